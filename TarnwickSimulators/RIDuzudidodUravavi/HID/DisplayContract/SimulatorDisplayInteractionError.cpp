@@ -26,6 +26,11 @@ SimulatorDisplayInteractionError::SimulatorDisplayInteractionError(Kind kind, QS
 {
 }
 
+SimulatorDisplayInteractionError SimulatorDisplayInteractionError::unsupportedCapability(const QString& capability)
+{
+    return SimulatorDisplayInteractionError(Kind::unsupportedCapability, QStringLiteral("Simulator does not support ") + capability);
+}
+
 SimulatorDisplayInteractionError SimulatorDisplayInteractionError::nonFinitePoint(double x, double y)
 {
     QStringList notes;

@@ -4,12 +4,13 @@
 
 namespace riduzudidoduravavi {
 
-// The case of the display layer's interaction error that HID input raises
-// itself: a touch point that is not a real position.
+// The cases of the display layer's interaction error that HID input raises
+// itself: a touch point that is not a real position, a capability it lacks.
 class SimulatorDisplayInteractionError : public duzudevi::UserFacingError {
 public:
-    enum class Kind { nonFinitePoint };
+    enum class Kind { unsupportedCapability, nonFinitePoint };
 
+    static SimulatorDisplayInteractionError unsupportedCapability(const QString& capability);
     static SimulatorDisplayInteractionError nonFinitePoint(double x, double y);
 
     Kind kind() const { return m_kind; }

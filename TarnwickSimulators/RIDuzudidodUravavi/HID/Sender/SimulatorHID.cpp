@@ -73,16 +73,33 @@ QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent event, radureriredad::LoggerP
         failure = std::current_exception();
     }
     if (!failure) {
+        try {
+            co_await acknowledgedByIndigo();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         m_lease->release();
+        if (failure)
+            std::rethrow_exception(failure);
         co_return;
     }
     std::vector<std::exception_ptr> cleanupFailures = co_await operation->cleanup();
     for (const std::exception_ptr& cleanupFailure : cleanupFailures)
         logger->log(QStringLiteral("HID cleanup failed: ") + hidErrorText(cleanupFailure));
+    try {
+        co_await acknowledgedByIndigo();
+    } catch (...) {
+    }
     m_lease->release();
     if (cleanupFailures.empty())
         std::rethrow_exception(failure);
     throw SimulatorHIDError::cleanupFailed(failure, std::move(cleanupFailures));
+}
+
+QCoro::Task<> SimulatorHID::acknowledgedByIndigo()
+{
+    if (const std::shared_ptr<SimulatorIndigoHIDTransport>& indigo = m_transport.indigoPart())
+        co_await indigo->client()->acknowledged();
 }
 
 QCoro::Task<> SimulatorHID::runOperation(std::shared_ptr<SimulatorHIDOperation> operation, SimulatorHIDEvent event, radureriredad::LoggerPointer logger,
@@ -108,7 +125,7 @@ QCoro::Task<> SimulatorHID::dispatch(SimulatorHIDEvent event, OptionalHIDRoute r
                                      duzudevi::CancellationToken cancellation)
 {
     logger->log(lineFor(event, m_logging));
-    SimulatorDigitizerHIDTransport& primitives = m_transport.primitives();
+    SimulatorHIDPrimitives& primitives = m_transport.primitives();
     switch (event.kind()) {
     case SimulatorHIDEvent::Kind::touch: {
         const auto& touch = *event.as<SimulatorHIDEvent::Touch>();
@@ -135,13 +152,22 @@ QCoro::Task<> SimulatorHID::dispatch(SimulatorHIDEvent event, OptionalHIDRoute r
         co_await primitives.remoteButton(button.direction, button.button);
         co_return;
     }
-    case SimulatorHIDEvent::Kind::trackpad:
-        throw SimulatorHIDError::notImplementedOnDTUHIDTransport(QStringLiteral("trackpad pan — the tvOS Siri Remote trackpad is not exposed by dtuhidd"));
+    case SimulatorHIDEvent::Kind::trackpad: {
+        const auto& trackpad = *event.as<SimulatorHIDEvent::Trackpad>();
+        if (!m_transport.indigoPart())
+            throw SimulatorHIDError::notImplementedOnDTUHIDTransport(QStringLiteral("trackpad pan — the tvOS Siri Remote trackpad is not exposed by dtuhidd"));
+        co_await m_transport.indigoPart()->trackpad(trackpad.point, trackpad.phase);
+        co_return;
+    }
     case SimulatorHIDEvent::Kind::watchButton:
+        if (!m_transport.digitizer())
+            throw SimulatorHIDError::watchButtonUnsupportedOnIndigoTransport(QStringLiteral("side"));
         co_await m_transport.digitizer()->watchButton(event.as<SimulatorHIDEvent::WatchButton>()->direction);
         co_return;
     case SimulatorHIDEvent::Kind::crown: {
         const auto& crown = *event.as<SimulatorHIDEvent::Crown>();
+        if (!m_transport.digitizer())
+            throw SimulatorHIDError::crownUnsupportedOnIndigoTransport();
         co_await m_crown->rotate(crown.direction, crown.delta);
         co_return;
     }
@@ -157,7 +183,8 @@ QCoro::Task<> SimulatorHID::dispatch(SimulatorHIDEvent event, OptionalHIDRoute r
 
 QCoro::Task<> SimulatorHID::drain(duzudevi::CancellationToken cancellation)
 {
-    co_await m_transport.digitizer()->connection()->drain(cancellation);
+    if (const std::shared_ptr<SimulatorDigitizerHIDTransport>& digitizer = m_transport.digitizer())
+        co_await digitizer->connection()->drain(cancellation);
     if (const std::shared_ptr<SimulatorDTUHIDConnection> crownConnection = m_crown->established())
         co_await crownConnection->drain(cancellation);
 }
@@ -177,7 +204,10 @@ QCoro::Task<bool> SimulatorHID::close(duzudevi::CancellationToken cancellation)
         co_await drain(duzudevi::CancellationToken());
     } catch (...) {
     }
-    m_transport.digitizer()->connection()->channel()->cancel();
+    if (const std::shared_ptr<SimulatorDigitizerHIDTransport>& digitizer = m_transport.digitizer())
+        digitizer->connection()->channel()->cancel();
+    if (const std::shared_ptr<SimulatorIndigoHIDTransport>& indigo = m_transport.indigoPart())
+        co_await indigo->client()->dispose();
     co_await m_crown->reset();
     m_lease->release();
     co_return true;

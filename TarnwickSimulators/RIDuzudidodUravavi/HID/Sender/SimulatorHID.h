@@ -49,6 +49,8 @@ public:
 private:
     QCoro::Task<> runOperation(std::shared_ptr<SimulatorHIDOperation> operation, SimulatorHIDEvent event, radureriredad::LoggerPointer logger,
                                bool flushPerEvent, duzudevi::CancellationToken cancellation);
+    // Waits until the Indigo client has confirmed what was handed to it; at once without an Indigo part.
+    QCoro::Task<> acknowledgedByIndigo();
     void logClamped(const radureriredad::LoggerPointer& logger, const SimulatorHIDDelivery& delivery) const;
 
     const SimulatorHIDTransport m_transport;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RIDuzudidodUravavi/HID/Digitizer/SimulatorDigitizerHIDTransport.h"
+#include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHIDTransport.h"
 
 #include <memory>
 
@@ -11,19 +12,40 @@ enum class SimulatorHIDTransportType { indigo, dtuhid };
 
 QString name(SimulatorHIDTransportType type);
 
-// The transport a HID session chose: remote-HID messages to the
-// simulator's HID daemon. The legacy Indigo messages of SimulatorKit have no
-// carrier on this platform (see the transport choice).
+// The transport a HID session chose: legacy Indigo messages, remote-HID
+// messages to the simulator's HID daemon, or both (the daemon for
+// everything but the trackpad, which only Indigo carries).
 class SimulatorHIDTransport {
 public:
-    explicit SimulatorHIDTransport(std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer) : m_digitizer(std::move(digitizer)) {}
+    enum class Kind { indigo, dtuhid, mixed };
 
-    // The transport of touches, buttons and keys.
-    SimulatorDigitizerHIDTransport& primitives() const { return *m_digitizer; }
+    static SimulatorHIDTransport indigo(std::shared_ptr<SimulatorIndigoHIDTransport> indigo) { return SimulatorHIDTransport(nullptr, std::move(indigo)); }
+    static SimulatorHIDTransport dtuhid(std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer)
+    {
+        return SimulatorHIDTransport(std::move(digitizer), nullptr);
+    }
+    static SimulatorHIDTransport mixed(std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer, std::shared_ptr<SimulatorIndigoHIDTransport> indigo)
+    {
+        return SimulatorHIDTransport(std::move(digitizer), std::move(indigo));
+    }
+
+    Kind kind() const;
+    // The transport of touches, buttons and keys: the digitizer whenever there is one.
+    SimulatorHIDPrimitives& primitives() const;
+    // None for indigo.
     const std::shared_ptr<SimulatorDigitizerHIDTransport>& digitizer() const { return m_digitizer; }
+    // None for dtuhid.
+    const std::shared_ptr<SimulatorIndigoHIDTransport>& indigoPart() const { return m_indigo; }
 
 private:
+    SimulatorHIDTransport(std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer, std::shared_ptr<SimulatorIndigoHIDTransport> indigo)
+        : m_digitizer(std::move(digitizer))
+        , m_indigo(std::move(indigo))
+    {
+    }
+
     std::shared_ptr<SimulatorDigitizerHIDTransport> m_digitizer;
+    std::shared_ptr<SimulatorIndigoHIDTransport> m_indigo;
 };
 
 } // namespace riduzudidoduravavi

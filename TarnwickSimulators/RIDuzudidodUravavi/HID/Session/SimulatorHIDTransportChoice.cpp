@@ -54,7 +54,7 @@ QCoro::Task<SimulatorHIDTransport> negotiateHIDTransport(std::shared_ptr<Simulat
     std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer = co_await SimulatorDigitizerHIDTransport::create(simulator, cancellation, timing);
     if (!requested)
         radureriredad::ControlCoreGlobalConfiguration::defaultLogger()->log(QStringLiteral("Negotiated the ") + name(type) + QStringLiteral(" HID transport"));
-    co_return SimulatorHIDTransport(std::move(digitizer));
+    co_return SimulatorHIDTransport::dtuhid(std::move(digitizer));
 }
 
 } // namespace riduzudidoduravavi

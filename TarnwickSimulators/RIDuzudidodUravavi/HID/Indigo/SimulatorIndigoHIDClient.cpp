@@ -1,0 +1,89 @@
+#include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHIDClient.h"
+
+#include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
+
+#include "RADurerirEdad/Errors/ExceptionGuard.h"
+
+namespace riduzudidoduravavi {
+
+std::shared_ptr<SimulatorIndigoHIDClient> SimulatorIndigoHIDClient::create(std::shared_ptr<coresim::SimDeviceLegacyHIDClient> client)
+{
+    return std::shared_ptr<SimulatorIndigoHIDClient>(new SimulatorIndigoHIDClient(std::move(client)));
+}
+
+SimulatorIndigoHIDClient::SimulatorIndigoHIDClient(std::shared_ptr<coresim::SimDeviceLegacyHIDClient> client)
+    : m_queue(std::make_shared<duzudevi::SerialQueue>(QStringLiteral("Indigo HID client")))
+    , m_client(std::move(client))
+{
+}
+
+QCoro::Task<> SimulatorIndigoHIDClient::send(QByteArray message)
+{
+    const std::shared_ptr<SimulatorIndigoHIDClient> self = shared_from_this();
+    const std::function<void()> handOver = [self, message] { self->handOff(message); };
+    co_await m_queue->run(handOver);
+}
+
+void SimulatorIndigoHIDClient::handOff(const QByteArray& message)
+{
+    if (!m_client)
+        throw SimulatorHIDError::clientDisposed();
+    ++m_pendingAcknowledgements;
+    const std::weak_ptr<SimulatorIndigoHIDClient> weakSelf = weak_from_this();
+    try {
+        radureriredad::guarded([&] {
+            m_client->sendWithMessage(message, m_queue, [weakSelf](std::exception_ptr failure) {
+                if (const std::shared_ptr<SimulatorIndigoHIDClient> self = weakSelf.lock())
+                    self->delivered(std::move(failure));
+            });
+        });
+    } catch (...) {
+        --m_pendingAcknowledgements;
+        throw;
+    }
+}
+
+void SimulatorIndigoHIDClient::delivered(std::exception_ptr failure)
+{
+    Q_ASSERT(m_queue->isCurrentThread());
+    if (failure && !m_firstDeliveryFailure)
+        m_firstDeliveryFailure = std::move(failure);
+    if (--m_pendingAcknowledgements == 0)
+        releaseWaiters();
+}
+
+void SimulatorIndigoHIDClient::releaseWaiters()
+{
+    if (m_acknowledgementWaiters.empty())
+        return;
+    const std::exception_ptr failure = std::exchange(m_firstDeliveryFailure, nullptr);
+    const std::vector<Acknowledgement> waiters = std::exchange(m_acknowledgementWaiters, {});
+    for (const Acknowledgement& waiter : waiters) {
+        if (failure)
+            waiter.fail(failure);
+        else
+            waiter.happen();
+    }
+}
+
+QCoro::Task<> SimulatorIndigoHIDClient::acknowledged()
+{
+    const Acknowledgement acknowledgement;
+    const std::shared_ptr<SimulatorIndigoHIDClient> self = shared_from_this();
+    const std::function<void()> enqueue = [self, acknowledgement] {
+        self->m_acknowledgementWaiters.push_back(acknowledgement);
+        if (self->m_pendingAcknowledgements == 0)
+            self->releaseWaiters();
+    };
+    co_await m_queue->run(enqueue);
+    co_await acknowledgement.waitIgnoringCancellation();
+}
+
+QCoro::Task<> SimulatorIndigoHIDClient::dispose()
+{
+    const std::shared_ptr<SimulatorIndigoHIDClient> self = shared_from_this();
+    const std::function<void()> drop = [self] { self->m_client.reset(); };
+    co_await m_queue->run(drop);
+}
+
+} // namespace riduzudidoduravavi
