@@ -26,8 +26,9 @@ constexpr int controlPollMilliseconds = 20;
 const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature),
                                 riduzudidoduravavi::remotehid::digitizerService, riduzudidoduravavi::remotehid::scrollService,
                                 riduzudidoduravavi::remotehid::vendorDefinedService};
-// Its ports of plain datagrams: the workspace port and the notification center.
-const QStringList guestPorts{QStringLiteral("PurpleWorkspacePort"), QString::fromLatin1(standin::notificationCenterPort)};
+// Its ports of plain datagrams: the workspace port, the notification center and SimulatorKit's Indigo port.
+const QStringList guestPorts{QStringLiteral("PurpleWorkspacePort"), QString::fromLatin1(standin::notificationCenterPort),
+                             QStringLiteral("IndigoHIDRegistrationPort")};
 
 duzudevi::UserFacingError guestsFailure(const QString& what)
 {

@@ -57,7 +57,8 @@ SimulatorIndigoHID::Builders testBuilders()
 // A legacy client that keeps every message and reports deliveries on the queue, failing the ones asked.
 class RecordingLegacyClient : public coresim::SimDeviceLegacyHIDClient {
 public:
-    void sendWithMessage(QByteArray message, std::shared_ptr<duzudevi::SerialQueue> completionQueue, Completion completion) override
+    bool initWithDevice(std::shared_ptr<coresim::SimDevice>, std::exception_ptr*) override { return true; }
+    void sendWithMessage(QByteArray message, Completion completion) override
     {
         std::exception_ptr failure;
         {
@@ -68,7 +69,7 @@ public:
                 failure = std::make_exception_ptr(duzudevi::UserFacingError(QStringLiteral("delivery refused"), QStringLiteral("test")));
             }
         }
-        completionQueue->async([completion, failure] { completion(failure); });
+        completion(failure);
     }
     std::vector<QByteArray> messages() const
     {

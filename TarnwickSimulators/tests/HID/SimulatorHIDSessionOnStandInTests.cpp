@@ -10,6 +10,7 @@
 #include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDSession.h"
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDTransportChoice.h"
+#include "StandIn/SimulatorKit/StandInSimulatorKit.h"
 #include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 
@@ -19,6 +20,8 @@
 #include <nlohmann/json.hpp>
 
 #include <QThread>
+
+#include <cstring>
 
 using namespace riduzudidoduravavi;
 using nlohmann::ordered_json;
@@ -99,6 +102,21 @@ protected:
     }
 
     QString journal() const { return m_device->guests()->journalFile(); }
+
+    // The stand-in SimulatorKit in the developer folder: its builders' code and its legacy HID client class.
+    static void installStandInSimulatorKit()
+    {
+        const QString bundle = hostRoot() + QStringLiteral("/Applications/Xcode.app/Contents/Developer/Library/PrivateFrameworks/SimulatorKit.framework");
+        QDir().mkpath(bundle);
+        QFile::remove(bundle + QStringLiteral("/SimulatorKit"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_STANDIN_SIMULATORKIT), bundle + QStringLiteral("/SimulatorKit")));
+        QFile plist(bundle + QStringLiteral("/Info.plist"));
+        ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleIdentifier"), duzudevi::PropertyList(QStringLiteral("com.apple.SimulatorKit"))},
+                                                      {QStringLiteral("CFBundleExecutable"), duzudevi::PropertyList(QStringLiteral("SimulatorKit"))}};
+        plist.write(duzudevi::PropertyList(info).xml());
+        standin::StandInSimulatorKit::install(bundle);
+    }
 
     std::shared_ptr<SimulatorSet> m_set;
     std::shared_ptr<standin::StandInDevice> m_device;
@@ -190,13 +208,44 @@ TEST_F(HIDSessionOnStandIn, RefusedEventsFailTheSendAfterReleasingWhatTheyHeld)
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
 
-TEST_F(HIDSessionOnStandIn, AnOlderCoreSimulatorWouldNeedSimulatorKitsLegacyClient)
+TEST_F(HIDSessionOnStandIn, AnOlderCoreSimulatorTakesIndigoMessagesThroughSimulatorKit)
 {
     installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1155.3"));
+    installStandInSimulatorKit();
     std::shared_ptr<Simulator> simulator = bootedPhone();
     EXPECT_EQ(hostCoreSimulatorVersion(), QStringLiteral("1155.3"));
-    EXPECT_EQ(simtest::failureOf(SimulatorHIDSession::open(simulator, std::nullopt, duzudevi::CancellationToken())),
-              QStringLiteral("Could not look up class SimulatorKit.SimDeviceLegacyHIDClient"));
+    const simtest::CapturedLog defaultLog;
+    std::optional<SimulatorHIDSession> session;
+    {
+        const simtest::ScopedDefaultLogger scoped(defaultLog.logger);
+        session = testsupport::runTask(SimulatorHIDSession::open(simulator, std::nullopt, duzudevi::CancellationToken()));
+    }
+    EXPECT_EQ(defaultLog.count(QStringLiteral("Negotiated the indigo HID transport")), 1);
+    EXPECT_EQ(session->hid()->transport().kind(), SimulatorHIDTransport::Kind::indigo);
+    const simtest::CapturedLog log;
+    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::tapAt(50, 100), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
+    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
+    const std::vector<QByteArray> messages = portDatagrams(journal(), standin::StandInSimulatorKit::indigoPort, 4);
+    ASSERT_EQ(messages.size(), 4u);
+    std::vector<int> sizes;
+    for (const QByteArray& message : messages)
+        sizes.push_back(int(message.size()));
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{64, 64, 320, 320})) << "two touch messages and two key messages at their own lengths";
+    for (const QByteArray& message : messages) {
+        if (message.size() != 320)
+            continue;
+        double fraction = 0;
+        std::memcpy(&fraction, message.constData() + 0x3C, sizeof fraction);
+        EXPECT_DOUBLE_EQ(fraction, 0.5);
+    }
+    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::crown(SimulatorHIDDirection::up, 0), log.logger, SimulatorHIDDrain::onClose,
+                                                      duzudevi::CancellationToken())),
+              QStringLiteral("Digital Crown rotation requires the DTUHID transport"));
+    testsupport::runTask(session->close());
+    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), log.logger, SimulatorHIDDrain::onClose,
+                                                      duzudevi::CancellationToken())),
+              QStringLiteral("Cannot Connect, HID client has already been disposed of"));
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
 

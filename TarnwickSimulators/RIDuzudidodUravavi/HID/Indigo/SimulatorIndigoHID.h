@@ -12,17 +12,18 @@ namespace riduzudidoduravavi {
 // SimulatorKit's Indigo message builders as this platform's SimulatorKit
 // exports them: each returns a message it allocated with malloc (the caller
 // frees it) together with its length, so no allocator slack goes out.
+// Plain C structures, as the functions cross a C boundary.
 struct IndigoPoint {
-    double x = 0;
-    double y = 0;
+    double x;
+    double y;
 };
 struct IndigoSize {
-    double width = 0;
-    double height = 0;
+    double width;
+    double height;
 };
 struct IndigoMessageBuffer {
-    std::uint8_t* bytes = nullptr;
-    std::size_t length = 0;
+    std::uint8_t* bytes;
+    std::size_t length;
 };
 
 using IndigoMessageForButton = IndigoMessageBuffer (*)(std::int32_t source, std::int32_t direction, std::int32_t target);

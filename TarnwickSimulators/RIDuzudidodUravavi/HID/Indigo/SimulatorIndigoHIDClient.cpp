@@ -31,10 +31,13 @@ void SimulatorIndigoHIDClient::handOff(const QByteArray& message)
     ++m_pendingAcknowledgements;
     const std::weak_ptr<SimulatorIndigoHIDClient> weakSelf = weak_from_this();
     try {
+        // Deliveries are counted down on this client's queue, whatever thread reports them.
         radureriredad::guarded([&] {
-            m_client->sendWithMessage(message, m_queue, [weakSelf](std::exception_ptr failure) {
-                if (const std::shared_ptr<SimulatorIndigoHIDClient> self = weakSelf.lock())
-                    self->delivered(std::move(failure));
+            m_client->sendWithMessage(message, [weakSelf, queue = m_queue](std::exception_ptr failure) {
+                queue->async([weakSelf, failure] {
+                    if (const std::shared_ptr<SimulatorIndigoHIDClient> self = weakSelf.lock())
+                        self->delivered(failure);
+                });
             });
         });
     } catch (...) {

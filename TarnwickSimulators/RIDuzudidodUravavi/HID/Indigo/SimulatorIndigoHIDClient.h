@@ -4,6 +4,8 @@
 
 #include "RADurerirEdad/Async/AsyncEvent.h"
 
+#include "Foundation/SerialQueue.h"
+
 #include <QCoroTask>
 
 #include <memory>

@@ -12,6 +12,8 @@
 
 namespace riduzudidoduravavi {
 
+class Simulator;
+
 // Touches, buttons, keys, remote buttons and trackpad moves as SimulatorKit's
 // legacy Indigo messages. Points become fractions of the unrotated screen;
 // a display chosen among several cannot be named. On a CoreSimulator that
@@ -26,6 +28,10 @@ public:
         bool legacyInputSuppressed = false;
     };
 
+    // SimulatorKit's legacy client for the simulator's device and its
+    // builders; throws the framework loader's error, clientClassUnavailable,
+    // clientCreationFailed or simulatorKitUnavailable.
+    static std::shared_ptr<SimulatorIndigoHIDTransport> create(const std::shared_ptr<Simulator>& simulator);
     SimulatorIndigoHIDTransport(std::shared_ptr<SimulatorIndigoHIDClient> client, SimulatorIndigoHID indigo, Screen screen);
 
     QCoro::Task<> touch(SimulatorHIDDirection direction, double x, double y, SimulatorHIDEdge edge, OptionalHIDRoute route) override;

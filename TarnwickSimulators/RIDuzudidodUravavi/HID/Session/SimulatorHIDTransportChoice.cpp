@@ -1,42 +1,27 @@
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDTransportChoice.h"
 
-#include "RIDuzudidodUravavi/Configuration/SimulatorRuntimeIndex.h"
-#include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
+#include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
-#include "RADurerirEdad/Frameworks/BundleInfoPlist.h"
-#include "RADurerirEdad/Frameworks/RuntimeClassRegistry.h"
 #include "RADurerirEdad/Logging/ControlCoreGlobalConfiguration.h"
 
 namespace riduzudidoduravavi {
 
 namespace {
 
-const QString legacyHIDClientClass = QStringLiteral("SimulatorKit.SimDeviceLegacyHIDClient");
-
-// No framework of this system provides SimulatorKit's legacy HID client, so
-// an Indigo transport cannot be made: the creation fails at the client
-// class, as it does wherever SimulatorKit lacks it.
-void requireLegacyHIDClient()
+// Only an Apple TV has a trackpad that the HID daemon does not carry; its
+// Indigo part is a bonus, so failing to make one is no failure.
+std::shared_ptr<SimulatorIndigoHIDTransport> indigoCompanion(const std::shared_ptr<Simulator>& simulator)
 {
-    if (!radureriredad::RuntimeClassRegistry::lookUpClass(legacyHIDClientClass))
-        throw SimulatorHIDError::clientClassUnavailable(legacyHIDClientClass);
-    throw SimulatorHIDError::simulatorKitUnavailable();
+    if (simulator->productFamily() != radureriredad::ProductFamily::appleTV)
+        return nullptr;
+    try {
+        return SimulatorIndigoHIDTransport::create(simulator);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace
-
-std::optional<QString> hostCoreSimulatorVersion()
-{
-    const std::optional<radureriredad::RuntimeClassEntry> simDevice = radureriredad::RuntimeClassRegistry::lookUpClass(QStringLiteral("SimDevice"));
-    if (!simDevice)
-        return std::nullopt;
-    return radureriredad::bundleInfoText(simDevice->bundlePath, QStringLiteral("CFBundleVersion"));
-}
-
-bool isAtLeastCoreSimulator1155_4(const std::optional<QString>& version)
-{
-    return version && compareNumerically(*version, QStringLiteral("1155.4")) >= 0;
-}
 
 SimulatorHIDTransportType chosenTransportType(std::optional<SimulatorHIDTransportType> requested, const std::optional<QString>& coreSimulatorVersion)
 {
@@ -49,12 +34,17 @@ QCoro::Task<SimulatorHIDTransport> negotiateHIDTransport(std::shared_ptr<Simulat
                                                          duzudevi::CancellationToken cancellation, DTUHIDConnectionTiming timing)
 {
     const SimulatorHIDTransportType type = chosenTransportType(requested, hostCoreSimulatorVersion());
-    if (type == SimulatorHIDTransportType::indigo)
-        requireLegacyHIDClient();
-    std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer = co_await SimulatorDigitizerHIDTransport::create(simulator, cancellation, timing);
+    std::optional<SimulatorHIDTransport> transport;
+    if (type == SimulatorHIDTransportType::indigo) {
+        transport = SimulatorHIDTransport::indigo(SimulatorIndigoHIDTransport::create(simulator));
+    } else {
+        std::shared_ptr<SimulatorDigitizerHIDTransport> digitizer = co_await SimulatorDigitizerHIDTransport::create(simulator, cancellation, timing);
+        std::shared_ptr<SimulatorIndigoHIDTransport> companion = indigoCompanion(simulator);
+        transport = companion ? SimulatorHIDTransport::mixed(std::move(digitizer), std::move(companion)) : SimulatorHIDTransport::dtuhid(std::move(digitizer));
+    }
     if (!requested)
         radureriredad::ControlCoreGlobalConfiguration::defaultLogger()->log(QStringLiteral("Negotiated the ") + name(type) + QStringLiteral(" HID transport"));
-    co_return SimulatorHIDTransport::dtuhid(std::move(digitizer));
+    co_return *transport;
 }
 
 } // namespace riduzudidoduravavi
