@@ -3,7 +3,12 @@
 #include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHIDTransport.h"
 #include "RIDuzudidodUravavi/HID/Sender/SimulatorHID.h"
 
+#include "RIDuzudidodUravavi/DeviceControl/SimDeviceNamespace.h"
+
+#include "StandInGuests/BootstrapFolderDevice.h"
+
 #include "RunTask.h"
+#include "Support/StandInGuestsProcess.h"
 #include "Support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +247,36 @@ TEST(SimulatorHIDOverIndigo, CrownAndWatchButtonAreRefusedAndATapIsAcknowledged)
     EXPECT_FALSE(hid->operationLease()->inUse());
     EXPECT_TRUE(testsupport::runTask(hid->close(duzudevi::CancellationToken())));
     EXPECT_EQ(failureOf(SimulatorHIDEvent::shortKeyPress(4)), QStringLiteral("Cannot Connect, HID client has already been disposed of"));
+}
+
+TEST(SimulatorHIDOverIndigo, MixedSendsTheTrackpadOverIndigoAndTouchesToTheDigitizer)
+{
+    xpctests::StandInGuestsProcess guests({remotehid::digitizerService});
+    auto device = std::make_shared<standinguests::BootstrapFolderDevice>(guests.paths().bootstrapFolder, [] { return QStringLiteral("Booted"); });
+    DTUHIDConnectionTiming quick;
+    quick.pauseAfterProbe = 0;
+    const std::shared_ptr<SimulatorDTUHIDConnection> connection = testsupport::runTask(SimulatorDTUHIDConnection::connect(
+        SimulatorXPCConnector(std::make_shared<SimDeviceNamespace>(device, nullptr)), remotehid::digitizerService, duzudevi::CancellationToken(), quick));
+    auto digitizer = std::make_shared<SimulatorDigitizerHIDTransport>(
+        connection, SimulatorDigitizerHIDTransport::Screen{QSizeF(1920, 1080), 1.0f, radureriredad::ProductFamily::appleTV});
+    IndigoFixture indigo(radureriredad::ProductFamily::appleTV);
+    auto hid = std::make_shared<SimulatorHID>(SimulatorHIDTransport::mixed(digitizer, indigo.transport), std::make_shared<SimulatorCrownHIDTransport>(nullptr),
+                                              std::make_shared<SimulatorHIDOperationLease>(), nullptr, SimulatorHIDEventLogging::redacted);
+    EXPECT_EQ(hid->transport().kind(), SimulatorHIDTransport::Kind::mixed);
+    const simtest::CapturedLog log;
+    const SimulatorTrackpadPoint from = *SimulatorTrackpadPoint::make(0.1, 0.5);
+    const SimulatorTrackpadPoint to = *SimulatorTrackpadPoint::make(0.9, 0.5);
+    testsupport::runTask(hid->send(SimulatorHIDEvent::pan(from, to, 2, 0), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
+    testsupport::runTask(hid->send(SimulatorHIDEvent::remoteButton(SimulatorHIDRemoteButton::select), log.logger, SimulatorHIDDrain::perEvent,
+                                   duzudevi::CancellationToken()));
+    EXPECT_EQ(indigo.legacy->messages().size(), 4u) << "began, two changes and the end went over Indigo";
+    EXPECT_EQ(connection->sentCount(), 2) << "the remote button went to the digitizer";
+    // The lift noted for the refused press is refused the same way.
+    EXPECT_EQ(hidFailureOf(hid->send(SimulatorHIDEvent::touch(SimulatorHIDDirection::down, 1, 1), log.logger, SimulatorHIDDrain::onClose,
+                                     duzudevi::CancellationToken()))
+                  .message(),
+              QStringLiteral("Touch input is not supported on tvOS targets (no touchscreen); releasing the gesture then failed: Touch input is not "
+                             "supported on tvOS targets (no touchscreen)"));
+    EXPECT_TRUE(testsupport::runTask(hid->close(duzudevi::CancellationToken())));
+    EXPECT_EQ(connection->channel()->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
 }

@@ -324,3 +324,21 @@ TEST_F(HIDSessionOnStandIn, TheSharedHIDOpensOnceAndReopensAfterADisconnect)
     testsupport::runTask(commands->disconnect());
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
+
+TEST_F(HIDSessionOnStandIn, WithClosesTheSessionEvenWhenItsBodyFails)
+{
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
+    std::shared_ptr<Simulator> simulator = bootedPhone();
+    auto opened = std::make_shared<std::shared_ptr<SimulatorHID>>();
+    const auto failingBody = [opened](std::shared_ptr<SimulatorHID> hid) -> QCoro::Task<int> {
+        *opened = hid;
+        throw SimulatorHIDError::dtuhidGestureInterrupted();
+        co_return 0;
+    };
+    EXPECT_EQ(simtest::failureOf(SimulatorHIDSession::with<int>(simulator, SimulatorHIDTransportType::dtuhid, failingBody, duzudevi::CancellationToken())),
+              SimulatorHIDError::dtuhidGestureInterrupted().message());
+    ASSERT_TRUE(*opened);
+    EXPECT_EQ((*opened)->transport().digitizer()->connection()->channel()->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
+    EXPECT_FALSE((*opened)->operationLease()->inUse());
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
