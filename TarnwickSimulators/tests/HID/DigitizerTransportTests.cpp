@@ -1,4 +1,5 @@
 #include "RIDuzudidodUravavi/DeviceControl/SimDeviceNamespace.h"
+#include "RIDuzudidodUravavi/HID/Crown/SimulatorCrownHIDTransport.h"
 #include "RIDuzudidodUravavi/HID/Digitizer/SimulatorDigitizerHIDTransport.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/HID/RemoteHID/SimulatorDTUHIDConnection.h"
@@ -233,4 +234,48 @@ TEST(SimulatorDigitizerHIDTransport, AnInterruptionCutsTheGestureInProgress)
     const std::vector<ordered_json> messages = messagesOf(guests, 3);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(unsignedEntry(messages[2]["payload"]["dictionary"], "eventType"), 0u) << "a new contact starts after the interruption";
+}
+
+TEST(SimulatorCrownHIDTransport, ATurnBeginsChangesAndEndsOnTheScrollService)
+{
+    xpctests::StandInGuestsProcess guests({remotehid::scrollService});
+    const QString bootstrap = guests.paths().bootstrapFolder;
+    auto opened = std::make_shared<int>(0);
+    SharedDTUHIDConnection connection([bootstrap, opened]() -> QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> {
+        ++*opened;
+        return SimulatorDTUHIDConnection::connect(connectorTo(bootstrap), remotehid::scrollService, duzudevi::CancellationToken(), quickTiming());
+    });
+    SimulatorCrownHIDTransport phone(connection, radureriredad::ProductFamily::iPhone);
+    EXPECT_EQ(hidFailure([&] { testsupport::runTask(phone.rotate(SimulatorHIDDirection::down, 5)); }).message(),
+              QStringLiteral("Digital Crown rotation is only supported on Apple Watch targets, not iPhone"));
+    EXPECT_EQ(*opened, 0) << "refused before any connection";
+
+    SimulatorCrownHIDTransport watch(connection, radureriredad::ProductFamily::appleWatch);
+    EXPECT_THROW(testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, std::numeric_limits<double>::infinity())), SimulatorCrownRotationError);
+    testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, 5));
+    testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, 5));
+    testsupport::runTask(watch.rotate(SimulatorHIDDirection::up, 3));
+    EXPECT_EQ(*opened, 1);
+    const std::vector<ordered_json> messages = messagesOf(guests, 4, remotehid::scrollService);
+    ASSERT_EQ(messages.size(), 4u);
+    std::vector<std::uint64_t> phases;
+    std::vector<double> movements;
+    for (std::size_t index = 1; index < messages.size(); ++index) {
+        const ordered_json& payload = messages[index]["payload"]["dictionary"];
+        phases.push_back(unsignedEntry(payload, "phase"));
+        movements.push_back(payload["point"]["dictionary"]["y"]["double"].get<double>());
+        EXPECT_EQ(unsignedEntry(payload, "target"), 0u);
+    }
+    EXPECT_EQ(phases, (std::vector<std::uint64_t>{1, 2, 4})) << "began, changed, ended";
+    EXPECT_EQ(movements, (std::vector<double>{5, 5, 0}));
+    ASSERT_TRUE(watch.established());
+
+    testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, 2));
+    guests.expectCommand({{"command", "interrupt"}, {"service", remotehid::scrollService.toStdString()}});
+    for (int attempt = 0; attempt < 1000 && watch.established()->interruptionCount() == 0; ++attempt)
+        QThread::msleep(5);
+    EXPECT_EQ(hidFailure([&] { testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, 2)); }).kind(),
+              SimulatorHIDError::Kind::dtuhidGestureInterrupted);
+    testsupport::runTask(watch.reset());
+    EXPECT_FALSE(watch.established());
 }
