@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTest>
 #include <QThread>
 
 #include <cstring>
@@ -321,8 +322,12 @@ TEST_F(HIDSessionOnStandIn, TheSharedHIDOpensOnceAndReopensAfterADisconnect)
     const std::shared_ptr<SimulatorHID> second = testsupport::runTask(commands->connect(duzudevi::CancellationToken()));
     EXPECT_NE(second, first);
     EXPECT_EQ(second->operationLease(), first->operationLease()) << "every HID of a simulator shares its lease";
-    testsupport::runTask(commands->disconnect());
+    // A change of the simulator's state drops the shared HID.
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+    const std::shared_ptr<SimulatorXPCChannel> channel = second->transport().digitizer()->connection()->channel();
+    for (int attempt = 0; attempt < 1000 && channel->lifecycle() != SimulatorXPCChannel::Lifecycle::invalidated; ++attempt)
+        QTest::qWait(5);
+    EXPECT_EQ(channel->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
 }
 
 TEST_F(HIDSessionOnStandIn, WithClosesTheSessionEvenWhenItsBodyFails)

@@ -43,4 +43,10 @@ QCoro::Task<> SimulatorHIDCommands::disconnect()
     co_await std::move(closing);
 }
 
+QCoro::Task<> SimulatorHIDCommands::disconnectOf(std::shared_ptr<Simulator> simulator)
+{
+    const std::shared_ptr<SimulatorHIDCommands> commands = of(simulator);
+    co_await commands->disconnect();
+}
+
 } // namespace riduzudidoduravavi

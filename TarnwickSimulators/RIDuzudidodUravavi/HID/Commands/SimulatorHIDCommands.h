@@ -22,6 +22,8 @@ public:
     QCoro::Task<std::shared_ptr<SimulatorHID>> connect(duzudevi::CancellationToken cancellation);
     // Forgets the HID at once (the next connect opens a new one), then closes it. Never fails.
     QCoro::Task<> disconnect();
+    // The disconnect of the simulator's commands, which this task keeps alive to its end.
+    static QCoro::Task<> disconnectOf(std::shared_ptr<Simulator> simulator);
 
     SimulatorVendorHIDTransport& vendorDefined() { return m_vendorDefined; }
 
