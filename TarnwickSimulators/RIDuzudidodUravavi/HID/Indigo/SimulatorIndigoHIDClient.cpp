@@ -17,11 +17,30 @@ SimulatorIndigoHIDClient::SimulatorIndigoHIDClient(std::shared_ptr<coresim::SimD
 {
 }
 
+// The jobs for the queue are made outside the coroutines: GCC 12 mishandles lambdas that capture a coroutine's locals.
+std::function<void()> SimulatorIndigoHIDClient::handOffJob(QByteArray message)
+{
+    return [self = shared_from_this(), message] { self->handOff(message); };
+}
+
+std::function<void()> SimulatorIndigoHIDClient::waitJob(Acknowledgement acknowledgement)
+{
+    return [self = shared_from_this(), acknowledgement] {
+        self->m_acknowledgementWaiters.push_back(acknowledgement);
+        if (self->m_pendingAcknowledgements == 0)
+            self->releaseWaiters();
+    };
+}
+
+std::function<void()> SimulatorIndigoHIDClient::disposeJob()
+{
+    return [self = shared_from_this()] { self->m_client.reset(); };
+}
+
 QCoro::Task<> SimulatorIndigoHIDClient::send(QByteArray message)
 {
-    const std::shared_ptr<SimulatorIndigoHIDClient> self = shared_from_this();
-    const std::function<void()> handOver = [self, message] { self->handOff(message); };
-    co_await m_queue->run(handOver);
+    const std::function<void()> job = handOffJob(std::move(message));
+    co_await m_queue->run(job);
 }
 
 void SimulatorIndigoHIDClient::handOff(const QByteArray& message)
@@ -72,21 +91,15 @@ void SimulatorIndigoHIDClient::releaseWaiters()
 QCoro::Task<> SimulatorIndigoHIDClient::acknowledged()
 {
     const Acknowledgement acknowledgement;
-    const std::shared_ptr<SimulatorIndigoHIDClient> self = shared_from_this();
-    const std::function<void()> enqueue = [self, acknowledgement] {
-        self->m_acknowledgementWaiters.push_back(acknowledgement);
-        if (self->m_pendingAcknowledgements == 0)
-            self->releaseWaiters();
-    };
-    co_await m_queue->run(enqueue);
+    const std::function<void()> job = waitJob(acknowledgement);
+    co_await m_queue->run(job);
     co_await acknowledgement.waitIgnoringCancellation();
 }
 
 QCoro::Task<> SimulatorIndigoHIDClient::dispose()
 {
-    const std::shared_ptr<SimulatorIndigoHIDClient> self = shared_from_this();
-    const std::function<void()> drop = [self] { self->m_client.reset(); };
-    co_await m_queue->run(drop);
+    const std::function<void()> job = disposeJob();
+    co_await m_queue->run(job);
 }
 
 } // namespace riduzudidoduravavi

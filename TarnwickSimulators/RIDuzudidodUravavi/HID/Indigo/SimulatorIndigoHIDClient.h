@@ -34,6 +34,9 @@ private:
 
     explicit SimulatorIndigoHIDClient(std::shared_ptr<coresim::SimDeviceLegacyHIDClient> client);
 
+    std::function<void()> handOffJob(QByteArray message);
+    std::function<void()> waitJob(Acknowledgement acknowledgement);
+    std::function<void()> disposeJob();
     void handOff(const QByteArray& message);
     void delivered(std::exception_ptr failure);
     void releaseWaiters();

@@ -74,11 +74,17 @@ QCoro::Task<> SimulatorPurpleHIDTransport::sendOrientation(SimulatorHIDDeviceOri
 
 QCoro::Task<> SimulatorPurpleHIDTransport::sendLock() { co_await queueMessage(PurpleWorkspaceMessage::lockButton()); }
 
+// Made outside the coroutine: GCC 12 mishandles lambdas that capture a coroutine's locals.
+std::function<void()> SimulatorPurpleHIDTransport::sendJob(QByteArray message) const
+{
+    return [this, message] { sendMessage(message, sendTimeoutMilliseconds); };
+}
+
 QCoro::Task<> SimulatorPurpleHIDTransport::queueMessage(QByteArray message)
 {
     const std::shared_ptr<duzudevi::SerialQueue> queue = m_sendQueue;
-    const std::function<void()> send = [this, message] { sendMessage(message, sendTimeoutMilliseconds); };
-    co_await queue->run(send);
+    const std::function<void()> job = sendJob(std::move(message));
+    co_await queue->run(job);
 }
 
 void SimulatorPurpleHIDTransport::sendMessage(const QByteArray& message, int timeoutMilliseconds) const

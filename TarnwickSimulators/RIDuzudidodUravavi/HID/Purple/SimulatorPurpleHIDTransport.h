@@ -31,6 +31,7 @@ public:
 
 private:
     QCoro::Task<> queueMessage(QByteArray message);
+    std::function<void()> sendJob(QByteArray message) const;
     // On the send queue: looks the port up afresh and hands the message over.
     void sendMessage(const QByteArray& message, int timeoutMilliseconds) const;
 
