@@ -226,7 +226,8 @@ TEST(SimulatorDigitizerHIDTransport, AnInterruptionCutsTheGestureInProgress)
     for (int attempt = 0; attempt < 1000 && connection->interruptionCount() == 0; ++attempt)
         QThread::msleep(5);
     ASSERT_EQ(connection->interruptionCount(), 1);
-    EXPECT_EQ(log.count(QStringLiteral("dtuhidd connection (com.apple.coredevice.feature.remote.hid.digitizer) was interrupted")), 1);
+    // The default logger is the process's: a connection of an earlier test may note its own end there too.
+    EXPECT_GE(log.count(QStringLiteral("dtuhidd connection (com.apple.coredevice.feature.remote.hid.digitizer) was interrupted")), 1);
     EXPECT_EQ(hidFailure([&] { testsupport::runTask(transport.touch(SimulatorHIDDirection::down, 20, 20, SimulatorHIDEdge::none, std::nullopt)); })
                   .kind(),
               SimulatorHIDError::Kind::dtuhidGestureInterrupted);
