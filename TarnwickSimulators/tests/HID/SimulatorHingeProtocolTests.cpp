@@ -9,33 +9,33 @@ namespace {
 
 const QUuid channel = QUuid::fromString(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
 
-struct SampleSpec {
+struct HingeSampleValues {
     double timestamp;
     double degrees;
     QByteArray symbol = QByteArray("\xC2\xB0");
     double coefficient = 1;
 };
 
-XPCObject measurement(const SampleSpec& spec)
+XPCObject measurement(const HingeSampleValues& values)
 {
     XPCObject converter = XPCObject::dictionary();
-    converter.setValue("coefficient", XPCObject::doubleValue(spec.coefficient));
+    converter.setValue("coefficient", XPCObject::doubleValue(values.coefficient));
     converter.setValue("constant", XPCObject::doubleValue(-0.0));
     XPCObject unit = XPCObject::dictionary();
-    unit.setValue("symbol", XPCObject::string(spec.symbol));
+    unit.setValue("symbol", XPCObject::string(values.symbol));
     unit.setValue("converter", converter);
     XPCObject angle = XPCObject::dictionary();
-    angle.setValue("value", XPCObject::doubleValue(spec.degrees));
+    angle.setValue("value", XPCObject::doubleValue(values.degrees));
     angle.setValue("unit", unit);
     return angle;
 }
 
-XPCObject validSample(const SampleSpec& spec)
+XPCObject validSample(const HingeSampleValues& values)
 {
     XPCObject sample = XPCObject::dictionary();
     sample.setValue("isAngleValid", XPCObject::boolean(true));
-    sample.setValue("timestamp", XPCObject::doubleValue(spec.timestamp));
-    sample.setValue("angle", measurement(spec));
+    sample.setValue("timestamp", XPCObject::doubleValue(values.timestamp));
+    sample.setValue("angle", measurement(values));
     return sample;
 }
 
