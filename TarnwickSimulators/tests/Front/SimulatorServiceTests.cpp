@@ -61,6 +61,12 @@ protected:
     HeardReplies heard;
     riduzudidoduravavi::IOSurface attachedSurface;
 
+    void TearDown() override
+    {
+        removeFrameworkVersion(QStringLiteral("CoreSimulator"));
+        simtest::StandInDevices::TearDown();
+    }
+
     void attach(const QString& udid, const QString& folder, const QString& developer)
     {
         const int before = heard.attachReplies;
@@ -119,6 +125,8 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
     // Without the computer's CoreDevice version no display is reported, so the screen's size stays unknown.
     QFile::remove(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources/Info.plist"));
+    // A CoreSimulator that takes input through the HID daemon.
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
     const QString folder = setFolder();
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
     const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
@@ -134,22 +142,22 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     EXPECT_TRUE(first->pointSize().isEmpty());
     service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
     service.input(udid, {SimulatorInput::Key{0x04, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Input did not reach the simulator: ")) == 2; });
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
     EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: screen size unknown")), 1)
         << "a touch is not sent to the screen's corner";
-    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: Simulator input is not supported by this service yet")), 1);
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 1) << "the key reached the HID daemon";
 
     attach(udid, folder, QStringLiteral("/Developer"));
     EXPECT_EQ(heard.attachError, std::nullopt);
     EXPECT_NE(service.attachedSimulator(udid), first) << "a second attach replaces the first";
-    service.input(udid, {SimulatorInput::Key{0x05, true}});
     first->enqueue({SimulatorInput::Key{0x06, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Input did not reach the simulator: ")) == 3; });
-    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 3) << "the closed one drops its input";
+    service.input(udid, {SimulatorInput::Key{0x05, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 2; });
 
     service.detach(udid);
     EXPECT_FALSE(service.attachedSimulator(udid));
     testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Key")), 2) << "the closed one drops its input";
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }

@@ -1,4 +1,4 @@
-#include "RIDuzudidodUravavi/HID/DisplayContract/SimulatorDisplayInteractionError.h"
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHIDTransport.h"
 #include "RIDuzudidodUravavi/HID/Sender/SimulatorHID.h"
@@ -232,7 +232,7 @@ TEST(SimulatorHIDOverIndigo, CrownAndWatchButtonAreRefusedAndATapIsAcknowledged)
                                               nullptr, SimulatorHIDEventLogging::redacted);
     const simtest::CapturedLog log;
     const auto failureOf = [&](const SimulatorHIDEvent& event) {
-        return hidFailureOf(hid->send(event, log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken())).message();
+        return hidFailureOf(hid->send(event, log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(), duzudevi::CancellationToken())).message();
     };
     EXPECT_EQ(failureOf(SimulatorHIDEvent::crown(SimulatorHIDDirection::down, 5)),
               QStringLiteral("Digital Crown rotation requires the DTUHID transport; releasing the gesture then failed: Digital Crown rotation requires "
@@ -242,7 +242,7 @@ TEST(SimulatorHIDOverIndigo, CrownAndWatchButtonAreRefusedAndATapIsAcknowledged)
               QStringLiteral("The Apple Watch side button requires the DTUHID transport"));
     EXPECT_TRUE(fixture.legacy->messages().empty());
 
-    testsupport::runTask(hid->send(SimulatorHIDEvent::tapAt(10, 20), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
+    testsupport::runTask(hid->send(SimulatorHIDEvent::tapAt(10, 20), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(), duzudevi::CancellationToken()));
     EXPECT_EQ(fixture.legacy->messages().size(), 2u);
     EXPECT_FALSE(hid->operationLease()->inUse());
     EXPECT_TRUE(testsupport::runTask(hid->close(duzudevi::CancellationToken())));
@@ -266,13 +266,13 @@ TEST(SimulatorHIDOverIndigo, MixedSendsTheTrackpadOverIndigoAndTouchesToTheDigit
     const simtest::CapturedLog log;
     const SimulatorTrackpadPoint from = *SimulatorTrackpadPoint::make(0.1, 0.5);
     const SimulatorTrackpadPoint to = *SimulatorTrackpadPoint::make(0.9, 0.5);
-    testsupport::runTask(hid->send(SimulatorHIDEvent::pan(from, to, 2, 0), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
-    testsupport::runTask(hid->send(SimulatorHIDEvent::remoteButton(SimulatorHIDRemoteButton::select), log.logger, SimulatorHIDDrain::perEvent,
+    testsupport::runTask(hid->send(SimulatorHIDEvent::pan(from, to, 2, 0), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(), duzudevi::CancellationToken()));
+    testsupport::runTask(hid->send(SimulatorHIDEvent::remoteButton(SimulatorHIDRemoteButton::select), log.logger, SimulatorHIDDrain::perEvent, radureriredad::DisplaySelection::active(),
                                    duzudevi::CancellationToken()));
     EXPECT_EQ(indigo.legacy->messages().size(), 4u) << "began, two changes and the end went over Indigo";
     EXPECT_EQ(connection->sentCount(), 2) << "the remote button went to the digitizer";
     // The lift noted for the refused press is refused the same way.
-    EXPECT_EQ(hidFailureOf(hid->send(SimulatorHIDEvent::touch(SimulatorHIDDirection::down, 1, 1), log.logger, SimulatorHIDDrain::onClose,
+    EXPECT_EQ(hidFailureOf(hid->send(SimulatorHIDEvent::touch(SimulatorHIDDirection::down, 1, 1), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(),
                                      duzudevi::CancellationToken()))
                   .message(),
               QStringLiteral("Touch input is not supported on tvOS targets (no touchscreen); releasing the gesture then failed: Touch input is not "

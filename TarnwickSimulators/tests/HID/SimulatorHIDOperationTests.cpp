@@ -1,4 +1,4 @@
-#include "RIDuzudidodUravavi/HID/DisplayContract/SimulatorDisplayInteractionError.h"
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/HID/Operations/SimulatorHIDOperation.h"
 #include "RIDuzudidodUravavi/HID/Operations/SimulatorHIDOperationLease.h"
@@ -50,13 +50,16 @@ public:
         display.pointHeight = 844;
         co_return display;
     }
+    std::optional<quint64> latestGeneration() const override { return std::nullopt; }
+    void confirm(const radureriredad::DisplaySelection&, const std::optional<SimulatorHIDRoutedDisplay>&) const override {}
+    QCoro::Task<bool> changesFrom(quint64, duzudevi::CancellationToken) override { co_return false; }
     int routings = 0;
 };
 
 struct OperationFixture {
     std::shared_ptr<OneDisplay> displays = std::make_shared<OneDisplay>();
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
-    SimulatorHIDOperation operation{displays, sink};
+    SimulatorHIDOperation operation{displays, radureriredad::DisplaySelection::active(), sink};
 
     std::vector<SimulatorHIDDelivery> deliver(const SimulatorHIDEvent& event)
     {

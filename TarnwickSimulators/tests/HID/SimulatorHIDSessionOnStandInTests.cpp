@@ -154,7 +154,7 @@ TEST_F(HIDSessionOnStandIn, ATapReachesTheDigitizerAndTheClosedSessionRefusesMor
     EXPECT_EQ(defaultLog.count(QStringLiteral("Negotiated the dtuhid HID transport")), 1);
     EXPECT_EQ(session->hid()->description(), QStringLiteral("SimulatorKit HID"));
 
-    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::tapAt(50, 100, -1), sendLog.logger, SimulatorHIDDrain::perEvent,
+    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::tapAt(50, 100, -1), sendLog.logger, SimulatorHIDDrain::perEvent, radureriredad::DisplaySelection::active(),
                                               duzudevi::CancellationToken()));
     EXPECT_EQ(sendLog.count(QStringLiteral("Sending Touch <hidden>")), 2);
     EXPECT_EQ(sendLog.count(QStringLiteral("Delay -1.0s")), 1);
@@ -168,7 +168,7 @@ TEST_F(HIDSessionOnStandIn, ATapReachesTheDigitizerAndTheClosedSessionRefusesMor
 
     testsupport::runTask(session->close());
     EXPECT_FALSE(session->hid()->operationLease()->inUse());
-    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), sendLog.logger, SimulatorHIDDrain::onClose,
+    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), sendLog.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(),
                                                       duzudevi::CancellationToken())),
               QStringLiteral("The dtuhidd connection (com.apple.coredevice.feature.remote.hid.digitizer) has been invalidated; events sent on it "
                              "would be discarded"));
@@ -183,7 +183,7 @@ TEST_F(HIDSessionOnStandIn, RefusedEventsFailTheSendAfterReleasingWhatTheyHeld)
     const simtest::CapturedLog log;
     const std::shared_ptr<SimulatorHID> hid = session.hid();
     const auto sent = [&](const SimulatorHIDEvent& event) {
-        return simtest::failureOf(hid->send(event, log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
+        return simtest::failureOf(hid->send(event, log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(), duzudevi::CancellationToken()));
     };
     EXPECT_EQ(sent(SimulatorHIDEvent::crown(SimulatorHIDDirection::down, 5)),
               QStringLiteral("Digital Crown rotation is only supported on Apple Watch targets, not iPhone; releasing the gesture then failed: Digital "
@@ -224,8 +224,8 @@ TEST_F(HIDSessionOnStandIn, AnOlderCoreSimulatorTakesIndigoMessagesThroughSimula
     EXPECT_EQ(defaultLog.count(QStringLiteral("Negotiated the indigo HID transport")), 1);
     EXPECT_EQ(session->hid()->transport().kind(), SimulatorHIDTransport::Kind::indigo);
     const simtest::CapturedLog log;
-    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::tapAt(50, 100), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
-    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), log.logger, SimulatorHIDDrain::onClose, duzudevi::CancellationToken()));
+    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::tapAt(50, 100), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(), duzudevi::CancellationToken()));
+    testsupport::runTask(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(), duzudevi::CancellationToken()));
     const std::vector<QByteArray> messages = portDatagrams(journal(), standin::StandInSimulatorKit::indigoPort, 4);
     ASSERT_EQ(messages.size(), 4u);
     std::vector<int> sizes;
@@ -240,11 +240,11 @@ TEST_F(HIDSessionOnStandIn, AnOlderCoreSimulatorTakesIndigoMessagesThroughSimula
         std::memcpy(&fraction, message.constData() + 0x3C, sizeof fraction);
         EXPECT_DOUBLE_EQ(fraction, 0.5);
     }
-    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::crown(SimulatorHIDDirection::up, 0), log.logger, SimulatorHIDDrain::onClose,
+    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::crown(SimulatorHIDDirection::up, 0), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(),
                                                       duzudevi::CancellationToken())),
               QStringLiteral("Digital Crown rotation requires the DTUHID transport"));
     testsupport::runTask(session->close());
-    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), log.logger, SimulatorHIDDrain::onClose,
+    EXPECT_EQ(simtest::failureOf(session->hid()->send(SimulatorHIDEvent::shortKeyPress(4), log.logger, SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(),
                                                       duzudevi::CancellationToken())),
               QStringLiteral("Cannot Connect, HID client has already been disposed of"));
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));

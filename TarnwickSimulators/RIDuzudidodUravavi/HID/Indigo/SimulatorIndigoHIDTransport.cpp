@@ -1,6 +1,6 @@
 #include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHIDTransport.h"
 
-#include "RIDuzudidodUravavi/HID/DisplayContract/SimulatorDisplayInteractionError.h"
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 
 namespace riduzudidoduravavi {

@@ -1,6 +1,6 @@
 #include "RIDuzudidodUravavi/HID/Operations/SimulatorHIDOperation.h"
 
-#include "RIDuzudidodUravavi/HID/DisplayContract/SimulatorDisplayInteractionError.h"
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +16,25 @@ bool isTouchLike(const SimulatorHIDEvent& event)
 
 bool isRelease(SimulatorHIDDirection direction) { return direction == SimulatorHIDDirection::up; }
 
+// Runs beside the operation until the layout leaves the bound generation or the operation stops it.
+QCoro::Task<> observeDisplays(std::shared_ptr<SimulatorHIDDisplays> displays, quint64 generation,
+                              std::shared_ptr<SimulatorHIDDisplayObservation> observation, duzudevi::CancellationToken stop)
+{
+    if (co_await displays->changesFrom(generation, stop))
+        observation->recordChange();
+}
+
 } // namespace
 
-SimulatorHIDOperation::SimulatorHIDOperation(std::shared_ptr<SimulatorHIDDisplays> displays, std::shared_ptr<SimulatorHIDOperationSink> sink)
+SimulatorHIDOperation::SimulatorHIDOperation(std::shared_ptr<SimulatorHIDDisplays> displays, radureriredad::DisplaySelection binding,
+                                             std::shared_ptr<SimulatorHIDOperationSink> sink)
     : m_displays(std::move(displays))
+    , m_binding(std::move(binding))
     , m_sink(std::move(sink))
 {
 }
+
+SimulatorHIDOperation::~SimulatorHIDOperation() { m_observationStop.cancel(); }
 
 const OptionalHIDRoute& SimulatorHIDOperation::route() const { return m_route; }
 
@@ -47,6 +59,7 @@ QCoro::Task<std::vector<SimulatorHIDDelivery>> SimulatorHIDOperation::deliverPri
         co_await bindDisplay(cancellation);
     const SimulatorHIDEvent delivered = prepared(event);
     cancellation.throwIfCancelled();
+    m_observation->throwIfFailed();
     co_await m_sink->send(delivered, m_route, cancellation);
     m_needsFlush = true;
     forgetReleaseOf(delivered);
@@ -57,20 +70,49 @@ QCoro::Task<std::vector<SimulatorHIDDelivery>> SimulatorHIDOperation::deliverPri
 
 QCoro::Task<> SimulatorHIDOperation::bindDisplay(duzudevi::CancellationToken cancellation)
 {
-    if (m_resolvedDisplay)
+    if (m_resolvedDisplay) {
+        m_observation->throwIfFailed();
         co_return;
-    if (m_displays)
+    }
+    if (m_displays) {
         m_display = co_await m_displays->routeDisplay(cancellation);
+        if (m_display)
+            m_route = m_display->route;
+        m_displays->confirm(m_binding, m_display);
+        m_generation = m_displays->latestGeneration();
+    }
     cancellation.throwIfCancelled();
     m_resolvedDisplay = true;
-    if (m_display)
-        m_route = m_display->route;
+    if (m_display && m_generation)
+        startObservation(*m_generation);
+    m_observation->throwIfFailed();
+}
+
+void SimulatorHIDOperation::startObservation(quint64 generation)
+{
+    m_observationTask.emplace(observeDisplays(m_displays, generation, m_observation, m_observationStop));
+}
+
+QCoro::Task<> SimulatorHIDOperation::endObservation()
+{
+    if (!m_observationTask)
+        co_return;
+    m_observationStop.cancel();
+    QCoro::Task<> observation = std::move(*m_observationTask);
+    m_observationTask.reset();
+    co_await std::move(observation);
+}
+
+void SimulatorHIDOperation::recordRouting(const std::optional<SimulatorHIDRoutedDisplay>& routed)
+{
+    if (!routed || !m_display || !routed->sameDisplay(*m_display))
+        m_observation->recordChange();
 }
 
 HIDPoint SimulatorHIDOperation::clampPoint(HIDPoint point) const
 {
     if (!std::isfinite(point.x) || !std::isfinite(point.y))
-        throw SimulatorDisplayInteractionError::nonFinitePoint(point.x, point.y);
+        throw SimulatorDisplayInteractionError::nonFinitePoint(QPointF(point.x, point.y));
     if (!m_display)
         return point;
     return {std::min(std::max(point.x, 0.0), m_display->pointWidth), std::min(std::max(point.y, 0.0), m_display->pointHeight)};
@@ -120,6 +162,14 @@ QCoro::Task<> SimulatorHIDOperation::finish(bool flushPerEvent, duzudevi::Cancel
         co_await m_sink->drain(cancellation);
     }
     cancellation.throwIfCancelled();
+    if (m_display && m_displays) {
+        recordRouting(co_await m_displays->routeDisplay(cancellation));
+        if (const std::optional<quint64> latest = m_displays->latestGeneration(); m_generation && latest && *latest != *m_generation)
+            m_observation->recordChange();
+    }
+    co_await endObservation();
+    cancellation.throwIfCancelled();
+    m_observation->throwIfFailed();
 }
 
 std::vector<SimulatorHIDEvent> SimulatorHIDOperation::pendingReleases() const
@@ -134,6 +184,7 @@ std::vector<SimulatorHIDEvent> SimulatorHIDOperation::pendingReleases() const
 
 QCoro::Task<std::vector<std::exception_ptr>> SimulatorHIDOperation::cleanup()
 {
+    co_await endObservation();
     const std::vector<SimulatorHIDEvent> releases = pendingReleases();
     const bool drains = m_needsFlush || !releases.empty();
     // A token of its own: the releases go out even when the send was cancelled.

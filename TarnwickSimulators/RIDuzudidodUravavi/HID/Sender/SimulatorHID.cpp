@@ -58,14 +58,14 @@ SimulatorHID::SimulatorHID(SimulatorHIDTransport transport, std::shared_ptr<Simu
 }
 
 QCoro::Task<> SimulatorHID::send(SimulatorHIDEvent event, radureriredad::LoggerPointer logger, SimulatorHIDDrain drain,
-                                 duzudevi::CancellationToken cancellation)
+                                 radureriredad::DisplaySelection display, duzudevi::CancellationToken cancellation)
 {
     co_await m_lease->acquire(QUuid::createUuid(), cancellation);
     if (cancellation.isCancelled()) {
         m_lease->release();
         throw duzudevi::CancelledError();
     }
-    auto operation = std::make_shared<SimulatorHIDOperation>(m_displays, std::make_shared<LoggingSink>(shared_from_this(), logger));
+    auto operation = std::make_shared<SimulatorHIDOperation>(m_displays, std::move(display), std::make_shared<LoggingSink>(shared_from_this(), logger));
     std::exception_ptr failure;
     try {
         co_await runOperation(operation, event, logger, drain == SimulatorHIDDrain::perEvent, cancellation);

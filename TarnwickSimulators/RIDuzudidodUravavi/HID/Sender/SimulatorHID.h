@@ -30,7 +30,10 @@ public:
     static QCoro::Task<std::shared_ptr<SimulatorHID>> open(std::shared_ptr<Simulator> simulator, std::optional<SimulatorHIDTransportType> transport,
                                                            duzudevi::CancellationToken cancellation, DTUHIDConnectionTiming timing = {});
 
-    QCoro::Task<> send(SimulatorHIDEvent event, radureriredad::LoggerPointer logger, SimulatorHIDDrain drain, duzudevi::CancellationToken cancellation);
+    // Touches go to the display the selection names; a send whose display
+    // changes under it fails once its held contacts are released.
+    QCoro::Task<> send(SimulatorHIDEvent event, radureriredad::LoggerPointer logger, SimulatorHIDDrain drain, radureriredad::DisplaySelection display,
+                       duzudevi::CancellationToken cancellation);
     // Gives the HID daemon time to take in what was sent on the digitizer and crown connections.
     QCoro::Task<> drain(duzudevi::CancellationToken cancellation);
     // After every earlier send: drains and closes the transports. False when

@@ -1,5 +1,7 @@
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDSession.h"
 
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayCommands.h"
+#include "RIDuzudidodUravavi/HID/Operations/DisplayCommandsHIDDisplays.h"
 #include "RIDuzudidodUravavi/HID/Session/SimulatorHIDTransportChoice.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
@@ -28,7 +30,8 @@ QCoro::Task<std::shared_ptr<SimulatorHID>> SimulatorHID::open(std::shared_ptr<Si
     auto crown = std::make_shared<SimulatorCrownHIDTransport>(simulator, timing);
     std::shared_ptr<SimulatorHIDOperationLease> lease = simulator->commandCache().resolve<SimulatorHIDOperationLease>(
         [] { return std::make_shared<SimulatorHIDOperationLease>(); });
-    co_return std::make_shared<SimulatorHID>(std::move(negotiated), std::move(crown), std::move(lease), nullptr,
+    auto displays = std::make_shared<DisplayCommandsHIDDisplays>(SimulatorDisplayCommands::of(*simulator));
+    co_return std::make_shared<SimulatorHID>(std::move(negotiated), std::move(crown), std::move(lease), std::move(displays),
                                              permittedLogging(simulator->hidEventLogging()));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RIDuzudidodUravavi/HID/Touchscreens/SimulatorTouchscreen.h"
 #include "RIDuzudidodUravavi/XPCCoding/XPCDecoder.h"
 #include "RIDuzudidodUravavi/XPCCoding/XPCEncoder.h"
 
@@ -10,13 +11,6 @@
 #include <vector>
 
 namespace riduzudidoduravavi {
-
-// The touchscreen of one display and the digitizer target that addresses it.
-struct SimulatorTouchscreen {
-    QString displayUniqueID;
-    std::uint32_t digitizerTarget = 0;
-    bool operator==(const SimulatorTouchscreen&) const = default;
-};
 
 // The guest's listing of its connected HID services, and the strict rule
 // that turns it into one touchscreen per display.

@@ -6,10 +6,9 @@
 
 namespace riduzudidoduravavi {
 
-// One touchscreen service of a simulator and the display it serves.
+// The touchscreen of one display and the digitizer target that addresses it.
 struct SimulatorTouchscreen {
     QString displayUniqueID;
-    // 0 when the service names none.
     std::uint32_t digitizerTarget = 0;
     bool operator==(const SimulatorTouchscreen&) const = default;
 };
