@@ -1,3 +1,4 @@
+#include "RIDuzudidodUravavi/Displays/SimulatorDisplayError.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/HID/Operations/SimulatorHIDOperation.h"
@@ -39,7 +40,8 @@ public:
     int drains = 0;
 };
 
-// One display of 390 x 844 points, counting how often it was asked.
+// One display of 390 x 844 points, counting how often it was asked; a test
+// moves its layout's generation or makes it refuse the send's selection.
 class OneDisplay : public SimulatorHIDDisplays {
 public:
     QCoro::Task<std::optional<SimulatorHIDRoutedDisplay>> routeDisplay(duzudevi::CancellationToken) override
@@ -50,10 +52,21 @@ public:
         display.pointHeight = 844;
         co_return display;
     }
-    std::optional<quint64> latestGeneration() const override { return std::nullopt; }
-    void confirm(const radureriredad::DisplaySelection&, const std::optional<SimulatorHIDRoutedDisplay>&) const override {}
-    QCoro::Task<bool> changesFrom(quint64, duzudevi::CancellationToken) override { co_return false; }
+    std::optional<quint64> latestGeneration() const override { return generation; }
+    void confirm(const radureriredad::DisplaySelection&, const std::optional<SimulatorHIDRoutedDisplay>&) const override
+    {
+        if (refusesSelection)
+            throw SimulatorDisplayInteractionError::inactiveDisplay(QStringLiteral("B"));
+    }
+    QCoro::Task<bool> changesFrom(quint64, duzudevi::CancellationToken) override
+    {
+        ++observations;
+        co_return false;
+    }
     int routings = 0;
+    std::optional<quint64> generation;
+    bool refusesSelection = false;
+    int observations = 0;
 };
 
 struct OperationFixture {
@@ -179,4 +192,32 @@ TEST(SimulatorHIDOperation, KeysAloneNeverAskForTheDisplay)
     cancelled.cancel();
     EXPECT_THROW(testsupport::runTask(fixture.operation.deliver(SimulatorHIDEvent::keyboard(pressed, 6), cancelled)), duzudevi::CancelledError);
     EXPECT_EQ(fixture.sink->sent.size(), 4u);
+}
+
+TEST(SimulatorHIDOperation, ALayoutThatMovesOnFailsTheFinishAndTheCleanupLiftsTheFinger)
+{
+    OperationFixture fixture;
+    fixture.displays->generation = 4;
+    fixture.deliver(SimulatorHIDEvent::touch(pressed, 10, 20));
+    fixture.displays->generation = 5;
+    try {
+        testsupport::runTask(fixture.operation.finish(false, duzudevi::CancellationToken()));
+        ADD_FAILURE() << "a send over a changed layout succeeded";
+    } catch (const SimulatorDisplayError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Simulator display changed during the operation"));
+    }
+    EXPECT_EQ(fixture.displays->routings, 2) << "the finish routes again";
+    EXPECT_EQ(fixture.displays->observations, 1) << "a bound display is watched";
+    EXPECT_TRUE(testsupport::runTask(fixture.operation.cleanup()).empty());
+    EXPECT_EQ(fixture.sink->sent.back(), SimulatorHIDEvent::touch(lifted, 10, 20));
+}
+
+TEST(SimulatorHIDOperation, ADisplayTheSelectionRefusesSendsNothing)
+{
+    OperationFixture fixture;
+    fixture.displays->refusesSelection = true;
+    EXPECT_THROW(fixture.deliver(SimulatorHIDEvent::touch(pressed, 10, 20)), SimulatorDisplayInteractionError);
+    EXPECT_TRUE(fixture.sink->sent.empty());
+    EXPECT_TRUE(testsupport::runTask(fixture.operation.cleanup()).empty());
+    EXPECT_TRUE(fixture.sink->sent.empty()) << "nothing was held down";
 }
