@@ -156,10 +156,19 @@ QCoro::Task<> AttachedSimulator::send(SimulatorHIDEvent event, duzudevi::Cancell
         co_await hid->send(event, m_logger, riduzudidoduravavi::SimulatorHIDDrain::onClose,
                            radureriredad::DisplaySelection::active(), cancellation);
     } catch (const duzudevi::CancelledError&) {
+        forgetTouchLiftedBy(event);
         throw;
     } catch (const std::exception& error) {
+        forgetTouchLiftedBy(event);
         m_logger->log(inputFailedText + duzudevi::UserFacingError::descriptionOf(error));
     }
+}
+
+void AttachedSimulator::forgetTouchLiftedBy(const SimulatorHIDEvent& failedEvent)
+{
+    // A failed send lifts what it pressed itself, so there is nothing left to lift.
+    if (liftOf(failedEvent))
+        m_heldTouch.reset();
 }
 
 void AttachedSimulator::noteHeldTouch(const SimulatorHIDEvent& event)

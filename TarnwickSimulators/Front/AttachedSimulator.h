@@ -74,6 +74,7 @@ private:
     QCoro::Task<> send(riduzudidoduravavi::SimulatorHIDEvent event, duzudevi::CancellationToken cancellation);
     // Remembers the lift of a touch that went down, forgets it when the touch goes up.
     void noteHeldTouch(const riduzudidoduravavi::SimulatorHIDEvent& event);
+    void forgetTouchLiftedBy(const riduzudidoduravavi::SimulatorHIDEvent& failedEvent);
 
     static QCoro::Task<> inputLoop(std::weak_ptr<AttachedSimulator> weakSelf, radureriredad::AsyncChannel<SimulatorInput> inputs,
                                    duzudevi::CancellationToken stop);

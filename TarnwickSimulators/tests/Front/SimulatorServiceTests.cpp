@@ -11,6 +11,7 @@
 #include "RADurerirEdad/Logging/ControlCoreGlobalConfiguration.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ protected:
     void TearDown() override
     {
         removeFrameworkVersion(QStringLiteral("CoreSimulator"));
+        removeFrameworkVersion(QStringLiteral("CoreDevice"));
         simtest::StandInDevices::TearDown();
     }
 
@@ -154,10 +156,43 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     service.input(udid, {SimulatorInput::Key{0x05, true}});
     spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 2; });
 
+    QHash<QString, std::optional<QString>> rotations;
+    for (const QString& name : {QStringLiteral("landscapeLeft"), QStringLiteral("faceUp"), QStringLiteral("sideways")})
+        service.rotate(udid, name, [&rotations, name](const std::optional<QString>& error) { rotations.insert(name, error); });
+    spinUntil([&] { return rotations.size() == 3; });
+    EXPECT_EQ(rotations.value(QStringLiteral("landscapeLeft")), std::nullopt) << "the workspace port took it";
+    EXPECT_EQ(rotations.value(QStringLiteral("faceUp")), QStringLiteral("Device orientation faceUp cannot be set; choose portrait, portraitUpsideDown, landscapeLeft or landscapeRight"));
+    EXPECT_EQ(rotations.value(QStringLiteral("sideways")), QStringLiteral("Unknown orientation."));
+
     service.detach(udid);
     EXPECT_FALSE(service.attachedSimulator(udid));
     testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
     EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Key")), 2) << "the closed one drops its input";
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
+TEST_F(ServiceObject, ClosingLiftsAFingerStillHeldDown)
+{
+    simtest::CapturedLog serviceLog;
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
+    installFrameworkVersion(QStringLiteral("CoreDevice"), QStringLiteral("420.2.1"));
+    const QString folder = setFolder();
+    const QString udid = addDevice(folder, QStringLiteral("Phone"));
+    const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
+    testsupport::runTask(simulator->lifecycleCommands()->boot(riduzudidoduravavi::SimulatorBootConfiguration::defaultConfiguration(), {}));
+
+    attach(udid, folder, QStringLiteral("/Developer"));
+    ASSERT_EQ(heard.attachError, std::nullopt);
+    ASSERT_FALSE(service.attachedSimulator(udid)->pointSize().isEmpty()) << "the display's size is known";
+    service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
+    // The key goes out once the touch's send has ended, so the close finds the finger down.
+    service.input(udid, {SimulatorInput::Key{0x04, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
+    testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Touch")), 2) << "the finger was lifted before the session closed";
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 0);
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
