@@ -178,7 +178,9 @@ TEST_F(SimulatorRunStartTest, TheColumnShowsTheTargetSetForItsChatAndClosesWhenT
 TEST_F(SimulatorRunStartTest, APersonsRunThatDoesNotComeUpClosesItsColumnAndLeavesItsAnswerOnTheRunBar)
 {
     WorkspaceState shown{inputsFor(chatSessions.chats().createThread(std::nullopt, QStringLiteral("Reef"))), WorkspaceStart{}};
-    SimulatorRunStart::Services application = SimulatorRunStart::Services::application({}, {});
+    std::vector<QString> opened;
+    SimulatorRunStart::Services application = SimulatorRunStart::Services::application(
+        [&](AnalyticsEvent event, const QVariantMap&) { opened.push_back(wireName(event)); }, {});
     std::vector<QString> reasons;
     application.closeColumn = [&](const QString& reason) {
         reasons.push_back(reason);
@@ -186,7 +188,7 @@ TEST_F(SimulatorRunStartTest, APersonsRunThatDoesNotComeUpClosesItsColumnAndLeav
     };
     SimulatorRunStart personsStart{shown, application};
     personsStart.start(target);
-    EXPECT_TRUE(shown.showSimulator());
+    EXPECT_EQ(opened, std::vector<QString>{"simulator_opened"});
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return !reasons.empty(); }));
     EXPECT_EQ(reasons, std::vector<QString>{"run_ended"});
