@@ -153,7 +153,13 @@ void SimulatorRunStart::followColumnTarget(const QString& chatID)
     if (chatID != m_state.chatID())
         return;
     const std::optional<Target> target = LocalIOSRuns::columnTarget(chatID);
-    if (target && !(m_state.showSimulator() && m_state.simulatorTarget() == target))
+    if (!target) {
+        // The run's answer stays on the Run bar, which is the chat's.
+        if (m_state.showSimulator() && m_services.closeColumn)
+            m_services.closeColumn(QStringLiteral("run_ended"));
+        return;
+    }
+    if (!(m_state.showSimulator() && m_state.simulatorTarget() == target))
         showColumn(*target);
 }
 

@@ -20,8 +20,9 @@ class WorkspaceState;
 // the Run bar carries its progress and failures, and the run that comes up
 // has its simulator attached to the column. The chat's column target is
 // kept in LocalIOSRuns, so that it outlives the window; a target set there
-// (a run the agent brought up for the chat) opens the column. Main thread
-// only.
+// (a run the agent brought up for the chat) opens the column, and a target
+// that goes there (a run that ended without coming up) closes it. Main
+// thread only.
 class SimulatorRunStart final : public QObject {
     Q_OBJECT
 
@@ -41,6 +42,8 @@ public:
         // Beside the chat the simulator takes the side column: the changes,
         // roadmap and linked columns close.
         std::function<void()> closeOtherColumns;
+        // Closes the simulator column after its closing animation, saying why.
+        std::function<void(const QString& reason)> closeColumn;
         // Sends the chat's agent a prompt of the workspace's own.
         std::function<void(const QString& prompt)> askAgent;
         // The scope of the workspace's project.

@@ -7,6 +7,7 @@
 #include "Core/Workspace/WorkspaceAnalytics.h"
 #include "Core/Workspace/WorkspaceColumns.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Core/WorkspaceRuntime/RuntimePresentation.h"
 #include "Core/WorkspaceRuntime/SimulatorCaptures.h"
 #include "Core/WorkspaceRuntime/SimulatorRunStart.h"
 #include "Projects/ProjectsManager.h"
@@ -17,6 +18,7 @@
 #include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
 #include "Screens/WorkspaceRuntime/CaptureFlashDriver.h"
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
+#include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/SimulatorEraseConfirmation.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
 #include "Views/Symbols/StandardColor.h"
@@ -105,6 +107,9 @@ WorkspaceSimulator::WorkspaceSimulator(ProjectWorkspaceView& workspace)
     SimulatorRunStart::Services runServices =
         SimulatorRunStart::Services::application(projectCapture(state.inputs().project), closingOtherColumns(workspace));
     runServices.askAgent = askingAgent(workspace);
+    runServices.closeColumn = [&workspace](const QString& reason) {
+        RuntimeShowHide::presentation(workspace).closeSimulatorColumn(reason);
+    };
     runServices.projectScope = [&workspace] {
         const WorkspaceState& shown = workspace.state();
         return workspace.projects().scope(shown.inputs().project ? std::optional(shown.inputs().project->id()) : std::nullopt);

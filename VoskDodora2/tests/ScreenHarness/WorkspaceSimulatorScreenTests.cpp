@@ -4,6 +4,7 @@
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vosk::screens {
 namespace {
@@ -114,19 +117,14 @@ protected:
 
 } // namespace
 
-TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunIsAnsweredPlainlyOnTheRunBarBesideTheStartingPlaceholder)
+TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunThatCannotStartClosesItsColumnAndIsAnsweredPlainlyOnTheRunBar)
 {
     ProjectWorkspaceView* workspace = iOSAppWorkspace();
     ASSERT_TRUE(workspace);
     ASSERT_TRUE(waitUntil([&] { return workspace->state().isSideBySide(); })) << "the window is too narrow for a column";
+    const qsizetype openingsBefore = app().analytics().events(QStringLiteral("simulator_opened")).size();
+    const qsizetype closingsBefore = app().analytics().events(QStringLiteral("runtime_closed")).size();
     ASSERT_TRUE(pressRun(workspace));
-
-    SimulatorPane* pane = shownPane(workspace);
-    ASSERT_TRUE(pane) << "no simulator pane shows";
-    LocalSimulatorStartingColumn* placeholder = pane->startingColumn();
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->family(), SimulatorFamily::iPhone);
-    EXPECT_EQ(workspace->sideColumnContent()->isAncestorOf(pane), true) << "the pane is not in the side column";
 
     auto* bars = workspace->findChild<WorkspaceBarStack*>();
     ASSERT_TRUE(bars);
@@ -138,7 +136,40 @@ TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunIsAnsweredPlainlyOnTheRunBarBesideT
     EXPECT_EQ(run->titleLabel()->text(), "Lighthouse didn't start");
     EXPECT_EQ(run->detailLabel()->text(), "Xcode is not available on this computer.");
     EXPECT_FALSE(run->askAgentButton()->isVisible()) << "the agent cannot bring Xcode here";
-    EXPECT_TRUE(waitUntil([&] { return !placeholder->showsSpinner(); })) << "the answered run still spins";
+
+    // The column opened over the run and closes once the run ended without
+    // coming up; the answer stays in the chat's own bar.
+    EXPECT_EQ(app().analytics().events(QStringLiteral("simulator_opened")).size(), openingsBefore + 1);
+    ASSERT_TRUE(waitUntil([&] {
+        return app().analytics().events(QStringLiteral("runtime_closed")).size() == closingsBefore + 1;
+    })) << "the simulator column stays open";
+    EXPECT_EQ(app().analytics().events(QStringLiteral("runtime_closed")).last().properties.value("reason"), "run_ended");
+    EXPECT_FALSE(workspace->state().showSimulator());
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<SimulatorPane*> panes = workspace->findChildren<SimulatorPane*>();
+        return std::none_of(panes.begin(), panes.end(), [](const SimulatorPane* pane) { return pane->isVisible(); });
+    })) << "the simulator pane still shows";
+    EXPECT_EQ(qobject_cast<LocalRunBar*>(bars->runSlot()->bar()), run);
+    EXPECT_TRUE(run->isVisible()) << "the failure went with the column";
+    EXPECT_EQ(run->detailLabel()->text(), "Xcode is not available on this computer.");
+    EXPECT_TRUE(workspace->chatColumn()->isAncestorOf(run)) << "the Run bar is not the chat's";
+}
+
+TEST_F(WorkspaceSimulatorScreenTest, ARunTargetSetForTheChatShowsTheStartingPlaceholderBesideTheChatUntilItGoes)
+{
+    ProjectWorkspaceView* workspace = iOSAppWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(waitUntil([&] { return workspace->state().isSideBySide(); })) << "the window is too narrow for a column";
+    const QString chatID = workspace->state().chatID();
+    LocalIOSRuns::setColumnTarget(chatID, {duzudevi::AgentScope{}, workspace->state().runnableRepositories().front()});
+
+    SimulatorPane* pane = shownPane(workspace);
+    ASSERT_TRUE(pane) << "no simulator pane shows";
+    LocalSimulatorStartingColumn* placeholder = pane->startingColumn();
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->family(), SimulatorFamily::iPhone);
+    EXPECT_EQ(workspace->sideColumnContent()->isAncestorOf(pane), true) << "the pane is not in the side column";
+    EXPECT_FALSE(placeholder->showsSpinner()) << "nothing starts";
 
     // The device's outline is drawn where the placeholder says.
     const Screenshot shot = Screenshot::of(placeholder);
@@ -148,6 +179,9 @@ TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunIsAnsweredPlainlyOnTheRunBarBesideT
     EXPECT_GE(shot.countNear(placeholder, leftEdge, outline, 40), 60) << "the device's outline is not drawn";
     const QRect outside(device.left() - 16, device.center().y() - 40, 6, 80);
     EXPECT_EQ(shot.countNear(placeholder, outside, outline, 10), 0) << "the outline stands elsewhere";
+
+    LocalIOSRuns::dropColumnTarget(chatID);
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); })) << "the column outlives its target";
 }
 
 TEST_F(WorkspaceSimulatorScreenTest, TheComposersScreenMenuAttachesTheSimulatorsScreenDrawnOnAndEraseAsksFirst)

@@ -63,6 +63,10 @@ protected:
             EXPECT_TRUE(properties.isEmpty());
         };
         out.closeOtherColumns = [this] { ++columnClosings; };
+        out.closeColumn = [this](const QString& reason) {
+            closeReasons.push_back(reason);
+            state.setShowSimulator(false);
+        };
         return out;
     }
 
@@ -76,6 +80,7 @@ protected:
     std::vector<QString> startedChats;
     std::vector<QString> events;
     int columnClosings = 0;
+    std::vector<QString> closeReasons;
     LocalIOSRuns::Outcome answer{LocalIOSRuns::Outcome::NeedsXcode{XcodeProblem::unavailableHere()}};
     const LocalIOSRuns::Outcome::Up up{QStringLiteral("Lantern"), QStringLiteral("iPhone 17 Pro"), QStringLiteral("UDID-7"),
                                        QStringLiteral("com.acme.lantern"), false, QString()};
@@ -103,7 +108,8 @@ TEST_F(SimulatorRunStartTest, TheColumnOpensAtOnceAndTheRunStartsUntilItAnswers)
 
     buildEnds.finish();
     EXPECT_TRUE(testsupport::waitUntil([&] { return !sessions.isStarting(state.chatID()); }));
-    EXPECT_TRUE(state.showSimulator()) << "the placeholder stays until the person closes it";
+    EXPECT_TRUE(state.showSimulator()) << "the column closes only when LocalIOSRuns drops its target";
+    EXPECT_TRUE(closeReasons.empty());
 }
 
 TEST_F(SimulatorRunStartTest, BesideTheChatTheOtherColumnsMakeWayAndAShownSimulatorOpensNoSecondTime)
@@ -130,6 +136,8 @@ TEST_F(SimulatorRunStartTest, ARunThatComesUpIsShownAndOneWithNothingToBuildGoes
     ASSERT_TRUE(testsupport::waitUntil([&] { return !shownRuns.empty(); }));
     EXPECT_EQ(shownRuns.front(), std::make_pair(QStringLiteral("UDID-7"), state.chatID()));
     EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(state.showSimulator());
+    EXPECT_TRUE(closeReasons.empty()) << "a run that came up keeps its column";
 
     answer = LocalIOSRuns::Outcome{LocalIOSRuns::Outcome::NeedsProject{}};
     runStart.start(target);
@@ -141,6 +149,57 @@ TEST_F(SimulatorRunStartTest, ARunThatComesUpIsShownAndOneWithNothingToBuildGoes
     EXPECT_EQ(LocalIOSRuns::RunColumns::shared().waitingToOpen(state.chatID()), LocalRuns::runKey(target.repository));
     EXPECT_FALSE(sessions.isStarting(state.chatID()));
     LocalIOSRuns::closeColumn(state.chatID());
+}
+
+TEST_F(SimulatorRunStartTest, TheColumnShowsTheTargetSetForItsChatAndClosesWhenTheTargetGoes)
+{
+    SimulatorSessionStore::SimulatorRunTarget other = target;
+    other.repository.key = QStringLiteral("Beacon");
+    LocalIOSRuns::setColumnTarget(QStringLiteral("another chat"), other);
+    EXPECT_FALSE(state.showSimulator()) << "another chat's target";
+    LocalIOSRuns::closeColumn(QStringLiteral("another chat"));
+
+    LocalIOSRuns::setColumnTarget(state.chatID(), target);
+    EXPECT_TRUE(state.showSimulator());
+    EXPECT_EQ(state.simulatorTarget(), target);
+    LocalIOSRuns::dropColumnTarget(state.chatID());
+    EXPECT_EQ(closeReasons, std::vector<QString>{"run_ended"});
+    EXPECT_FALSE(state.showSimulator());
+
+    LocalIOSRuns::setColumnTarget(state.chatID(), other);
+    EXPECT_EQ(state.simulatorTarget(), other);
+    state.setShowSimulator(false);
+    LocalIOSRuns::dropColumnTarget(state.chatID());
+    EXPECT_EQ(closeReasons.size(), 1u) << "a closed column is not closed again";
+}
+
+// The person's Run through LocalIOSRuns itself: on this computer it cannot
+// come up, so its target goes and the column with it.
+TEST_F(SimulatorRunStartTest, APersonsRunThatDoesNotComeUpClosesItsColumnAndLeavesItsAnswerOnTheRunBar)
+{
+    WorkspaceState shown{inputsFor(chatSessions.chats().createThread(std::nullopt, QStringLiteral("Reef"))), WorkspaceStart{}};
+    std::vector<QString> opened;
+    SimulatorRunStart::Services application = SimulatorRunStart::Services::application(
+        [&](AnalyticsEvent event, const QVariantMap&) { opened.push_back(wireName(event)); }, {});
+    std::vector<QString> reasons;
+    application.closeColumn = [&](const QString& reason) {
+        reasons.push_back(reason);
+        shown.setShowSimulator(false);
+    };
+    SimulatorRunStart personsStart{shown, application};
+    personsStart.start(target);
+    EXPECT_EQ(opened, std::vector<QString>{"simulator_opened"});
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !reasons.empty(); }));
+    EXPECT_EQ(reasons, std::vector<QString>{"run_ended"});
+    EXPECT_EQ(LocalIOSRuns::columnTarget(shown.chatID()), std::nullopt);
+    EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(shown.chatID()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return LocalRuns::shared().bar(shown.chatID()).has_value(); }));
+    const std::optional<RunBar> bar = LocalRuns::shared().bar(shown.chatID());
+    LocalRuns::shared().setBar(shown.chatID(), std::nullopt);
+    const auto* failed = std::get_if<RunBar::Failed>(&bar->phase);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason + u'.', LocalIOSRuns::unavailableText);
 }
 
 TEST_F(SimulatorRunStartTest, AnAppearingWorkspaceStartsAShownRunAgainUnlessItEndedWithoutComingUp)

@@ -11,6 +11,7 @@
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/ChatView/ComposerGlyphButton.h"
 #include "Screens/ChatView/ComposerLeadingControl.h"
+#include "Screens/LocalRuns/LocalRunBar.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
@@ -25,6 +26,7 @@
 #include "Support/ChatsAndProjects.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Support/FakeLocalSimulatorSession.h"
+#include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "Conversation/ChatModel.h"
@@ -147,8 +149,9 @@ protected:
     std::unique_ptr<ProjectWorkspaceView> workspace;
 };
 
-TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChatAndIsAnsweredOnTheRunBar)
+TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChatUntilItIsAnsweredOnTheRunBar)
 {
+    vosk::testing::ScopedRecordingAnalytics analytics;
     LocalSimulatorSessions::shared().setPick(LocalRuns::runKey(target().repository),
                                              SimulatorPick{"iPad-Air", "iOS-18-0", "iPad Air", SimulatorFamily::iPad});
     workspace->startSimulatorRun(target());
@@ -166,8 +169,20 @@ TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChat
     const auto* failed = std::get_if<RunBar::Failed>(&bar->phase);
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason + u'.', "Xcode is not available on this computer.");
-    EXPECT_TRUE(waitUntil([&] { return pane->startingColumn() && !pane->startingColumn()->showsSpinner(); }))
-        << "the answered run is no longer starting";
+    EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(chat->id()));
+
+    // The run did not come up: its column closes, and the answer stays on
+    // the chat's Run bar.
+    ASSERT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); }));
+    const QList<vosk::testing::RecordingAnalyticsClient::Event> closings = analytics.client().events("runtime_closed");
+    ASSERT_EQ(closings.size(), 1);
+    EXPECT_EQ(closings.front().properties.value("reason"), "run_ended");
+    LocalRunBar* runBar = workspace->findChild<LocalRunBar*>();
+    ASSERT_NE(runBar, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return runBar->isVisible(); }));
+    EXPECT_TRUE(workspace->chatColumn()->isAncestorOf(runBar)) << "the bar is the chat's, not the column's";
+    EXPECT_EQ(runBar->titleLabel()->text(), failed->failure.title());
+    EXPECT_EQ(runBar->detailLabel()->text(), "Xcode is not available on this computer.");
 }
 
 TEST_F(WorkspaceSimulatorTest, AnAttachedSimulatorReplacesThePlaceholderAndItsScreenIsPictured)
