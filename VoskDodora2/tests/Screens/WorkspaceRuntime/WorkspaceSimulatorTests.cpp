@@ -35,6 +35,7 @@
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
