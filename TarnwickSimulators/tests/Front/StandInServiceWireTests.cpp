@@ -79,7 +79,7 @@ protected:
                                   {"build", "21E213"}, {"available", true}, {"root", "/runtimes/17.4"},
                                   {"supportedDeviceTypes", QJsonArray{simtest::phoneType}}};
         const QJsonObject catalog{{"deviceTypes", QJsonArray{phone}}, {"runtimes", QJsonArray{current}},
-                                  {"homeProgram", QJsonArray{simtest::phoneApp}},
+                                  {"homeProgram", QJsonArray{simtest::phoneAppProgram}},
                                   {"guestsProgram", QStringLiteral(TARNWICK_STANDIN_GUESTS)}};
         const QString path = hostRoot() + QStringLiteral("/catalog.json");
         QFile file(path);

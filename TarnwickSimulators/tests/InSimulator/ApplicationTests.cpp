@@ -273,7 +273,7 @@ TEST_F(InSimulatorDevices, TheLaunchedPhoneAppsFramesReachTheDevicesSurfaceUntil
     EXPECT_FALSE(showsTheMovingBar(*home)) << "the home program has no bar";
 
     SimulatorApplicationCommands applications(simulator);
-    const QByteArray runBody = "exec '" + simtest::phoneApp.toUtf8() + "' \"$@\"\n";
+    const QByteArray runBody = "exec '" + simtest::phoneAppProgram.toUtf8() + "' \"$@\"\n";
     testsupport::runTask(applications.install(makeBundle(demoID, simtest::thinImage(simtest::arm64CpuType), runBody)));
     std::shared_ptr<radureriredad::LaunchedApplication> launched =
         testsupport::runTask(applications.launch(launchOf(demoID, {QStringLiteral("--moving-bar")})));
