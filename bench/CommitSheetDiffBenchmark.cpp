@@ -2,8 +2,8 @@
 // files, 100,000 diff lines in one repository.
 //
 // On made-up rows of 20 lines a file (the sheet's own rows, no git):
-// - `buildRows`: turning the git layer's file changes into the sheet's rows,
-//   the work done on the diff rows' worker thread.
+// - `buildRows`: turning the git layer's file changes into the sheet's rows:
+//   the list of files named, then every file's lines filled in as read.
 // - `showList`: from the built rows to the first painted frame of the list
 //   in a window of 700 by 900 (the flat list and its layout, then one paint);
 //   the goal is 200 ms or less, all of it on the GUI thread.
@@ -16,22 +16,23 @@
 // its presenter over a shown window of 1,000 by 900, with the project's
 // UncommittedChangesState already counted as its host keeps it:
 // - `openChanges`: from asking to open to the first painted frame of the
-//   file list, through the sheet's own load (the changes read by GitManager
-//   on the repository's queue, the rows built on their worker, the list
-//   shown), and `longestStall_ms`, the GUI thread's longest stall meanwhile
+//   file list, through the sheet's own load (the changed files listed by
+//   GitManager on the repository's queue, the list built on its worker and
+//   shown; the lines of the files in sight are read after, as they come into
+//   view), and `longestStall_ms`, the GUI thread's longest stall meanwhile
 //   (a 1 ms timer's longest gap) over every iteration but the first, whose
-//   stall is `firstStall_ms`. As a column (`sheet:0`) the list loads
-//   first and the changes are counted again after; as a sheet (`sheet:1`)
-//   the count comes first and its end loads the list. The sheet keeps the
-//   first 20,000 diff lines of a repository; `rows` counts the list's rows.
-//   The goals are 200 ms and no stall over 50 ms.
+//   stall is `firstStall_ms`. Both as a column (`sheet:0`) and as a sheet
+//   (`sheet:1`) the list loads first and the changes are counted after; the
+//   sheet lists its files again at the count's end. `rows` counts the list's
+//   rows once the count has ended. The goals are 200 ms, at most the time of
+//   `gitDiffCommand`, and no stall over 50 ms.
 // - `scrollOpenedSheet`: one frame of scrolling that sheet's list by 60
 //   pixels, painted, its file header pinned; the goal is 16 ms or less.
 // - `readChanges`: the git part of the sheet's load alone, the changed files
-//   read through UncommittedChangesState::repositoryDiffs (GitManager on the
-//   repository's queue, awaited on the event loop), and its anchor,
-//   `gitDiffCommand`: `git diff HEAD` over the same repository in the same
-//   run.
+//   listed through UncommittedChangesState::repositoryDiffs (GitManager on the
+//   repository's queue, awaited on the event loop), and the anchor of every
+//   case on it, `gitDiffCommand`: `git diff HEAD` over the same repository in
+//   the same run.
 
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Screens/Repositories/CommitChangesSheet.h"
@@ -88,18 +89,29 @@ std::vector<UncommittedChangesState::RepositoryDiff> largeDiff()
     return {std::move(diff)};
 }
 
+// The sheet's list with every file's lines filled in, as if all were read.
+std::vector<RepositoryDiffSection> readList(const std::vector<UncommittedChangesState::RepositoryDiff>& diffs)
+{
+    std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(diffs);
+    std::vector<int> positions(repositories.front().sections.size());
+    for (std::size_t position = 0; position < positions.size(); ++position)
+        positions[position] = int(position);
+    repositories.front().fillRead(positions, diffs.front().changes.files);
+    return repositories;
+}
+
 void buildRows(benchmark::State& state)
 {
     const std::vector<UncommittedChangesState::RepositoryDiff> diffs = largeDiff();
     for (auto _ : state) {
-        std::vector<RepositoryDiffSection> built = RepositoryDiffSection::fromDiffs(diffs);
+        std::vector<RepositoryDiffSection> built = readList(diffs);
         benchmark::DoNotOptimize(built);
     }
 }
 
 void showList(benchmark::State& state)
 {
-    const std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(largeDiff());
+    const std::vector<RepositoryDiffSection> repositories = readList(largeDiff());
     for (auto _ : state) {
         DiffListModel model;
         DiffListView list(&model);
@@ -113,7 +125,7 @@ void showList(benchmark::State& state)
 
 void scrollFrame(benchmark::State& state)
 {
-    const std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(largeDiff());
+    const std::vector<RepositoryDiffSection> repositories = readList(largeDiff());
     DiffListModel model;
     DiffListView list(&model);
     list.resize(700, 900);

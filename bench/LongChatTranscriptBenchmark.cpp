@@ -25,6 +25,13 @@
 //   second (the rest of each frame's time the event loop runs, as in the
 //   app); the goal is 16 ms or less a frame (`slowest_ms` is the slowest
 //   frame of the run).
+// - `launchFresh`: a process that has just started opens a small chat
+//   (`chat:0`, about 1 MB) or the long one (`chat:1`), as the app opens its
+//   last chat at launch: from the start of the process to the first painted
+//   frame of the window (`until:0`, the goal is 300 ms or less at both sizes)
+//   or to the first painted frame of the transcript's last row (`until:1`),
+//   with the chat's transcript read before the window is made (`read:0`, as
+//   the app opened a chat before) or while the window shows (`read:1`).
 
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ChatView.h"
@@ -48,6 +55,7 @@
 #include <QTextBrowser>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -55,10 +63,11 @@ namespace {
 constexpr int windowWidth = 700;
 constexpr int windowHeight = 900;
 constexpr size_t historyBytes = 40'000'000;
+constexpr size_t smallHistoryBytes = 1'000'000;
 
 // The chat written once to a folder of its own, as the app keeps chats.
 struct StoredChat {
-    StoredChat()
+    explicit StoredChat(size_t historyBytes)
     {
         auto states = std::make_shared<duzudevi::ChatStateStore>(folder.path());
         duzudevi::ChatStore writer([states] { return states; });
@@ -76,7 +85,13 @@ struct StoredChat {
 
 StoredChat& storedChat()
 {
-    static StoredChat stored;
+    static StoredChat stored(historyBytes);
+    return stored;
+}
+
+StoredChat& smallStoredChat()
+{
+    static StoredChat stored(smallHistoryBytes);
     return stored;
 }
 
@@ -87,7 +102,13 @@ public:
     // False when nothing was painted in time.
     bool waitForPaint(QWidget* widget)
     {
-        m_widget = widget;
+        return waitForPaint([widget] { return widget; });
+    }
+
+    // The same for a widget that may not exist yet: found anew at every paint.
+    bool waitForPaint(std::function<QWidget*()> findWidget)
+    {
+        m_findWidget = std::move(findWidget);
         m_painted = false;
         qApp->installEventFilter(this);
         QElapsedTimer deadline;
@@ -101,24 +122,27 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && (watched == m_widget || m_widget->isAncestorOf(static_cast<QWidget*>(watched))))
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        const QWidget* widget = m_findWidget();
+        if (widget && (watched == widget || widget->isAncestorOf(static_cast<QWidget*>(watched))))
             m_painted = true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QWidget* m_widget = nullptr;
+    std::function<QWidget*()> m_findWidget;
     bool m_painted = false;
 };
 
 // The stored chat opened through the chat store, with its screen.
 struct OpenedChat {
-    OpenedChat(const QString& folder, const QString& threadID)
+    OpenedChat(const QString& folder, const QString& threadID,
+               duzudevi::HistoryRead historyRead = duzudevi::HistoryRead::atOnce)
     {
         duzudevi::ChatStore::setSharedForTesting(std::make_unique<duzudevi::ChatStore>(
             [folder] { return std::make_shared<duzudevi::ChatStateStore>(folder); }));
-        chat = duzudevi::ChatStore::shared().model(threadID);
+        chat = duzudevi::ChatStore::shared().model(threadID, historyRead);
         viewModel = std::make_unique<vosk::ChatViewModel>(chat);
         view = std::make_unique<vosk::ChatView>(viewModel.get(), vosk::ChatView::Options{});
         view->resize(windowWidth, windowHeight);
@@ -140,9 +164,21 @@ struct OpenedChat {
     // Shown, up to the frame that draws the last entry.
     bool show()
     {
-        QWidget* row = lastRow();
         view->show();
-        return row && PaintWaiter().waitForPaint(row);
+        return waitForLastRow();
+    }
+
+    // Shown, up to the window's first painted frame.
+    bool showWindow()
+    {
+        view->show();
+        return PaintWaiter().waitForPaint(view.get());
+    }
+
+    // Up to the frame that draws the last entry, once the transcript has it.
+    bool waitForLastRow()
+    {
+        return PaintWaiter().waitForPaint([this] { return chat->isReadingHistory() ? nullptr : lastRow(); });
     }
 
     bool hasOlder() const { return view->paging().firstDisplayedIndex(chat->entryCount()) > 0; }
@@ -204,6 +240,22 @@ freshprocess::Measurement openInFreshProcess(const std::vector<std::string>& arg
     return stopwatch.stop();
 }
 
+freshprocess::Measurement launchInFreshProcess(const std::vector<std::string>& arguments)
+{
+    const QString folder = QString::fromStdString(arguments.at(0));
+    const QString threadID = QString::fromStdString(arguments.at(1));
+    const bool untilLastRow = arguments.at(2) == "1";
+    const duzudevi::HistoryRead historyRead
+        = arguments.at(3) == "1" ? duzudevi::HistoryRead::inBackground : duzudevi::HistoryRead::atOnce;
+    const freshprocess::Stopwatch stopwatch;
+    ChildApplication child;
+    OpenedChat opened(folder, threadID, historyRead);
+    // The last row may come in the window's first frame: one wait for the frame asked for.
+    if (!(untilLastRow ? opened.show() : opened.showWindow()))
+        std::exit(1);
+    return stopwatch.stop();
+}
+
 freshprocess::Measurement loadAllInFreshProcess(const std::vector<std::string>& arguments)
 {
     const QString folder = QString::fromStdString(arguments.at(0));
@@ -220,9 +272,9 @@ freshprocess::Measurement loadAllInFreshProcess(const std::vector<std::string>& 
     return stopwatch.stop();
 }
 
-std::vector<std::string> childArguments(std::vector<std::string> more = {})
+std::vector<std::string> childArguments(std::vector<std::string> more = {}, const StoredChat& chat = storedChat())
 {
-    std::vector<std::string> arguments{storedChat().folder.path().toStdString(), storedChat().threadID.toStdString()};
+    std::vector<std::string> arguments{chat.folder.path().toStdString(), chat.threadID.toStdString()};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
 }
@@ -230,6 +282,14 @@ std::vector<std::string> childArguments(std::vector<std::string> more = {})
 void openAtLaunchFresh(benchmark::State& state)
 {
     freshprocess::measure(state, "open", childArguments({std::to_string(state.range(0))}));
+}
+
+void launchFresh(benchmark::State& state)
+{
+    const StoredChat& chat = state.range(0) == 1 ? storedChat() : smallStoredChat();
+    freshprocess::measure(
+        state, "launch", childArguments({std::to_string(state.range(1)), std::to_string(state.range(2))}, chat));
+    state.counters["entries"] = double(chat.entryCount);
 }
 
 void allRowsLoadedFresh(benchmark::State& state)
@@ -309,6 +369,8 @@ void scrollAllRows(benchmark::State& state)
 
 BENCHMARK(openAtLaunchFresh)->ArgName("view")->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(launchFresh)->ArgNames({"chat", "until", "read"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Iterations(5)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(allRowsLoadedFresh)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(loadOlderPress)->Iterations(68)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollAllRows)->Iterations(400)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -317,7 +379,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::string(argv[1]) == freshprocess::childFlag) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return freshprocess::main(argc, argv, {{"open", openInFreshProcess}, {"loadAll", loadAllInFreshProcess}});
+        return freshprocess::main(argc, argv, {{"open", openInFreshProcess}, {"launch", launchInFreshProcess}, {"loadAll", loadAllInFreshProcess}});
     }
     return widgetbench::run(argc, argv);
 }

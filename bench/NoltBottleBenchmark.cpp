@@ -27,8 +27,9 @@ double tickerNow()
     return vosk::FrameTicker::shared().now().secondsSinceReference();
 }
 
-// The drink's next frame, drawn into an image as the window would draw it.
-void drawFrame(QWidget& widget, QImage& into, vosk::NoltSloshMotion& motion, double& clock)
+// The drink's next frame, drawn into an image as the window would draw it;
+// kept out of line so that a profiler can count a frame's work alone.
+[[gnu::noinline]] void drawFrame(QWidget& widget, QImage& into, vosk::NoltSloshMotion& motion, double& clock)
 {
     clock += 1.0 / 60;
     motion.tick(clock);

@@ -46,6 +46,7 @@ public:
     QCoro::Task<> shutdownAsync() override { co_return; }
     QCoro::Task<> eraseContentsAndSettingsAsync() override { co_return; }
     bool openURL(const QUrl&, std::exception_ptr*) override { return false; }
+    bool postDarwinNotification(const QString&, std::exception_ptr*) override { return false; }
     int lookup(const QString&) override { return -1; }
     std::shared_ptr<coresim::SimDeviceIOClient> io() const override { return nullptr; }
     QString description() const override { return name(); }

@@ -24,15 +24,47 @@ std::optional<ConversationEntry> completedIfOpen(const ConversationEntry& entry,
 
 } // namespace
 
-ChatModel::ChatModel(ChatThread thread, std::shared_ptr<ChatStateStore> store, ChatStore* chatStore)
+ChatModel::ChatModel(
+    ChatThread thread, std::shared_ptr<ChatStateStore> store, ChatStore* chatStore, HistoryRead historyRead)
     : m_id(thread.id)
     , m_thread(std::move(thread))
     , m_store(std::move(store))
     , m_chatStore(chatStore)
 {
-    m_conversationHistory = m_store->loadConversationHistory(m_id);
+    if (historyRead == HistoryRead::inBackground) {
+        m_historyRead = std::async(std::launch::async, [store = m_store, id = m_id, handle = m_handle] {
+            std::vector<ConversationEntry> read = store->loadConversationHistory(id);
+            handle.invoke([](ChatModel& model) { model.backgroundReadEnded(); });
+            return read;
+        });
+    } else {
+        m_conversationHistory = m_store->loadConversationHistory(m_id);
+    }
     m_resumableChatRequest = m_store->loadResumableChatRequest(m_id);
     m_hasResumableChatRequest = m_resumableChatRequest.has_value();
+}
+
+ChatModel::~ChatModel()
+{
+    m_handle.release();
+    // The future's own destructor then waits for a read still going.
+}
+
+std::vector<ConversationEntry>& ChatModel::history() const
+{
+    if (m_historyRead.valid()) {
+        Q_ASSERT(QThread::currentThread() == QObject::thread());
+        m_conversationHistory = m_historyRead.get();
+    }
+    return m_conversationHistory;
+}
+
+// Queued from the reading thread right before its result is set, so taking
+// it may wait for that last step.
+void ChatModel::backgroundReadEnded()
+{
+    history();
+    emit historyRead();
 }
 
 void ChatModel::setThread(ChatThread thread)
@@ -44,7 +76,7 @@ void ChatModel::setThread(ChatThread thread)
 std::vector<ConversationEntry> ChatModel::lastEntries(qsizetype count) const
 {
     const qsizetype kept = std::clamp<qsizetype>(count, 0, entryCount());
-    return {m_conversationHistory.end() - kept, m_conversationHistory.end()};
+    return {history().end() - kept, history().end()};
 }
 
 std::vector<ConversationEntry> ChatModel::entries(qsizetype limit, qsizetype skippingLast) const
@@ -62,12 +94,12 @@ std::vector<ConversationEntry> ChatModel::entries(qsizetype limit, qsizetype ski
         return {};
     }
     end = std::min(end, total);
-    return {m_conversationHistory.begin() + start, m_conversationHistory.begin() + end};
+    return {history().begin() + start, history().begin() + end};
 }
 
 bool ChatModel::hasOpenFormCard() const
 {
-    return std::any_of(m_conversationHistory.begin(), m_conversationHistory.end(), [](const ConversationEntry& entry) {
+    return std::any_of(history().begin(), history().end(), [](const ConversationEntry& entry) {
         const ConversationEntry::FormCard* card = entry.as<ConversationEntry::FormCard>();
         return card && !card->isCompleted;
     });
@@ -77,7 +109,7 @@ std::vector<ChatModel::OpenFormCard> ChatModel::openFormCards() const
 {
     std::vector<OpenFormCard> open;
     for (qsizetype index = 0; index < entryCount(); ++index) {
-        const ConversationEntry::FormCard* card = m_conversationHistory[size_t(index)].as<ConversationEntry::FormCard>();
+        const ConversationEntry::FormCard* card = history()[size_t(index)].as<ConversationEntry::FormCard>();
         if (card && !card->isCompleted)
             open.push_back({index, card->card, card->timestamp, card->isCompleted, card->response});
     }
@@ -87,7 +119,7 @@ std::vector<ChatModel::OpenFormCard> ChatModel::openFormCards() const
 void ChatModel::append(const ConversationEntry& entry)
 {
     Q_ASSERT(QThread::currentThread() == QObject::thread());
-    m_conversationHistory.push_back(entry);
+    history().push_back(entry);
     emit conversationHistoryChanged();
     persistHistory();
     if (m_chatStore)
@@ -96,7 +128,7 @@ void ChatModel::append(const ConversationEntry& entry)
 
 void ChatModel::completeFormCard(const QString& cardID, const std::optional<QString>& response)
 {
-    for (ConversationEntry& entry : m_conversationHistory) {
+    for (ConversationEntry& entry : history()) {
         const ConversationEntry::FormCard* card = entry.as<ConversationEntry::FormCard>();
         if (!card || card->card.id != cardID)
             continue;
@@ -112,7 +144,7 @@ void ChatModel::completeFormCard(const QString& cardID, const std::optional<QStr
 void ChatModel::completeOpenFormCards()
 {
     bool changed = false;
-    for (ConversationEntry& entry : m_conversationHistory) {
+    for (ConversationEntry& entry : history()) {
         if (std::optional<ConversationEntry> completed = completedIfOpen(entry, std::nullopt)) {
             entry = std::move(*completed);
             changed = true;
@@ -128,21 +160,21 @@ void ChatModel::truncateHistory(qsizetype keepingThrough)
 {
     if (keepingThrough < 0 || keepingThrough >= entryCount())
         return;
-    m_conversationHistory.erase(m_conversationHistory.begin() + keepingThrough + 1, m_conversationHistory.end());
+    history().erase(history().begin() + keepingThrough + 1, history().end());
     emit conversationHistoryChanged();
     persistHistory();
 }
 
 void ChatModel::clearHistory()
 {
-    m_conversationHistory.clear();
+    history().clear();
     emit conversationHistoryChanged();
     persistHistory();
 }
 
 void ChatModel::persistHistory()
 {
-    m_store->saveConversationHistory(m_conversationHistory, m_id);
+    m_store->saveConversationHistory(history(), m_id);
 }
 
 void ChatModel::setResumableChatRequest(ResumableChatRequest request)

@@ -3,7 +3,9 @@
 #include "Conversation/Card.h"
 #include "Conversation/ChatThread.h"
 #include "Conversation/ConversationEntry.h"
+#include "Conversation/HistoryRead.h"
 #include "Conversation/ResumableChatRequest.h"
+#include "Foundation/CrossThreadHandle.h"
 #include "Foundation/Date.h"
 
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,7 +29,9 @@ class ChatStore;
 // Changes to the transcript and the request are queued with the chat's state
 // store, which writes them in the background; changes to the thread go
 // through the chat store, which saves "thread.json" and sets the thread back
-// here. Lives on the GUI thread.
+// here. The transcript may be read on a thread of its own while a screen
+// shows the chat's head; whatever asks for the transcript before that read
+// ends waits for it. Lives on the GUI thread.
 class ChatModel : public QObject {
     Q_OBJECT
 
@@ -40,8 +45,12 @@ public:
         std::optional<QString> response;
     };
 
-    // Reads the transcript and the request through the store, queued values included.
-    ChatModel(ChatThread thread, std::shared_ptr<ChatStateStore> store, ChatStore* chatStore);
+    // Reads the transcript and the request through the store, queued values
+    // included; the transcript, when asked, on a thread of its own.
+    ChatModel(ChatThread thread, std::shared_ptr<ChatStateStore> store, ChatStore* chatStore,
+              HistoryRead historyRead = HistoryRead::atOnce);
+    // Waits for a transcript read that is still going.
+    ~ChatModel() override;
 
     const QString& id() const { return m_id; }
     const std::shared_ptr<ChatStateStore>& store() const { return m_store; }
@@ -52,9 +61,13 @@ public:
     void setThread(ChatThread thread);
     std::optional<QString> projectID() const { return m_thread.projectID; }
 
-    const std::vector<ConversationEntry>& conversationHistory() const { return m_conversationHistory; }
-    bool hasConversationHistory() const { return !m_conversationHistory.empty(); }
-    qsizetype entryCount() const { return qsizetype(m_conversationHistory.size()); }
+    // Whether the transcript is still being read; historyRead() tells its end.
+    // Screens that must not wait ask this before anything below.
+    bool isReadingHistory() const { return m_historyRead.valid(); }
+
+    const std::vector<ConversationEntry>& conversationHistory() const { return history(); }
+    bool hasConversationHistory() const { return !history().empty(); }
+    qsizetype entryCount() const { return qsizetype(history().size()); }
     bool hasMoreEntries(qsizetype count) const { return entryCount() > count; }
     // The last count entries in transcript order; a negative count gives none.
     std::vector<ConversationEntry> lastEntries(qsizetype count) const;
@@ -97,6 +110,8 @@ public:
 
 signals:
     void threadChanged();
+    // The background read of the transcript ended (its entries are in place).
+    void historyRead();
     void conversationHistoryChanged();
     void hasResumableChatRequestChanged();
     // The request started, paused, resumed or went away. Replacing a running
@@ -105,17 +120,24 @@ signals:
     void resumableRequestStateChanged();
 
 private:
+    // The transcript, once a read still going has ended.
+    std::vector<ConversationEntry>& history() const;
+    void backgroundReadEnded();
     void storeResumableChatRequest(std::optional<ResumableChatRequest> request);
 
     const QString m_id;
     ChatThread m_thread;
-    std::vector<ConversationEntry> m_conversationHistory;
+    // Both settle on the first use after a background read ends, from const
+    // readers too: the transcript is then what it would have been read at once.
+    mutable std::vector<ConversationEntry> m_conversationHistory;
+    mutable std::future<std::vector<ConversationEntry>> m_historyRead;
     std::optional<ResumableChatRequest> m_resumableChatRequest;
     bool m_hasResumableChatRequest = false;
     const std::shared_ptr<ChatStateStore> m_store;
     // The chat store owns this model, so the model does not keep it alive.
     const QPointer<ChatStore> m_chatStore;
     QHash<QString, QImage> m_attachmentCache;
+    const CrossThreadHandle<ChatModel> m_handle{this};
 };
 
 } // namespace duzudevi

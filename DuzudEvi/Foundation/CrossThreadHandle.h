@@ -43,7 +43,8 @@ public:
         Target* target = m_shared->target;
         if (!target)
             return false;
-        if (target->thread() == QThread::currentThread()) {
+        // QObject's own: a target may name something else thread().
+        if (target->QObject::thread() == QThread::currentThread()) {
             // The object is destroyed on this thread only, so it outlives the call.
             lock.unlock();
             call(*target);

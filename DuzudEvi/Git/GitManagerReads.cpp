@@ -56,6 +56,19 @@ QCoro::Task<GitWorkingChanges> fileChanges(QString repository, qint64 perFileLin
     });
 }
 
+QCoro::Task<GitWorkingChanges> fileChanges(QString repository, QStringList paths, qint64 perFileLineLimit,
+                                           qint64 totalLineLimit)
+{
+    return perform(repository, false, [repository, paths = std::move(paths), perFileLineLimit, totalLineLimit] {
+        return LibGit2Repository::fileChanges(repository, paths, perFileLineLimit, totalLineLimit);
+    });
+}
+
+QCoro::Task<GitWorkingChanges> changedFiles(QString repository)
+{
+    return perform(repository, false, [repository] { return LibGit2Repository::changedFiles(repository); });
+}
+
 QCoro::Task<std::vector<GitBranch>> branches(QString repository)
 {
     return perform(repository, false, [repository] { return LibGit2Repository::branches(repository); });

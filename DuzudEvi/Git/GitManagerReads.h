@@ -41,6 +41,11 @@ QCoro::Task<GitChangeSummary> workingChanges(QString repository);
 // The uncommitted changes file by file, cut at the per-file and total line
 // limits (the repository screens ask for 2000 and 20000).
 QCoro::Task<GitWorkingChanges> fileChanges(QString repository, qint64 perFileLineLimit, qint64 totalLineLimit);
+// The same for the files at the exact paths only; every changed file when there are none.
+QCoro::Task<GitWorkingChanges> fileChanges(QString repository, QStringList paths, qint64 perFileLineLimit,
+                                           qint64 totalLineLimit);
+// The files fileChanges lists, with their kinds and paths only: no patch is made.
+QCoro::Task<GitWorkingChanges> changedFiles(QString repository);
 
 // Local branches, then remote-tracking ones, each sorted by name.
 QCoro::Task<std::vector<GitBranch>> branches(QString repository);

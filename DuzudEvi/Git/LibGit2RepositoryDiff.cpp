@@ -216,10 +216,12 @@ GitChangeSummary changeSummary(git_diff* diff)
             qint64(git_diff_stats_deletions(stats.get()))};
 }
 
-DiffHandle makeWorkingDiff(git_repository* repository, const git_strarray& pathspec)
+DiffHandle makeWorkingDiff(git_repository* repository, const git_strarray& pathspec, PathMatch match)
 {
     git_diff_options options = defaultDiffOptions(pathspec);
     options.flags |= GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS | GIT_DIFF_SHOW_UNTRACKED_CONTENT;
+    if (match == PathMatch::exactPaths)
+        options.flags |= GIT_DIFF_DISABLE_PATHSPEC_MATCH;
     const TreeHandle tree = headTree(repository);
     DiffHandle diff = diffFromTreeToWorkingFolder(repository, tree.get(), options);
     check(git_diff_find_similar(diff.get(), nullptr), "diff_find_similar");

@@ -33,10 +33,15 @@ GitDiff makeDiff(git_diff* diff, bool withPatch);
 // Totals of a libgit2 diff.
 GitChangeSummary changeSummary(git_diff* diff);
 
+// How a working diff's paths select files: as git pathspec patterns, or as
+// the exact paths of files (a name with "*" or "[" is then no pattern).
+enum class PathMatch { patterns, exactPaths };
+
 // Everything that differs between HEAD (nothing while unborn) and the working
 // folder, staged or not, with untracked files one by one and their lines
 // counted as added, renames detected; the body gets the diff while it lives.
-DiffHandle makeWorkingDiff(git_repository* repository, const git_strarray& pathspec);
+DiffHandle makeWorkingDiff(git_repository* repository, const git_strarray& pathspec,
+                           PathMatch match = PathMatch::patterns);
 
 template<class Body>
 std::invoke_result_t<Body&, git_diff*> workingDiff(git_repository* repository, const git_strarray& pathspec, Body body)

@@ -139,11 +139,33 @@ void readHunks(git_patch* patch, GitFileChanges& file, LineBudget& budget)
 
 GitWorkingChanges fileChanges(const QString& folder, qint64 perFileLineLimit, qint64 totalLineLimit)
 {
-    return withRepository(folder, [=](git_repository* repository) {
-        return withCStringArray({}, [=](git_strarray pathspec) {
-            return workingDiff(repository, pathspec, [=](git_diff* diff) {
-                return collectFileChanges(diff, perFileLineLimit, totalLineLimit);
-            });
+    return fileChanges(folder, QStringList(), perFileLineLimit, totalLineLimit);
+}
+
+GitWorkingChanges fileChanges(const QString& folder, const QStringList& paths, qint64 perFileLineLimit,
+                              qint64 totalLineLimit)
+{
+    return withRepository(folder, [&](git_repository* repository) {
+        return withCStringArray(paths, [=](git_strarray pathspec) {
+            const DiffHandle diff = makeWorkingDiff(repository, pathspec, PathMatch::exactPaths);
+            return collectFileChanges(diff.get(), perFileLineLimit, totalLineLimit);
+        });
+    });
+}
+
+GitWorkingChanges changedFiles(const QString& folder)
+{
+    return withRepository(folder, [](git_repository* repository) {
+        return withCStringArray({}, [repository](git_strarray pathspec) {
+            const DiffHandle diff = makeWorkingDiff(repository, pathspec);
+            GitWorkingChanges changes;
+            const size_t deltaCount = git_diff_num_deltas(diff.get());
+            changes.files.reserve(deltaCount);
+            for (size_t index = 0; index < deltaCount; ++index)
+                if (const git_diff_delta* delta = git_diff_get_delta(diff.get(), index))
+                    changes.files.push_back(describedFile(*delta));
+            changes.summary.filesChanged = qint64(changes.files.size());
+            return changes;
         });
     });
 }

@@ -96,19 +96,19 @@ std::optional<ChatThread> ChatStore::thread(const QString& id)
     return *found;
 }
 
-std::shared_ptr<ChatModel> ChatStore::model(const QString& threadID)
+std::shared_ptr<ChatModel> ChatStore::model(const QString& threadID, HistoryRead historyRead)
 {
     if (const auto kept = m_models.find(threadID); kept != m_models.end())
         return kept->second;
     const std::optional<ChatThread> found = thread(threadID);
     if (!found)
         return nullptr;
-    return makeModel(*found);
+    return makeModel(*found, historyRead);
 }
 
-std::shared_ptr<ChatModel> ChatStore::makeModel(const ChatThread& thread)
+std::shared_ptr<ChatModel> ChatStore::makeModel(const ChatThread& thread, HistoryRead historyRead)
 {
-    auto model = std::make_shared<ChatModel>(thread, m_makeStore(), this);
+    auto model = std::make_shared<ChatModel>(thread, m_makeStore(), this, historyRead);
     m_models[thread.id] = model;
     return model;
 }
@@ -146,7 +146,8 @@ std::optional<ChatThread> ChatStore::agentRunThread(const QString& parentID, con
 
 bool ChatStore::hasContent(const QString& threadID)
 {
-    if (const auto kept = m_models.find(threadID); kept != m_models.end())
+    // A model still reading has changed nothing yet: the disk answers without waiting for it.
+    if (const auto kept = m_models.find(threadID); kept != m_models.end() && !kept->second->isReadingHistory())
         return kept->second->hasConversationHistory();
     if (const auto learnt = m_hadHistoryAtLoad.find(threadID); learnt != m_hadHistoryAtLoad.end())
         return learnt->second;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Conversation/ChatThread.h"
+#include "Conversation/HistoryRead.h"
 #include "Foundation/Date.h"
 #include "Storage/SharedProjectIDs.h"
 
@@ -50,8 +51,9 @@ public:
     void setOnProjectActivity(ProjectActivityHandler handler) { m_onProjectActivity = std::move(handler); }
 
     std::optional<ChatThread> thread(const QString& id);
-    // The chat's model, made on first request and then always the same one.
-    std::shared_ptr<ChatModel> model(const QString& threadID);
+    // The chat's model, made on first request and then always the same one;
+    // the request that makes it says how it reads the transcript.
+    std::shared_ptr<ChatModel> model(const QString& threadID, HistoryRead historyRead = HistoryRead::atOnce);
     std::vector<ChatThread> chatThreads();
     // The chats of a project; an absent id selects chats of no project.
     std::vector<ChatThread> threadsInProject(const std::optional<QString>& projectID);
@@ -90,7 +92,7 @@ private:
     void loadIfNeeded();
     // Writes the new thread and puts it at the end of the list.
     void addThread(ChatThread thread);
-    std::shared_ptr<ChatModel> makeModel(const ChatThread& thread);
+    std::shared_ptr<ChatModel> makeModel(const ChatThread& thread, HistoryRead historyRead = HistoryRead::atOnce);
 
     std::vector<ChatThread> m_threads;
     SharedProjectIDs m_projectIDs;

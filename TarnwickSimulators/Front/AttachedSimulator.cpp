@@ -6,9 +6,8 @@
 
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayCommands.h"
 #include "RIDuzudidodUravavi/Framebuffers/SimulatorFramebufferCommands.h"
-#include "RIDuzudidodUravavi/HID/SimulatorDeviceOrientation.h"
-#include "RIDuzudidodUravavi/HID/SimulatorHIDSession.h"
-#include "RIDuzudidodUravavi/HID/SimulatorHardwareCommands.h"
+#include "RIDuzudidodUravavi/HID/Commands/SimulatorHardwareCommands.h"
+#include "RIDuzudidodUravavi/HID/Orientation/SimulatorOrientationWrite.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorSet.h"
 
@@ -22,6 +21,8 @@ namespace tarnwicksimulators {
 using riduzudidoduravavi::FramebufferEvent;
 using riduzudidoduravavi::SimulatorDisplayConfiguration;
 using riduzudidoduravavi::SimulatorDisplayGeometry;
+using riduzudidoduravavi::SimulatorHIDDirection;
+using riduzudidoduravavi::SimulatorHIDEvent;
 
 namespace {
 
@@ -50,6 +51,16 @@ QCoro::Task<std::optional<SimulatorDisplayGeometry>> settledGeometry(std::shared
     co_return configuration ? activeGeometryOf(*configuration) : std::nullopt;
 }
 
+// The same touch lifted, for a touch that went down; none for anything else.
+std::optional<SimulatorHIDEvent> liftOf(const SimulatorHIDEvent& event)
+{
+    if (const auto* touch = event.as<SimulatorHIDEvent::Touch>(); touch && touch->direction == SimulatorHIDDirection::down)
+        return SimulatorHIDEvent::touch(SimulatorHIDDirection::up, touch->x, touch->y, touch->edge);
+    if (const auto* pair = event.as<SimulatorHIDEvent::TwoFingerTouch>(); pair && pair->direction == SimulatorHIDDirection::down)
+        return SimulatorHIDEvent::twoFingerTouch(SimulatorHIDDirection::up, pair->finger1, pair->finger2);
+    return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<std::shared_ptr<AttachedSimulator>> AttachedSimulator::attach(QString udid, QString deviceSetPath, Callbacks callbacks,
@@ -64,7 +75,7 @@ QCoro::Task<std::shared_ptr<AttachedSimulator>> AttachedSimulator::attach(QStrin
     const auto framebuffer =
         co_await framebufferCommands.connect(riduzudidoduravavi::SimulatorFramebufferCommands::defaultDisplay(), cancellation);
     std::unique_ptr<riduzudidoduravavi::FramebufferAttachment> attachment = framebuffer->attach();
-    const std::shared_ptr<riduzudidoduravavi::SimulatorHIDSession> session =
+    const riduzudidoduravavi::SimulatorHIDSession session =
         co_await riduzudidoduravavi::SimulatorHIDSession::open(simulator, std::nullopt, cancellation);
     const std::optional<SimulatorDisplayGeometry> geometry =
         co_await settledGeometry(riduzudidoduravavi::SimulatorDisplayCommands::of(*simulator), cancellation);
@@ -79,7 +90,7 @@ QCoro::Task<std::shared_ptr<AttachedSimulator>> AttachedSimulator::attach(QStrin
 
 AttachedSimulator::AttachedSimulator(std::shared_ptr<riduzudidoduravavi::Simulator> simulator, radureriredad::LoggerPointer logger,
                                      std::unique_ptr<riduzudidoduravavi::FramebufferAttachment> attachment,
-                                     std::shared_ptr<riduzudidoduravavi::SimulatorHIDSession> session, QSizeF pointSize)
+                                     riduzudidoduravavi::SimulatorHIDSession session, QSizeF pointSize)
     : m_simulator(std::move(simulator))
     , m_logger(std::move(logger))
     , m_attachment(std::move(attachment))
@@ -133,15 +144,39 @@ QCoro::Task<> AttachedSimulator::deliver(SimulatorInput input)
         m_logger->log(inputFailedText + QStringLiteral("screen size unknown"));
         co_return;
     }
+    const SimulatorHIDEvent event = SimulatorInputMapping::hidEvent(input, m_pointSize);
+    noteHeldTouch(event);
+    co_await send(event, m_tasks);
+}
+
+QCoro::Task<> AttachedSimulator::send(SimulatorHIDEvent event, duzudevi::CancellationToken cancellation)
+{
+    const std::shared_ptr<riduzudidoduravavi::SimulatorHID> hid = m_session.hid();
     try {
-        co_await m_session->hid().send(SimulatorInputMapping::hidEvent(input, m_pointSize), m_logger,
-                                       riduzudidoduravavi::SimulatorHIDDrain::onClose, radureriredad::DisplaySelection::active(),
-                                       m_tasks);
+        co_await hid->send(event, m_logger, riduzudidoduravavi::SimulatorHIDDrain::onClose,
+                           radureriredad::DisplaySelection::active(), cancellation);
     } catch (const duzudevi::CancelledError&) {
+        forgetTouchLiftedBy(event);
         throw;
     } catch (const std::exception& error) {
+        forgetTouchLiftedBy(event);
         m_logger->log(inputFailedText + duzudevi::UserFacingError::descriptionOf(error));
     }
+}
+
+void AttachedSimulator::forgetTouchLiftedBy(const SimulatorHIDEvent& failedEvent)
+{
+    // A failed send lifts what it pressed itself, so there is nothing left to lift.
+    if (liftOf(failedEvent))
+        m_heldTouch.reset();
+}
+
+void AttachedSimulator::noteHeldTouch(const SimulatorHIDEvent& event)
+{
+    if (std::optional<SimulatorHIDEvent> lift = liftOf(event))
+        m_heldTouch = std::move(lift);
+    else if (event.as<SimulatorHIDEvent::Touch>() || event.as<SimulatorHIDEvent::TwoFingerTouch>())
+        m_heldTouch.reset();
 }
 
 void AttachedSimulator::reportScreen(const std::weak_ptr<AttachedSimulator>& weakSelf, const SimulatorDisplayConfiguration& configuration,
@@ -197,20 +232,27 @@ QCoro::Task<> AttachedSimulator::configurationLoop(std::weak_ptr<AttachedSimulat
 QCoro::Task<std::optional<QString>> AttachedSimulator::rotate(QString orientationName)
 {
     const std::optional<riduzudidoduravavi::SimulatorDeviceOrientation> orientation =
-        riduzudidoduravavi::deviceOrientationNamed(orientationName);
+        riduzudidoduravavi::deviceOrientationFromRawValue(orientationName);
     if (!orientation)
         co_return QStringLiteral("Unknown orientation.");
-    // The device's orientation commands are not built yet.
-    co_return QStringLiteral("Rotating is not supported by this simulator service yet.");
+    try {
+        co_await riduzudidoduravavi::writeOrientation(m_simulator, *orientation, m_tasks);
+    } catch (const duzudevi::CancelledError&) {
+        throw;
+    } catch (const std::exception& error) {
+        co_return duzudevi::UserFacingError::descriptionOf(error);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> AttachedSimulator::shake()
 {
     try {
-        riduzudidoduravavi::SimulatorHardwareCommands hardware(m_simulator);
-        co_await hardware.shake(duzudevi::CancellationToken());
-    } catch (const std::exception&) {
+        riduzudidoduravavi::SimulatorHardwareCommands(m_simulator).shake();
+    } catch (const std::exception& error) {
+        m_logger->log(QStringLiteral("The simulator did not shake: ") + duzudevi::UserFacingError::descriptionOf(error));
     }
+    co_return;
 }
 
 QCoro::Task<> AttachedSimulator::close()
@@ -218,7 +260,11 @@ QCoro::Task<> AttachedSimulator::close()
     m_inputs.finish();
     m_attachment->cancel();
     m_tasks.cancel();
-    co_await m_session->close();
+    // A finger left down would keep pressing on the device after the app is gone.
+    if (std::optional<SimulatorHIDEvent> lift = std::exchange(m_heldTouch, std::nullopt))
+        co_await send(std::move(*lift), duzudevi::CancellationToken());
+    const riduzudidoduravavi::SimulatorHIDSession session = m_session;
+    co_await session.close();
 }
 
 } // namespace tarnwicksimulators

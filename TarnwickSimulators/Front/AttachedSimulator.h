@@ -5,6 +5,7 @@
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayConfiguration.h"
 #include "RIDuzudidodUravavi/Framebuffers/FramebufferAttachment.h"
 #include "RIDuzudidodUravavi/Framebuffers/IOSurface.h"
+#include "RIDuzudidodUravavi/HID/Session/SimulatorHIDSession.h"
 
 #include "RADurerirEdad/Async/AsyncChannel.h"
 #include "RADurerirEdad/Logging/ControlCoreLogger.h"
@@ -20,7 +21,6 @@
 
 namespace riduzudidoduravavi {
 class Simulator;
-class SimulatorHIDSession;
 } // namespace riduzudidoduravavi
 
 namespace tarnwicksimulators {
@@ -52,7 +52,8 @@ public:
     QCoro::Task<std::optional<QString>> rotate(QString orientationName);
     // A failed shake is not reported.
     QCoro::Task<> shake();
-    // Ends the input, the framebuffer attachment, the loops and the HID session.
+    // Ends the input, the framebuffer attachment and the loops, lifts a touch
+    // still held down and closes the HID session.
     QCoro::Task<> close();
 
     const riduzudidoduravavi::IOSurface& surface() const { return m_surface; }
@@ -61,7 +62,7 @@ public:
     // Made only by attach.
     AttachedSimulator(std::shared_ptr<riduzudidoduravavi::Simulator> simulator, radureriredad::LoggerPointer logger,
                       std::unique_ptr<riduzudidoduravavi::FramebufferAttachment> attachment,
-                      std::shared_ptr<riduzudidoduravavi::SimulatorHIDSession> session, QSizeF pointSize);
+                      riduzudidoduravavi::SimulatorHIDSession session, QSizeF pointSize);
 
 private:
     void start(Callbacks callbacks);
@@ -69,6 +70,11 @@ private:
     static void reportScreen(const std::weak_ptr<AttachedSimulator>& weakSelf, const riduzudidoduravavi::SimulatorDisplayConfiguration& configuration,
                              const Callbacks& callbacks);
     QCoro::Task<> deliver(SimulatorInput input);
+    // Sends one event; a failure is logged, not thrown.
+    QCoro::Task<> send(riduzudidoduravavi::SimulatorHIDEvent event, duzudevi::CancellationToken cancellation);
+    // Remembers the lift of a touch that went down, forgets it when the touch goes up.
+    void noteHeldTouch(const riduzudidoduravavi::SimulatorHIDEvent& event);
+    void forgetTouchLiftedBy(const riduzudidoduravavi::SimulatorHIDEvent& failedEvent);
 
     static QCoro::Task<> inputLoop(std::weak_ptr<AttachedSimulator> weakSelf, radureriredad::AsyncChannel<SimulatorInput> inputs,
                                    duzudevi::CancellationToken stop);
@@ -82,7 +88,9 @@ private:
     std::shared_ptr<riduzudidoduravavi::Simulator> m_simulator;
     radureriredad::LoggerPointer m_logger;
     std::unique_ptr<riduzudidoduravavi::FramebufferAttachment> m_attachment;
-    std::shared_ptr<riduzudidoduravavi::SimulatorHIDSession> m_session;
+    riduzudidoduravavi::SimulatorHIDSession m_session;
+    // The up event of a touch the simulator still holds down.
+    std::optional<riduzudidoduravavi::SimulatorHIDEvent> m_heldTouch;
     radureriredad::AsyncChannel<SimulatorInput> m_inputs;
     // Cancels the three loops.
     duzudevi::CancellationToken m_tasks;

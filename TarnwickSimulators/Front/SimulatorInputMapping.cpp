@@ -36,18 +36,16 @@ struct EventOf {
 
     SimulatorHIDEvent operator()(const SimulatorInput::Touch& touch) const
     {
-        return {SimulatorHIDEvent::Touch{touchDirection(touch.phase), touch.x * size.width(), touch.y * size.height(),
-                                         edge(touch.edge)}};
+        return SimulatorHIDEvent::touch(touchDirection(touch.phase), touch.x * size.width(), touch.y * size.height(), edge(touch.edge));
     }
     SimulatorHIDEvent operator()(const SimulatorInput::TwoFingerTouch& touch) const
     {
-        return {SimulatorHIDEvent::TwoFingerTouch{touchDirection(touch.phase),
-                                                  QPointF(touch.x1 * size.width(), touch.y1 * size.height()),
-                                                  QPointF(touch.x2 * size.width(), touch.y2 * size.height())}};
+        return SimulatorHIDEvent::twoFingerTouch(touchDirection(touch.phase), {touch.x1 * size.width(), touch.y1 * size.height()},
+                                                 {touch.x2 * size.width(), touch.y2 * size.height()});
     }
     SimulatorHIDEvent operator()(const SimulatorInput::Key& key) const
     {
-        return {SimulatorHIDEvent::Keyboard{key.isDown ? SimulatorHIDDirection::down : SimulatorHIDDirection::up, key.usage}};
+        return SimulatorHIDEvent::keyboard(key.isDown ? SimulatorHIDDirection::down : SimulatorHIDDirection::up, key.usage);
     }
     SimulatorHIDEvent operator()(const SimulatorInput::Press& press) const
     {

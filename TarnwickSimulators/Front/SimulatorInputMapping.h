@@ -2,7 +2,7 @@
 
 #include "Front/SimulatorInput.h"
 
-#include "RIDuzudidodUravavi/HID/SimulatorHIDEvent.h"
+#include "RIDuzudidodUravavi/HID/Events/SimulatorHIDEvent.h"
 
 #include <QSizeF>
 

@@ -21,10 +21,16 @@ nlohmann::ordered_json failure(const std::string& error)
     return {{"ok", false}, {"error", error}};
 }
 
+// A service name is one file name in the folder, never a path.
+bool isPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 } // namespace
 
-GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities,
-                                   std::shared_ptr<GuestDisplayState> display)
+GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
+                                   riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display)
     : m_paths(std::move(paths))
     , m_motionCapabilities(std::move(motionCapabilities))
     , m_display(std::move(display))
@@ -33,12 +39,15 @@ GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& s
     QDir().mkpath(m_paths.bootstrapFolder);
     for (const QString& name : services)
         addService(name);
+    for (const QString& name : ports) {
+        if (isPlainName(name))
+            m_ports.push_back(std::make_unique<PortGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal));
+    }
 }
 
 bool GuestServiceHost::addService(const QString& name)
 {
-    // A service name is one file name in the folder, never a path.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (!isPlainName(name))
         return false;
     m_services.erase(name);
     auto service = std::make_unique<DeviceControlGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal,

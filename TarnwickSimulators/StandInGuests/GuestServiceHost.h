@@ -3,6 +3,7 @@
 #include "StandInGuests/DeviceControlGuestService.h"
 #include "StandInGuests/GuestJournal.h"
 #include "StandInGuests/GuestServicePaths.h"
+#include "StandInGuests/PortGuestService.h"
 
 #include <QStringList>
 
@@ -24,9 +25,10 @@ namespace standinguests {
 class GuestServiceHost {
 public:
     // The motion capabilities are the XPC form of the dictionary the device reports.
-    // display: what the display services report, none when the device has none.
-    GuestServiceHost(GuestServicePaths paths, const QStringList& services, riduzudidoduravavi::XPCObject motionCapabilities,
-                     std::shared_ptr<GuestDisplayState> display = nullptr);
+    // Ports take plain datagrams (see PortGuestService). display: what the display
+    // services report, none when the device has none.
+    GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
+                     riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display = nullptr);
 
     // Serves the control socket until "quit"; false when it cannot listen.
     bool runControlLoop();
@@ -41,6 +43,7 @@ private:
     const std::shared_ptr<GuestDisplayState> m_display;
     GuestJournal m_journal;
     std::map<QString, std::unique_ptr<DeviceControlGuestService>> m_services;
+    std::vector<std::unique_ptr<PortGuestService>> m_ports;
     bool m_quitting = false;
 };
 

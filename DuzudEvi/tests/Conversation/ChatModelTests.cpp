@@ -263,3 +263,52 @@ TEST_F(ChatModelTest, EntriesOfUnknownTypesSurviveLoadingAppendingAndSaving)
     EXPECT_EQ(saved[1], unknown) << "the unknown entry is written back unchanged";
     EXPECT_EQ(saved[2]["content"], "after");
 }
+
+TEST_F(ChatModelTest, ATranscriptReadInTheBackgroundIsWhatAReadAtOnceGives)
+{
+    ASSERT_TRUE(stateStore->saveThread(makeThread("chat", 1)));
+    stateStore->saveConversationHistory(historyOf(3, "stored"), "chat");
+    stateStore->waitForPendingWrites();
+
+    std::shared_ptr<ChatModel> model = chats.model("chat", HistoryRead::inBackground);
+    EXPECT_TRUE(model->isReadingHistory()) << "the read ends only on the model's own thread";
+    EXPECT_TRUE(chats.hasContent("chat")) << "the list answers from the disk while the model reads";
+    QSignalSpy read(model.get(), &ChatModel::historyRead);
+    QSignalSpy changes(model.get(), &ChatModel::conversationHistoryChanged);
+    ASSERT_TRUE(read.wait(10'000));
+    EXPECT_FALSE(model->isReadingHistory());
+    EXPECT_EQ(model->conversationHistory(), historyOf(3, "stored"));
+    EXPECT_EQ(changes.count(), 0) << "a read is no change of the transcript";
+    EXPECT_EQ(chats.model("chat"), model);
+}
+
+TEST_F(ChatModelTest, WhateverAsksForTheTranscriptDuringABackgroundReadWaitsForIt)
+{
+    ASSERT_TRUE(stateStore->saveThread(makeThread("chat", 1)));
+    stateStore->saveConversationHistory(historyOf(2, "stored"), "chat");
+    stateStore->waitForPendingWrites();
+
+    std::shared_ptr<ChatModel> model = chats.model("chat", HistoryRead::inBackground);
+    QSignalSpy read(model.get(), &ChatModel::historyRead);
+    model->append(ConversationEntry::userPrompt("added", at(99)));
+    EXPECT_FALSE(model->isReadingHistory());
+    ASSERT_EQ(model->entryCount(), 3) << "the entry went after the read ones";
+    EXPECT_EQ(model->conversationHistory().back().displayText(), "added");
+    ASSERT_TRUE(read.wait(10'000)) << "the end of the read is still told";
+    EXPECT_EQ(model->entryCount(), 3);
+    stateStore->waitForPendingWrites();
+    EXPECT_EQ(makeStore()->loadConversationHistory("chat").size(), 3u);
+}
+
+TEST_F(ChatModelTest, AModelDroppedDuringABackgroundReadEndsWithIt)
+{
+    ASSERT_TRUE(stateStore->saveThread(makeThread("chat", 1)));
+    stateStore->saveConversationHistory(historyOf(2, "stored"), "chat");
+    stateStore->waitForPendingWrites();
+    {
+        ChatModel model(*stateStore->loadThread("chat"), stateStore, nullptr, HistoryRead::inBackground);
+    }
+    // The read's end, queued to a model that is gone, is dropped.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(makeStore()->loadConversationHistory("chat"), historyOf(2, "stored"));
+}

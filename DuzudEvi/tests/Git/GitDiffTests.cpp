@@ -181,6 +181,53 @@ TEST_F(GitDiffs, RenamesDeletionsAndBinaryFilesAreToldApart)
     EXPECT_FALSE(binary->isTruncated);
 }
 
+TEST_F(GitDiffs, TheNamedListMatchesTheFilesAndExactPathsReadOnlyTheirFiles)
+{
+    folder.writeFile(QStringLiteral("repo/old-name.txt"), numberedDiffLines(10));
+    folder.writeFile(QStringLiteral("repo/notes1.txt"), "one\n");
+    folder.writeFile(QStringLiteral("repo/doomed.txt"), "x\n");
+    gittesting::commitAll(repository, QStringLiteral("Files"));
+    git(repository, {QStringLiteral("mv"), QStringLiteral("old-name.txt"), QStringLiteral("new-name.txt")});
+    folder.writeFile(QStringLiteral("repo/new-name.txt"), numberedDiffLines(10).replace("line 7", "line seven"));
+    folder.writeFile(QStringLiteral("repo/notes1.txt"), "uno\n");
+    QFile::remove(folder.filePath(QStringLiteral("repo/doomed.txt")));
+    // A name that reads as a pattern matching notes1.txt, in a new folder.
+    folder.writeFile(QStringLiteral("repo/drafts/notes[1].txt"), "a\nb\n");
+    folder.writeFile(QStringLiteral("repo/notes[1].txt"), "c\n");
+
+    const GitWorkingChanges full = changes();
+    const GitWorkingChanges named = LibGit2Repository::changedFiles(repository);
+    ASSERT_EQ(named.files.size(), full.files.size());
+    EXPECT_EQ(named.summary, (GitChangeSummary{qint64(full.files.size()), 0, 0}));
+    for (std::size_t index = 0; index < full.files.size(); ++index) {
+        SCOPED_TRACE(full.files[index].path.toStdString());
+        EXPECT_EQ(named.files[index].path, full.files[index].path);
+        EXPECT_EQ(named.files[index].oldPath, full.files[index].oldPath);
+        EXPECT_EQ(named.files[index].kind, full.files[index].kind);
+        EXPECT_TRUE(named.files[index].hunks.empty());
+        EXPECT_EQ(named.files[index].insertions, 0);
+    }
+
+    const GitWorkingChanges renamed =
+        LibGit2Repository::fileChanges(repository, {QStringLiteral("new-name.txt"), QStringLiteral("old-name.txt")}, 2000, 20000);
+    ASSERT_EQ(renamed.files.size(), 1u);
+    EXPECT_EQ(renamed.files[0], *changedFileAt(full, QStringLiteral("new-name.txt")));
+
+    const struct {
+        QString path;
+        GitFileChanges::Kind kind;
+    } exact[] = {{QStringLiteral("notes[1].txt"), GitFileChanges::Kind::added},
+                 {QStringLiteral("drafts/notes[1].txt"), GitFileChanges::Kind::added},
+                 {QStringLiteral("doomed.txt"), GitFileChanges::Kind::deleted}};
+    for (const auto& file : exact) {
+        SCOPED_TRACE(file.path.toStdString());
+        const GitWorkingChanges read = LibGit2Repository::fileChanges(repository, {file.path}, 2000, 20000);
+        ASSERT_EQ(read.files.size(), 1u);
+        EXPECT_EQ(read.files[0].kind, file.kind);
+        EXPECT_EQ(read.files[0], *changedFileAt(full, file.path));
+    }
+}
+
 TEST_F(GitDiffs, LineLimitsCutLinesButNeverCounts)
 {
     folder.writeFile(QStringLiteral("repo/big.txt"), numberedDiffLines(2500));

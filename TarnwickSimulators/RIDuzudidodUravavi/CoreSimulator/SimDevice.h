@@ -60,6 +60,8 @@ public:
     virtual QCoro::Task<> eraseContentsAndSettingsAsync() = 0;
     // False, with the framework's error, when the URL could not be opened.
     virtual bool openURL(const QUrl& url, std::exception_ptr* error) = 0;
+    // False, with the framework's error, when the notification could not be posted inside the device.
+    virtual bool postDarwinNotification(const QString& name, std::exception_ptr* error) = 0;
     // A connected socket to a named service in the device's bootstrap
     // namespace, owned by the caller; throws CoreSimulatorError (code 405
     // when the runtime does not vend it).

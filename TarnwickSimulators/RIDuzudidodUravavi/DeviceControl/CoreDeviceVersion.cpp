@@ -2,12 +2,10 @@
 
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorCoreDeviceError.h"
 
+#include "RADurerirEdad/Frameworks/BundleInfoPlist.h"
 #include "RADurerirEdad/Host/HostPaths.h"
 
-#include "Foundation/PropertyList.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <optional>
@@ -31,16 +29,6 @@ std::optional<quint64> unsignedPart(const QString& part)
     return fits ? std::optional<quint64>(value) : std::nullopt;
 }
 
-// A framework keeps its Info.plist in Resources; a flat bundle beside its code.
-std::optional<QString> infoPlistOf(const QString& bundlePath)
-{
-    for (const QString& candidate : {bundlePath + QStringLiteral("/Resources/Info.plist"), bundlePath + QStringLiteral("/Info.plist")}) {
-        if (QFileInfo(candidate).isFile())
-            return candidate;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 CoreDeviceVersion CoreDeviceVersion::parse(const QString& text)
@@ -60,14 +48,7 @@ CoreDeviceVersion CoreDeviceVersion::installed()
 {
     const SimulatorCoreDeviceError missing = SimulatorCoreDeviceError::unsupported(QStringLiteral("CoreDevice version metadata"));
     const QString bundle = radureriredad::HostPaths::resolve(QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework"));
-    const std::optional<QString> infoPlist = infoPlistOf(bundle);
-    if (!infoPlist)
-        throw missing;
-    QFile file(*infoPlist);
-    if (!file.open(QIODevice::ReadOnly))
-        throw missing;
-    const std::optional<duzudevi::PropertyList> properties = duzudevi::PropertyList::read(file.readAll());
-    const std::optional<QString> version = properties ? properties->textMember(QStringLiteral("CFBundleVersion")) : std::nullopt;
+    const std::optional<QString> version = radureriredad::bundleInfoText(bundle, QStringLiteral("CFBundleVersion"));
     if (!version)
         throw missing;
     return parse(*version);

@@ -4,8 +4,33 @@
 #include "RIDuzudidodUravavi/XPC/XPCErrors.h"
 
 #include "RADurerirEdad/Async/AsyncEvent.h"
+#include "RADurerirEdad/Async/WithTimeout.h"
 
 namespace riduzudidoduravavi {
+
+namespace {
+
+SimulatorXPCChannel::Reply completingChannelReply(radureriredad::AsyncEvent<XPCObject> replied)
+{
+    return [replied](SimulatorXPCChannel::Outcome outcome) {
+        if (const auto* reply = std::get_if<XPCObject>(&outcome))
+            replied.happen(*reply);
+        else
+            replied.fail(std::make_exception_ptr(std::get<SimulatorXPCError>(outcome)));
+    };
+}
+
+std::function<QCoro::Task<XPCObject>(duzudevi::CancellationToken)> waitingForChannelReply(radureriredad::AsyncEvent<XPCObject> replied)
+{
+    return [replied](duzudevi::CancellationToken inner) { return replied.wait(std::move(inner)); };
+}
+
+std::function<std::exception_ptr()> channelReplyTimedOut()
+{
+    return [] { return std::make_exception_ptr(SimulatorXPCError::timedOut()); };
+}
+
+} // namespace
 
 std::shared_ptr<SimulatorXPCChannel> SimulatorXPCChannel::create(XPCObject connection, std::shared_ptr<duzudevi::SerialQueue> queue)
 {
@@ -73,10 +98,17 @@ void SimulatorXPCChannel::request(const XPCObject& message, Reply reply)
     });
 }
 
-void SimulatorXPCChannel::send(const XPCObject& message)
+QCoro::Task<XPCObject> SimulatorXPCChannel::requestWithDeadline(XPCObject message, double timeout, duzudevi::CancellationToken cancellation)
 {
-    m_connection.connectionValue()->send(message);
+    const radureriredad::AsyncEvent<XPCObject> replied;
+    cancellation.throwIfCancelled();
+    request(message, completingChannelReply(replied));
+    std::function<QCoro::Task<XPCObject>(duzudevi::CancellationToken)> operation = waitingForChannelReply(replied);
+    std::function<std::exception_ptr()> timedOut = channelReplyTimedOut();
+    co_return co_await radureriredad::withTimeout<XPCObject>(timeout, std::move(timedOut), std::move(operation), std::move(cancellation));
 }
+
+void SimulatorXPCChannel::send(const XPCObject& message) { m_connection.connectionValue()->send(message); }
 
 SimulatorXPCChannel::Outcome SimulatorXPCChannel::outcomeOf(const XPCObject& answer)
 {

@@ -4,6 +4,7 @@
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorXPCEvent.h"
 #include "RIDuzudidodUravavi/XPC/XPCObject.h"
 
+#include "Foundation/CancellationToken.h"
 #include "Foundation/SerialQueue.h"
 
 #include <QCoroTask>
@@ -37,7 +38,11 @@ public:
     void activate(Events events);
     // Does not look at the lifecycle: a dead connection answers with its error.
     void request(const XPCObject& message, Reply reply);
-    // A message that wants no answer, such as the acknowledgement of a push.
+    // A request whose reply is awaited for at most the timeout: fails with
+    // SimulatorXPCError (timedOut, or the channel's error in place of a reply)
+    // or CancelledError.
+    QCoro::Task<XPCObject> requestWithDeadline(XPCObject message, double timeout, duzudevi::CancellationToken cancellation);
+    // A one-way message: no reply is asked for.
     void send(const XPCObject& message);
     // Resumes a channel that was never activated (ignoring its events), then cancels it.
     void cancel();

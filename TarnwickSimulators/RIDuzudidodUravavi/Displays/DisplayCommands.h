@@ -2,7 +2,7 @@
 
 #include "RIDuzudidodUravavi/Displays/DisplayTransitionSettling.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayReport.h"
-#include "RIDuzudidodUravavi/HID/SimulatorTouchscreen.h"
+#include "RIDuzudidodUravavi/HID/Touchscreens/SimulatorTouchscreen.h"
 
 #include "RADurerirEdad/Async/AsyncChannel.h"
 #include "RADurerirEdad/Logging/ControlCoreLogger.h"

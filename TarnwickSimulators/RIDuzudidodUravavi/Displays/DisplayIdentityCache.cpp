@@ -15,9 +15,9 @@ std::optional<std::uint32_t> DisplayIdentityCache::accessibilityID(const QString
 void DisplayIdentityCache::record(const BridgeAXDisplayInventory& inventory, DEVurazeDisplayCapabilities verified)
 {
     QHash<QString, std::uint32_t> identities;
-    for (const BridgeAXDisplayInventory::Entry& entry : inventory.displays) {
-        if (!identities.contains(entry.uniqueID))
-            identities.insert(entry.uniqueID, entry.displayID);
+    for (const BridgeAXDisplayInventory::Display& entry : inventory.displays) {
+        if (!identities.contains(entry.uniqueID.text()))
+            identities.insert(entry.uniqueID.text(), entry.displayID);
     }
     std::scoped_lock lock(m_lock);
     m_accessibility = std::move(identities);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "RIDuzudidodUravavi/Accessibility/BridgeAXDisplayInventory.h"
 #include "RIDuzudidodUravavi/Displays/DEVurazeDisplayCapabilities.h"
-#include "RIDuzudidodUravavi/HID/SimulatorTouchscreen.h"
+#include "RIDuzudidodUravavi/HID/Touchscreens/SimulatorTouchscreen.h"
+
+#include "SimulatorBridgeProtocol/Accessibility/BridgeAXDisplayInventory.h"
 
 #include <QHash>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace riduzudidoduravavi {
+
+using simulatorbridgeprotocol::BridgeAXDisplayInventory;
 
 // The numbers other services know a simulator's displays by: the
 // accessibility bridge's display IDs (with the capabilities checked when

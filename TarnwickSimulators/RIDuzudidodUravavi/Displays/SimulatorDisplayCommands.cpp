@@ -9,6 +9,7 @@
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayError.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayUpdatesProtocol.h"
 #include "RIDuzudidodUravavi/Errors/SimulatorStateError.h"
+#include "RIDuzudidodUravavi/HID/Touchscreens/SimulatorTouchscreenProtocol.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
 #include "RIDuzudidodUravavi/DeviceControl/CoreDeviceExchange.h"
@@ -79,14 +80,18 @@ QCoro::Task<SimulatorDisplayReport> SimulatorDisplayCommands::report(duzudevi::C
     co_return SimulatorDisplayProtocol::interpretReply(reply);
 }
 
-QCoro::Task<std::vector<SimulatorTouchscreen>> SimulatorDisplayCommands::touchscreens(duzudevi::CancellationToken)
+QCoro::Task<std::vector<SimulatorTouchscreen>> SimulatorDisplayCommands::touchscreens(duzudevi::CancellationToken cancellation)
 {
     const std::shared_ptr<SimulatorDisplayCommands> self = shared_from_this();
     const std::shared_ptr<Simulator> simulator = requireSimulator();
     if (simulator->productFamily() == radureriredad::ProductFamily::appleTV)
         co_return std::vector<SimulatorTouchscreen>();
-    // The touchscreen query belongs to the input layer, which answers it once it is joined.
-    throw SimulatorCoreDeviceError::unsupported(QStringLiteral("touchscreen listing"));
+    const std::shared_ptr<SimulatorCoreDeviceClient> client = simulator->coreDeviceClient();
+    const XPCObject request = XPCEncoder::encode(SimulatorTouchscreenProtocol::Request{});
+    const std::shared_ptr<SimulatorXPCChannel> channel =
+        SimulatorXPCChannel::create(client->connect(SimulatorTouchscreenProtocol::universalHIDFeature), client->queue());
+    const XPCObject reply = co_await exchangeOnChannel(channel, request, client->timeout(), std::move(cancellation));
+    co_return SimulatorTouchscreenProtocol::touchscreens(reply);
 }
 
 radureriredad::AsyncChannel<SimulatorDisplayReport> SimulatorDisplayCommands::reportPushes()

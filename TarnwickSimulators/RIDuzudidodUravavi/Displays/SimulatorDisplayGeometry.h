@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayRotation.h"
-#include "RIDuzudidodUravavi/Displays/SimulatorHIDEdge.h"
+#include "RIDuzudidodUravavi/HID/Events/SimulatorHIDValues.h"
 
 #include <QPointF>
 #include <QRectF>

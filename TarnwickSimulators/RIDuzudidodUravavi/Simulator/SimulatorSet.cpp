@@ -3,6 +3,7 @@
 #include "RIDuzudidodUravavi/Configuration/CoreSimulatorRuntimeIndex.h"
 #include "RIDuzudidodUravavi/Context/SimulatorControlFrameworkLoader.h"
 #include "RIDuzudidodUravavi/Context/SimulatorServiceContext.h"
+#include "RIDuzudidodUravavi/HID/Commands/SimulatorHIDCommands.h"
 #include "RIDuzudidodUravavi/Lifecycle/CoreSimulatorNotifier.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
@@ -14,7 +15,9 @@
 
 #include "Foundation/BootClock.h"
 #include "Foundation/CancellableSleep.h"
+#include "Foundation/TaskLauncher.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -119,7 +122,9 @@ void SimulatorSet::stateChanged(const coresim::NotificationInfo& info)
     std::shared_ptr<Simulator> simulator = this->simulator(udidOf(**changed));
     if (!simulator)
         return;
-    // The HID commands' disconnect joins here with the input layer.
+    // A simulator that changed state drops its shared HID; the close waits for the sends already running.
+    duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("Disconnecting the simulator's HID"),
+                         [simulator] { return SimulatorHIDCommands::disconnectOf(simulator); });
     if (std::shared_ptr<radureriredad::TargetSetDelegate> listener = m_delegate.lock())
         listener->targetUpdated(simulator, *this);
 }

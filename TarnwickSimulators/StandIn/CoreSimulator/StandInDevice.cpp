@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace standin {
 
@@ -203,13 +205,21 @@ QCoro::Task<> StandInDevice::eraseContentsAndSettingsAsync()
     co_return;
 }
 
+namespace {
+
+// Reports a refusal the way the framework does: false, with its error.
+bool refusedWith(std::exception_ptr* error, const QString& text)
+{
+    if (error)
+        *error = std::make_exception_ptr(CoreSimulatorError(0, text));
+    return false;
+}
+
+} // namespace
+
 bool StandInDevice::openURL(const QUrl& url, std::exception_ptr* error)
 {
-    auto fail = [error](const QString& text) {
-        if (error)
-            *error = std::make_exception_ptr(CoreSimulatorError(0, text));
-        return false;
-    };
+    auto fail = [error](const QString& text) { return refusedWith(error, text); };
     if (m_openURLFailures > 0) {
         --m_openURLFailures;
         return fail(QStringLiteral("The device did not open the URL."));
@@ -220,6 +230,22 @@ bool StandInDevice::openURL(const QUrl& url, std::exception_ptr* error)
     if (!journal.open(QIODevice::Append) || journal.write(url.toEncoded() + '\n') < 0)
         return fail(QStringLiteral("The device could not note the URL."));
     return true;
+}
+
+bool StandInDevice::postDarwinNotification(const QString& name, std::exception_ptr* error)
+{
+    if (state() != bootedState)
+        return refusedWith(error, QStringLiteral("Unable to post the notification: the device is not booted."));
+    int port = -1;
+    try {
+        port = lookup(QString::fromLatin1(notificationCenterPort));
+    } catch (const CoreSimulatorError& failure) {
+        return refusedWith(error, failure.message());
+    }
+    const QByteArray bytes = name.toUtf8();
+    const bool sent = ::send(port, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    ::close(port);
+    return sent || refusedWith(error, QStringLiteral("The device's notification center did not take the notification."));
 }
 
 int StandInDevice::lookup(const QString& serviceName)

@@ -3,6 +3,7 @@
 #include "StandIn/CoreSimulator/StandInProcessEnd.h"
 
 #include "RIDuzudidodUravavi/DeviceControl/DeviceControlIdentifiers.h"
+#include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
 #include "Foundation/CancellableSleep.h"
@@ -21,10 +22,15 @@ namespace {
 constexpr int guestsStartLimitMilliseconds = 20000;
 constexpr int controlPollMilliseconds = 20;
 
-// The services a stand-in device vends.
+// The services a stand-in device vends: device motion, the display services and the HID daemon's three.
 const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature),
                                 QStringLiteral("com.apple.coredevice.feature.getdisplayinfo"),
-                                QStringLiteral("com.apple.coredevice.feature.displayinfoupdates")};
+                                QStringLiteral("com.apple.coredevice.feature.displayinfoupdates"),
+                                riduzudidoduravavi::remotehid::digitizerService, riduzudidoduravavi::remotehid::scrollService,
+                                riduzudidoduravavi::remotehid::vendorDefinedService};
+// Its ports of plain datagrams: the workspace port, the notification center and SimulatorKit's Indigo port.
+const QStringList guestPorts{QStringLiteral("PurpleWorkspacePort"), QString::fromLatin1(standin::notificationCenterPort),
+                             QStringLiteral("IndigoHIDRegistrationPort")};
 
 duzudevi::UserFacingError guestsFailure(const QString& what)
 {
@@ -64,6 +70,8 @@ QStringList StandInGuestProcess::arguments() const
     for (const QString& service : guestServices)
         arguments << QStringLiteral("--service") << service;
     arguments << QStringLiteral("--display") << m_display;
+    for (const QString& port : guestPorts)
+        arguments << QStringLiteral("--port") << port;
     return arguments;
 }
 
@@ -98,6 +106,8 @@ void StandInGuestProcess::stop()
 
 void StandInGuestProcess::removeNames() const
 {
+    for (const QString& port : guestPorts)
+        QFile::remove(QDir(m_bootstrapFolder).filePath(port));
     for (const QString& service : guestServices)
         QFile::remove(QDir(m_bootstrapFolder).filePath(service));
     QFile::remove(m_controlSocket);

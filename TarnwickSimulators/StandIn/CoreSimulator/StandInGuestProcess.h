@@ -8,6 +8,9 @@
 
 namespace standin {
 
+// The port on which a stand-in device's guests take Darwin notifications, one name a datagram.
+inline constexpr const char* notificationCenterPort = "com.apple.system.notification_center";
+
 // A booted device's guest services, run by the catalog's guests program:
 // they listen in the device's bootstrap folder, write every message they
 // receive to a journal and take scripts on a control socket, both kept in

@@ -1,6 +1,6 @@
 // The guest services of one stand-in device, as a process of the device:
 //   standin-guests --bootstrap DIR --journal FILE --control SOCKET
-//                  [--service NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]
+//                  [--service NAME]... [--port NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]
 // It runs until the control socket is told "quit" or the process is ended.
 
 #include "StandInGuests/GuestServiceHost.h"
@@ -21,7 +21,9 @@ constexpr const char* defaultMotion =
 
 int usage()
 {
-    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]\n", stderr);
+    std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--port NAME]... "
+               "[--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]\n",
+               stderr);
     return 2;
 }
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments().mid(1);
     GuestServicePaths paths;
     QStringList services;
+    QStringList ports;
     QString motion = QString::fromLatin1(defaultMotion);
     std::shared_ptr<GuestDisplayState> display;
     for (qsizetype index = 0; index + 1 < arguments.size(); index += 2) {
@@ -46,6 +49,8 @@ int main(int argc, char** argv)
             paths.controlSocket = value;
         else if (option == QLatin1String("--service"))
             services.append(value);
+        else if (option == QLatin1String("--port"))
+            ports.append(value);
         else if (option == QLatin1String("--motion"))
             motion = value;
         else if (option == QLatin1String("--display")) {
@@ -66,6 +71,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "standin-guests: the motion capabilities do not read: %s\n", error.what());
         return 2;
     }
-    GuestServiceHost host(paths, services, capabilities, display);
+    GuestServiceHost host(paths, services, ports, capabilities, display);
     return host.runControlLoop() ? 0 : 1;
 }

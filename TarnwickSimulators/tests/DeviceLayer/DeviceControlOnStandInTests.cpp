@@ -8,8 +8,6 @@
 
 #include "RunTask.h"
 
-#include "Foundation/PropertyList.h"
-
 #include <nlohmann/json.hpp>
 
 #include <csignal>
@@ -18,16 +16,6 @@ using namespace riduzudidoduravavi;
 using simtest::StandInDevices;
 
 namespace {
-
-void installCoreDeviceVersion(const QString& hostRoot, const QString& version)
-{
-    const QString resources = hostRoot + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources");
-    QDir().mkpath(resources);
-    QFile plist(resources + QStringLiteral("/Info.plist"));
-    ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(version)}};
-    plist.write(duzudevi::PropertyList(info).xml());
-}
 
 std::vector<nlohmann::ordered_json> journalMessages(const QString& journalFile)
 {
@@ -47,7 +35,7 @@ std::vector<nlohmann::ordered_json> journalMessages(const QString& journalFile)
 
 TEST_F(StandInDevices, ABootedDeviceAnswersItsMotionQueryThroughTheSimulatorsClientUntilShutDown)
 {
-    installCoreDeviceVersion(hostRoot(), QStringLiteral("420.2.1"));
+    installFrameworkVersion(QStringLiteral("CoreDevice"), QStringLiteral("420.2.1"));
     const QString folder = setFolder();
     std::shared_ptr<SimulatorSet> set = openSet(folder);
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
@@ -78,5 +66,5 @@ TEST_F(StandInDevices, ABootedDeviceAnswersItsMotionQueryThroughTheSimulatorsCli
     ASSERT_TRUE(refusal && *refusal);
     EXPECT_EQ((*refusal)->errorCode(), coresim::CoreSimulatorError::serviceNotVendedCode);
     EXPECT_EQ(CoreSimulatorDeviceAccess(device).stateString(), "Shutdown");
-    QFile::remove(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources/Info.plist"));
+    removeFrameworkVersion(QStringLiteral("CoreDevice"));
 }

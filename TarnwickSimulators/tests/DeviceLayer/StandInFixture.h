@@ -14,6 +14,7 @@
 
 #include "Support/CapturedLog.h"
 
+#include "Foundation/PropertyList.h"
 #include "Foundation/UserFacingError.h"
 #include "RunTask.h"
 
@@ -78,12 +79,30 @@ protected:
         standin::StandInCoreSimulator::install(catalog);
     }
 
+    static QString frameworkResources(const QString& framework)
+    {
+        return hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/") + framework + QStringLiteral(".framework/Resources");
+    }
+
     void TearDown() override
     {
         radureriredad::HostPaths::setRootForTests(QString());
         radureriredad::CurrentUser::setNameForTests(QString());
         radureriredad::XcodeConfiguration::resetForTests();
     }
+
+    // Gives a private framework below the host root the bundle version it reports.
+    static void installFrameworkVersion(const QString& framework, const QString& version)
+    {
+        const QString resources = frameworkResources(framework);
+        QDir().mkpath(resources);
+        QFile plist(resources + QStringLiteral("/Info.plist"));
+        ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(version)}};
+        plist.write(duzudevi::PropertyList(info).xml());
+    }
+
+    static void removeFrameworkVersion(const QString& framework) { QFile::remove(frameworkResources(framework) + QStringLiteral("/Info.plist")); }
 
     QString setFolder(const QString& name = QStringLiteral("set")) const { return m_sets.path() + QLatin1Char('/') + name; }
 

@@ -27,12 +27,12 @@ TEST(SimulatorInputMapping, TouchPhasesScaleAndOnlyTwoLifts)
     } cases[] = {{0, SimulatorHIDDirection::down}, {1, SimulatorHIDDirection::down}, {2, SimulatorHIDDirection::up},
                  {3, SimulatorHIDDirection::down}, {-1, SimulatorHIDDirection::down}};
     for (const auto& each : cases)
-        EXPECT_EQ(touchEvent(each.phase), (SimulatorHIDEvent{SimulatorHIDEvent::Touch{each.direction, 195, 211, SimulatorHIDEdge::none}}))
+        EXPECT_EQ(touchEvent(each.phase), SimulatorHIDEvent::touch(each.direction, 195, 211, SimulatorHIDEdge::none))
             << each.phase;
 
     const SimulatorHIDEvent pinch =
         SimulatorInputMapping::hidEvent({SimulatorInput::TwoFingerTouch{2, 0, 0, 1, 1}}, screen);
-    EXPECT_EQ(pinch, (SimulatorHIDEvent{SimulatorHIDEvent::TwoFingerTouch{SimulatorHIDDirection::up, QPointF(0, 0), QPointF(390, 844)}}));
+    EXPECT_EQ(pinch, SimulatorHIDEvent::twoFingerTouch(SimulatorHIDDirection::up, {0, 0}, {390, 844}));
 }
 
 TEST(SimulatorInputMapping, EdgesAndButtonsMatchExactlyOrFallBack)
@@ -58,7 +58,7 @@ TEST(SimulatorInputMapping, EdgesAndButtonsMatchExactlyOrFallBack)
 TEST(SimulatorInputMapping, KeysPassTheirUsageThroughAndNeedNoScreenSize)
 {
     const SimulatorInput key{SimulatorInput::Key{0x04, false}};
-    EXPECT_EQ(SimulatorInputMapping::hidEvent(key, QSizeF()), (SimulatorHIDEvent{SimulatorHIDEvent::Keyboard{SimulatorHIDDirection::up, 0x04}}));
+    EXPECT_EQ(SimulatorInputMapping::hidEvent(key, QSizeF()), SimulatorHIDEvent::keyboard(SimulatorHIDDirection::up, 0x04));
     EXPECT_FALSE(SimulatorInputMapping::needsScreenSize(key));
     EXPECT_FALSE(SimulatorInputMapping::needsScreenSize({SimulatorInput::Press{QStringLiteral("lock")}}));
     EXPECT_TRUE(SimulatorInputMapping::needsScreenSize({SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}}));

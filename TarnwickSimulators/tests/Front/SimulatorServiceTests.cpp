@@ -11,6 +11,7 @@
 #include "RADurerirEdad/Logging/ControlCoreGlobalConfiguration.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,13 @@ protected:
     SimulatorService service{client};
     HeardReplies heard;
     riduzudidoduravavi::IOSurface attachedSurface;
+
+    void TearDown() override
+    {
+        removeFrameworkVersion(QStringLiteral("CoreSimulator"));
+        removeFrameworkVersion(QStringLiteral("CoreDevice"));
+        simtest::StandInDevices::TearDown();
+    }
 
     void attach(const QString& udid, const QString& folder, const QString& developer)
     {
@@ -119,6 +127,8 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
     // Without the computer's CoreDevice version no display is reported, so the screen's size stays unknown.
     QFile::remove(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources/Info.plist"));
+    // A CoreSimulator that takes input through the HID daemon.
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
     const QString folder = setFolder();
     const QString udid = addDevice(folder, QStringLiteral("Phone"));
     const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
@@ -134,22 +144,55 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     EXPECT_TRUE(first->pointSize().isEmpty());
     service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
     service.input(udid, {SimulatorInput::Key{0x04, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Input did not reach the simulator: ")) == 2; });
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
     EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: screen size unknown")), 1)
         << "a touch is not sent to the screen's corner";
-    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: Simulator input is not supported by this service yet")), 1);
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 1) << "the key reached the HID daemon";
 
     attach(udid, folder, QStringLiteral("/Developer"));
     EXPECT_EQ(heard.attachError, std::nullopt);
     EXPECT_NE(service.attachedSimulator(udid), first) << "a second attach replaces the first";
-    service.input(udid, {SimulatorInput::Key{0x05, true}});
     first->enqueue({SimulatorInput::Key{0x06, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Input did not reach the simulator: ")) == 3; });
-    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 3) << "the closed one drops its input";
+    service.input(udid, {SimulatorInput::Key{0x05, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 2; });
+
+    QHash<QString, std::optional<QString>> rotations;
+    for (const QString& name : {QStringLiteral("landscapeLeft"), QStringLiteral("faceUp"), QStringLiteral("sideways")})
+        service.rotate(udid, name, [&rotations, name](const std::optional<QString>& error) { rotations.insert(name, error); });
+    spinUntil([&] { return rotations.size() == 3; });
+    EXPECT_EQ(rotations.value(QStringLiteral("landscapeLeft")), std::nullopt) << "the workspace port took it";
+    EXPECT_EQ(rotations.value(QStringLiteral("faceUp")), QStringLiteral("Device orientation faceUp cannot be set; choose portrait, portraitUpsideDown, landscapeLeft or landscapeRight"));
+    EXPECT_EQ(rotations.value(QStringLiteral("sideways")), QStringLiteral("Unknown orientation."));
 
     service.detach(udid);
     EXPECT_FALSE(service.attachedSimulator(udid));
     testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Key")), 2) << "the closed one drops its input";
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
+TEST_F(ServiceObject, ClosingLiftsAFingerStillHeldDown)
+{
+    simtest::CapturedLog serviceLog;
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
+    installFrameworkVersion(QStringLiteral("CoreDevice"), QStringLiteral("420.2.1"));
+    const QString folder = setFolder();
+    const QString udid = addDevice(folder, QStringLiteral("Phone"));
+    const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
+    testsupport::runTask(simulator->lifecycleCommands()->boot(riduzudidoduravavi::SimulatorBootConfiguration::defaultConfiguration(), {}));
+
+    attach(udid, folder, QStringLiteral("/Developer"));
+    ASSERT_EQ(heard.attachError, std::nullopt);
+    ASSERT_FALSE(service.attachedSimulator(udid)->pointSize().isEmpty()) << "the display's size is known";
+    service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
+    // The key goes out once the touch's send has ended, so the close finds the finger down.
+    service.input(udid, {SimulatorInput::Key{0x04, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
+    testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Touch")), 2) << "the finger was lifted before the session closed";
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 0);
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }

@@ -37,14 +37,15 @@ bool tellStandInGuests(const QString& controlSocket, const nlohmann::ordered_jso
            && nlohmann::ordered_json::parse(answer.bytes.toStdString()).value("ok", false);
 }
 
-// The computer's CoreDevice version, which every device-control request carries.
-void installCoreDeviceVersion(const QString& hostRoot)
+// A private framework's version as the service reads it: CoreDevice's goes
+// with every device-control request, CoreSimulator's chooses the HID transport.
+void installReadableFrameworkVersion(const QString& hostRoot, const QString& framework, const QString& version)
 {
-    const QString resources = hostRoot + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources");
+    const QString resources = hostRoot + QStringLiteral("/Library/Developer/PrivateFrameworks/") + framework + QStringLiteral(".framework/Resources");
     QDir().mkpath(resources);
     QFile plist(resources + QStringLiteral("/Info.plist"));
     ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(QStringLiteral("420.2.1"))}};
+    const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleVersion"), duzudevi::PropertyList(version)}};
     plist.write(duzudevi::PropertyList(info).xml());
     plist.close();
     plist.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -104,8 +105,11 @@ protected:
 TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRingsItsDoorbell)
 {
     const mode_t previousMask = ::umask(0);
-    installCoreDeviceVersion(hostRoot());
-    openPathToEveryone(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources"), 0755);
+    for (const auto& [framework, version] : {std::pair{QStringLiteral("CoreDevice"), QStringLiteral("420.2.1")},
+                                             std::pair{QStringLiteral("CoreSimulator"), QStringLiteral("1160")}}) {
+        installReadableFrameworkVersion(hostRoot(), framework, version);
+        openPathToEveryone(hostRoot() + QStringLiteral("/Library/Developer/PrivateFrameworks/") + framework + QStringLiteral(".framework/Resources"), 0755);
+    }
     const QString folder = setFolder();
     QDir().mkpath(folder);
     openPathToEveryone(folder, 0777);

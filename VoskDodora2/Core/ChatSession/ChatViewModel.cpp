@@ -11,6 +11,7 @@
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Core/Prompts/HostedPrompts.h"
+#include "Storage/ChatStore.h"
 
 namespace vosk {
 
@@ -105,6 +106,13 @@ void ChatViewModel::setLoopTime(LoopTime loopTime)
     m_loopTime = std::move(loopTime);
     emit currentLoopSegmentStartChanged();
     emit completedLoopDurationChanged();
+}
+
+bool ChatViewModel::chatHasHistory() const
+{
+    if (m_chat->isReadingHistory())
+        return duzudevi::ChatStore::shared().hasContent(m_threadID);
+    return m_chat->hasConversationHistory();
 }
 
 std::shared_ptr<duzudevi::ProjectModel> ChatViewModel::project() const

@@ -71,6 +71,9 @@ public:
                            QObject* parent = nullptr);
 
     const std::shared_ptr<duzudevi::ChatModel>& chat() const { return m_chat; }
+    // Whether the chat has a transcript, answered from the chat list while
+    // the transcript is still being read, so that asking does not wait.
+    bool chatHasHistory() const;
     const QString& threadID() const { return m_threadID; }
     ComposerDraft& draft() { return m_draft; }
     ChatTurnActivity& activity() { return m_activity; }

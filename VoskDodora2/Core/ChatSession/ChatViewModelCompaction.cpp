@@ -32,6 +32,9 @@ struct CompactionEnd {
 
 bool ChatViewModel::canCompact() const
 {
+    // Unknown until the transcript is read; asking must not wait for it.
+    if (m_chat->isReadingHistory())
+        return false;
     const auto& history = m_chat->conversationHistory();
     return !m_isProcessing && !m_isCompacting && !m_chat->resumableChatRequest() && !history.empty()
         && !history.back().isCompaction();

@@ -78,10 +78,15 @@ QCoro::Task<duzudevi::GitChangeSummary> RepositoryGit::workingChanges(QString re
     return GitManager::workingChanges(std::move(repository));
 }
 
-QCoro::Task<duzudevi::GitWorkingChanges> RepositoryGit::fileChanges(QString repository, qint64 perFileLineLimit,
-                                                                    qint64 totalLineLimit)
+QCoro::Task<duzudevi::GitWorkingChanges> RepositoryGit::fileChanges(QString repository, QStringList paths,
+                                                                    qint64 perFileLineLimit, qint64 totalLineLimit)
 {
-    return GitManager::fileChanges(std::move(repository), perFileLineLimit, totalLineLimit);
+    return GitManager::fileChanges(std::move(repository), std::move(paths), perFileLineLimit, totalLineLimit);
+}
+
+QCoro::Task<duzudevi::GitWorkingChanges> RepositoryGit::changedFiles(QString repository)
+{
+    return GitManager::changedFiles(std::move(repository));
 }
 
 QCoro::Task<duzudevi::GitCommitResult> RepositoryGit::commit(QString repository, QString message, QStringList paths)

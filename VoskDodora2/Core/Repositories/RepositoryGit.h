@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -43,8 +44,11 @@ public:
     virtual QCoro::Task<duzudevi::GitLogResult> log(QString repository, std::optional<QString> revision,
                                                     std::optional<QString> path, qint64 maxCount, qint64 scanLimit);
     virtual QCoro::Task<duzudevi::GitChangeSummary> workingChanges(QString repository);
-    virtual QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, qint64 perFileLineLimit,
-                                                                 qint64 totalLineLimit);
+    // The changed files with their lines, of the files at the exact paths only.
+    virtual QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, QStringList paths,
+                                                                 qint64 perFileLineLimit, qint64 totalLineLimit);
+    // The changed files named, without counts or lines.
+    virtual QCoro::Task<duzudevi::GitWorkingChanges> changedFiles(QString repository);
     virtual QCoro::Task<duzudevi::GitCommitResult> commit(QString repository, QString message, QStringList paths);
 };
 

@@ -71,7 +71,6 @@ QCoro::Task<> UncommittedChangesState::refresh()
     QPointer<UncommittedChangesState> self(this);
     do {
         m_needsAnotherRefresh = false;
-        m_refreshDiffs.reset();
         if (!m_projectURL) {
             publish(std::nullopt, {});
             break;
@@ -104,17 +103,9 @@ QCoro::Task<> UncommittedChangesState::countRepository(QString folder)
     QPointer<UncommittedChangesState> self(this);
     std::shared_ptr<RepositoryGit> git = m_git;
     std::optional<Summary> counted;
-    std::optional<duzudevi::GitWorkingChanges> read;
     try {
-        if (keepsRefreshDiffs()) {
-            QCoro::Task<duzudevi::GitWorkingChanges> reading =
-                git->fileChanges(folder, diffLinesPerFile, diffLinesPerRepository);
-            read = co_await std::move(reading);
-            counted = read->summary;
-        } else {
-            QCoro::Task<Summary> counting = git->workingChanges(folder);
-            counted = co_await std::move(counting);
-        }
+        QCoro::Task<Summary> counting = git->workingChanges(folder);
+        counted = co_await std::move(counting);
     } catch (const std::exception& error) {
         reportedCountFailures().report(folder, error);
         co_return;
@@ -123,54 +114,25 @@ QCoro::Task<> UncommittedChangesState::countRepository(QString folder)
     if (!self || m_projectURL != folder)
         co_return;
     publish(counted, {});
-    if (read) {
-        m_refreshDiffs.emplace();
-        if (read->summary.filesChanged != 0)
-            m_refreshDiffs->push_back({folder, std::move(*read), false});
-    }
 }
 
 QCoro::Task<> UncommittedChangesState::countRepositories(QString folder, QStringList names)
 {
     QPointer<UncommittedChangesState> self(this);
     std::vector<RepositoryChanges> changed;
-    // Stays whole only while every repository's read was kept.
-    std::optional<std::vector<RepositoryDiff>> read;
-    if (keepsRefreshDiffs())
-        read.emplace();
     for (const QString& name : names) {
         const QString repository = duzudevi::Paths::appending(folder, name);
         std::shared_ptr<UncommittedChangesState> child = childFor(repository);
-        child->m_refreshDiffKeepers = read ? 1 : 0;
         QCoro::Task<> loading = child->load(repository);
         co_await std::move(loading);
         if (!self)
             co_return;
         if (child->summary() && child->summary()->filesChanged != 0)
             changed.push_back({repository, *child->summary(), child});
-        collectChildDiffs(*child, read);
     }
     if (m_projectURL != folder)
         co_return;
     publish(std::nullopt, std::move(changed));
-    m_refreshDiffs = std::move(read);
-}
-
-void UncommittedChangesState::collectChildDiffs(UncommittedChangesState& child,
-                                                std::optional<std::vector<RepositoryDiff>>& read)
-{
-    std::optional<std::vector<RepositoryDiff>> childDiffs = child.takeRefreshDiffs();
-    child.m_refreshDiffKeepers = 0;
-    if (!read)
-        return;
-    if (!childDiffs) {
-        read.reset();
-        return;
-    }
-    for (RepositoryDiff& diff : *childDiffs) {
-        diff.showsRepositoryName = true;
-        read->push_back(std::move(diff));
-    }
 }
 
 std::shared_ptr<UncommittedChangesState> UncommittedChangesState::childFor(const QString& repository) const
@@ -179,6 +141,16 @@ std::shared_ptr<UncommittedChangesState> UncommittedChangesState::childFor(const
         if (existing.url == repository)
             return existing.state;
     return std::make_shared<UncommittedChangesState>(m_git);
+}
+
+UncommittedChangesState::Summary UncommittedChangesState::lastCountOf(const QString& repository) const
+{
+    if (m_summary)
+        return repository == m_projectURL ? *m_summary : Summary{};
+    for (const RepositoryChanges& counted : m_repositoryChanges)
+        if (counted.url == repository)
+            return counted.summary;
+    return {};
 }
 
 void UncommittedChangesState::publish(std::optional<Summary> summary, std::vector<RepositoryChanges> repositoryChanges)
@@ -208,29 +180,16 @@ QCoro::Task<std::vector<UncommittedChangesState::RepositoryDiff>> UncommittedCha
     std::shared_ptr<RepositoryGit> git = m_git;
     for (const QString& repository : repositories) {
         cancellation.throwIfCancelled();
-        QCoro::Task<duzudevi::GitWorkingChanges> reading =
-            git->fileChanges(repository, diffLinesPerFile, diffLinesPerRepository);
+        QCoro::Task<duzudevi::GitWorkingChanges> reading = git->changedFiles(repository);
         duzudevi::GitWorkingChanges changes = co_await std::move(reading);
-        if (changes.summary.filesChanged != 0)
-            diffs.push_back({repository, std::move(changes), showsRepositoryName});
+        if (changes.summary.filesChanged == 0)
+            continue;
+        const Summary counted = lastCountOf(repository);
+        changes.summary.insertions = counted.insertions;
+        changes.summary.deletions = counted.deletions;
+        diffs.push_back({repository, std::move(changes), showsRepositoryName});
     }
     co_return diffs;
-}
-
-void UncommittedChangesState::beginKeepingRefreshDiffs()
-{
-    ++m_refreshDiffKeepers;
-}
-
-void UncommittedChangesState::endKeepingRefreshDiffs()
-{
-    if (--m_refreshDiffKeepers == 0)
-        m_refreshDiffs.reset();
-}
-
-std::optional<std::vector<UncommittedChangesState::RepositoryDiff>> UncommittedChangesState::takeRefreshDiffs()
-{
-    return std::exchange(m_refreshDiffs, std::nullopt);
 }
 
 LoggedFailures& UncommittedChangesState::reportedCountFailures()

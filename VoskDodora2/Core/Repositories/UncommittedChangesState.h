@@ -39,7 +39,8 @@ public:
         std::shared_ptr<UncommittedChangesState> state;
     };
 
-    // A repository's changes file by file, for the commit sheet.
+    // A repository's changed files, for the commit sheet: named, without
+    // their lines, which the sheet reads file by file as it shows them.
     struct RepositoryDiff {
         QString url;
         duzudevi::GitWorkingChanges changes;
@@ -47,6 +48,7 @@ public:
         bool showsRepositoryName = false;
     };
 
+    // The most diff lines the commit sheet keeps of one file and of one repository.
     static constexpr qint64 diffLinesPerFile = 2000;
     static constexpr qint64 diffLinesPerRepository = 20000;
 
@@ -71,22 +73,13 @@ public:
     // more pass and returns at once.
     QCoro::Task<> refresh();
     // The changed files of every repository of the project that has changes,
-    // read one repository after another; the first failure, or the
-    // cancellation between two repositories, ends it with that error. Leaves
-    // the state as it is.
+    // named without their lines (no patch is made), read one repository after
+    // another; each repository's insertions and deletions are the state's
+    // last count of it, its files changed those listed. The first failure,
+    // or the cancellation between two repositories, ends it with that error.
+    // Leaves the state as it is.
     QCoro::Task<std::vector<RepositoryDiff>> repositoryDiffs(
         duzudevi::CancellationToken cancellation = duzudevi::CancellationToken());
-
-    // While some reader keeps them, every count reads the changes file by
-    // file (as repositoryDiffs does) and keeps what the last pass of a run
-    // read, so that a reader told by didRefresh takes them instead of reading
-    // the whole diff a second time. Calls pair up.
-    void beginKeepingRefreshDiffs();
-    void endKeepingRefreshDiffs();
-    // What the run that just ended read, as repositoryDiffs would give it,
-    // taken once; nothing when its last pass failed, was dropped or did not
-    // keep them.
-    std::optional<std::vector<RepositoryDiff>> takeRefreshDiffs();
 
     // The repositories whose failed count is logged, shared by every state.
     static LoggedFailures& reportedCountFailures();
@@ -103,10 +96,8 @@ private:
     QCoro::Task<> countRepository(QString folder);
     QCoro::Task<> countRepositories(QString folder, QStringList names);
     std::shared_ptr<UncommittedChangesState> childFor(const QString& repository) const;
-    bool keepsRefreshDiffs() const { return m_refreshDiffKeepers > 0; }
-    // Moves the child's kept read into the folder's, or ends the folder's
-    // when the child kept none.
-    static void collectChildDiffs(UncommittedChangesState& child, std::optional<std::vector<RepositoryDiff>>& read);
+    // The last count of the project's repository at the URL; zeros when it has none.
+    Summary lastCountOf(const QString& repository) const;
     void publish(std::optional<Summary> summary, std::vector<RepositoryChanges> repositoryChanges);
 
     std::shared_ptr<RepositoryGit> m_git;
@@ -115,8 +106,6 @@ private:
     std::optional<QString> m_projectURL;
     bool m_isRefreshing = false;
     bool m_needsAnotherRefresh = false;
-    int m_refreshDiffKeepers = 0;
-    std::optional<std::vector<RepositoryDiff>> m_refreshDiffs;
 };
 
 } // namespace vosk

@@ -167,6 +167,7 @@ void ChatInputBar::wire()
     connect(&m_viewModel.draft(), &ComposerDraft::textChanged, this, refreshAnimated);
     const duzudevi::ChatModel* chat = m_viewModel.chat().get();
     connect(chat, &duzudevi::ChatModel::conversationHistoryChanged, this, refreshAnimated);
+    connect(chat, &duzudevi::ChatModel::historyRead, this, refreshAnimated);
     connect(chat, &duzudevi::ChatModel::hasResumableChatRequestChanged, this, refreshAnimated);
     connect(chat, &duzudevi::ChatModel::resumableRequestStateChanged, this, refreshAnimated);
     m_transition.watchSending(this, refreshAnimated);
@@ -217,7 +218,7 @@ ComposerBarRules::Snapshot ChatInputBar::snapshot() const
     s.hasResumableRequest = m_viewModel.chat()->resumableChatRequest().has_value();
     s.canSend = m_viewModel.canSend();
     s.canSteer = m_viewModel.canSteer();
-    s.isHistoryEmpty = m_viewModel.chat()->conversationHistory().empty();
+    s.isHistoryEmpty = !m_viewModel.chatHasHistory();
     s.draftText = m_viewModel.draft().text();
     s.pendingAttachmentCount = int(m_viewModel.pendingAttachments().size());
     s.isSending = m_transition.isSending();

@@ -192,9 +192,10 @@ void ChatView::attach(ChatViewModel* viewModel)
 {
     m_viewModel = viewModel;
     m_chat = viewModel ? viewModel->chat() : nullptr;
+    m_awaitsHistory = m_chat && m_chat->isReadingHistory();
     if (!viewModel || !m_chat)
         return;
-    m_count = m_chat->entryCount();
+    m_count = m_awaitsHistory ? 0 : m_chat->entryCount();
     const auto& request = m_chat->resumableChatRequest();
     m_pausedAt = request ? request->pausedAt : std::nullopt;
     m_resumableLineCount = request && request->progressLog ? request->progressLog->size() : 0;
@@ -219,6 +220,11 @@ void ChatView::attach(ChatViewModel* viewModel)
                     }
                 }),
         connect(m_chat.get(), &duzudevi::ChatModel::conversationHistoryChanged, this, [this] { historyChanged(); }),
+        connect(m_chat.get(), &duzudevi::ChatModel::historyRead, this,
+                [this] {
+                    if (m_awaitsHistory)
+                        historyArrived();
+                }),
         connect(m_chat.get(), &duzudevi::ChatModel::resumableRequestStateChanged, this,
                 [this] {
                     const auto& stored = m_chat->resumableChatRequest();
@@ -341,11 +347,12 @@ ChatTranscriptSnapshot ChatView::snapshot() const
 {
     static const std::vector<ConversationEntry> noHistory;
     ChatTranscriptSnapshot snapshot;
-    snapshot.history = m_chat ? &m_chat->conversationHistory() : &noHistory;
+    // A transcript still being read shows as empty, without the ideas of an empty chat.
+    snapshot.history = m_chat && !m_awaitsHistory ? &m_chat->conversationHistory() : &noHistory;
     snapshot.now = now();
     snapshot.flight = m_flightState;
     snapshot.paging = m_paging;
-    snapshot.showsIdeasWhenEmpty = m_options.showsIdeasWhenEmpty;
+    snapshot.showsIdeasWhenEmpty = m_options.showsIdeasWhenEmpty && !m_awaitsHistory;
     snapshot.isLoadingPlaybackRunning = m_loadingPlayback->startedAt() && !m_loadingPlayback->isFinished();
     snapshot.loadingTurnStartIndex = m_loadingTurnStartIndex;
     if (!m_viewModel || !m_chat)
@@ -377,6 +384,10 @@ double ChatView::pendingStageHeight(const ChatTranscriptSnapshot& snapshot) cons
 
 void ChatView::historyChanged()
 {
+    if (m_awaitsHistory) {
+        historyArrived();
+        return;
+    }
     const qsizetype from = m_count;
     const qsizetype to = m_chat->entryCount();
     if (from != to) {
@@ -386,6 +397,17 @@ void ChatView::historyChanged()
     refresh();
     if (from != to)
         m_scroll->historyCountChanged(from, to);
+}
+
+// The transcript read after the screen came: shown as a chat opened with it,
+// from its last page, settled at its end.
+void ChatView::historyArrived()
+{
+    m_awaitsHistory = false;
+    m_count = m_chat->entryCount();
+    m_paging.chatChanged(m_count);
+    refresh();
+    m_scroll->requestSettle();
 }
 
 void ChatView::processingChanged()

@@ -175,6 +175,7 @@ private:
     void detach();
     void refresh();
     void historyChanged();
+    void historyArrived();
     void processingChanged();
     void startTurnTask();
     void placeRows(const ChatTranscriptSnapshot& snapshot);
@@ -240,6 +241,8 @@ private:
     double m_latestUserTurnHeight = 0;
     double m_waitingSteersHeight = 0;
     qsizetype m_count = 0;
+    // The chat's transcript is still being read: the screen shows none until it is.
+    bool m_awaitsHistory = false;
     bool m_wasProcessing = false;
     std::optional<duzudevi::Date> m_pausedAt;
     std::size_t m_progressLineCount = 0;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace vosk {
 namespace {
@@ -185,6 +186,42 @@ void paintMeniscus(QPainter& painter, const NoltFillArguments& arguments, const 
     painter.strokePath(surfacePath(arguments, width / 2), QPen(withAlpha(Qt::white, arguments.isDark ? 0.22 : 0.45), width));
 }
 
+bool isSamePoint(QPointF a, QPointF b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+bool isSameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// The liquid's outline for the surfaces and bottles drawn lately, each cut
+// once: a still drink in a bottle of the same size asks for the same one
+// frame after frame, and cutting it from the glass costs the most of its
+// drawing. Exact comparisons, so a kept outline is the one cutting would
+// give. Main thread.
+QPainterPath keptLiquid(const NoltFillArguments& arguments, const QRectF& bottle)
+{
+    struct Cut {
+        std::array<QPointF, NoltSurfaceLine::pointCount> surface;
+        QRectF bottle;
+        QPainterPath liquid;
+    };
+    // Room for every bottle of the flavour dish and a few sizes each.
+    constexpr std::size_t keptCuts = 32;
+    static std::deque<Cut> kept;
+    for (const Cut& cut : kept) {
+        if (isSameRect(cut.bottle, bottle)
+            && std::equal(cut.surface.begin(), cut.surface.end(), arguments.surface.begin(), isSamePoint))
+            return cut.liquid;
+    }
+    if (kept.size() >= keptCuts)
+        kept.pop_front();
+    kept.push_back({arguments.surface, bottle, VoskBottleNoltFill::liquid(arguments, bottle)});
+    return kept.back().liquid;
+}
+
 } // namespace
 
 NoltFillArguments NoltFillArguments::of(const NoltDrink& drink, const NoltLook& look, ColorScheme scheme, const QRectF& bottle)
@@ -244,7 +281,7 @@ void paint(QPainter& painter, const NoltFillArguments& arguments, const QRectF& 
 {
     if (arguments.tone.alphaF() <= 0)
         return;
-    const QPainterPath shape = liquid(arguments, bottle);
+    const QPainterPath shape = keptLiquid(arguments, bottle);
     if (shape.isEmpty())
         return;
     painter.save();

@@ -49,26 +49,37 @@ void DishBottleEffect::draw(QPainter* painter)
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull())
         return;
-    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect target(offset, image.size());
+    const QImage& shown = darkenedAndBlurred(image);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setOpacity(painter->opacity() * m_opacity);
+    painter->drawImage(target, shown);
+    painter->restore();
+}
+
+const QImage& DishBottleEffect::darkenedAndBlurred(const QImage& source)
+{
+    const double devicePixelRatio = source.devicePixelRatio();
+    if (source == m_kept.source && devicePixelRatio == m_kept.devicePixelRatio && m_blur == m_kept.blur && m_darkening == m_kept.darkening)
+        return m_kept.look;
+    QImage image = source;
     if (m_darkening > 0) {
         QPainter darken(&image);
         darken.setCompositionMode(QPainter::CompositionMode_SourceAtop);
         darken.fillRect(image.rect(), QColor::fromRgbF(0, 0, 0, float(m_darkening)));
     }
-    const QRect target(offset, image.size());
-    const int radius = int(std::lround(m_blur * source.devicePixelRatio()));
+    const int radius = int(std::lround(m_blur * devicePixelRatio));
     if (radius >= 2) {
         // Blurred at half size: a blurred bottle has no detail to lose.
         image = Motion::boxBlurred(image.scaled(image.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), radius / 2);
     } else if (radius > 0) {
         image = Motion::boxBlurred(image, radius);
     }
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setOpacity(painter->opacity() * m_opacity);
-    painter->drawImage(target, image);
-    painter->restore();
+    m_kept = {source, devicePixelRatio, m_blur, m_darkening, image};
+    return m_kept.look;
 }
 
 } // namespace vosk

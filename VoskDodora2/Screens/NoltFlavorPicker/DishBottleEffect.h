@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QImage>
 
 namespace vosk {
 
@@ -22,9 +23,21 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    const QImage& darkenedAndBlurred(const QImage& source);
+
     double m_blur = 0;
     double m_darkening = 0;
     double m_opacity = 1;
+    // The last bottle drawn and what it became: a bottle that did not change
+    // between frames (a still drink of the same size) is not blurred again.
+    struct Kept {
+        QImage source;
+        double devicePixelRatio = 0;
+        double blur = 0;
+        double darkening = 0;
+        QImage look;
+    };
+    Kept m_kept;
 };
 
 } // namespace vosk

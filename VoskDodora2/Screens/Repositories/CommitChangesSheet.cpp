@@ -23,6 +23,7 @@
 #include "Foundation/TaskLauncher.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
 #include <utility>
 
 namespace vosk {
@@ -84,7 +86,9 @@ CommitChangesSheet::CommitChangesSheet(std::shared_ptr<UncommittedChangesState> 
     connect(m_state, &CommitSheetState::changed, this, &CommitChangesSheet::showState);
     connect(m_state, &CommitSheetState::repositoriesChanged, this, &CommitChangesSheet::showList);
     connect(m_state, &CommitSheetState::closeRequested, this, &CommitChangesSheet::close);
+    connect(m_state, &CommitSheetState::filesRead, m_model, &DiffListModel::filesRead);
     connect(m_diffList, &DiffListView::fileActivated, this, &CommitChangesSheet::openFile);
+    connect(m_diffList, &DiffListView::unreadFilesShown, this, &CommitChangesSheet::readFiles);
     showState();
 }
 
@@ -176,6 +180,23 @@ QWidget* CommitChangesSheet::makeFooter()
 void CommitChangesSheet::showList()
 {
     m_model->setRepositories(m_state->repositories() ? &*m_state->repositories() : nullptr);
+    // The list's page current and laid out now, so that the files in sight
+    // are asked for before other git work of the repository queues up.
+    showState();
+    m_pages->layout()->activate();
+    m_diffList->askForUnreadFiles();
+}
+
+void CommitChangesSheet::readFiles(const QList<int>& headerPositions)
+{
+    // Taken from the list before any read starts: a read's end changes the list.
+    std::map<int, std::vector<int>> sectionsByRepository;
+    for (const int position : headerPositions) {
+        const DiffListModel::Item& item = m_model->item(position);
+        sectionsByRepository[item.repository].push_back(item.section);
+    }
+    for (const auto& [repository, sections] : sectionsByRepository)
+        m_state->readFiles(repository, sections);
 }
 
 void CommitChangesSheet::showState()

@@ -3,6 +3,7 @@
 #include "Screens/Repositories/CommitSheetState.h"
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -82,6 +83,8 @@ private:
     QWidget* makeFooter();
     void showState();
     void showList();
+    // Asks for the lines of the files whose headers came into sight.
+    void readFiles(const QList<int>& headerPositions);
     void showRepositoryMenu();
     void showCommitError();
     void openFile(int headerPosition);

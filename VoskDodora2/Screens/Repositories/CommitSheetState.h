@@ -9,6 +9,8 @@
 #include "Foundation/CancellationToken.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,14 +19,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace vosk {
 
 // What the commit sheet holds and does, apart from its widgets: the changed
 // files of every repository of the project, loaded from the project's
-// UncommittedChangesState (overlapping loads collapse into one more pass),
-// the message, the chosen repository, and the commit of that repository's
-// changes with its follow-up reload. A commit never starts while a running
+// UncommittedChangesState (overlapping loads collapse into one more pass)
+// with their lines read file by file as the list shows them, the message,
+// the chosen repository, and the commit of that repository's changes with
+// its follow-up reload. A commit never starts while a running
 // chat reaches the chosen repository, whatever lock the presenter passed:
 // the lock is checked again at the tap. A commit runs to its end even when
 // the sheet goes. GUI thread only.
@@ -73,11 +79,16 @@ public:
     void selectRepository(const QString& url);
     void clearCommitError();
 
-    // The list's own work when it comes on screen: the sheet refreshes the
-    // changes (their end loads the list); the screen loads, then refreshes.
+    // The list's own work when it comes on screen: it loads, then refreshes
+    // the changes (whose end loads the sheet's list again).
     QCoro::Task<> appear();
-    // Loads the list, or asks the running load for one more pass.
+    // Loads the list, or asks the running load for one more pass. The files
+    // read in the list it replaces are read again before it is shown.
     QCoro::Task<> load();
+    // Reads the lines of the unread files of the repository at those
+    // positions that were not asked for since the list was loaded; one read
+    // runs at a time, on the repository's queue, and filesRead tells its end.
+    void readFiles(int repository, const std::vector<int>& sections);
     // The Commit button: starts the commit of the chosen repository unless it
     // cannot start now.
     void commit();
@@ -90,33 +101,52 @@ signals:
     void changed();
     // The list was replaced by a load.
     void repositoriesChanged();
+    // The files of the repository at those positions, in order, were read
+    // and filled in where they are; the rest of the list stays as it was.
+    void filesRead(int repository, const std::vector<int>& sections);
     // A commit left nothing to commit: the sheet closes as its Close button does.
     void closeRequested();
 
 private:
     static QCoro::Task<> appearing(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes,
-                                   bool reloadsOnEveryRefresh, duzudevi::CancellationToken cancellation);
-    using RepositoryDiffs = std::vector<UncommittedChangesState::RepositoryDiff>;
+                                   duzudevi::CancellationToken cancellation);
+    // A file of the list: its repository's position and its own.
+    using FilePosition = std::pair<int, int>;
 
-    // The first pass takes the diffs already read, when given, instead of reading them.
-    static QCoro::Task<> loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation,
-                                    std::optional<RepositoryDiffs> alreadyRead = std::nullopt);
-    static QCoro::Task<bool> loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation,
-                                       std::optional<RepositoryDiffs> alreadyRead);
+    static QCoro::Task<> loadPasses(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation);
+    static QCoro::Task<bool> loadDiffs(QPointer<CommitSheetState> self, duzudevi::CancellationToken cancellation);
+    // The built list with the files filled in whose paths were read in the
+    // list shown, by repository URL.
+    static QCoro::Task<std::vector<RepositoryDiffSection>> readAgain(std::shared_ptr<RepositoryGit> git,
+                                                                     QHash<QString, QSet<QString>> readPaths,
+                                                                     std::vector<RepositoryDiffSection> built);
+    QHash<QString, QSet<QString>> readPaths() const;
+    static QCoro::Task<> readAskedFiles(QPointer<CommitSheetState> self);
+    // The next files asked for, all of one repository and at most a read's worth.
+    std::vector<FilePosition> takeAskedBatch();
     static QCoro::Task<> performCommit(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes,
                                        std::shared_ptr<RepositoryGit> git, std::function<void()> onCommitted,
                                        RepositoryDiffSection repository, QString message, qint64 repositoryCount,
                                        std::chrono::steady_clock::time_point startedAt);
     static QCoro::Task<> reloadAfterCommit(QPointer<CommitSheetState> self, std::shared_ptr<UncommittedChangesState> changes);
     void storeList(std::vector<RepositoryDiffSection> repositories);
+    // The list changed: what was asked of the one before is not read into it.
+    void forgetAskedFiles();
     void checkRunningChats();
     void reloadInBackground();
+    // After a commit: closes when its reload left nothing to commit.
+    void closeIfNothingLeft();
 
     std::shared_ptr<UncommittedChangesState> m_changes;
     std::shared_ptr<RepositoryGit> m_git;
     Presentation m_presentation;
     duzudevi::CancellationToken m_listCancellation;
     CommitSheetRules::Repositories m_repositories;
+    // Replaced with every stored list, so that a read for an earlier list is dropped.
+    quint64 m_listGeneration = 0;
+    std::set<FilePosition> m_askedFiles;
+    std::vector<FilePosition> m_filesToRead;
+    bool m_isReadingFiles = false;
     std::optional<QString> m_selectedRepositoryURL;
     std::optional<QString> m_loadError;
     std::optional<QString> m_commitError;
@@ -125,6 +155,7 @@ private:
     bool m_isExpanded = true;
     bool m_isLoading = false;
     bool m_needsReload = false;
+    bool m_closesWhenLoaded = false;
     bool m_runningChatReachesSelection = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "Screens/Repositories/DiffTexts.h"
 
+#include <algorithm>
+
 namespace vosk {
 
 DiffListModel::DiffListModel(QObject* parent)
@@ -43,6 +45,44 @@ void DiffListModel::rebuild()
         }
     }
     endResetModel();
+}
+
+void DiffListModel::filesRead(int repository, const std::vector<int>& sections)
+{
+    // From the last, so that the positions of those before stay put.
+    for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+        const int header = headerPosition(repository, *section);
+        if (m_isExpanded)
+            insertSectionRows(header);
+        const QModelIndex shown = index(header);
+        emit dataChanged(shown, shown);
+    }
+}
+
+int DiffListModel::headerPosition(int repository, int section) const
+{
+    const auto found = std::lower_bound(m_items.begin(), m_items.end(), std::pair(repository, section),
+                                        [](const Item& item, const std::pair<int, int>& wanted) {
+                                            return std::pair(item.repository, item.section) < wanted;
+                                        });
+    return int(found - m_items.begin());
+}
+
+void DiffListModel::insertSectionRows(int header)
+{
+    const Item& headerItem = m_items[size_t(header)];
+    const int count = int(sectionOf(headerItem).rows.size());
+    if (count == 0)
+        return;
+    std::vector<Item> rows;
+    rows.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        rows.push_back({Item::Kind::row, headerItem.repository, headerItem.section, row, header});
+    beginInsertRows(QModelIndex(), header + 1, header + count);
+    m_items.insert(m_items.begin() + header + 1, rows.begin(), rows.end());
+    for (auto later = m_items.begin() + header + 1 + count; later != m_items.end(); ++later)
+        later->header += count;
+    endInsertRows();
 }
 
 int DiffListModel::rowCount(const QModelIndex& parent) const

@@ -11,8 +11,9 @@ namespace vosk {
 // The commit sheet's diff as one flat list for a painting view: every file's
 // header, then its rows while expanded, or a divider while collapsed. The
 // rows are the sheet's values, read in place and never copied, so the list
-// must be set again (or cleared) before its values change; a new list or a
-// flip of expansion resets the model. GUI thread only.
+// must be set again (or cleared) before its values change, and told at once
+// of each file whose lines were filled in; a new list or a flip of expansion
+// resets the model, a file read inserts its rows. GUI thread only.
 class DiffListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -32,6 +33,8 @@ public:
 
     void setRepositories(const std::vector<RepositoryDiffSection>* repositories);
     void setExpanded(bool isExpanded);
+    // The files of the repository at these positions, in order, were read.
+    void filesRead(int repository, const std::vector<int>& sections);
     bool isExpanded() const { return m_isExpanded; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -44,6 +47,9 @@ public:
 
 private:
     void rebuild();
+    // The list position of the section's header.
+    int headerPosition(int repository, int section) const;
+    void insertSectionRows(int header);
 
     const std::vector<RepositoryDiffSection>* m_repositories = nullptr;
     bool m_isExpanded = true;

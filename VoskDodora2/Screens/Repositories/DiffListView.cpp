@@ -28,20 +28,57 @@ DiffListView::DiffListView(DiffListModel* model, QWidget* parent)
     connect(this, &QListView::clicked, this, &DiffListView::itemClicked);
     connect(m_pinned, &PinnedDiffHeader::tapped, this, &DiffListView::fileActivated);
     // After the view laid the new items out.
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this] { QTimer::singleShot(0, this, &DiffListView::placePinnedHeader); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { QTimer::singleShot(0, this, &DiffListView::listChanged); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { QTimer::singleShot(0, this, &DiffListView::listChanged); });
+}
+
+void DiffListView::askForUnreadFiles()
+{
+    executeDelayedItemsLayout();
+    const int count = m_model->rowCount();
+    const int last = qMin(count - 1, firstPositionReaching(2 * viewport()->height()));
+    QList<int> unread;
+    for (int position = firstPositionReaching(0); position <= last; ++position) {
+        const DiffListModel::Item& item = m_model->item(position);
+        if (item.kind == DiffListModel::Item::Kind::header && !m_model->sectionOf(item).isRead)
+            unread.append(position);
+    }
+    if (!unread.isEmpty())
+        emit unreadFilesShown(unread);
+}
+
+int DiffListView::firstPositionReaching(int y) const
+{
+    // Rows lie in list order from the top; those not laid out yet lie below.
+    int low = 0;
+    int high = m_model->rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QRect row = visualRect(m_model->index(middle));
+        if (row.isValid() && row.bottom() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void DiffListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    placePinnedHeader();
+    listChanged();
 }
 
 void DiffListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
+    listChanged();
+}
+
+void DiffListView::listChanged()
+{
     placePinnedHeader();
+    askForUnreadFiles();
 }
 
 void DiffListView::itemClicked(const QModelIndex& index)

@@ -53,14 +53,16 @@ QString elided(const QString& text, const QFont& font, Qt::TextElideMode mode, i
     return QFontMetrics(font).elidedText(text, mode, qMax(0, width));
 }
 
-// The counts and the chevron at the right end; returns where they begin.
-int paintHeaderTrailing(QPainter& painter, const QRect& inner, const QPalette& palette, const duzudevi::GitFileChanges& file)
+// The counts (once the file's lines are read) and the chevron at the right
+// end; returns where they begin.
+int paintHeaderTrailing(QPainter& painter, const QRect& inner, const QPalette& palette, const DiffSection& section)
 {
+    const duzudevi::GitFileChanges& file = section.file;
     const int chevronSide = textHeight(TextStyle::Caption);
     int right = inner.right() - chevronSide;
     SystemSymbols::icon(QStringLiteral("chevron.right"), secondary(palette))
         .paint(&painter, QRect(right, inner.center().y() - chevronSide / 2, chevronSide, chevronSide));
-    if (file.isBinary)
+    if (file.isBinary || !section.isRead)
         return right - headerSpacing;
     const QFont counts = TextStyles::monospacedFont(TextStyle::Caption);
     const QFontMetrics metrics(counts);
@@ -147,7 +149,7 @@ void paintHeader(QPainter& painter, const QRect& rect, const QPalette& palette, 
         .paint(&painter, QRect(inner.left() + (symbolWidth - symbolSide) / 2, inner.center().y() - symbolSide / 2,
                                symbolSide, symbolSide));
     const int textLeft = inner.left() + symbolWidth + headerSpacing;
-    const int textWidth = paintHeaderTrailing(painter, inner, palette, file) - headerSpacing - textLeft;
+    const int textWidth = paintHeaderTrailing(painter, inner, palette, section) - headerSpacing - textLeft;
     const QFont titleFont = TextStyles::monospacedFont(TextStyle::Subheadline);
     const QFont subtitleFont = TextStyles::monospacedFont(TextStyle::Caption2);
     const int titleHeight = textHeight(TextStyle::Subheadline);

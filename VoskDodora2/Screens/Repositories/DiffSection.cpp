@@ -57,4 +57,9 @@ DiffSection DiffSection::build(qint64 id, GitFileChanges file, qint64& rowCounte
     return section;
 }
 
+DiffSection DiffSection::unread(qint64 id, GitFileChanges file)
+{
+    return DiffSection{id, std::move(file), {}, false};
+}
+
 } // namespace vosk

@@ -8,8 +8,8 @@
 
 namespace vosk {
 
-// Builds the sheet's rows on a worker thread of their own, so that a diff of
-// tens of thousands of lines never holds up the GUI thread; the caller
+// Builds the sheet's list of files on a worker thread of its own, so that a
+// change of thousands of files never holds up the GUI thread; the caller
 // resumes on its own thread.
 QCoro::Task<std::vector<RepositoryDiffSection>> buildDiffSections(std::vector<UncommittedChangesState::RepositoryDiff> diffs);
 

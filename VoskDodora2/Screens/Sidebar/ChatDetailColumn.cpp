@@ -30,7 +30,9 @@ ProjectActiveChatView* ChatDetailColumn::chatView() const
 void ChatDetailColumn::showRoute(
     const std::optional<ThreadsRoute>& route, const std::optional<QString>& unfocusedDraftID)
 {
-    std::shared_ptr<duzudevi::ChatModel> chat = route ? duzudevi::ChatStore::shared().model(route->id) : nullptr;
+    // The chat's head shows at once; its transcript fills in once read.
+    std::shared_ptr<duzudevi::ChatModel> chat
+        = route ? duzudevi::ChatStore::shared().model(route->id, duzudevi::HistoryRead::inBackground) : nullptr;
     if (!chat) {
         clear();
         return;

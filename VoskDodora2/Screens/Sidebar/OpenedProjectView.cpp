@@ -65,7 +65,9 @@ QWidget* OpenedProjectView::makePage(const QVariant& value)
     const std::optional<OpenedProject::Route> route = ThreadsRouteValues::openedProjectRoute(value);
     if (!route)
         return nullptr;
-    std::shared_ptr<duzudevi::ChatModel> chat = duzudevi::ChatStore::shared().model(route->chatID);
+    // The chat's head shows at once; its transcript fills in once read.
+    std::shared_ptr<duzudevi::ChatModel> chat
+        = duzudevi::ChatStore::shared().model(route->chatID, duzudevi::HistoryRead::inBackground);
     if (!chat)
         return new ChatNotFoundView;
     ProjectActiveChatView::Options options;

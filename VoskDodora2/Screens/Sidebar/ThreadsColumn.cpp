@@ -204,7 +204,9 @@ QWidget* ThreadsColumn::makeChatPage(const QVariant& value)
     const std::optional<ThreadsRoute> route = ThreadsRouteValues::route(value);
     if (!route)
         return nullptr;
-    std::shared_ptr<duzudevi::ChatModel> chat = duzudevi::ChatStore::shared().model(route->id);
+    // The chat's head shows at once; its transcript fills in once read.
+    std::shared_ptr<duzudevi::ChatModel> chat
+        = duzudevi::ChatStore::shared().model(route->id, duzudevi::HistoryRead::inBackground);
     if (!chat)
         return new ChatNotFoundView;
     ProjectActiveChatView::Options options;

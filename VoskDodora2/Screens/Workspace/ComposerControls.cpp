@@ -58,6 +58,7 @@ ChatInputBarOptions::UsageRing usageRing()
         QObject::connect(&viewModel, &ChatViewModel::isCompactingChanged, ring, follow);
         QObject::connect(viewModel.chat().get(), &duzudevi::ChatModel::threadChanged, ring, follow);
         QObject::connect(viewModel.chat().get(), &duzudevi::ChatModel::conversationHistoryChanged, ring, follow);
+        QObject::connect(viewModel.chat().get(), &duzudevi::ChatModel::historyRead, ring, follow);
         QObject::connect(viewModel.chat().get(), &duzudevi::ChatModel::resumableRequestStateChanged, ring, follow);
         return ring;
     };

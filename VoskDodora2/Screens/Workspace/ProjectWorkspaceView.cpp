@@ -40,7 +40,7 @@ using WorkspaceLayout::SideColumn;
 WorkspaceStart startOf(const duzudevi::ChatModel& chat, const ChatViewModel& viewModel)
 {
     WorkspaceStart start;
-    start.chatHasHistory = chat.hasConversationHistory();
+    start.chatHasHistory = viewModel.chatHasHistory();
     start.hasResumableRequest = chat.hasResumableChatRequest();
     start.isProcessing = viewModel.isProcessing();
     start.isVoskAccountSignedIn = VoskAuth::currentAccount().has_value();

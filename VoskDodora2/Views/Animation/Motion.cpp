@@ -1,7 +1,6 @@
 #include "Views/Animation/Motion.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -67,27 +66,36 @@ private:
 };
 
 // One box pass along a row of `count` pixels of `Channels` bytes each, the
-// channels side by side as they lie. The window's sums move by one pixel at
-// a time; beyond the ends the edge pixels repeat.
+// channels side by side as they lie, beyond the ends the edge pixels
+// repeated. Every window's sum is the difference of two running totals of
+// the row, so the averages do not wait on each other and the compiler
+// takes many bytes at once; `totals` is room for them, reused row by row.
 template<int Channels, class Average>
-void boxRow(const uchar* from, uchar* to, int count, int radius, const Average& average)
+void boxRow(const uchar* from, uchar* to, int count, int radius, const Average& average, std::vector<std::uint32_t>& totals)
 {
-    const int last = count - 1;
-    std::array<std::uint32_t, Channels> sums{};
-    for (int offset = -radius; offset <= radius; ++offset) {
-        const uchar* pixel = from + std::clamp(offset, 0, last) * Channels;
+    const int window = 2 * radius + 1;
+    // totals[p * Channels + channel]: the sum of the first p pixels of the row
+    // with `radius` copies of each edge pixel on either side; all but the
+    // first pixel's are written below.
+    totals.resize(std::size_t((count + window) * Channels));
+    std::fill_n(totals.begin(), Channels, 0u);
+    std::uint32_t* total = totals.data();
+    const auto addRepeated = [&](const uchar* pixel) {
         for (int channel = 0; channel < Channels; ++channel)
-            sums[channel] += pixel[channel];
-    }
-    for (int index = 0; index < count; ++index) {
-        const uchar* entering = from + std::min(index + radius + 1, last) * Channels;
-        const uchar* leaving = from + std::max(index - radius, 0) * Channels;
-        uchar* out = to + index * Channels;
-        for (int channel = 0; channel < Channels; ++channel) {
-            out[channel] = average(sums[channel]);
-            sums[channel] += std::uint32_t(entering[channel]) - std::uint32_t(leaving[channel]);
-        }
-    }
+            total[Channels + channel] = total[channel] + pixel[channel];
+        total += Channels;
+    };
+    for (int copy = 0; copy < radius; ++copy)
+        addRepeated(from);
+    for (int byte = 0; byte < count * Channels; ++byte)
+        total[Channels + byte] = total[byte] + from[byte];
+    total += count * Channels;
+    for (int copy = 0; copy < radius; ++copy)
+        addRepeated(from + (count - 1) * Channels);
+    const std::uint32_t* windowStart = totals.data();
+    const std::uint32_t* windowEnd = windowStart + window * Channels;
+    for (int byte = 0; byte < count * Channels; ++byte)
+        to[byte] = average(windowEnd[byte] - windowStart[byte]);
 }
 
 // One box pass down the columns: a running sum for every byte of a row,
@@ -122,11 +130,12 @@ template<class Average>
 void boxPass(const QImage& from, QImage& across, QImage& to, int radius, const Average& average)
 {
     const bool isMask = from.depth() == 8;
+    std::vector<std::uint32_t> totals;
     for (int y = 0; y < from.height(); ++y) {
         if (isMask)
-            boxRow<1>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average);
+            boxRow<1>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average, totals);
         else
-            boxRow<4>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average);
+            boxRow<4>(from.constScanLine(y), across.scanLine(y), from.width(), radius, average, totals);
     }
     boxColumns(across, to, radius, average);
 }

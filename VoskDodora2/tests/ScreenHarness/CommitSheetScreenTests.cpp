@@ -92,6 +92,7 @@ TEST_F(CommitSheetScreenTest, AdditionsAndDeletionsLieOnTheirTints)
 {
     CommitChangesSheet* sheet = openSheet();
     ASSERT_TRUE(sheet) << "the sheet did not open";
+    ASSERT_TRUE(showFile(sheet, QStringLiteral("notes.txt"))) << "notes.txt was not read";
     DiffListView* list = sheet->diffList();
     const DiffListModel& model = *list->diffModel();
     using Kind = duzudevi::GitDiffLine::Kind;
@@ -122,6 +123,7 @@ TEST_F(CommitSheetScreenTest, TheFileHeaderStaysPinnedAfterScrolling)
 {
     CommitChangesSheet* sheet = openSheet();
     ASSERT_TRUE(sheet) << "the sheet did not open";
+    ASSERT_TRUE(showFile(sheet, QStringLiteral("long.txt"))) << "long.txt was not read";
     DiffListView* list = sheet->diffList();
     const DiffListModel& model = *list->diffModel();
     const int firstAddition = lineOf(model, QStringLiteral("long.txt"), duzudevi::GitDiffLine::Kind::addition);
@@ -178,6 +180,56 @@ TEST_F(CommitSheetScreenTest, CommitIsAtFortyPercentUntilAMessageThenCommits)
     EXPECT_EQ(app().analytics().events(QStringLiteral("changes_committed")).size(), 1);
     EXPECT_EQ(app().analytics().events(QStringLiteral("commit_sheet_opened")).size(), 3);
     EXPECT_TRUE(waitUntil([&] { return sheet.isNull(); })) << "the closed sheet stayed";
+}
+
+TEST_F(CommitSheetScreenTest, AFileFarDownIsReadOnlyWhenScrolledIntoSight)
+{
+    // 200 changed files, named so that "file-199.txt" lists last.
+    const QString atlas = app().makeProjectFolder(QStringLiteral("Atlas"));
+    git(atlas, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
+    const auto fileName = [](int index) { return QStringLiteral("file-%1.txt").arg(index, 3, 10, QLatin1Char('0')); };
+    for (int index = 0; index < 200; ++index)
+        writeFile(atlas + u'/' + fileName(index), "old line\n");
+    git(atlas, {QStringLiteral("add"), QStringLiteral("-A")});
+    git(atlas, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Files")});
+    for (int index = 0; index < 200; ++index)
+        writeFile(atlas + u'/' + fileName(index), "new line\n");
+
+    CommitChangesSheet::Options options;
+    options.onClose = [] {};
+    CommitChangesSheet* sheet = openCommitSheet(changes, atlas, std::move(options));
+    ASSERT_TRUE(sheet) << "the sheet did not open";
+    DiffListView* list = sheet->diffList();
+    const DiffListModel& model = *list->diffModel();
+    const auto isRead = [&](const QString& path) {
+        const int header = headerOf(model, path);
+        return header >= 0 && model.sectionOf(model.item(header)).isRead;
+    };
+    // The files at the top are read for the screen; the last one is listed, not read.
+    ASSERT_TRUE(waitUntil([&] { return isRead(fileName(0)); })) << "the first file was not read";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(headerOf(model, fileName(199)), model.rowCount() - 1);
+    EXPECT_FALSE(isRead(fileName(199)));
+
+    list->scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return isRead(fileName(199)); })) << "the last file was not read once in sight";
+    const int header = headerOf(model, fileName(199));
+    const DiffSection& last = model.sectionOf(model.item(header));
+    EXPECT_EQ(last.file.insertions, 1);
+    EXPECT_EQ(last.file.deletions, 1);
+    // The hunk, the line taken out and the line put in, under the header.
+    ASSERT_EQ(model.rowCount(), header + 4);
+    const int addition = header + 3;
+    ASSERT_EQ(std::get<DiffRow::Line>(model.rowOf(model.item(addition)).content).line.text, QStringLiteral("new line"));
+    list->scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return list->viewport()->rect().contains(list->visualRect(model.index(addition))); }));
+    const QPoint at(list->viewport()->width() - 6, list->visualRect(model.index(addition)).center().y());
+    const QColor base = list->viewport()->palette().color(QPalette::Base);
+    const QColor expected = blended(base, DiffRowPainter::lineBackground(duzudevi::GitDiffLine::Kind::addition, list->palette()));
+    const QColor shown = Screenshot::of(list->viewport()).pixel(list->viewport(), at);
+    EXPECT_TRUE(Screenshot::isNear(shown, expected, 10))
+        << "shown " << shown.name().toStdString() << ", expected " << expected.name().toStdString();
+    sheet->close();
 }
 
 } // namespace vosk::screens

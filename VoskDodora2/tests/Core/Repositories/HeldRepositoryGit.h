@@ -105,12 +105,16 @@ public:
     {
         return answer(QStringLiteral("workingChanges"), RepositoryGit::workingChanges(repository));
     }
-    QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, qint64 perFileLineLimit,
+    QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, QStringList paths, qint64 perFileLineLimit,
                                                          qint64 totalLineLimit) override
     {
         lineLimits.emplace_back(perFileLineLimit, totalLineLimit);
         return answer(QStringLiteral("fileChanges"),
-                      RepositoryGit::fileChanges(repository, perFileLineLimit, totalLineLimit));
+                      RepositoryGit::fileChanges(repository, paths, perFileLineLimit, totalLineLimit));
+    }
+    QCoro::Task<duzudevi::GitWorkingChanges> changedFiles(QString repository) override
+    {
+        return answer(QStringLiteral("changedFiles"), RepositoryGit::changedFiles(repository));
     }
 
 private:

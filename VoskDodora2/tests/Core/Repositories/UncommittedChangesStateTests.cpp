@@ -85,13 +85,19 @@ TEST_F(UncommittedChangesStateTest, ARepositoryWithChangesCountsAsGitDoes)
     EXPECT_EQ(state.summary(), countedByGit(folder));
     EXPECT_EQ(state.totalSummary(), (Summary{2, 5, 1}));
 
+    // The files named, with the state's count, and no patch made.
     const std::vector<UncommittedChangesState::RepositoryDiff> diffs = runTask(state.repositoryDiffs());
     ASSERT_EQ(diffs.size(), 1u);
     EXPECT_EQ(diffs[0].url, folder);
     EXPECT_FALSE(diffs[0].showsRepositoryName);
     EXPECT_EQ(diffs[0].changes.summary, (Summary{2, 5, 1}));
-    EXPECT_EQ(diffs[0].changes.files.size(), 2u);
-    EXPECT_EQ(held->lineLimits, (std::vector<std::pair<qint64, qint64>>{{2000, 20000}}));
+    ASSERT_EQ(diffs[0].changes.files.size(), 2u);
+    EXPECT_EQ(diffs[0].changes.files[0].path, QStringLiteral("new.txt"));
+    EXPECT_EQ(diffs[0].changes.files[0].kind, duzudevi::GitFileChanges::Kind::added);
+    EXPECT_EQ(diffs[0].changes.files[1].path, QStringLiteral("notes.txt"));
+    EXPECT_TRUE(diffs[0].changes.files[1].hunks.empty());
+    EXPECT_EQ(held->calls.count("changedFiles"), 1);
+    EXPECT_EQ(held->calls.count("fileChanges"), 0);
 }
 
 TEST_F(UncommittedChangesStateTest, AFolderOfRepositoriesListsOnlyThoseWithChangesInItsOrder)
@@ -327,15 +333,15 @@ TEST_F(UncommittedChangesStateTest, DiffsEndWithTheCancellationBetweenTwoReposit
     ASSERT_EQ(state.repositoryChanges().size(), 2u);
 
     duzudevi::CancellationToken cancellation;
-    held->hold("fileChanges");
+    held->hold("changedFiles");
     const auto diffs = vosk::testing::startTask(state.repositoryDiffs(cancellation));
-    ASSERT_TRUE(waitUntil([&] { return held->waitingCount("fileChanges") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return held->waitingCount("changedFiles") == 1; }));
     cancellation.cancel();
-    held->release("fileChanges");
+    held->release("changedFiles");
     ASSERT_TRUE(waitUntil([&] { return diffs->finished; }));
 
     EXPECT_TRUE(diffs->errorAs<duzudevi::CancelledError>().has_value()) << diffs->errorText();
-    EXPECT_EQ(held->calls.count("fileChanges"), 1);
+    EXPECT_EQ(held->calls.count("changedFiles"), 1);
 }
 
 TEST_F(UncommittedChangesStateTest, TheFirstFailingRepositoryEndsTheDiffs)
@@ -350,69 +356,3 @@ TEST_F(UncommittedChangesStateTest, TheFirstFailingRepositoryEndsTheDiffs)
     EXPECT_TRUE(environment.logger->eventsWithAction("count_uncommitted_changes").isEmpty());
 }
 
-namespace {
-
-void expectSameDiffs(const std::vector<UncommittedChangesState::RepositoryDiff>& kept,
-                     const std::vector<UncommittedChangesState::RepositoryDiff>& read)
-{
-    ASSERT_EQ(kept.size(), read.size());
-    for (std::size_t index = 0; index < kept.size(); ++index) {
-        EXPECT_EQ(kept[index].url, read[index].url);
-        EXPECT_EQ(kept[index].showsRepositoryName, read[index].showsRepositoryName);
-        EXPECT_EQ(kept[index].changes.summary, read[index].changes.summary);
-        EXPECT_EQ(kept[index].changes.files, read[index].changes.files);
-    }
-}
-
-} // namespace
-
-TEST_F(UncommittedChangesStateTest, AKeptRefreshReadIsWhatTheDiffsReadAndCountsTheSame)
-{
-    // One repository, and a folder of three: changed, clean, changed.
-    const QString single = twoLineRepository("work/app");
-    writeFile(single, "notes.txt", "uno\ntwo\nthree\n");
-    writeFile(single, "new.txt", "x\n");
-    const QString project = environment.temp.makeFolder("work/project");
-    writeFile(twoLineRepository("work/project/alpha"), "notes.txt", "one\n");
-    twoLineRepository("work/project/beta");
-    writeFile(twoLineRepository("work/project/gamma"), "more.txt", "a\nb\n");
-
-    for (const QString& folder : {single, project}) {
-        SCOPED_TRACE(folder.toStdString());
-        UncommittedChangesState state(held);
-        runTask(state.load(folder));
-        const Summary counted = state.totalSummary();
-        state.beginKeepingRefreshDiffs();
-        held->calls.clear();
-
-        runTask(state.refresh());
-        std::optional<std::vector<UncommittedChangesState::RepositoryDiff>> kept = state.takeRefreshDiffs();
-        EXPECT_EQ(held->calls.count("workingChanges"), 0);
-        EXPECT_EQ(state.totalSummary(), counted);
-        ASSERT_TRUE(kept.has_value());
-        EXPECT_FALSE(kept->empty());
-        expectSameDiffs(*kept, runTask(state.repositoryDiffs()));
-        // Taken once.
-        EXPECT_FALSE(state.takeRefreshDiffs().has_value());
-
-        state.endKeepingRefreshDiffs();
-        runTask(state.refresh());
-        EXPECT_FALSE(state.takeRefreshDiffs().has_value());
-    }
-}
-
-TEST_F(UncommittedChangesStateTest, AFailedCountKeepsNoRead)
-{
-    const QString project = environment.temp.makeFolder("work/project");
-    writeFile(twoLineRepository("work/project/alpha"), "notes.txt", "one\n");
-    const QString beta = twoLineRepository("work/project/beta");
-    writeFile(beta, "notes.txt", "one\n");
-    UncommittedChangesState state(held);
-    state.beginKeepingRefreshDiffs();
-    runTask(state.load(project));
-    ASSERT_TRUE(state.takeRefreshDiffs().has_value());
-
-    writeFile(beta, ".git/config", "[core\nbroken");
-    runTask(state.refresh());
-    EXPECT_FALSE(state.takeRefreshDiffs().has_value());
-}

@@ -95,6 +95,26 @@ TEST(VoskBottleNoltFillTest, TheLiquidStaysInsideTheGlassAndUnderItsSurface)
     }
 }
 
+TEST(VoskBottleNoltFillTest, EverySurfaceIsDrawnAsItStandsThoughEarlierOnesAreKept)
+{
+    // A drink calming down frame by frame, then its first surface again.
+    QImage previous;
+    QImage first;
+    for (const double swing : {1.0, 0.5, 0.25, 0.0}) {
+        NoltDrink drink = sloshingDrink();
+        drink.slosh.amounts = {6 * swing, -3 * swing, 2 * swing};
+        drink.slosh.lean = 0.2 * swing;
+        const QImage frame = paintedFill(argumentsOf(drink, NoltFlavor::classic, ColorScheme::light));
+        if (!previous.isNull()) {
+            EXPECT_NE(frame, previous) << "swing " << swing;
+        }
+        if (first.isNull())
+            first = frame;
+        previous = frame;
+    }
+    EXPECT_EQ(paintedFill(argumentsOf(sloshingDrink(), NoltFlavor::classic, ColorScheme::light)), first);
+}
+
 // The lightness of the fill at a point of a drawn bottle.
 int lightnessAt(const QImage& image, QPointF point)
 {

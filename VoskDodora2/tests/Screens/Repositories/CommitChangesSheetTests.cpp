@@ -55,7 +55,9 @@ protected:
         window.show();
         auto* sheet = new CommitChangesSheet(changes, RepositoryGit::gitManager(), std::move(options), &window);
         sheet->show();
-        EXPECT_TRUE(waitUntil([&] { return sheet->state()->repositories().has_value() && !sheet->state()->isLoading(); }));
+        EXPECT_TRUE(waitUntil([&] {
+            return sheet->state()->repositories().has_value() && !sheet->state()->isLoading() && !changes->isRefreshing();
+        }));
         return sheet;
     }
 
@@ -91,8 +93,9 @@ TEST_F(CommitChangesSheetTest, ShowsEveryFileWithItsRowsAndTheSummary)
     EXPECT_TRUE(sheet->diffList()->isVisible());
     EXPECT_FALSE(sheet->repositoryMenu()->isVisible());
     const DiffListModel& model = *sheet->diffList()->diffModel();
-    // Each file's header and rows: gone.txt 1 hunk + 1 line, long.txt 1 + 200, notes.txt 1 + 3.
-    EXPECT_EQ(model.rowCount(), 3 + 2 + 201 + 4);
+    // Each file's header and rows once the files in sight are read: gone.txt
+    // 1 hunk + 1 line, long.txt 1 + 200, notes.txt 1 + 3.
+    EXPECT_TRUE(waitUntil([&] { return model.rowCount() == 3 + 2 + 201 + 4; })) << model.rowCount();
     EXPECT_GE(headerOf(model, QStringLiteral("gone.txt")), 0);
 
     sheet->expandButton()->click();

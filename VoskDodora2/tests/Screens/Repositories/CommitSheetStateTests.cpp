@@ -22,9 +22,9 @@ namespace {
 using testsupport::runTask;
 using testsupport::waitUntil;
 
-// The git layer, with the file-by-file diffs able to wait at a gate the test
-// opens, and to fail once, so that a test can hold a load while it asks for
-// more or see a load fail; every call still does its real work.
+// The git layer, with the lists of changed files able to wait at a gate the
+// test opens, and to fail once, so that a test can hold a load while it asks
+// for more or see a load fail; every call still does its real work.
 class GatedRepositoryGit final : public RepositoryGit {
 public:
     void closeGate()
@@ -39,8 +39,10 @@ public:
     }
     void failNextDiffs(QString description) { m_failure = std::move(description); }
 
-    int diffCalls = 0;
+    int listCalls = 0;
     int countCalls = 0;
+    // The paths of every read of files' lines, in order.
+    std::vector<QStringList> fileReads;
 
     QCoro::Task<duzudevi::GitChangeSummary> workingChanges(QString repository) override
     {
@@ -48,17 +50,23 @@ public:
         return RepositoryGit::workingChanges(std::move(repository));
     }
 
-    QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, qint64 perFileLineLimit,
+    QCoro::Task<duzudevi::GitWorkingChanges> fileChanges(QString repository, QStringList paths, qint64 perFileLineLimit,
                                                          qint64 totalLineLimit) override
     {
-        ++diffCalls;
+        fileReads.push_back(paths);
+        return RepositoryGit::fileChanges(std::move(repository), std::move(paths), perFileLineLimit, totalLineLimit);
+    }
+
+    QCoro::Task<duzudevi::GitWorkingChanges> changedFiles(QString repository) override
+    {
+        ++listCalls;
         if (m_gate) {
             QFuture<void> opened = m_gate->future();
             co_await opened;
         }
         if (std::optional<QString> failure = std::exchange(m_failure, std::nullopt))
             throw duzudevi::UserFacingError(*failure, QStringLiteral("git_failed"));
-        co_return co_await RepositoryGit::fileChanges(repository, perFileLineLimit, totalLineLimit);
+        co_return co_await RepositoryGit::changedFiles(repository);
     }
 
 private:
@@ -138,7 +146,7 @@ protected:
     QString runningChat;
 };
 
-TEST_F(CommitSheetStateTest, TheSheetLoadsItsListFromTheEndOfTheRefresh)
+TEST_F(CommitSheetStateTest, TheSheetListsTheFilesFirstAndAgainAtTheEndOfEveryRefresh)
 {
     const QString folder = changedRepository("work/app");
     runTask(changes->load(folder));
@@ -146,7 +154,7 @@ TEST_F(CommitSheetStateTest, TheSheetLoadsItsListFromTheEndOfTheRefresh)
     EXPECT_FALSE(sheet.repositories().has_value());
 
     runTask(sheet.appear());
-    ASSERT_TRUE(waitUntil([&] { return sheet.repositories().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet.repositories().has_value() && !sheet.isLoading(); }));
     ASSERT_EQ(sheet.repositories()->size(), 1u);
     const RepositoryDiffSection& repository = sheet.repositories()->front();
     EXPECT_EQ(repository.url, folder);
@@ -154,36 +162,55 @@ TEST_F(CommitSheetStateTest, TheSheetLoadsItsListFromTheEndOfTheRefresh)
     EXPECT_EQ(repository.summary, (duzudevi::GitChangeSummary{1, 2, 2}));
     ASSERT_EQ(repository.sections.size(), 1u);
     EXPECT_EQ(repository.sections[0].file.path, QStringLiteral("notes.txt"));
-    // One hunk header and two lines taken out, two put in.
-    EXPECT_EQ(repository.sections[0].rows.size(), 5u);
+    EXPECT_FALSE(repository.sections[0].isRead);
     EXPECT_EQ(sheet.selectedRepositoryURL(), folder);
+    // Listed before the refresh, and again at its end.
+    EXPECT_EQ(gitLayer->listCalls, 2);
+    EXPECT_TRUE(gitLayer->fileReads.empty());
 
-    // A refresh started elsewhere reloads the sheet's list.
+    QSignalSpy read(&sheet, &CommitSheetState::filesRead);
+    sheet.readFiles(0, {0});
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }));
+    const DiffSection& notes = sheet.repositories()->front().sections[0];
+    EXPECT_TRUE(notes.isRead);
+    EXPECT_EQ(notes.file.insertions, 2);
+    EXPECT_EQ(notes.file.deletions, 2);
+    // One hunk header and two lines taken out, two put in.
+    EXPECT_EQ(notes.rows.size(), 5u);
+
+    // A refresh started elsewhere reloads the sheet's list, the file read before read again.
     writeFile(folder, QStringLiteral("more.txt"), "x\n");
     runTask(changes->refresh());
-    EXPECT_TRUE(waitUntil([&] { return sheet.repositories()->front().sections.size() == 2u; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet.repositories()->front().sections.size() == 2u && !sheet.isLoading(); }));
+    EXPECT_FALSE(sheet.repositories()->front().sections[0].isRead);
+    EXPECT_TRUE(sheet.repositories()->front().sections[1].isRead);
+    EXPECT_EQ(gitLayer->fileReads.back(), QStringList{QStringLiteral("notes.txt")});
 }
 
-TEST_F(CommitSheetStateTest, TheSheetReadsTheChangesOnceForItsCountAndItsList)
+TEST_F(CommitSheetStateTest, OnlyTheFilesAskedForAreReadEachOnceWithinTheRepositorysBound)
 {
-    // One repository, and a folder of two.
     const QString folder = changedRepository("work/app");
-    const QString project = environment.temp.makeFolder("work/shop");
-    changedRepository("work/shop/api");
-    changedRepository("work/shop/web");
+    writeFile(folder, QStringLiteral("added.txt"), "a\nb\nc\n");
+    std::unique_ptr<CommitSheetState> sheet = openSheet(folder, presentation(false));
+    ASSERT_EQ(sheet->repositories()->front().sections.size(), 2u);
+    QSignalSpy read(sheet.get(), &CommitSheetState::filesRead);
 
-    for (const auto& [opened, repositoryCount] : {std::pair{folder, 1}, std::pair{project, 2}}) {
-        SCOPED_TRACE(opened.toStdString());
-        runTask(changes->load(opened));
-        const int readsBefore = gitLayer->diffCalls + gitLayer->countCalls;
-        std::unique_ptr<CommitSheetState> sheet = openSheet(opened, presentation(true));
-        ASSERT_EQ(sheet->repositories()->size(), std::size_t(repositoryCount));
-        EXPECT_EQ(sheet->totals(), (duzudevi::GitChangeSummary{repositoryCount, 2 * repositoryCount, 2 * repositoryCount}));
-        EXPECT_EQ(sheet->repositories()->front().sections.at(0).rows.size(), 5u);
-        // Loading the project in openSheet counts it once more; the sheet's
-        // refresh then reads each repository once for both.
-        EXPECT_EQ(gitLayer->diffCalls + gitLayer->countCalls - readsBefore, 2 * repositoryCount);
-    }
+    sheet->readFiles(0, {1});
+    sheet->readFiles(0, {1});
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gitLayer->fileReads, (std::vector<QStringList>{{QStringLiteral("notes.txt")}}));
+    EXPECT_EQ(read.at(0).at(1).value<std::vector<int>>(), std::vector<int>{1});
+    const RepositoryDiffSection& repository = sheet->repositories()->front();
+    EXPECT_FALSE(repository.sections[0].isRead);
+    EXPECT_EQ(repository.linesLeft, UncommittedChangesState::diffLinesPerRepository - 4);
+    // Row ids run on in the order the files are read.
+    EXPECT_EQ(repository.nextRowId, 5);
+
+    sheet->readFiles(0, {0, 1});
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 2; }));
+    EXPECT_EQ(gitLayer->fileReads.back(), QStringList{QStringLiteral("added.txt")});
+    EXPECT_EQ(sheet->repositories()->front().sections[0].rows.front().id, 5);
 }
 
 TEST_F(CommitSheetStateTest, TheScreenLoadsFirstAndIgnoresRefreshesStartedElsewhere)
@@ -191,12 +218,12 @@ TEST_F(CommitSheetStateTest, TheScreenLoadsFirstAndIgnoresRefreshesStartedElsewh
     const QString folder = changedRepository("work/app");
     std::unique_ptr<CommitSheetState> screen = openSheet(folder, presentation(false));
     ASSERT_EQ(screen->repositories()->front().sections.size(), 1u);
-    const int callsBefore = gitLayer->diffCalls;
+    const int callsBefore = gitLayer->listCalls;
 
     writeFile(folder, QStringLiteral("more.txt"), "x\n");
     runTask(changes->refresh());
     QCoreApplication::processEvents();
-    EXPECT_EQ(gitLayer->diffCalls, callsBefore);
+    EXPECT_EQ(gitLayer->listCalls, callsBefore);
     EXPECT_EQ(screen->repositories()->front().sections.size(), 1u);
 }
 
@@ -204,11 +231,11 @@ TEST_F(CommitSheetStateTest, RequestsDuringALoadCollapseIntoOneMorePass)
 {
     const QString folder = changedRepository("work/app");
     std::unique_ptr<CommitSheetState> sheet = openSheet(folder, presentation(true));
-    const int callsBefore = gitLayer->diffCalls;
+    const int callsBefore = gitLayer->listCalls;
 
     gitLayer->closeGate();
     const auto running = testing::startModelTask(sheet->load());
-    ASSERT_TRUE(waitUntil([&] { return gitLayer->diffCalls == callsBefore + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return gitLayer->listCalls == callsBefore + 1; }));
     for (int i = 0; i < 3; ++i)
         emit changes->didRefresh();
     QCoreApplication::processEvents();
@@ -216,7 +243,7 @@ TEST_F(CommitSheetStateTest, RequestsDuringALoadCollapseIntoOneMorePass)
     gitLayer->openGate();
 
     ASSERT_TRUE(waitUntil([&] { return running->finished && !sheet->isLoading(); }));
-    EXPECT_EQ(gitLayer->diffCalls, callsBefore + 2);
+    EXPECT_EQ(gitLayer->listCalls, callsBefore + 2);
 }
 
 TEST_F(CommitSheetStateTest, ACommitTakesTheTrimmedMessageAndClosesWhenNothingIsLeft)
@@ -302,7 +329,7 @@ TEST_F(CommitSheetStateTest, AFailedCommitShowsItsReasonKeepsTheMessageAndReload
     QFile lock(folder + QStringLiteral("/.git/index.lock"));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
     lock.close();
-    const int callsBefore = gitLayer->diffCalls;
+    const int callsBefore = gitLayer->listCalls;
 
     sheet->setMessage(QStringLiteral("Blocked"));
     commitAndWait(*sheet);
@@ -311,7 +338,7 @@ TEST_F(CommitSheetStateTest, AFailedCommitShowsItsReasonKeepsTheMessageAndReload
     EXPECT_TRUE(sheet->commitError()->startsWith(QStringLiteral("app: "))) << sheet->commitError()->toStdString();
     EXPECT_GT(sheet->commitError()->size(), 5);
     EXPECT_EQ(sheet->message(), QStringLiteral("Blocked"));
-    EXPECT_GT(gitLayer->diffCalls, callsBefore);
+    EXPECT_GT(gitLayer->listCalls, callsBefore);
     // The refresh after the commit reloads the sheet's list once more.
     ASSERT_TRUE(waitUntil([&] { return !sheet->isLoading(); }));
     EXPECT_TRUE(sheet->canCommit());

@@ -76,19 +76,29 @@ TEST(DiffSectionTest, MakesTheRowsOfEachKindOfFile)
     }
 }
 
-TEST(DiffSectionTest, RowIdsRunOnAcrossTheFilesOfARepositoryAndStartAgainInTheNext)
+TEST(DiffSectionTest, RowIdsRunOnInTheOrderARepositorysFilesAreReadAndStartAgainInTheNext)
 {
     const GitDiffHunk oneLine{QStringLiteral("@@ -1 +1 @@"), {line(GitDiffLine::Kind::context, 1, 1, QStringLiteral("a"))}};
     const GitDiffHunk twoLines{QStringLiteral("@@ -1 +1 @@"), twoLineHunk.lines};
+    const GitFileChanges three = textFile(QStringLiteral("three.txt"), {twoLines});
+    const GitFileChanges four = textFile(QStringLiteral("four.txt"), {oneLine, oneLine});
+    const GitFileChanges one = textFile(QStringLiteral("one.txt"), {});
     duzudevi::GitWorkingChanges first;
-    first.files = {textFile(QStringLiteral("three.txt"), {twoLines}), textFile(QStringLiteral("four.txt"), {oneLine, oneLine})};
+    first.files = {three, four};
     duzudevi::GitWorkingChanges second;
-    second.files = {textFile(QStringLiteral("one.txt"), {})};
+    second.files = {one};
 
-    const std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(
+    std::vector<RepositoryDiffSection> repositories = RepositoryDiffSection::fromDiffs(
         {{QStringLiteral("/p/api"), first, true}, {QStringLiteral("/p/web"), second, true}});
-
     ASSERT_EQ(repositories.size(), 2u);
+    for (const RepositoryDiffSection& repository : repositories)
+        for (const DiffSection& section : repository.sections)
+            EXPECT_FALSE(section.isRead) << section.file.path.toStdString();
+
+    // The second file read first; a file read that was not asked for is left out.
+    EXPECT_EQ(repositories[0].fillRead({1}, {three, four}), std::vector<int>{1});
+    EXPECT_EQ(repositories[0].fillRead({0}, {three}), std::vector<int>{0});
+    EXPECT_EQ(repositories[1].fillRead({0}, {one}), std::vector<int>{0});
     std::vector<std::vector<qint64>> ids;
     std::vector<qint64> sectionIDs;
     for (const RepositoryDiffSection& repository : repositories)
@@ -98,8 +108,9 @@ TEST(DiffSectionTest, RowIdsRunOnAcrossTheFilesOfARepositoryAndStartAgainInTheNe
             for (const DiffRow& row : section.rows)
                 rowIDs.push_back(row.id);
         }
-    EXPECT_EQ(ids, (std::vector<std::vector<qint64>>{{0, 1, 2}, {3, 4, 5, 6}, {0}}));
+    EXPECT_EQ(ids, (std::vector<std::vector<qint64>>{{4, 5, 6}, {0, 1, 2, 3}, {0}}));
     EXPECT_EQ(sectionIDs, (std::vector<qint64>{0, 1, 0}));
+    EXPECT_EQ(repositories[0].linesLeft, UncommittedChangesState::diffLinesPerRepository - 4);
     EXPECT_TRUE(repositories[0].showsRepositoryName);
     EXPECT_EQ(repositories[1].url, QStringLiteral("/p/web"));
 }

@@ -61,7 +61,8 @@ protected:
         column->resize(window.size());
         column->show();
         CommitSheetState* state = column->commitView()->state();
-        EXPECT_TRUE(waitUntil([&] { return state->repositories().has_value() && !state->isLoading(); }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return state->repositories().has_value() && !state->isLoading() && !changes->isRefreshing(); }));
         return column;
     }
 

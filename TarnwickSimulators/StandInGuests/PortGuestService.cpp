@@ -1,0 +1,76 @@
+#include "StandInGuests/PortGuestService.h"
+
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace SeqPacketSocket = riduzudidoduravavi::SeqPacketSocket;
+
+namespace standinguests {
+
+namespace {
+
+constexpr qsizetype largestPortDatagram = 64 * 1024;
+
+} // namespace
+
+PortGuestService::PortGuestService(QString name, QString socketPath, GuestJournal& journal)
+    : m_name(std::move(name))
+    , m_socketPath(std::move(socketPath))
+    , m_journal(journal)
+    , m_listener(SeqPacketSocket::listenAt(m_socketPath))
+    , m_wake(::eventfd(0, EFD_CLOEXEC))
+{
+    if (m_listener >= 0)
+        m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+PortGuestService::~PortGuestService()
+{
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    {
+        std::scoped_lock lock(m_mutex);
+        for (int peer : m_peers)
+            ::shutdown(peer, SHUT_RDWR);
+    }
+    for (std::thread& thread : m_threads)
+        thread.join();
+    if (m_listener >= 0)
+        ::close(m_listener);
+    ::close(m_wake);
+}
+
+void PortGuestService::acceptLoop()
+{
+    while (true) {
+        pollfd watched[2] = {{m_listener, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        if (::poll(watched, 2, -1) < 0)
+            continue;
+        if (watched[1].revents & POLLIN)
+            return;
+        const int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer < 0)
+            continue;
+        std::scoped_lock lock(m_mutex);
+        m_peers.push_back(peer);
+        m_threads.emplace_back([this, peer] { serve(peer); });
+    }
+}
+
+void PortGuestService::serve(int peer)
+{
+    while (true) {
+        const SeqPacketSocket::Received received = SeqPacketSocket::receive(peer, largestPortDatagram, 0);
+        if (received.outcome != SeqPacketSocket::Received::Outcome::datagram)
+            break;
+        m_journal.append({{"port", m_name.toStdString()}, {"bytes", received.bytes.toHex().toStdString()}});
+    }
+}
+
+} // namespace standinguests

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "StandInGuests/GuestJournal.h"
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace standinguests {
+
+// A port of a stand-in device that takes plain datagrams rather than XPC
+// messages (the workspace port, the notification center): a listening
+// socket named in the bootstrap folder, a thread per peer, every datagram
+// noted in the journal as hexadecimal bytes.
+class PortGuestService {
+public:
+    PortGuestService(QString name, QString socketPath, GuestJournal& journal);
+    ~PortGuestService();
+
+    PortGuestService(const PortGuestService&) = delete;
+    PortGuestService& operator=(const PortGuestService&) = delete;
+
+    bool isListening() const { return m_listener >= 0; }
+
+private:
+    void acceptLoop();
+    void serve(int peer);
+
+    const QString m_name;
+    const QString m_socketPath;
+    GuestJournal& m_journal;
+    int m_listener;
+    int m_wake;
+    std::mutex m_mutex;
+    std::vector<int> m_peers;
+    std::vector<std::thread> m_threads;
+    std::thread m_acceptThread;
+};
+
+} // namespace standinguests
