@@ -178,9 +178,10 @@ int main(int argc, char** argv)
     const int listener = SeqPacketSocket::listenAt(options.socketPath);
     if (listener < 0)
         return fail("the socket cannot be made");
+    int pollTimeout = -1;
     while (true) {
         pollfd watched[2] = {{reader.xcbDescriptor(), POLLIN, 0}, {listener, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0)
+        if (::poll(watched, 2, pollTimeout) < 0)
             continue;
         if (watched[1].revents & POLLIN)
             handOver(listener, reader.surfaceDescriptor(), doorbell);
@@ -189,5 +190,9 @@ int main(int argc, char** argv)
             return 0;
         if (damaged && reader.readFrame())
             ring(doorbell);
+        // A change reported while the frame was read waits in xcb's own queue,
+        // where poll does not see it, and DAMAGE reports no more until it is
+        // subtracted: look again at once.
+        pollTimeout = damaged ? 0 : -1;
     }
 }

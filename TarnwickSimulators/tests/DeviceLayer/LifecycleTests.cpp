@@ -79,11 +79,12 @@ TEST_F(StandInDevices, BootStartsTheDevicesDisplayAndShutdownEndsIt)
     EXPECT_TRUE(displayTool(QStringLiteral("xdpyinfo"), {}, *display).contains(QStringLiteral("200x400 pixels")));
     // The home program's window comes up on the device's display.
     QString windows;
-    for (int attempt = 0; attempt < 50 && !windows.contains(QStringLiteral("xmessage")); ++attempt) {
+    const QString homeWindow = QStringLiteral("\"Stand-in phone app\"");
+    for (int attempt = 0; attempt < 50 && !windows.contains(homeWindow); ++attempt) {
         testsupport::runTask(pause(100));
         windows = displayTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, *display);
     }
-    EXPECT_TRUE(windows.contains(QStringLiteral("xmessage"))) << windows.toStdString();
+    EXPECT_TRUE(windows.contains(homeWindow)) << windows.toStdString();
     const qint64 xvfb = device->display()->xvfbProcessIdentifier();
     const qint64 home = device->display()->homeProgramProcessIdentifier();
     EXPECT_TRUE(processRuns(xvfb) && processRuns(home));

@@ -43,6 +43,8 @@ inline const QString phoneType = QStringLiteral("com.apple.CoreSimulator.SimDevi
 inline const QString padType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.Stand-In-Pad");
 inline const QString currentRuntime = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-17-4");
 inline const QString retiredRuntime = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-15-0");
+// The home program of every stand-in device: the tests' phone app.
+inline const QString phoneAppProgram = QStringLiteral(TARNWICK_TEST_PHONE_APP);
 
 // A host root with a developer folder and the stand-in framework installed
 // under it, and a fresh device-set folder per test. The root stays one
@@ -73,8 +75,7 @@ protected:
                              {retiredRuntime, QStringLiteral("iOS 15.0"), QStringLiteral("15.0"), QStringLiteral("19A1"),
                               false, QStringLiteral("/runtimes/15.0"), {phoneType}}};
         catalog->guestsProgram = QStringLiteral(TARNWICK_STANDIN_GUESTS);
-        catalog->homeProgram = {QStringLiteral("xmessage"), QStringLiteral("-geometry"), QStringLiteral("+0+0"),
-                                QStringLiteral("Stand-in home")};
+        catalog->homeProgram = {phoneAppProgram};
         standin::StandInCoreSimulator::install(catalog);
     }
 

@@ -52,7 +52,7 @@ protected:
         const QJsonObject current{{"identifier", standInRuntime}, {"name", "iOS 17.4"}, {"version", "17.4"}, {"build", "21E213"},
                                   {"available", true},     {"root", "/runtimes/17.4"}, {"supportedDeviceTypes", QJsonArray{standInPhoneType}}};
         const QJsonObject catalog{{"deviceTypes", QJsonArray{phone}}, {"runtimes", QJsonArray{current}},
-                                  {"homeProgram", QJsonArray{"xmessage", "-geometry", "+0+0", "Stand-in home"}},
+                                  {"homeProgram", QJsonArray{QStringLiteral(TARNWICK_TEST_PHONE_APP)}},
                                   {"guestsProgram", QStringLiteral(TARNWICK_STANDIN_GUESTS)}};
         catalogPath = scratch.path() + QStringLiteral("/catalog.json");
         QFile file(catalogPath);

@@ -6,6 +6,7 @@
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
 #include "Support/ServiceProcess.h"
+#include "Support/StandInDisplayDrawing.h"
 
 #include "ServiceWire/SharedSurface.h"
 
@@ -15,9 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <xcb/xcb.h>
-
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,32 +23,6 @@ using duzudevi::Json;
 using simtest::ServiceProcess;
 
 namespace {
-
-// A client of the device's own display painting a rectangle, as an app on the phone would.
-void paintOnStandInDisplay(const standin::StandInDisplayInfo& display, QRect area, quint32 rgb)
-{
-    const QByteArray previousAuthority = qgetenv("XAUTHORITY");
-    qputenv("XAUTHORITY", display.cookiePath.toLocal8Bit());
-    xcb_connection_t* connection = xcb_connect(display.displayName.toLocal8Bit().constData(), nullptr);
-    qputenv("XAUTHORITY", previousAuthority);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_gcontext_t context = xcb_generate_id(connection);
-    xcb_create_gc(connection, context, screen->root, XCB_GC_FOREGROUND, &rgb);
-    const xcb_rectangle_t rectangle{qint16(area.x()), qint16(area.y()), quint16(area.width()), quint16(area.height())};
-    xcb_poly_fill_rectangle(connection, screen->root, context, 1, &rectangle);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    xcb_disconnect(connection);
-}
-
-bool doorbellRangWithinGuard(int doorbell)
-{
-    pollfd watched{doorbell, POLLIN, 0};
-    if (::poll(&watched, 1, 20000) != 1)
-        return false;
-    quint64 rings = 0;
-    return ::read(doorbell, &rings, sizeof rings) == sizeof rings && rings > 0;
-}
 
 // One command to the device's guests over their control socket.
 bool tellStandInGuests(const QString& controlSocket, const nlohmann::ordered_json& command)
@@ -108,7 +80,7 @@ protected:
                                   {"build", "21E213"}, {"available", true}, {"root", "/runtimes/17.4"},
                                   {"supportedDeviceTypes", QJsonArray{simtest::phoneType}}};
         const QJsonObject catalog{{"deviceTypes", QJsonArray{phone}}, {"runtimes", QJsonArray{current}},
-                                  {"homeProgram", QJsonArray{"xmessage", "-geometry", "+0+0", "Stand-in home"}},
+                                  {"homeProgram", QJsonArray{simtest::phoneAppProgram}},
                                   {"guestsProgram", QStringLiteral(TARNWICK_STANDIN_GUESTS)}};
         const QString path = hostRoot() + QStringLiteral("/catalog.json");
         QFile file(path);
@@ -175,12 +147,18 @@ TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRings
     ASSERT_TRUE(surface) << "a sealed surface whose size agrees with its header";
     EXPECT_EQ(surface->size(), QSize(200, 400));
 
-    paintOnStandInDisplay(*display, QRect(20, 40, 30, 30), 0x00ff00);
-    std::optional<QImage> frame;
-    for (int ring = 0; ring < 100 && (!frame || frame->pixelColor(35, 55) != QColor(0, 255, 0)); ++ring) {
-        ASSERT_TRUE(doorbellRangWithinGuard(surface->doorbell()));
-        frame = surface->frame();
+    const std::optional<QImage> home = simtest::frameShowingThePhoneApp(surface);
+    ASSERT_TRUE(home);
+    for (const phoneapp::Quadrant quadrant : phoneapp::quadrants) {
+        const QPoint probe = phoneapp::quadrantProbe(quadrant, surface->size());
+        EXPECT_EQ(home->pixelColor(probe), phoneapp::quadrantColour(quadrant)) << "the phone app's quadrant at " << probe.x() << ',' << probe.y();
     }
+    EXPECT_EQ(home->pixelColor(phoneapp::cornerMark(surface->size()).center()), phoneapp::cornerMarkColour);
+    EXPECT_EQ(home->pixelColor(phoneapp::quadrantProbe(phoneapp::Quadrant::bottomRight, surface->size())).alpha(), 255);
+
+    simtest::paintOnStandInDisplay(*display, QRect(20, 40, 30, 30), 0x00ff00);
+    const std::optional<QImage> frame =
+        simtest::frameWhen(surface, [](const QImage& image) { return image.pixelColor(35, 55) == QColor(0, 255, 0); });
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->pixelColor(35, 55), QColor(0, 255, 0)) << "the drawing shows in the mapped pixels, no message needed";
 

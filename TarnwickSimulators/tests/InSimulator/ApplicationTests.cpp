@@ -2,9 +2,14 @@
 
 #include "RIDuzudidodUravavi/Applications/SimulatorApplicationCommands.h"
 #include "RIDuzudidodUravavi/Applications/SimulatorLaunchedApplication.h"
+#include "RIDuzudidodUravavi/Framebuffers/SimulatorFramebufferCommands.h"
+#include "RIDuzudidodUravavi/Lifecycle/SimulatorLifecycleCommands.h"
+#include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 
 #include "RADurerirEdad/Data/AccumulatingBuffer.h"
 #include "RADurerirEdad/Subprocess/HostSubprocessLauncher.h"
+
+#include "Support/StandInDisplayDrawing.h"
 
 #include "Foundation/CancellableSleep.h"
 
@@ -46,6 +51,22 @@ char processState(qint32 pid)
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
     return close > 0 && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+// Whether the moving bar's band shows in the frame: its own colours on the band's middle row.
+bool showsTheMovingBar(const QImage& frame)
+{
+    const QRect band = phoneapp::barBand(frame.size());
+    for (int x = band.left(); x <= band.right(); ++x) {
+        if (frame.pixelColor(x, band.center().y()) == phoneapp::barBandColour)
+            return true;
+    }
+    return false;
+}
+
+QImage barBandOf(const QImage& frame)
+{
+    return frame.copy(phoneapp::barBand(frame.size()));
 }
 
 } // namespace
@@ -236,4 +257,42 @@ TEST_F(InSimulatorDevices, AnAppThatEndedBeforeItsWatchStartedStillEnds)
     EXPECT_TRUE(launched.description().endsWith(QStringLiteral("| Exited true")));
     // Nothing to signal: terminate waits for the same completion.
     testsupport::runTask(launched.terminate());
+}
+
+TEST_F(InSimulatorDevices, TheLaunchedPhoneAppsFramesReachTheDevicesSurfaceUntilItIsTerminated)
+{
+    std::shared_ptr<Simulator> simulator = simulatorInState(1);
+    testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
+    const std::shared_ptr<Framebuffer> framebuffer =
+        testsupport::runTask(SimulatorFramebufferCommands(simulator).connect(radureriredad::DisplaySelection::main(), {}));
+    const std::unique_ptr<FramebufferAttachment> attachment = framebuffer->attach();
+    const IOSurface surface = attachment->initialSurface();
+    ASSERT_TRUE(surface);
+    const std::optional<QImage> home = simtest::frameShowingThePhoneApp(surface);
+    ASSERT_TRUE(home && phoneapp::showsPattern(*home));
+    EXPECT_FALSE(showsTheMovingBar(*home)) << "the home program has no bar";
+
+    SimulatorApplicationCommands applications(simulator);
+    const QByteArray runBody = "exec '" + simtest::phoneAppProgram.toUtf8() + "' \"$@\"\n";
+    testsupport::runTask(applications.install(makeBundle(demoID, simtest::thinImage(simtest::arm64CpuType), runBody)));
+    std::shared_ptr<radureriredad::LaunchedApplication> launched =
+        testsupport::runTask(applications.launch(launchOf(demoID, {QStringLiteral("--moving-bar")})));
+
+    const std::optional<QImage> first = simtest::frameWhen(surface, showsTheMovingBar);
+    ASSERT_TRUE(first && showsTheMovingBar(*first)) << "the launched app's window covers the display";
+    EXPECT_TRUE(phoneapp::showsPattern(*first));
+    const std::optional<QImage> later = simtest::frameWhen(surface, [&](const QImage& frame) {
+        return showsTheMovingBar(frame) && barBandOf(frame) != barBandOf(*first);
+    });
+    ASSERT_TRUE(later);
+    EXPECT_NE(barBandOf(*later), barBandOf(*first)) << "the bar moved between two frames";
+
+    testsupport::runTask(launched->terminate());
+    const std::optional<QImage> after = simtest::frameWhen(surface, [](const QImage& frame) { return !showsTheMovingBar(frame); });
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(showsTheMovingBar(*after)) << "the home program shows again once the app has ended";
+    EXPECT_TRUE(phoneapp::showsPattern(*after));
+
+    attachment->cancel();
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }

@@ -42,7 +42,7 @@ protected:
                              {retiredRuntime, QStringLiteral("iOS 15.0"), QStringLiteral("15.0"), QStringLiteral("19A1"),
                               true, QString(), {phoneType}}};
         catalog->guestsProgram = QStringLiteral(TARNWICK_STANDIN_GUESTS);
-        catalog->homeProgram = {QStringLiteral("xmessage"), QStringLiteral("Stand-in home")};
+        catalog->homeProgram = {phoneAppProgram};
         for (const char* tool : {"bin/launchctl", "usr/bin/log", "usr/bin/defaults"}) {
             const QString path = runtimeRoot() + u'/' + QLatin1String(tool);
             writeFile(path, thinImage(arm64CpuType));

@@ -5,37 +5,18 @@
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 
 #include "Support/HostCoreDeviceVersion.h"
+#include "Support/StandInDisplayDrawing.h"
 
 #include "RunTask.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include <xcb/xcb.h>
-
 using namespace riduzudidoduravavi;
 using radureriredad::ScreenshotConfiguration;
 using simtest::StandInDevices;
 
 namespace {
-
-// Fills the whole display with one colour through a client of the device's own display.
-void fillDeviceDisplay(const standin::StandInDisplayInfo& display, quint32 rgb)
-{
-    const QByteArray previousAuthority = qgetenv("XAUTHORITY");
-    qputenv("XAUTHORITY", display.cookiePath.toLocal8Bit());
-    xcb_connection_t* connection = xcb_connect(display.displayName.toLocal8Bit().constData(), nullptr);
-    qputenv("XAUTHORITY", previousAuthority);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_gcontext_t context = xcb_generate_id(connection);
-    xcb_create_gc(connection, context, screen->root, XCB_GC_FOREGROUND, &rgb);
-    // The right half only: the home program's window sits at the top left.
-    const xcb_rectangle_t rectangle{100, 0, 100, 400};
-    xcb_poly_fill_rectangle(connection, screen->root, context, 1, &rectangle);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    xcb_disconnect(connection);
-}
 
 QImage decodedScreenshot(const QByteArray& bytes, QByteArray* format = nullptr)
 {
@@ -70,15 +51,20 @@ TEST_F(StandInDevices, ScreenshotsAreCutFromTheDisplaysSurface)
     std::shared_ptr<standin::StandInDevice> device = standInDevice(folder, udid);
     testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
     const std::shared_ptr<SimulatorScreenshotCommands> screenshots = SimulatorScreenshotCommands::of(*simulator);
-    fillDeviceDisplay(*device->displayInfo(), 0x00ff00);
-
-    // The frame source catches up with the drawing within a few frames.
-    QImage active;
-    for (int attempt = 0; attempt < 200 && (active.isNull() || active.pixelColor(150, 200) != QColor(0, 255, 0)); ++attempt) {
-        const radureriredad::ScreenshotResult result = testsupport::runTask(screenshots->take(
-            screenshotOf(radureriredad::DisplaySelection::active(), radureriredad::ScreenshotEncoding::png()), {}));
-        active = decodedScreenshot(result.imageData);
-    }
+    // The frame source catches up with the display within a few frames.
+    auto activeScreenshotWhen = [&](const std::function<bool(const QImage&)>& condition) {
+        QImage active;
+        for (int attempt = 0; attempt < 200 && (active.isNull() || !condition(active)); ++attempt) {
+            const radureriredad::ScreenshotResult result = testsupport::runTask(screenshots->take(
+                screenshotOf(radureriredad::DisplaySelection::active(), radureriredad::ScreenshotEncoding::png()), {}));
+            active = decodedScreenshot(result.imageData);
+        }
+        return active;
+    };
+    EXPECT_TRUE(phoneapp::showsPattern(activeScreenshotWhen(phoneapp::showsPattern))) << "the home program's pattern";
+    // The right half green.
+    simtest::paintOnStandInDisplay(*device->displayInfo(), QRect(100, 0, 100, 400), 0x00ff00);
+    const QImage active = activeScreenshotWhen([](const QImage& image) { return image.pixelColor(150, 200) == QColor(0, 255, 0); });
     EXPECT_EQ(active.size(), QSize(200, 400));
     EXPECT_EQ(active.pixelColor(150, 200), QColor(0, 255, 0));
 

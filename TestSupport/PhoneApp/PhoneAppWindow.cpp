@@ -1,0 +1,78 @@
+#include "PhoneAppWindow.h"
+
+#include "PhoneAppPattern.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int barStepPixels = 3;
+constexpr int barIntervalMilliseconds = 16;
+
+} // namespace
+
+PhoneAppWindow::PhoneAppWindow(bool movingBar)
+    : m_movingBar(movingBar)
+{
+    setWindowTitle(QStringLiteral("Stand-in phone app"));
+    // Every pixel is painted each time: no background fill first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    if (m_movingBar) {
+        connect(&m_barTimer, &QTimer::timeout, this, &PhoneAppWindow::advanceBar);
+        m_barTimer.start(barIntervalMilliseconds);
+    }
+}
+
+void PhoneAppWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintPattern(painter);
+    if (m_movingBar)
+        paintBar(painter);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(phoneapp::pressMarkColour);
+    for (const QPoint& press : m_presses)
+        painter.drawRect(phoneapp::pressMark(press));
+    painter.setPen(phoneapp::textColour);
+    painter.drawText(phoneapp::textLine(size()), Qt::AlignLeft | Qt::AlignVCenter, m_typed);
+}
+
+void PhoneAppWindow::paintPattern(QPainter& painter) const
+{
+    for (const phoneapp::Quadrant quadrant : phoneapp::quadrants)
+        painter.fillRect(phoneapp::quadrantArea(quadrant, size()), phoneapp::quadrantColour(quadrant));
+    painter.fillRect(phoneapp::cornerMark(size()), phoneapp::cornerMarkColour);
+}
+
+void PhoneAppWindow::paintBar(QPainter& painter) const
+{
+    const QRect band = phoneapp::barBand(size());
+    painter.fillRect(band, phoneapp::barBandColour);
+    painter.fillRect(QRect(band.left() + m_barOffset, band.top(), phoneapp::barWidth(size()), band.height()),
+                     phoneapp::barColour);
+}
+
+void PhoneAppWindow::advanceBar()
+{
+    const int travel = std::max(1, width() - phoneapp::barWidth(size()));
+    m_barOffset = (m_barOffset + barStepPixels) % travel;
+    update(phoneapp::barBand(size()));
+}
+
+void PhoneAppWindow::mousePressEvent(QMouseEvent* event)
+{
+    m_presses.append(event->position().toPoint());
+    update(phoneapp::pressMark(m_presses.last()));
+}
+
+void PhoneAppWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace)
+        m_typed.chop(1);
+    else
+        m_typed += event->text();
+    update(phoneapp::textLine(size()));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+// The phone app's one window, covering its display: the pattern of
+// PhoneAppPattern.h, a mark at every press, the text typed and, when asked,
+// a bar that moves across its band so that every frame differs.
+class PhoneAppWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PhoneAppWindow(bool movingBar);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void paintPattern(QPainter& painter) const;
+    void paintBar(QPainter& painter) const;
+    void advanceBar();
+
+    QTimer m_barTimer;
+    int m_barOffset = 0;
+    bool m_movingBar = false;
+    QList<QPoint> m_presses;
+    QString m_typed;
+};
