@@ -1,5 +1,6 @@
 #include "StandInGuests/DeviceControlGuestService.h"
 
+#include "StandInGuests/NextPeer.h"
 #include "StandInGuests/XPCJsonForm.h"
 
 #include "RIDuzudidodUravavi/DeviceControl/DeviceControlIdentifiers.h"
@@ -8,7 +9,6 @@
 #include <QUuid>
 
 #include <atomic>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,17 +94,9 @@ void DeviceControlGuestService::removeName()
 
 void DeviceControlGuestService::acceptLoop()
 {
-    while (true) {
-        pollfd watched[2] = {{m_listener, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0)
-            continue;
-        if (watched[1].revents & POLLIN)
-            return;
-        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
-            continue;
-        SeqPacketSocket::enlargeBuffers(socket);
-        auto peer = std::make_shared<Peer>(socket);
+    while (const std::optional<int> socket = nextPeerUnlessWoken(m_listener, m_wake)) {
+        SeqPacketSocket::enlargeBuffers(*socket);
+        auto peer = std::make_shared<Peer>(*socket);
         std::scoped_lock lock(m_mutex);
         m_peers.push_back(peer);
         m_threads.emplace_back([this, peer] { serve(peer); });

@@ -1,8 +1,9 @@
 #include "StandInGuests/PortGuestService.h"
 
+#include "StandInGuests/NextPeer.h"
+
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,15 +49,8 @@ PortGuestService::~PortGuestService()
 
 void PortGuestService::acceptLoop()
 {
-    while (true) {
-        pollfd watched[2] = {{m_listener, POLLIN, 0}, {m_wake, POLLIN, 0}};
-        if (::poll(watched, 2, -1) < 0)
-            continue;
-        if (watched[1].revents & POLLIN)
-            return;
-        const int peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0)
-            continue;
+    while (const std::optional<int> accepted = nextPeerUnlessWoken(m_listener, m_wake)) {
+        const int peer = *accepted;
         std::scoped_lock lock(m_mutex);
         m_peers.push_back(peer);
         m_threads.emplace_back([this, peer] { serve(peer); });

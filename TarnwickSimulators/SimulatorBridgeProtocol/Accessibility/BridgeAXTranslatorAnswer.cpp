@@ -1,5 +1,7 @@
 #include "SimulatorBridgeProtocol/Accessibility/BridgeAXTranslatorAnswer.h"
 
+#include "SimulatorBridgeProtocol/Json/VariantNumbers.h"
+
 namespace simulatorbridgeprotocol {
 
 namespace {
@@ -11,25 +13,10 @@ bool isTranslatorCode(qint64 code)
     return code >= 0 && code <= highestTranslatorCode && code != 59 && code != 62;
 }
 
-bool isNumberKey(const QVariant& key)
-{
-    switch (key.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A number's integer value, cut toward zero as the platform's number objects do.
 qint64 integerValue(const QVariant& number)
 {
-    if (number.typeId() == QMetaType::Double || number.typeId() == QMetaType::Float)
+    if (isVariantReal(number))
         return qint64(number.toDouble());
     return number.toLongLong();
 }
@@ -62,7 +49,7 @@ std::optional<BridgeAXTranslatorAnswer> BridgeAXTranslatorAnswer::fromResultData
         return std::nullopt;
     BridgeAXTranslatorAnswer answer;
     for (const auto& [key, value] : resultData->value<BridgeAXTranslatorDictionary>()) {
-        if (isNumberKey(key))
+        if (isVariantNumber(key))
             answer.values.insert_or_assign(integerValue(key), value);
     }
     return answer;

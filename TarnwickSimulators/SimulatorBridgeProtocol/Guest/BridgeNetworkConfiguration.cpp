@@ -3,6 +3,7 @@
 #include "SimulatorBridgeProtocol/Guest/BridgeProtocolError.h"
 #include "SimulatorBridgeProtocol/Guest/PropertyListWriteError.h"
 #include "SimulatorBridgeProtocol/Json/BridgeEncodingError.h"
+#include "SimulatorBridgeProtocol/Json/VariantNumbers.h"
 
 #include "Foundation/PropertyList.h"
 
@@ -17,26 +18,6 @@ using duzudevi::PropertyList;
 
 namespace {
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isReal(const QVariant& value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
 bool isNull(const QVariant& value)
 {
     return !value.isValid() || value.typeId() == QMetaType::Nullptr;
@@ -47,8 +28,8 @@ bool representableAsJson(const QVariant& value)
 {
     if (isNull(value) || value.typeId() == QMetaType::QString || value.typeId() == QMetaType::Bool)
         return true;
-    if (isNumber(value))
-        return !isReal(value) || std::isfinite(value.toDouble());
+    if (isVariantNumber(value))
+        return !isVariantReal(value) || std::isfinite(value.toDouble());
     if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
         const QVariantList items = value.toList();
         return std::all_of(items.begin(), items.end(), representableAsJson);
@@ -68,9 +49,9 @@ PropertyList propertyListOf(const QVariant& value)
         return PropertyList(value.toString());
     if (value.typeId() == QMetaType::Bool)
         return PropertyList(value.toBool());
-    if (isReal(value))
+    if (isVariantReal(value))
         return PropertyList(value.toDouble());
-    if (isNumber(value))
+    if (isVariantNumber(value))
         return PropertyList(value.toLongLong());
     if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
         PropertyList::Array items;

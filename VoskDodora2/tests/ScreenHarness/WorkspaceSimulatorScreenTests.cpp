@@ -171,14 +171,17 @@ TEST_F(WorkspaceSimulatorScreenTest, ARunTargetSetForTheChatShowsTheStartingPlac
     EXPECT_EQ(workspace->sideColumnContent()->isAncestorOf(pane), true) << "the pane is not in the side column";
     EXPECT_FALSE(placeholder->showsSpinner()) << "nothing starts";
 
-    // The device's outline is drawn where the placeholder says.
-    const Screenshot shot = Screenshot::of(placeholder);
-    const QRect device = placeholder->deviceFrame().toRect();
+    // The device's outline is drawn where the placeholder says, once the
+    // column has opened on its spring.
     const QColor outline = placeholder->palette().color(QPalette::Mid);
-    const QRect leftEdge(device.left() - 1, device.center().y() - 40, 4, 80);
-    EXPECT_GE(shot.countNear(placeholder, leftEdge, outline, 40), 60) << "the device's outline is not drawn";
+    const auto leftEdgeOf = [](const QRect& device) { return QRect(device.left() - 1, device.center().y() - 40, 4, 80); };
+    EXPECT_TRUE(waitUntil([&] {
+        const QRect device = placeholder->deviceFrame().toRect();
+        return Screenshot::of(placeholder).countNear(placeholder, leftEdgeOf(device), outline, 40) >= 60;
+    })) << "the device's outline is not drawn";
+    const QRect device = placeholder->deviceFrame().toRect();
     const QRect outside(device.left() - 16, device.center().y() - 40, 6, 80);
-    EXPECT_EQ(shot.countNear(placeholder, outside, outline, 10), 0) << "the outline stands elsewhere";
+    EXPECT_EQ(Screenshot::of(placeholder).countNear(placeholder, outside, outline, 10), 0) << "the outline stands elsewhere";
 
     LocalIOSRuns::dropColumnTarget(chatID);
     EXPECT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); })) << "the column outlives its target";

@@ -11,7 +11,6 @@
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/ChatView/ComposerGlyphButton.h"
 #include "Screens/ChatView/ComposerLeadingControl.h"
-#include "Screens/LocalRuns/LocalRunBar.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
@@ -35,7 +34,6 @@
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -178,12 +176,9 @@ TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChat
     const QList<vosk::testing::RecordingAnalyticsClient::Event> closings = analytics.client().events("runtime_closed");
     ASSERT_EQ(closings.size(), 1);
     EXPECT_EQ(closings.front().properties.value("reason"), "run_ended");
-    LocalRunBar* runBar = workspace->findChild<LocalRunBar*>();
-    ASSERT_NE(runBar, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return runBar->isVisible(); }));
-    EXPECT_TRUE(workspace->chatColumn()->isAncestorOf(runBar)) << "the bar is the chat's, not the column's";
-    EXPECT_EQ(runBar->titleLabel()->text(), failed->failure.title());
-    EXPECT_EQ(runBar->detailLabel()->text(), "Xcode is not available on this computer.");
+    // The bar's widget in the chat column is the screen test's to read.
+    const std::optional<RunBar> kept = LocalRuns::shared().bar(chat->id());
+    ASSERT_TRUE(kept && std::holds_alternative<RunBar::Failed>(kept->phase)) << "the answer outlives the column";
 }
 
 TEST_F(WorkspaceSimulatorTest, AnAttachedSimulatorReplacesThePlaceholderAndItsScreenIsPictured)
