@@ -93,7 +93,7 @@ vosk::WorkspaceBarStack::Inputs everyBar()
     inputs.changes.summary.insertions = 12;
     inputs.changes.summary.deletions = 4;
     inputs.hasRoadmapToShow = true;
-    inputs.installLinkID = QStringLiteral("link");
+    inputs.installLinkChat = QStringLiteral("chat");
     inputs.integrationQuestionID = QStringLiteral("question");
     inputs.integrationOfferID = QStringLiteral("offer");
     return inputs;
