@@ -177,14 +177,20 @@ QCoro::Task<std::vector<UncommittedChangesState::RepositoryDiff>> UncommittedCha
     for (const QString& name : layout.repositories())
         repositories.append(duzudevi::Paths::appending(folder, name));
     const bool showsRepositoryName = !layout.isRepository();
+    // Everything of this object is taken before the first wait: a sheet
+    // closed meanwhile may have destroyed it.
     std::shared_ptr<RepositoryGit> git = m_git;
-    for (const QString& repository : repositories) {
+    std::vector<Summary> counts;
+    for (const QString& repository : repositories)
+        counts.push_back(lastCountOf(repository));
+    for (qsizetype index = 0; index < repositories.size(); ++index) {
+        const QString& repository = repositories[index];
         cancellation.throwIfCancelled();
         QCoro::Task<duzudevi::GitWorkingChanges> reading = git->changedFiles(repository);
         duzudevi::GitWorkingChanges changes = co_await std::move(reading);
         if (changes.summary.filesChanged == 0)
             continue;
-        const Summary counted = lastCountOf(repository);
+        const Summary& counted = counts[size_t(index)];
         changes.summary.insertions = counted.insertions;
         changes.summary.deletions = counted.deletions;
         diffs.push_back({repository, std::move(changes), showsRepositoryName});
