@@ -38,7 +38,8 @@ FakeDeveloperTools::FakeDeveloperTools(QString folder)
     writeDeveloperToolFile(xcrun(),
                            "#!/bin/bash\n"
                            "state=" + state + "\n"
-                           "{ printf '%s\\0' \"$@\"; printf '\\n'; } >> \"$state/xcrun.log\"\n"
+                           // Calls run side by side (a boot during a build); the lock keeps each line whole.
+                           "{ flock 9; { printf '%s\\0' \"$@\"; printf '\\n'; } >> \"$state/xcrun.log\"; } 9>> \"$state/xcrun.lock\"\n"
                            "if [ \"$1\" = simctl ] && [ -s \"$state/simctl\" ]; then shift; exec \"$(cat \"$state/simctl\")\" \"$@\"; fi\n"
                            "key=\"$(IFS=$'\\x1f'; printf '%s' \"$*\")\"\n"
                            "for prefix in \"$state\"/rules/*.prefix; do\n"
