@@ -30,12 +30,13 @@ struct DeviceControlGuestService::Peer {
 };
 
 DeviceControlGuestService::DeviceControlGuestService(QString name, QString socketPath, GuestJournal& journal, XPCObject motionCapabilities,
-                                                     std::shared_ptr<GuestDisplayState> display)
+                                                     std::shared_ptr<GuestDisplayState> display, Listener listener)
     : m_name(std::move(name))
     , m_socketPath(std::move(socketPath))
     , m_journal(journal)
     , m_motionCapabilities(std::move(motionCapabilities))
     , m_display(std::move(display))
+    , m_messageListener(std::move(listener))
     , m_listener(SeqPacketSocket::listenAt(m_socketPath))
     , m_wake(::eventfd(0, EFD_CLOEXEC))
 {
@@ -105,6 +106,13 @@ void DeviceControlGuestService::acceptLoop()
 
 void DeviceControlGuestService::serve(std::shared_ptr<Peer> peer)
 {
+    receiveFrom(peer);
+    if (m_messageListener.peerEnded)
+        m_messageListener.peerEnded();
+}
+
+void DeviceControlGuestService::receiveFrom(const std::shared_ptr<Peer>& peer)
+{
     while (true) {
         SeqPacketSocket::Received received =
             SeqPacketSocket::receive(peer->socket, XPCWireFormat::maximumFrameBytes, XPCWireFormat::maximumDescriptors);
@@ -121,6 +129,8 @@ void DeviceControlGuestService::serve(std::shared_ptr<Peer> peer)
         }
         const XPCWireFrame& frame = std::get<XPCWireFrame>(decoded);
         m_journal.append({{"service", m_name.toStdString()}, {"message", XPCJsonForm::toJson(frame.body)}});
+        if (m_messageListener.message)
+            m_messageListener.message(frame.body);
         if (frame.kind == XPCWireFrame::Kind::messageExpectingReply)
             respond(peer, frame);
     }

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,9 +25,16 @@ namespace standinguests {
 // test scripted the next reply.
 class DeviceControlGuestService {
 public:
+    // Who else hears the service's messages, on the peers' threads: each
+    // message after the journal, and each peer's end.
+    struct Listener {
+        std::function<void(const riduzudidoduravavi::XPCObject&)> message;
+        std::function<void()> peerEnded;
+    };
+
     // display: the device's display for the display services, null when it reports none.
     DeviceControlGuestService(QString name, QString socketPath, GuestJournal& journal, riduzudidoduravavi::XPCObject motionCapabilities,
-                              std::shared_ptr<GuestDisplayState> display = nullptr);
+                              std::shared_ptr<GuestDisplayState> display = nullptr, Listener listener = {});
     ~DeviceControlGuestService();
 
     DeviceControlGuestService(const DeviceControlGuestService&) = delete;
@@ -44,6 +52,7 @@ private:
 
     void acceptLoop();
     void serve(std::shared_ptr<Peer> peer);
+    void receiveFrom(const std::shared_ptr<Peer>& peer);
     void respond(const std::shared_ptr<Peer>& peer, const riduzudidoduravavi::XPCWireFrame& request);
     riduzudidoduravavi::XPCObject ownAnswer(const riduzudidoduravavi::XPCObject& request) const;
     // Pushes the display's reports on the side channel the request names; the request stays unanswered.
@@ -58,6 +67,7 @@ private:
     GuestJournal& m_journal;
     const riduzudidoduravavi::XPCObject m_motionCapabilities;
     const std::shared_ptr<GuestDisplayState> m_display;
+    const Listener m_messageListener;
     int m_listener;
     int m_wake;
     std::mutex m_mutex;

@@ -1,5 +1,8 @@
 #include "StandInGuests/GuestServiceHost.h"
 
+#include "StandIn/SimulatorKit/StandInSimulatorKit.h"
+
+#include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 
 #include <QDir>
@@ -30,10 +33,12 @@ bool isPlainName(const QString& name)
 } // namespace
 
 GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
-                                   riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display)
+                                   riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display,
+                                   std::shared_ptr<GuestHIDInput> input)
     : m_paths(std::move(paths))
     , m_motionCapabilities(std::move(motionCapabilities))
     , m_display(std::move(display))
+    , m_input(std::move(input))
     , m_journal(m_paths.journalFile)
 {
     QDir().mkpath(m_paths.bootstrapFolder);
@@ -41,7 +46,8 @@ GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& s
         addService(name);
     for (const QString& name : ports) {
         if (isPlainName(name))
-            m_ports.push_back(std::make_unique<PortGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal));
+            m_ports.push_back(std::make_unique<PortGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal,
+                                                                 datagramListenerFor(name)));
     }
 }
 
@@ -51,10 +57,27 @@ bool GuestServiceHost::addService(const QString& name)
         return false;
     m_services.erase(name);
     auto service = std::make_unique<DeviceControlGuestService>(name, m_paths.bootstrapFolder + QLatin1Char('/') + name, m_journal,
-                                                               m_motionCapabilities, m_display);
+                                                               m_motionCapabilities, m_display, listenerFor(name));
     const bool listening = service->isListening();
     m_services.emplace(name, std::move(service));
     return listening;
+}
+
+DeviceControlGuestService::Listener GuestServiceHost::listenerFor(const QString& service) const
+{
+    if (!m_input || service != riduzudidoduravavi::remotehid::digitizerService)
+        return {};
+    const std::shared_ptr<GuestHIDInput> input = m_input;
+    return {[input](const riduzudidoduravavi::XPCObject& message) { input->takeRemoteHIDMessage(message); },
+            [input] { input->senderEnded(); }};
+}
+
+std::function<void(const QByteArray&)> GuestServiceHost::datagramListenerFor(const QString& port) const
+{
+    if (!m_input || port != QLatin1String(standin::StandInSimulatorKit::indigoPort))
+        return nullptr;
+    const std::shared_ptr<GuestHIDInput> input = m_input;
+    return [input](const QByteArray& message) { input->takeIndigoMessage(message); };
 }
 
 DeviceControlGuestService& GuestServiceHost::service(const nlohmann::ordered_json& command)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandInGuests/DeviceControlGuestService.h"
+#include "StandInGuests/GuestHIDInput.h"
 #include "StandInGuests/GuestJournal.h"
 #include "StandInGuests/GuestServicePaths.h"
 #include "StandInGuests/PortGuestService.h"
@@ -26,9 +27,12 @@ class GuestServiceHost {
 public:
     // The motion capabilities are the XPC form of the dictionary the device reports.
     // Ports take plain datagrams (see PortGuestService). display: what the display
-    // services report, none when the device has none.
+    // services report, none when the device has none. input: where the HID
+    // daemon's digitizer and SimulatorKit's Indigo port hand touches and keys,
+    // none when the device shows on no display.
     GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
-                     riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display = nullptr);
+                     riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display = nullptr,
+                     std::shared_ptr<GuestHIDInput> input = nullptr);
 
     // Serves the control socket until "quit"; false when it cannot listen.
     bool runControlLoop();
@@ -37,10 +41,13 @@ private:
     nlohmann::ordered_json handle(const nlohmann::ordered_json& command);
     bool addService(const QString& name);
     DeviceControlGuestService& service(const nlohmann::ordered_json& command);
+    DeviceControlGuestService::Listener listenerFor(const QString& service) const;
+    std::function<void(const QByteArray&)> datagramListenerFor(const QString& port) const;
 
     const GuestServicePaths m_paths;
     const riduzudidoduravavi::XPCObject m_motionCapabilities;
     const std::shared_ptr<GuestDisplayState> m_display;
+    const std::shared_ptr<GuestHIDInput> m_input;
     GuestJournal m_journal;
     std::map<QString, std::unique_ptr<DeviceControlGuestService>> m_services;
     std::vector<std::unique_ptr<PortGuestService>> m_ports;

@@ -18,10 +18,11 @@ constexpr qsizetype largestPortDatagram = 64 * 1024;
 
 } // namespace
 
-PortGuestService::PortGuestService(QString name, QString socketPath, GuestJournal& journal)
+PortGuestService::PortGuestService(QString name, QString socketPath, GuestJournal& journal, std::function<void(const QByteArray&)> datagramTaken)
     : m_name(std::move(name))
     , m_socketPath(std::move(socketPath))
     , m_journal(journal)
+    , m_datagramTaken(std::move(datagramTaken))
     , m_listener(SeqPacketSocket::listenAt(m_socketPath))
     , m_wake(::eventfd(0, EFD_CLOEXEC))
 {
@@ -64,6 +65,8 @@ void PortGuestService::serve(int peer)
         if (received.outcome != SeqPacketSocket::Received::Outcome::datagram)
             break;
         m_journal.append({{"port", m_name.toStdString()}, {"bytes", received.bytes.toHex().toStdString()}});
+        if (m_datagramTaken)
+            m_datagramTaken(received.bytes);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,7 +18,8 @@ namespace standinguests {
 // noted in the journal as hexadecimal bytes.
 class PortGuestService {
 public:
-    PortGuestService(QString name, QString socketPath, GuestJournal& journal);
+    // datagramTaken: who else hears each datagram, after the journal, on the peer's thread.
+    PortGuestService(QString name, QString socketPath, GuestJournal& journal, std::function<void(const QByteArray&)> datagramTaken = nullptr);
     ~PortGuestService();
 
     PortGuestService(const PortGuestService&) = delete;
@@ -32,6 +34,7 @@ private:
     const QString m_name;
     const QString m_socketPath;
     GuestJournal& m_journal;
+    const std::function<void(const QByteArray&)> m_datagramTaken;
     int m_listener;
     int m_wake;
     std::mutex m_mutex;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <algorithm>
 #include <array>
@@ -88,6 +89,15 @@ inline QRect pressMark(QPoint pressed)
                  2 * pressMarkRadius + 1);
 }
 
+// The square painted where the pointer was let go, a colour of its own so
+// that a drag shows both its ends.
+inline const QColor releaseMarkColour{0x80, 0x00, 0x80};
+
+inline QRect releaseMark(QPoint released)
+{
+    return pressMark(released);
+}
+
 inline const QColor textColour{0x00, 0x00, 0x00};
 
 // The line that shows the text typed so far: the lowest tenth of the screen.
@@ -95,6 +105,14 @@ inline QRect textLine(QSize screen)
 {
     const int height = std::max(12, screen.height() / 10);
     return QRect(0, screen.height() - height, screen.width(), height);
+}
+
+// The window's title also carries the text typed so far, so a test reads it
+// back from the display exactly.
+inline QString windowTitle(const QString& typed)
+{
+    const QString name = QStringLiteral("Stand-in phone app");
+    return typed.isEmpty() ? name : name + QStringLiteral(": ") + typed;
 }
 
 // Whether an image of the whole screen shows the quadrants and the corner.

@@ -16,7 +16,7 @@ constexpr int barIntervalMilliseconds = 16;
 PhoneAppWindow::PhoneAppWindow(bool movingBar)
     : m_movingBar(movingBar)
 {
-    setWindowTitle(QStringLiteral("Stand-in phone app"));
+    setWindowTitle(phoneapp::windowTitle(QString()));
     // Every pixel is painted each time: no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -33,6 +33,9 @@ void PhoneAppWindow::paintEvent(QPaintEvent*)
     if (m_movingBar)
         paintBar(painter);
     painter.setPen(Qt::NoPen);
+    painter.setBrush(phoneapp::releaseMarkColour);
+    for (const QPoint& release : m_releases)
+        painter.drawRect(phoneapp::releaseMark(release));
     painter.setBrush(phoneapp::pressMarkColour);
     for (const QPoint& press : m_presses)
         painter.drawRect(phoneapp::pressMark(press));
@@ -68,11 +71,18 @@ void PhoneAppWindow::mousePressEvent(QMouseEvent* event)
     update(phoneapp::pressMark(m_presses.last()));
 }
 
+void PhoneAppWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_releases.append(event->position().toPoint());
+    update(phoneapp::releaseMark(m_releases.last()));
+}
+
 void PhoneAppWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Backspace)
         m_typed.chop(1);
     else
         m_typed += event->text();
+    setWindowTitle(phoneapp::windowTitle(m_typed));
     update(phoneapp::textLine(size()));
 }

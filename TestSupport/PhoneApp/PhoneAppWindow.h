@@ -7,7 +7,7 @@
 #include <QWidget>
 
 // The phone app's one window, covering its display: the pattern of
-// PhoneAppPattern.h, a mark at every press, the text typed and, when asked,
+// PhoneAppPattern.h, a mark at every press and release, the text typed and, when asked,
 // a bar that moves across its band so that every frame differs.
 class PhoneAppWindow : public QWidget {
     Q_OBJECT
@@ -18,6 +18,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -29,5 +30,6 @@ private:
     int m_barOffset = 0;
     bool m_movingBar = false;
     QList<QPoint> m_presses;
+    QList<QPoint> m_releases;
     QString m_typed;
 };

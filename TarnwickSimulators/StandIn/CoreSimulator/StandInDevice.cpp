@@ -169,7 +169,7 @@ QCoro::Task<> StandInDevice::bootAsync(riduzudidoduravavi::coresim::SimDeviceBoo
     self->m_guests = std::make_unique<StandInGuestProcess>(set->catalog().guestsProgram, deviceFolder, bootstrap, display);
     try {
         co_await self->m_display->start();
-        co_await self->m_guests->start();
+        co_await self->m_guests->start(self->m_display->info());
     } catch (...) {
         self->m_guests.reset();
         self->m_display.reset();

@@ -63,24 +63,25 @@ StandInGuestProcess::~StandInGuestProcess()
     stop();
 }
 
-QStringList StandInGuestProcess::arguments() const
+QStringList StandInGuestProcess::arguments(const StandInDisplayInfo& screen) const
 {
     QStringList arguments{QStringLiteral("--bootstrap"), m_bootstrapFolder, QStringLiteral("--journal"), m_journalFile,
                           QStringLiteral("--control"), m_controlSocket};
     for (const QString& service : guestServices)
         arguments << QStringLiteral("--service") << service;
     arguments << QStringLiteral("--display") << m_display;
+    arguments << QStringLiteral("--x-display") << screen.displayName << QStringLiteral("--x-authority") << screen.cookiePath;
     for (const QString& port : guestPorts)
         arguments << QStringLiteral("--port") << port;
     return arguments;
 }
 
-QCoro::Task<> StandInGuestProcess::start()
+QCoro::Task<> StandInGuestProcess::start(StandInDisplayInfo screen)
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->setStandardOutputFile(QProcess::nullDevice());
-    m_process->start(m_program, arguments());
+    m_process->start(m_program, arguments(screen));
     QProcess* process = m_process.get();
     const bool started = co_await qCoro(process).waitForStarted(guestsStartLimitMilliseconds);
     if (!started)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StandIn/CoreSimulator/StandInDisplay.h"
+
 #include <QCoroTask>
 #include <QProcess>
 #include <QString>
@@ -22,8 +24,9 @@ public:
     ~StandInGuestProcess();
 
     // Returns once the guests answer on their control socket; throws
-    // UserFacingError when they do not start.
-    QCoro::Task<> start();
+    // UserFacingError when they do not start. The touches and keys the
+    // guests receive go to the screen.
+    QCoro::Task<> start(StandInDisplayInfo screen);
     // Ends the guests and takes their names out of the bootstrap folder.
     void stop();
 
@@ -32,7 +35,7 @@ public:
     qint64 processIdentifier() const;
 
 private:
-    QStringList arguments() const;
+    QStringList arguments(const StandInDisplayInfo& screen) const;
     void removeNames() const;
 
     const QString m_program;

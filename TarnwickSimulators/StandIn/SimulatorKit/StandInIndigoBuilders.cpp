@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t mouseMessageBytes = 0x1A0;
 constexpr std::size_t trackpadMessageBytes = 0x120;
 constexpr std::size_t keyMessageBytes = 0x40;
+// Where the touch's direction sits in the part of the mouse message that
+// goes into a composed touch message, so the device's guests read it there.
+constexpr std::size_t mouseDirectionOffset = 0x30;
 
 IndigoMessageBuffer patternedMessage(std::size_t length, std::initializer_list<std::uint32_t> arguments)
 {
@@ -58,7 +61,12 @@ __attribute__((visibility("default"))) IndigoMessageBuffer IndigoHIDMessageForHI
 __attribute__((visibility("default"))) IndigoMessageBuffer IndigoHIDMessageForMouseNSEvent(const IndigoPoint*, const IndigoPoint* second, std::uint32_t target,
                                                                                            std::uintptr_t eventType, IndigoSize, std::uint32_t edge)
 {
-    return patternedMessage(mouseMessageBytes, {second ? 2u : 1u, target, std::uint32_t(eventType), edge});
+    IndigoMessageBuffer message = patternedMessage(mouseMessageBytes, {second ? 2u : 1u, target, std::uint32_t(eventType), edge});
+    if (message.bytes) {
+        const std::uint32_t direction = std::uint32_t(eventType);
+        std::memcpy(message.bytes + mouseDirectionOffset, &direction, sizeof direction);
+    }
+    return message;
 }
 
 __attribute__((visibility("default"))) IndigoMessageBuffer IndigoHIDMessageForTrackpadMoveEvent(IndigoPoint, std::uint32_t target)

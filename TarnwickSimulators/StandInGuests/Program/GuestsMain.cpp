@@ -1,6 +1,8 @@
 // The guest services of one stand-in device, as a process of the device:
 //   standin-guests --bootstrap DIR --journal FILE --control SOCKET
 //                  [--service NAME]... [--port NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]
+//                  [--x-display NAME --x-authority FILE]
+// With an X display, the touches and keys its HID services receive reach that display.
 // It runs until the control socket is told "quit" or the process is ended.
 
 #include "StandInGuests/GuestServiceHost.h"
@@ -22,7 +24,7 @@ constexpr const char* defaultMotion =
 int usage()
 {
     std::fputs("usage: standin-guests --bootstrap DIR --journal FILE --control SOCKET [--service NAME]... [--port NAME]... "
-               "[--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]\n",
+               "[--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE] [--x-display NAME --x-authority FILE]\n",
                stderr);
     return 2;
 }
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     QStringList ports;
     QString motion = QString::fromLatin1(defaultMotion);
     std::shared_ptr<GuestDisplayState> display;
+    QString xDisplay;
+    QString xAuthority;
     for (qsizetype index = 0; index + 1 < arguments.size(); index += 2) {
         const QString& option = arguments[index];
         const QString& value = arguments[index + 1];
@@ -51,6 +55,10 @@ int main(int argc, char** argv)
             services.append(value);
         else if (option == QLatin1String("--port"))
             ports.append(value);
+        else if (option == QLatin1String("--x-display"))
+            xDisplay = value;
+        else if (option == QLatin1String("--x-authority"))
+            xAuthority = value;
         else if (option == QLatin1String("--motion"))
             motion = value;
         else if (option == QLatin1String("--display")) {
@@ -71,6 +79,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "standin-guests: the motion capabilities do not read: %s\n", error.what());
         return 2;
     }
-    GuestServiceHost host(paths, services, ports, capabilities, display);
+    std::shared_ptr<GuestHIDInput> input;
+    if (!xDisplay.isEmpty()) {
+        std::unique_ptr<GuestDisplayInput> displayInput = GuestDisplayInput::connect(xDisplay, xAuthority);
+        if (!displayInput) {
+            std::fprintf(stderr, "standin-guests: the display %s takes no input\n", qPrintable(xDisplay));
+            return 1;
+        }
+        input = std::make_shared<GuestHIDInput>(std::move(displayInput));
+    }
+    GuestServiceHost host(paths, services, ports, capabilities, display, input);
     return host.runControlLoop() ? 0 : 1;
 }

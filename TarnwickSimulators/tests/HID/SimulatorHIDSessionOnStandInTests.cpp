@@ -15,6 +15,7 @@
 #include "RIDuzudidodUravavi/Simulator/SimulatorPowerCommands.h"
 
 #include "RunTask.h"
+#include "Support/GuestJournalReading.h"
 #include "Support/ScopedDefaultLogger.h"
 
 #include <nlohmann/json.hpp>
@@ -52,32 +53,11 @@ std::vector<ordered_json> digitizerEvents(const QString& journalFile, std::size_
     return events;
 }
 
-// The journal lines that match, in order (a hang guard only).
-std::vector<ordered_json> journalEntries(const QString& journalFile, const std::function<bool(const ordered_json&)>& matches, std::size_t atLeast)
-{
-    std::vector<ordered_json> entries;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        entries.clear();
-        QFile file(journalFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const ordered_json entry = ordered_json::parse(line.toStdString(), nullptr, false);
-                if (entry.is_object() && matches(entry))
-                    entries.push_back(entry);
-            }
-        }
-        if (entries.size() >= atLeast)
-            break;
-        QThread::msleep(10);
-    }
-    return entries;
-}
-
 std::vector<QByteArray> portDatagrams(const QString& journalFile, const char* port, std::size_t atLeast)
 {
     std::vector<QByteArray> datagrams;
     const auto onPort = [port](const ordered_json& entry) { return entry.value("port", "") == port; };
-    for (const ordered_json& entry : journalEntries(journalFile, onPort, atLeast))
+    for (const ordered_json& entry : simtest::guestJournalEntries(journalFile, onPort, atLeast))
         datagrams.push_back(QByteArray::fromHex(QByteArray::fromStdString(entry["bytes"].get<std::string>())));
     return datagrams;
 }
@@ -259,7 +239,7 @@ TEST_F(HIDSessionOnStandIn, RotationGoesOutAsTheOrientationPickerReport)
         return entry.value("service", "") == remotehid::vendorDefinedService.toStdString() && entry.contains("message")
                && entry["message"]["dictionary"]["isBarrier"]["bool"] == false;
     };
-    const std::vector<ordered_json> reports = journalEntries(journal(), vendorEvents, 1);
+    const std::vector<ordered_json> reports = simtest::guestJournalEntries(journal(), vendorEvents, 1);
     ASSERT_EQ(reports.size(), 1u);
     const ordered_json& message = reports[0]["message"]["dictionary"];
     EXPECT_EQ(message["messageType"]["string"], "IndigoVendorDefinedEvent");
@@ -271,7 +251,7 @@ TEST_F(HIDSessionOnStandIn, RotationGoesOutAsTheOrientationPickerReport)
                         .data);
     // The report connection is the simulator's one and stays open for the next report.
     testsupport::runTask(writeOrientation(simulator, SimulatorDeviceOrientation::portrait, duzudevi::CancellationToken()));
-    EXPECT_EQ(journalEntries(journal(), vendorEvents, 2).size(), 2u);
+    EXPECT_EQ(simtest::guestJournalEntries(journal(), vendorEvents, 2).size(), 2u);
     testsupport::runTask(SimulatorHIDCommands::of(simulator)->disconnect());
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }

@@ -66,6 +66,9 @@ public:
         ::close(pair[1]);
     }
 
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
     ~ServiceProcess()
     {
         closeConnection();

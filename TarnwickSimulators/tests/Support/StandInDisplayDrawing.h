@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QStringList>
 
 #include <xcb/xcb.h>
 
@@ -25,12 +26,19 @@ namespace simtest {
 // A client of the device's own display painting a rectangle, as an app on
 // the phone would. It paints over the windows on the display (the home
 // program's covers all of it), and the root's DAMAGE reports it.
-inline void paintOnStandInDisplay(const standin::StandInDisplayInfo& display, QRect area, quint32 rgb)
+// A connection to the device's display with its cookie; check it for an error.
+inline xcb_connection_t* connectToStandInDisplay(const standin::StandInDisplayInfo& display)
 {
     const QByteArray previousAuthority = qgetenv("XAUTHORITY");
     qputenv("XAUTHORITY", display.cookiePath.toLocal8Bit());
     xcb_connection_t* connection = xcb_connect(display.displayName.toLocal8Bit().constData(), nullptr);
     qputenv("XAUTHORITY", previousAuthority);
+    return connection;
+}
+
+inline void paintOnStandInDisplay(const standin::StandInDisplayInfo& display, QRect area, quint32 rgb)
+{
+    xcb_connection_t* connection = connectToStandInDisplay(display);
     ASSERT_EQ(xcb_connection_has_error(connection), 0);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const xcb_gcontext_t context = xcb_generate_id(connection);
@@ -40,6 +48,51 @@ inline void paintOnStandInDisplay(const standin::StandInDisplayInfo& display, QR
     xcb_poly_fill_rectangle(connection, screen->root, context, 1, &rectangle);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
+}
+
+// The titles of the windows on the device's display, as X holds them.
+inline QStringList windowTitlesOnStandInDisplay(const standin::StandInDisplayInfo& display)
+{
+    QStringList titles;
+    xcb_connection_t* connection = connectToStandInDisplay(display);
+    if (xcb_connection_has_error(connection) == 0) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+        const int count = tree ? xcb_query_tree_children_length(tree) : 0;
+        const xcb_window_t* children = tree ? xcb_query_tree_children(tree) : nullptr;
+        for (int index = 0; index < count; ++index) {
+            xcb_get_property_reply_t* name = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[index], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+            if (name && xcb_get_property_value_length(name) > 0)
+                titles.append(QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name)));
+            std::free(name);
+        }
+        std::free(tree);
+    }
+    xcb_disconnect(connection);
+    return titles;
+}
+
+// Where the display's pointer is and whether it holds a button down.
+struct StandInPointer {
+    QPoint position;
+    bool buttonHeld = false;
+};
+
+inline StandInPointer pointerOnStandInDisplay(const standin::StandInDisplayInfo& display)
+{
+    xcb_connection_t* connection = connectToStandInDisplay(display);
+    StandInPointer found;
+    if (xcb_connection_has_error(connection) == 0) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+        const quint16 buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3;
+        if (pointer)
+            found = {QPoint(pointer->root_x, pointer->root_y), (pointer->mask & buttons) != 0};
+        std::free(pointer);
+    }
+    xcb_disconnect(connection);
+    return found;
 }
 
 // Whether the doorbell rang within the hang guard.

@@ -1,0 +1,114 @@
+#include "StandInGuests/GuestDisplayInput.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace standinguests {
+
+namespace {
+
+constexpr std::uint8_t primaryButton = 1;
+
+// The display's pixel for a fraction along one side, inside the display.
+std::int16_t displayPixel(double fraction, int side)
+{
+    const double pixel = std::floor(fraction * side);
+    return std::int16_t(std::clamp(pixel, 0.0, double(std::max(0, side - 1))));
+}
+
+bool hasXTest(xcb_connection_t* connection)
+{
+    xcb_test_get_version_reply_t* version = xcb_test_get_version_reply(connection, xcb_test_get_version(connection, 2, 2), nullptr);
+    const bool present = version != nullptr;
+    std::free(version);
+    return present;
+}
+
+} // namespace
+
+std::unique_ptr<GuestDisplayInput> GuestDisplayInput::connect(const QString& displayName, const QString& authorityFile)
+{
+    // libxcb reads the cookie's file from the environment only.
+    if (!authorityFile.isEmpty())
+        qputenv("XAUTHORITY", authorityFile.toLocal8Bit());
+    xcb_connection_t* connection = xcb_connect(displayName.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection) || !hasXTest(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return std::unique_ptr<GuestDisplayInput>(
+        new GuestDisplayInput(connection, screen->root, QSize(screen->width_in_pixels, screen->height_in_pixels)));
+}
+
+GuestDisplayInput::GuestDisplayInput(xcb_connection_t* connection, std::uint32_t root, QSize size)
+    : m_connection(connection)
+    , m_root(root)
+    , m_size(size)
+{
+}
+
+GuestDisplayInput::~GuestDisplayInput()
+{
+    releaseHeld();
+    xcb_disconnect(m_connection);
+}
+
+void GuestDisplayInput::touchDown(QPointF fraction)
+{
+    std::scoped_lock lock(m_mutex);
+    moveTo(fraction);
+    if (!m_pressed)
+        fake(XCB_BUTTON_PRESS, primaryButton);
+    m_pressed = true;
+    settle();
+}
+
+void GuestDisplayInput::touchUp(QPointF fraction)
+{
+    std::scoped_lock lock(m_mutex);
+    if (!m_pressed)
+        return;
+    moveTo(fraction);
+    fake(XCB_BUTTON_RELEASE, primaryButton);
+    m_pressed = false;
+    settle();
+}
+
+void GuestDisplayInput::key(std::uint8_t keycode, bool isDown)
+{
+    std::scoped_lock lock(m_mutex);
+    fake(isDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode);
+    settle();
+}
+
+void GuestDisplayInput::releaseHeld()
+{
+    std::scoped_lock lock(m_mutex);
+    if (!m_pressed)
+        return;
+    fake(XCB_BUTTON_RELEASE, primaryButton);
+    m_pressed = false;
+    settle();
+}
+
+void GuestDisplayInput::moveTo(QPointF fraction)
+{
+    fake(XCB_MOTION_NOTIFY, 0, displayPixel(fraction.x(), m_size.width()), displayPixel(fraction.y(), m_size.height()));
+}
+
+void GuestDisplayInput::fake(std::uint8_t type, std::uint8_t detail, std::int16_t x, std::int16_t y)
+{
+    xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME, m_root, x, y, 0);
+}
+
+void GuestDisplayInput::settle()
+{
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+} // namespace standinguests

@@ -1,0 +1,187 @@
+#include "Front/StandInServiceWireFixture.h"
+
+#include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
+#include "StandIn/CoreSimulator/StandInGuestProcess.h"
+
+#include "Support/GuestJournalReading.h"
+#include "Support/StandInDisplayDrawing.h"
+
+#include "ServiceWire/SharedSurface.h"
+
+using duzudevi::Json;
+using nlohmann::ordered_json;
+using simtest::ServiceProcess;
+using simtest::StandInServiceWire;
+
+namespace {
+
+// A phone the stand-in service attached, its screen's surface showing the phone app.
+class StandInServiceInput : public StandInServiceWire {
+protected:
+    void attachPhone()
+    {
+        m_phone = bootPhoneForTheService();
+        m_service.emplace(QStringLiteral(TARNWICK_STANDIN_SERVICE), serviceEnvironment(), serviceLauncher());
+        ASSERT_TRUE(m_service->started());
+        const simtest::AttachAnswer attached = attach(*m_service, m_phone);
+        ASSERT_TRUE(attached.reply.is_object()) << "the attach has a reply";
+        ASSERT_EQ(attached.descriptors.size(), 2);
+        m_surface = servicewire::SharedSurface::adopt(attached.descriptors[0], attached.descriptors[1]);
+        ASSERT_TRUE(m_surface);
+        ASSERT_TRUE(simtest::frameShowingThePhoneApp(m_surface));
+    }
+
+    void TearDown() override
+    {
+        m_service.reset();
+        if (m_phone.simulator)
+            testsupport::runTask(m_phone.simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+        StandInServiceWire::TearDown();
+    }
+
+    void touch(int phase, double x, double y) const
+    {
+        ASSERT_TRUE(m_service->call(QStringLiteral("touchWithDevice:phase:x:y:edge:"), Json::array({m_phone.udid, phase, x, y, nullptr})));
+    }
+
+    void key(std::uint32_t usage, bool isDown) const
+    {
+        ASSERT_TRUE(m_service->call(QStringLiteral("keyWithDevice:usage:isDown:"), Json::array({m_phone.udid, usage, isDown})));
+    }
+
+    // The first frame whose pixel shows the colour, else the last one (a hang guard only).
+    QColor pixelOnceItShows(QPoint pixel, const QColor& colour) const
+    {
+        const std::optional<QImage> frame =
+            simtest::frameWhen(m_surface, [&](const QImage& image) { return image.pixelColor(pixel).rgb() == colour.rgb(); });
+        return frame ? frame->pixelColor(pixel) : QColor();
+    }
+
+    std::vector<ordered_json> digitizerPayloads(const char* messageType, std::size_t atLeast) const
+    {
+        const auto ofType = [messageType](const ordered_json& entry) {
+            return entry.value("service", "") == riduzudidoduravavi::remotehid::digitizerService.toStdString() && entry.contains("message")
+                   && entry["message"]["dictionary"]["messageType"]["string"] == messageType;
+        };
+        std::vector<ordered_json> payloads;
+        for (const ordered_json& entry : simtest::guestJournalEntries(m_phone.guestsJournal, ofType, atLeast))
+            payloads.push_back(entry["message"]["dictionary"]["payload"]["dictionary"]);
+        return payloads;
+    }
+
+    simtest::ServiceReachablePhone m_phone;
+    std::optional<ServiceProcess> m_service;
+    std::shared_ptr<const servicewire::SharedSurface> m_surface;
+};
+
+// The phone's display is 200 by 400 pixels.
+QPoint displayPixel(double x, double y)
+{
+    return QPoint(int(x * 200), int(y * 400));
+}
+
+} // namespace
+
+TEST_F(StandInServiceInput, TapsAndDragsMarkThePhoneAppWhereTheyLand)
+{
+    ASSERT_NO_FATAL_FAILURE(attachPhone());
+    touch(0, 0.25, 0.75);
+    touch(2, 0.25, 0.75);
+    EXPECT_EQ(pixelOnceItShows(displayPixel(0.25, 0.75), phoneapp::pressMarkColour), phoneapp::pressMarkColour);
+
+    touch(0, 0.6, 0.2);
+    touch(1, 0.7, 0.3);
+    touch(1, 0.8, 0.4);
+    touch(2, 0.8, 0.4);
+    EXPECT_EQ(pixelOnceItShows(displayPixel(0.8, 0.4), phoneapp::releaseMarkColour), phoneapp::releaseMarkColour) << "the drag let go at its end";
+    const std::optional<QImage> frame = m_surface->frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelColor(displayPixel(0.6, 0.2)), phoneapp::pressMarkColour) << "the drag pressed at its start";
+    EXPECT_EQ(frame->pixelColor(displayPixel(0.7, 0.3)), phoneapp::quadrantColour(phoneapp::Quadrant::topRight)) << "moving presses nothing";
+    EXPECT_EQ(frame->pixelColor(displayPixel(0.25, 0.75)), phoneapp::pressMarkColour) << "the tap's mark stays";
+    EXPECT_FALSE(simtest::pointerOnStandInDisplay(m_phone.display).buttonHeld);
+}
+
+TEST_F(StandInServiceInput, KeysWithShiftTypeThePhoneAppsText)
+{
+    ASSERT_NO_FATAL_FAILURE(attachPhone());
+    // Keyboard usages: Shift, "a", "b", "1" and Shift again for "!".
+    for (const auto& [usage, isDown] : std::vector<std::pair<std::uint32_t, bool>>{
+             {0xE1, true}, {0x04, true}, {0x04, false}, {0xE1, false}, {0x05, true}, {0x05, false}, {0x1E, true}, {0x1E, false},
+             {0xE1, true}, {0x1E, true}, {0x1E, false}, {0xE1, false}})
+        key(usage, isDown);
+    const QString typed = phoneapp::windowTitle(QStringLiteral("Ab1!"));
+    QStringList titles;
+    for (int attempt = 0; attempt < 500 && !titles.contains(typed); ++attempt) {
+        QThread::msleep(10);
+        titles = simtest::windowTitlesOnStandInDisplay(m_phone.display);
+    }
+    EXPECT_TRUE(titles.contains(typed)) << titles.join(QStringLiteral(" | ")).toStdString();
+    const QRect line = phoneapp::textLine(m_surface->size());
+    const auto showsText = [&](const QImage& image) {
+        for (int x = line.left(); x < line.left() + line.width() / 2; ++x) {
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                if (qGray(image.pixel(x, y)) < 0x20)
+                    return true;
+            }
+        }
+        return false;
+    };
+    const std::optional<QImage> frame = simtest::frameWhen(m_surface, showsText);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(showsText(*frame)) << "the typed text is drawn on the app's text line";
+}
+
+TEST_F(StandInServiceInput, TwoFingersButtonsAndShakeStayInTheJournal)
+{
+    ASSERT_NO_FATAL_FAILURE(attachPhone());
+    ASSERT_TRUE(m_service->call(QStringLiteral("twoFingerTouchWithDevice:phase:x1:y1:x2:y2:"), Json::array({m_phone.udid, 0, 0.2, 0.2, 0.8, 0.8})));
+    ASSERT_TRUE(m_service->call(QStringLiteral("twoFingerTouchWithDevice:phase:x1:y1:x2:y2:"), Json::array({m_phone.udid, 2, 0.2, 0.2, 0.8, 0.8})));
+    ASSERT_TRUE(m_service->call(QStringLiteral("pressWithDevice:button:"), Json::array({m_phone.udid, "home"})));
+    ASSERT_TRUE(m_service->call(QStringLiteral("shakeWithDevice:"), Json::array({m_phone.udid})));
+
+    const std::vector<ordered_json> fingers = digitizerPayloads("IndigoDigitizerEvent", 2);
+    ASSERT_EQ(fingers.size(), 2u);
+    EXPECT_EQ(fingers[0]["eventType"]["uint64"], 0u);
+    EXPECT_EQ(fingers[1]["eventType"]["uint64"], 2u);
+    EXPECT_DOUBLE_EQ(fingers[0]["pointTwo"]["dictionary"]["x"]["double"].get<double>(), 0.8);
+    const std::vector<ordered_json> buttons = digitizerPayloads("IndigoButtonEvent", 2);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]["usageCode"]["uint64"], 0x40u) << "the home button's consumer usage";
+    EXPECT_EQ(buttons[0]["state"]["uint64"], 1u);
+    EXPECT_EQ(buttons[1]["state"]["uint64"], 2u);
+    const auto shakes = [](const ordered_json& entry) {
+        return entry.value("port", "") == standin::notificationCenterPort
+               && QByteArray::fromHex(QByteArray::fromStdString(entry.value("bytes", ""))) == "com.apple.UIKit.SimulatorShake";
+    };
+    EXPECT_EQ(simtest::guestJournalEntries(m_phone.guestsJournal, shakes, 1).size(), 1u);
+
+    EXPECT_FALSE(simtest::pointerOnStandInDisplay(m_phone.display).buttonHeld) << "one pointer cannot show two fingers";
+    const std::optional<QImage> frame = m_surface->frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->pixelColor(displayPixel(0.2, 0.2)), phoneapp::quadrantColour(phoneapp::Quadrant::topLeft));
+}
+
+TEST_F(StandInServiceInput, ADragHeldWhenTheAppsConnectionClosesIsLetGo)
+{
+    ASSERT_NO_FATAL_FAILURE(attachPhone());
+    touch(0, 0.5, 0.5);
+    touch(1, 0.6, 0.6);
+    EXPECT_EQ(pixelOnceItShows(displayPixel(0.5, 0.5), phoneapp::pressMarkColour), phoneapp::pressMarkColour);
+    simtest::StandInPointer pointer;
+    for (int attempt = 0; attempt < 500 && !(pointer.buttonHeld && pointer.position == displayPixel(0.6, 0.6)); ++attempt) {
+        QThread::msleep(10);
+        pointer = simtest::pointerOnStandInDisplay(m_phone.display);
+    }
+    ASSERT_TRUE(pointer.buttonHeld) << "the finger is down on the display";
+    ASSERT_EQ(pointer.position, displayPixel(0.6, 0.6)) << "and it moved";
+    m_service->closeConnection();
+    EXPECT_EQ(m_service->waitForExit(), 0);
+    pointer = simtest::pointerOnStandInDisplay(m_phone.display);
+    EXPECT_FALSE(pointer.buttonHeld);
+    EXPECT_EQ(pointer.position, displayPixel(0.6, 0.6)) << "let go where it was";
+    const std::vector<ordered_json> touches = digitizerPayloads("IndigoDigitizerEvent", 3);
+    ASSERT_GE(touches.size(), 3u);
+    EXPECT_EQ(touches.back()["eventType"]["uint64"], 2u) << "the service lifted the finger as it closed";
+    EXPECT_DOUBLE_EQ(touches.back()["pointOne"]["dictionary"]["x"]["double"].get<double>(), 0.6);
+}
