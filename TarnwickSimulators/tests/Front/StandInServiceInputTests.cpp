@@ -102,6 +102,31 @@ TEST_F(StandInServiceInput, TapsAndDragsMarkThePhoneAppWhereTheyLand)
     EXPECT_FALSE(simtest::pointerOnStandInDisplay(m_phone.display).buttonHeld);
 }
 
+TEST_F(StandInServiceInput, ATapOnTheTurnedScreenMarksThePixelItShowsIn)
+{
+    ASSERT_NO_FATAL_FAILURE(attachPhone());
+    // The wire's fractions are of the screen as shown; the display keeps its pixels upright.
+    const struct {
+        const char* rotation;
+        double shownWidth;
+        double shownHeight;
+        QPoint marked;
+    } cases[] = {{"rot90", 200, 100, QPoint(150, 300)},
+                 {"rot180", 100, 200, QPoint(150, 100)},
+                 {"rot270", 200, 100, QPoint(50, 100)},
+                 {"rot0", 100, 200, QPoint(50, 300)}};
+    for (const auto& each : cases) {
+        ASSERT_TRUE(simtest::tellStandInGuests(m_phone.guestsControl, {{"command", "rotate"}, {"rotation", each.rotation}}));
+        const Json turned{{"kind", "call"},
+                          {"sel", "screenChangedWithDevice:rotation:width:height:"},
+                          {"args", Json::array({m_phone.udid, each.rotation, each.shownWidth, each.shownHeight})}};
+        ASSERT_TRUE(m_service->receiveMatching([&](const Json& call) { return call == turned; })) << each.rotation;
+        touch(0, 0.25, 0.75);
+        touch(2, 0.25, 0.75);
+        EXPECT_EQ(pixelOnceItShows(each.marked, phoneapp::pressMarkColour), phoneapp::pressMarkColour) << each.rotation;
+    }
+}
+
 TEST_F(StandInServiceInput, KeysWithShiftTypeThePhoneAppsText)
 {
     ASSERT_NO_FATAL_FAILURE(attachPhone());

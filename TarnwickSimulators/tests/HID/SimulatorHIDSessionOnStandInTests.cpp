@@ -17,6 +17,7 @@
 #include "RunTask.h"
 #include "Support/GuestJournalReading.h"
 #include "Support/ScopedDefaultLogger.h"
+#include "Support/StandInDisplayDrawing.h"
 
 #include <nlohmann/json.hpp>
 
@@ -185,6 +186,51 @@ TEST_F(HIDSessionOnStandIn, RefusedEventsFailTheSendAfterReleasingWhatTheyHeld)
     EXPECT_EQ(events[1]["payload"]["dictionary"]["eventType"]["uint64"], 2u) << "the finger was lifted";
     EXPECT_DOUBLE_EQ(events[1]["payload"]["dictionary"]["pointOne"]["dictionary"]["x"]["double"].get<double>(), 0.25);
     EXPECT_FALSE(hid->operationLease()->inUse());
+    testsupport::runTask(session.close());
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
+TEST_F(HIDSessionOnStandIn, IndigoTouchesAndKeysReachTheDevicesDisplay)
+{
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1155.3"));
+    installStandInSimulatorKit();
+    std::shared_ptr<Simulator> simulator = bootedPhone();
+    const std::optional<standin::StandInDisplayInfo> display = m_device->displayInfo();
+    ASSERT_TRUE(display);
+    const SimulatorHIDSession session = testsupport::runTask(SimulatorHIDSession::open(simulator, SimulatorHIDTransportType::indigo, {}));
+    const simtest::CapturedLog log;
+    const auto send = [&](const SimulatorHIDEvent& event) {
+        testsupport::runTask(session.hid()->send(event, log.logger, SimulatorHIDDrain::perEvent, radureriredad::DisplaySelection::active(),
+                                                 duzudevi::CancellationToken()));
+    };
+    // Waits until the display's pointer is as expected (a hang guard only).
+    const auto pointerBecomes = [&](QPoint position, bool held) {
+        simtest::StandInPointer pointer;
+        for (int attempt = 0; attempt < 500 && !(pointer.position == position && pointer.buttonHeld == held); ++attempt) {
+            QThread::msleep(10);
+            pointer = simtest::pointerOnStandInDisplay(*display);
+        }
+        return pointer.position == position && pointer.buttonHeld == held;
+    };
+    // The phone is 100 by 200 points on 200 by 400 pixels.
+    send(SimulatorHIDEvent::touch(SimulatorHIDDirection::down, 25, 50));
+    EXPECT_TRUE(pointerBecomes(QPoint(50, 100), true)) << "the finger went down";
+    send(SimulatorHIDEvent::touch(SimulatorHIDDirection::down, 75, 150));
+    EXPECT_TRUE(pointerBecomes(QPoint(150, 300), true)) << "and dragged";
+    send(SimulatorHIDEvent::touch(SimulatorHIDDirection::up, 75, 150));
+    EXPECT_TRUE(pointerBecomes(QPoint(150, 300), false)) << "and lifted";
+
+    for (const auto& [usage, direction] : {std::pair{0xE1u, SimulatorHIDDirection::down}, std::pair{0x05u, SimulatorHIDDirection::down},
+                                           std::pair{0x05u, SimulatorHIDDirection::up}, std::pair{0xE1u, SimulatorHIDDirection::up},
+                                           std::pair{0x04u, SimulatorHIDDirection::down}, std::pair{0x04u, SimulatorHIDDirection::up}})
+        send(SimulatorHIDEvent::keyboard(direction, usage));
+    const QString typed = phoneapp::windowTitle(QStringLiteral("Ba"));
+    QStringList titles;
+    for (int attempt = 0; attempt < 500 && !titles.contains(typed); ++attempt) {
+        QThread::msleep(10);
+        titles = simtest::windowTitlesOnStandInDisplay(*display);
+    }
+    EXPECT_TRUE(titles.contains(typed)) << titles.join(QStringLiteral(" | ")).toStdString();
     testsupport::runTask(session.close());
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
