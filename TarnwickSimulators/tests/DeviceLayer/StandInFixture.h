@@ -102,6 +102,27 @@ protected:
         plist.write(duzudevi::PropertyList(info).xml());
     }
 
+    // The stand-in SimulatorKit in the developer folder, readable by
+    // everyone: its builders' code and the bundle's Info.plist. Returns the bundle's path.
+    static QString writeStandInSimulatorKitBundle()
+    {
+        const QString bundle = hostRoot() + QStringLiteral("/Applications/Xcode.app/Contents/Developer/Library/PrivateFrameworks/SimulatorKit.framework");
+        QDir().mkpath(bundle);
+        QFile::remove(bundle + QStringLiteral("/SimulatorKit"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(TARNWICK_STANDIN_SIMULATORKIT), bundle + QStringLiteral("/SimulatorKit")));
+        QFile plist(bundle + QStringLiteral("/Info.plist"));
+        EXPECT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleIdentifier"), duzudevi::PropertyList(QStringLiteral("com.apple.SimulatorKit"))},
+                                                      {QStringLiteral("CFBundleExecutable"), duzudevi::PropertyList(QStringLiteral("SimulatorKit"))}};
+        plist.write(duzudevi::PropertyList(info).xml());
+        plist.close();
+        for (QString folder = bundle; folder != hostRoot(); folder = QFileInfo(folder).path())
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(plist.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        return bundle;
+    }
+
     static void removeFrameworkVersion(const QString& framework) { QFile::remove(frameworkResources(framework) + QStringLiteral("/Info.plist")); }
 
     QString setFolder(const QString& name = QStringLiteral("set")) const { return m_sets.path() + QLatin1Char('/') + name; }

@@ -1,12 +1,23 @@
 #include "Front/StandInServiceWireFixture.h"
 
+#include "RIDuzudidodUravavi/DeviceControl/DeviceControlIdentifiers.h"
+#include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHID.h"
+#include "RIDuzudidodUravavi/HID/Orientation/SimulatorOrientationWrite.h"
+#include "RIDuzudidodUravavi/HID/Purple/PurpleWorkspaceMessage.h"
 #include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
+#include "RIDuzudidodUravavi/HID/Vendor/SimulatorVendorHIDTransport.h"
 #include "StandIn/CoreSimulator/StandInGuestProcess.h"
+#include "StandIn/SimulatorKit/StandInSimulatorKit.h"
 
 #include "Support/GuestJournalReading.h"
 #include "Support/StandInDisplayDrawing.h"
 
 #include "ServiceWire/SharedSurface.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <dlfcn.h>
 
 using duzudevi::Json;
 using nlohmann::ordered_json;
@@ -18,9 +29,10 @@ namespace {
 // A phone the stand-in service attached, its screen's surface showing the phone app.
 class StandInServiceInput : public StandInServiceWire {
 protected:
-    void attachPhone()
+    // The CoreSimulator version chooses the HID transport the service takes.
+    void attachPhone(const QString& coreSimulatorVersion = QStringLiteral("1160"))
     {
-        m_phone = bootPhoneForTheService();
+        m_phone = bootPhoneForTheService(coreSimulatorVersion);
         m_service.emplace(QStringLiteral(TARNWICK_STANDIN_SERVICE), serviceEnvironment(), serviceLauncher());
         ASSERT_TRUE(m_service->started());
         const simtest::AttachAnswer attached = attach(*m_service, m_phone);
@@ -49,6 +61,18 @@ protected:
         ASSERT_TRUE(m_service->call(QStringLiteral("keyWithDevice:usage:isDown:"), Json::array({m_phone.udid, usage, isDown})));
     }
 
+    // The service's answer to a rotation: its error text, or none.
+    std::optional<std::string> rotate(const char* orientation) const
+    {
+        if (!m_service->call(QStringLiteral("rotateWithDevice:to:reply:"), Json::array({m_phone.udid, orientation}), 7))
+            return "the call did not go out";
+        const std::optional<Json> reply = m_service->reply(7);
+        if (!reply)
+            return "no reply";
+        const Json& error = (*reply)["args"][0];
+        return error.is_null() ? std::nullopt : std::optional<std::string>(error.dump());
+    }
+
     // The first frame whose pixel shows the colour, else the last one (a hang guard only).
     QColor pixelOnceItShows(QPoint pixel, const QColor& colour) const
     {
@@ -73,6 +97,35 @@ protected:
     std::optional<ServiceProcess> m_service;
     std::shared_ptr<const servicewire::SharedSurface> m_surface;
 };
+
+// The Indigo messages the device's guests noted, in order (a hang guard only).
+std::vector<QByteArray> indigoMessages(const QString& journal, std::size_t atLeast)
+{
+    const auto onIndigoPort = [](const ordered_json& entry) { return entry.value("port", "") == standin::StandInSimulatorKit::indigoPort; };
+    std::vector<QByteArray> messages;
+    for (const ordered_json& entry : simtest::guestJournalEntries(journal, onIndigoPort, atLeast))
+        messages.push_back(QByteArray::fromHex(QByteArray::fromStdString(entry["bytes"].get<std::string>())));
+    return messages;
+}
+
+// The mouse message the stand-in SimulatorKit builds, which a touch message is composed from.
+QByteArray mouseTemplate(riduzudidoduravavi::IndigoPoint point, std::uint32_t direction)
+{
+    void* code = ::dlopen(TARNWICK_STANDIN_SIMULATORKIT, RTLD_NOW | RTLD_LOCAL);
+    const auto builder = reinterpret_cast<riduzudidoduravavi::IndigoMessageForMouseNSEvent>(::dlsym(code, "IndigoHIDMessageForMouseNSEvent"));
+    const riduzudidoduravavi::IndigoMessageBuffer built = builder(&point, nullptr, 0x32, direction, {1, 1}, 0);
+    const QByteArray bytes(reinterpret_cast<const char*>(built.bytes), qsizetype(built.length));
+    std::free(built.bytes);
+    ::dlclose(code);
+    return bytes;
+}
+
+double fractionAt(const QByteArray& message, int offset)
+{
+    double value = 0;
+    std::memcpy(&value, message.constData() + offset, sizeof value);
+    return value;
+}
 
 // The phone's display is 200 by 400 pixels.
 QPoint displayPixel(double x, double y)
@@ -209,4 +262,95 @@ TEST_F(StandInServiceInput, ADragHeldWhenTheAppsConnectionClosesIsLetGo)
     ASSERT_GE(touches.size(), 3u);
     EXPECT_EQ(touches.back()["eventType"]["uint64"], 2u) << "the service lifted the finger as it closed";
     EXPECT_DOUBLE_EQ(touches.back()["pointOne"]["dictionary"]["x"]["double"].get<double>(), 0.6);
+}
+
+TEST_F(StandInServiceInput, ARotationIsTheOrientationPickerReportWhereTheDeviceTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(attachPhone());
+    EXPECT_EQ(rotate("landscapeLeft"), std::nullopt);
+    EXPECT_EQ(rotate("sideways"), "\"Unknown orientation.\"");
+    const auto vendorEvents = [](const ordered_json& entry) {
+        return entry.value("service", "") == riduzudidoduravavi::remotehid::vendorDefinedService.toStdString() && entry.contains("message")
+               && entry["message"]["dictionary"]["isBarrier"]["bool"] == false;
+    };
+    const std::vector<ordered_json> reports = simtest::guestJournalEntries(m_phone.guestsJournal, vendorEvents, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    const ordered_json& payload = reports[0]["message"]["dictionary"]["payload"]["dictionary"];
+    EXPECT_EQ(payload["usagePage"]["uint64"], 0xFF61u);
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(payload["data"]["data"].get<std::string>())),
+              riduzudidoduravavi::SimulatorVendorHIDTransport::report(QStringLiteral("orientation-picker-control"), QStringLiteral("enum"),
+                                                                       QStringLiteral("landscape-left"))
+                  .data);
+}
+
+TEST_F(StandInServiceInput, ARotationGoesToTheWorkspacePortWhereTheDeviceHasNoMotionState)
+{
+    m_phone = bootPhoneForTheService();
+    ordered_json script = ordered_json::parse(R"({"command": "script", "reply": "message", "message":
+        {"dictionary": {"CoreDevice.output": {"dictionary": {"hingeAngle": {"bool": false}, "deviceMotionState": {"bool": false}}}}}})");
+    script["service"] = riduzudidoduravavi::DeviceControlIdentifiers::monitorMotionFeature;
+    ASSERT_TRUE(simtest::tellStandInGuests(m_phone.guestsControl, script));
+    m_service.emplace(QStringLiteral(TARNWICK_STANDIN_SERVICE), serviceEnvironment(), serviceLauncher());
+    ASSERT_TRUE(attach(*m_service, m_phone).reply.is_object());
+
+    EXPECT_EQ(rotate("landscapeLeft"), std::nullopt);
+    const auto onWorkspacePort = [](const ordered_json& entry) { return entry.value("port", "") == "PurpleWorkspacePort"; };
+    const std::vector<ordered_json> entries = simtest::guestJournalEntries(m_phone.guestsJournal, onWorkspacePort, 1);
+    ASSERT_EQ(entries.size(), 1u);
+    const QByteArray message = QByteArray::fromHex(QByteArray::fromStdString(entries[0]["bytes"].get<std::string>()));
+    const QByteArray built = riduzudidoduravavi::PurpleWorkspaceMessage::orientation(riduzudidoduravavi::workspacePortOrientation(
+        riduzudidoduravavi::SimulatorHIDDeviceOrientation::landscapeLeft, riduzudidoduravavi::SimulatorOrientationConvention::device));
+    ASSERT_EQ(message.size(), riduzudidoduravavi::PurpleWorkspaceMessage::sentBytes);
+    // All but the port the header names, which the sender writes in.
+    EXPECT_EQ(message.left(8), built.left(8));
+    EXPECT_EQ(message.mid(12), built.mid(12, message.size() - 12));
+}
+
+TEST_F(StandInServiceInput, AnOlderCoreSimulatorTakesTheWiresInputAsIndigoMessages)
+{
+    writeStandInSimulatorKitBundle();
+    ASSERT_NO_FATAL_FAILURE(attachPhone(QStringLiteral("1155.3")));
+    touch(0, 0.25, 0.75);
+    touch(2, 0.25, 0.75);
+    EXPECT_EQ(pixelOnceItShows(displayPixel(0.25, 0.75), phoneapp::pressMarkColour), phoneapp::pressMarkColour);
+    for (const auto& [usage, isDown] : std::vector<std::pair<std::uint32_t, bool>>{{0xE1, true}, {0x05, true}, {0x05, false}, {0xE1, false}})
+        key(usage, isDown);
+    const QString typed = phoneapp::windowTitle(QStringLiteral("B"));
+    QStringList titles;
+    for (int attempt = 0; attempt < 500 && !titles.contains(typed); ++attempt) {
+        QThread::msleep(10);
+        titles = simtest::windowTitlesOnStandInDisplay(m_phone.display);
+    }
+    EXPECT_TRUE(titles.contains(typed)) << titles.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(m_service->call(QStringLiteral("twoFingerTouchWithDevice:phase:x1:y1:x2:y2:"), Json::array({m_phone.udid, 0, 0.2, 0.2, 0.8, 0.8})));
+    ASSERT_TRUE(m_service->call(QStringLiteral("pressWithDevice:button:"), Json::array({m_phone.udid, "home"})));
+
+    // The tap, four keys, one two-finger press and the home button's press and release.
+    const std::vector<QByteArray> messages = indigoMessages(m_phone.guestsJournal, 9);
+    ASSERT_EQ(messages.size(), 9u);
+    const QByteArray& down = messages[0];
+    ASSERT_EQ(down.size(), 320);
+    EXPECT_EQ(down.left(0x18), QByteArray(0x18, 0)) << "the header stays zero";
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(down.constData() + 0x18), 0x90u);
+    EXPECT_EQ(down[0x1C], 2);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(down.constData() + 0x20), 11u);
+    EXPECT_EQ(down.mid(0x2C, 4), QByteArray(4, 0));
+    EXPECT_DOUBLE_EQ(fractionAt(down, 0x3C), 0.25);
+    EXPECT_DOUBLE_EQ(fractionAt(down, 0x44), 0.75);
+    const QByteArray mouse = mouseTemplate({0.25, 0.75}, 1);
+    EXPECT_EQ(down.mid(0x30, 0x0C), mouse.mid(0x30, 0x0C)) << "the template's bytes up to the point";
+    EXPECT_EQ(down.mid(0x4C, 0xA0 - 0x4C), mouse.mid(0x4C, 0xA0 - 0x4C)) << "and after it";
+    EXPECT_EQ(down.mid(0xA0, 0x10), QByteArray(0x10, 0));
+    QByteArray second = down.mid(0x20, 0x90);
+    qToLittleEndian<std::uint32_t>(1, second.data() + 0x10);
+    qToLittleEndian<std::uint32_t>(2, second.data() + 0x14);
+    EXPECT_EQ(down.mid(0xB0, 0x90), second) << "the second payload repeats the first but for its two words";
+    EXPECT_EQ(messages[1].size(), 320);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(messages[2].constData() + 4), 0xE1u) << "keys go out as their usages";
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(messages[6].constData()), 2u) << "the two-finger press is built with two points";
+    EXPECT_DOUBLE_EQ(fractionAt(messages[6], 0xDC), 0.2);
+    EXPECT_DOUBLE_EQ(fractionAt(messages[6], 0x17C), 0.8);
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(messages[7].constData()), 0xB0u) << "the home button is a button message";
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(messages[7].constData() + 4), 0u) << "from source 0";
+    EXPECT_EQ(qFromLittleEndian<std::uint32_t>(messages[8].constData() + 8), 2u) << "pressed, then released";
 }

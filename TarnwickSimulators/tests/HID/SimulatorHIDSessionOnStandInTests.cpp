@@ -85,20 +85,8 @@ protected:
 
     QString journal() const { return m_device->guests()->journalFile(); }
 
-    // The stand-in SimulatorKit in the developer folder: its builders' code and its legacy HID client class.
-    static void installStandInSimulatorKit()
-    {
-        const QString bundle = hostRoot() + QStringLiteral("/Applications/Xcode.app/Contents/Developer/Library/PrivateFrameworks/SimulatorKit.framework");
-        QDir().mkpath(bundle);
-        QFile::remove(bundle + QStringLiteral("/SimulatorKit"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWICK_STANDIN_SIMULATORKIT), bundle + QStringLiteral("/SimulatorKit")));
-        QFile plist(bundle + QStringLiteral("/Info.plist"));
-        ASSERT_TRUE(plist.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        const duzudevi::PropertyList::Dictionary info{{QStringLiteral("CFBundleIdentifier"), duzudevi::PropertyList(QStringLiteral("com.apple.SimulatorKit"))},
-                                                      {QStringLiteral("CFBundleExecutable"), duzudevi::PropertyList(QStringLiteral("SimulatorKit"))}};
-        plist.write(duzudevi::PropertyList(info).xml());
-        standin::StandInSimulatorKit::install(bundle);
-    }
+    // The stand-in SimulatorKit in the developer folder, known to this process.
+    static void installStandInSimulatorKit() { standin::StandInSimulatorKit::install(writeStandInSimulatorKitBundle()); }
 
     std::shared_ptr<SimulatorSet> m_set;
     std::shared_ptr<standin::StandInDevice> m_device;
