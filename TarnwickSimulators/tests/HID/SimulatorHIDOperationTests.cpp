@@ -1,6 +1,7 @@
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayError.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
+#include "RIDuzudidodUravavi/HID/Operations/DisplayCommandsHIDDisplays.h"
 #include "RIDuzudidodUravavi/HID/Operations/SimulatorHIDOperation.h"
 #include "RIDuzudidodUravavi/HID/Operations/SimulatorHIDOperationLease.h"
 
@@ -40,13 +41,16 @@ public:
     int drains = 0;
 };
 
-// One display of 390 x 844 points, counting how often it was asked; a test
-// moves its layout's generation or makes it refuse the send's selection.
+// One display of 390 x 844 points unless a test shows another, counting how
+// often it was asked; a test moves its layout's generation or makes it
+// refuse the send's selection.
 class OneDisplay : public SimulatorHIDDisplays {
 public:
     QCoro::Task<std::optional<SimulatorHIDRoutedDisplay>> routeDisplay(duzudevi::CancellationToken) override
     {
         ++routings;
+        if (shown)
+            co_return *shown;
         SimulatorHIDRoutedDisplay display;
         display.pointWidth = 390;
         display.pointHeight = 844;
@@ -63,6 +67,7 @@ public:
         ++observations;
         co_return false;
     }
+    std::optional<SimulatorHIDRoutedDisplay> shown;
     int routings = 0;
     std::optional<quint64> generation;
     bool refusesSelection = false;
@@ -139,6 +144,28 @@ TEST(SimulatorHIDOperation, TouchesAreClampedIntoTheDisplayBoundOnce)
     EXPECT_EQ(fixture.sink->routed, (std::vector<bool>{true, true}));
     testsupport::runTask(fixture.operation.finish(true, duzudevi::CancellationToken()));
     EXPECT_EQ(fixture.sink->drains, 1);
+}
+
+TEST(SimulatorHIDOperation, TouchesAreClampedIntoThePointSizeTheRotationShows)
+{
+    const struct {
+        SimulatorDisplayRotation rotation;
+        QSizeF bounds;
+    } cases[] = {{SimulatorDisplayRotation::upright, QSizeF(390, 844)},
+                 {SimulatorDisplayRotation::clockwise, QSizeF(844, 390)},
+                 {SimulatorDisplayRotation::upsideDown, QSizeF(390, 844)},
+                 {SimulatorDisplayRotation::counterclockwise, QSizeF(844, 390)}};
+    for (const auto& each : cases) {
+        OperationFixture fixture;
+        const SimulatorDisplayGeometry geometry{QRectF(0, 0, 1170, 2532), 3, each.rotation};
+        fixture.displays->shown =
+            DisplayCommandsHIDDisplays::routedDisplay(RoutedDisplay<DigitizerRoute>::sole(SimulatorInteractionDisplay::legacy(geometry)));
+        const std::vector<SimulatorHIDDelivery> outside = fixture.deliver(SimulatorHIDEvent::touch(pressed, 900, 900));
+        ASSERT_EQ(outside.size(), 1u);
+        EXPECT_EQ(outside[0].delivered, SimulatorHIDEvent::touch(pressed, each.bounds.width(), each.bounds.height())) << rawValue(each.rotation).toStdString();
+        EXPECT_EQ(*outside[0].bounds, each.bounds) << rawValue(each.rotation).toStdString();
+        testsupport::runTask(fixture.operation.finish(true, duzudevi::CancellationToken()));
+    }
 }
 
 TEST(SimulatorHIDOperation, ANonFinitePointSendsNothingAndHoldsNothing)
