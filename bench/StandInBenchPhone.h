@@ -68,7 +68,7 @@ public:
         m_udid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         simulatordevicesets::DeviceSetFolder(m_folder).write({m_udid, QStringLiteral("Phone"), phoneType, runtime, 1});
         riduzudidoduravavi::SimulatorControlBootstrap bootstrap(riduzudidoduravavi::SimulatorControlConfiguration(
-            m_folder, duzudevi::Logger(), riduzudidoduravavi::SimulatorHIDEventLogging::redacted, riduzudidoduravavi::SimulatorAccessibilityTiming()));
+            m_folder, nullptr, riduzudidoduravavi::SimulatorHIDEventLogging::redacted, riduzudidoduravavi::SimulatorAccessibilityTiming()));
         m_simulator = bootstrap.set()->simulator(m_udid);
         testsupport::runTask(m_simulator->lifecycleCommands()->boot(riduzudidoduravavi::SimulatorBootConfiguration::defaultConfiguration(), {}));
         ::umask(previousMask);
