@@ -184,9 +184,9 @@ TEST_F(StandInServiceInput, KeysWithShiftTypeThePhoneAppsText)
 {
     ASSERT_NO_FATAL_FAILURE(attachPhone());
     // Keyboard usages: Shift, "a", "b", "1" and Shift again for "!".
-    for (const auto& [usage, isDown] : std::vector<std::pair<std::uint32_t, bool>>{
-             {0xE1, true}, {0x04, true}, {0x04, false}, {0xE1, false}, {0x05, true}, {0x05, false}, {0x1E, true}, {0x1E, false},
-             {0xE1, true}, {0x1E, true}, {0x1E, false}, {0xE1, false}})
+    const std::vector<std::pair<std::uint32_t, bool>> keys{{0xE1, true}, {0x04, true}, {0x04, false}, {0xE1, false}, {0x05, true}, {0x05, false},
+                                                           {0x1E, true}, {0x1E, false}, {0xE1, true}, {0x1E, true}, {0x1E, false}, {0xE1, false}};
+    for (const auto& [usage, isDown] : keys)
         key(usage, isDown);
     const QString typed = phoneapp::windowTitle(QStringLiteral("Ab1!"));
     QStringList titles;
@@ -208,6 +208,19 @@ TEST_F(StandInServiceInput, KeysWithShiftTypeThePhoneAppsText)
     const std::optional<QImage> frame = simtest::frameWhen(m_surface, showsText);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(showsText(*frame)) << "the typed text is drawn on the app's text line";
+
+    // The daemon's probe is a key message too, but a barrier.
+    const auto keyEvents = [](const ordered_json& entry) {
+        return entry.value("service", "") == riduzudidoduravavi::remotehid::digitizerService.toStdString() && entry.contains("message")
+               && entry["message"]["dictionary"]["messageType"]["string"] == "IndigoKeyboardButtonEvent"
+               && entry["message"]["dictionary"]["isBarrier"]["bool"] == false;
+    };
+    std::vector<std::pair<std::uint32_t, bool>> journalled;
+    for (const ordered_json& entry : simtest::guestJournalEntries(m_phone.guestsJournal, keyEvents, keys.size())) {
+        const ordered_json& payload = entry["message"]["dictionary"]["payload"]["dictionary"];
+        journalled.emplace_back(payload["usageCode"]["uint64"].get<std::uint32_t>(), payload["state"]["uint64"] == 1u);
+    }
+    EXPECT_EQ(journalled, keys) << "each key goes out as its usage, pressed or released";
 }
 
 TEST_F(StandInServiceInput, TwoFingersButtonsAndShakeStayInTheJournal)
