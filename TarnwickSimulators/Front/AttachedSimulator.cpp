@@ -4,10 +4,11 @@
 #include "Front/BootstrapCache.h"
 #include "Front/SimulatorInputMapping.h"
 
+#include "DODuvozedevEvoveved/Orientation/SimulatorOrientationCommands.h"
+
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayCommands.h"
 #include "RIDuzudidodUravavi/Framebuffers/SimulatorFramebufferCommands.h"
 #include "RIDuzudidodUravavi/HID/Commands/SimulatorHardwareCommands.h"
-#include "RIDuzudidodUravavi/HID/Orientation/SimulatorOrientationWrite.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 #include "RIDuzudidodUravavi/Simulator/SimulatorSet.h"
 
@@ -236,7 +237,8 @@ QCoro::Task<std::optional<QString>> AttachedSimulator::rotate(QString orientatio
     if (!orientation)
         co_return QStringLiteral("Unknown orientation.");
     try {
-        co_await riduzudidoduravavi::writeOrientation(m_simulator, *orientation, m_tasks);
+        const dodbridge::SimulatorOrientationCommands commands(m_simulator);
+        co_await commands.set(*orientation, m_tasks);
     } catch (const duzudevi::CancelledError&) {
         throw;
     } catch (const std::exception& error) {

@@ -2,19 +2,16 @@
 
 #include "RADurerirEdad/Text/NumberText.h"
 
-#include "Foundation/BootClock.h"
-
 #include <chrono>
 
 namespace radureriredad {
 
 std::function<void()> PollDeadline::start() const
 {
-    const auto end = duzudevi::BootClock::now()
-        + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(timeout));
+    const auto end = clock() + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(timeout));
     const PollDeadline deadline = *this;
     return [end, deadline] {
-        if (duzudevi::BootClock::now() >= end)
+        if (deadline.clock() >= end)
             throw PollTimeoutError(deadline);
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/BootClock.h"
 #include "Foundation/UserFacingError.h"
 
 #include <QString>
@@ -11,12 +12,15 @@ namespace radureriredad {
 struct PollDeadline {
     double timeout = 0;
     QString waitingFor;
+    // The clock the limit is measured on; tests give one they move.
+    duzudevi::BootClock::Source clock = duzudevi::BootClock::now;
 
-    // Fixes the end on the boot clock now; the check throws PollTimeoutError
+    // Fixes the end on the clock now; the check throws PollTimeoutError
     // once the end is reached and does nothing before.
     std::function<void()> start() const;
 
-    bool operator==(const PollDeadline&) const = default;
+    // Two deadlines are alike by what they wait for and how long, whatever clock reads them.
+    bool operator==(const PollDeadline& other) const { return timeout == other.timeout && waitingFor == other.waitingFor; }
 };
 
 class PollTimeoutError : public duzudevi::UserFacingError {

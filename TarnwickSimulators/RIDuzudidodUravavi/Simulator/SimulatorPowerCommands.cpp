@@ -45,7 +45,7 @@ QCoro::Task<> SimulatorPowerCommands::shutdown(duzudevi::CancellationToken cance
     }
     bool resolved = true;
     try {
-        const PollDeadline deadline{stateTimeout, QStringLiteral("Simulator to resolve state Shutdown")};
+        const PollDeadline deadline{stateTimeout, QStringLiteral("Simulator to resolve state Shutdown"), clock};
         co_await targetResolveState(simulator, TargetState::shutdown, deadline, cancellation);
     } catch (const duzudevi::CancelledError&) {
         throw;
@@ -74,9 +74,10 @@ QCoro::Task<> SimulatorPowerCommands::shutDownDevice(duzudevi::CancellationToken
 QCoro::Task<> SimulatorPowerCommands::eraseCreatingDevice(duzudevi::CancellationToken cancellation)
 {
     std::shared_ptr<Simulator> simulator = m_simulator;
+    // Its limit starts with the wait; made before the erase, which may outlive these commands.
+    const PollDeadline deadline{stateTimeout, QStringLiteral("Simulator to transition from Creating -> Shutdown"), clock};
     simulator->logger()->debug()->log(QStringLiteral("Erasing Simulator ") + simulator->udid());
     co_await simulator->device()->eraseContentsAndSettingsAsync();
-    const PollDeadline deadline{stateTimeout, QStringLiteral("Simulator to transition from Creating -> Shutdown")};
     co_await targetResolveState(simulator, TargetState::shutdown, deadline, cancellation);
 }
 

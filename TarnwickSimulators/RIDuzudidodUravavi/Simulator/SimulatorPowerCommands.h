@@ -2,6 +2,8 @@
 
 #include "RADurerirEdad/Targets/TargetCommands.h"
 
+#include "Foundation/BootClock.h"
+
 #include <memory>
 
 namespace riduzudidoduravavi {
@@ -21,8 +23,10 @@ public:
     QCoro::Task<> shutdown(duzudevi::CancellationToken cancellation);
     QCoro::Task<> reboot() override;
 
-    // How long the waits around creation last; tests shorten it.
+    // How long the waits around creation last, and the clock they are
+    // measured on; tests give a clock they move.
     double stateTimeout;
+    duzudevi::BootClock::Source clock = duzudevi::BootClock::now;
 
 private:
     QCoro::Task<> shutDownDevice(duzudevi::CancellationToken cancellation);

@@ -13,6 +13,14 @@ constexpr quint64 creatingState = 0;
 constexpr quint64 shutdownState = 1;
 constexpr quint64 shuttingDownState = 4;
 
+// A boot clock that stands still, or moves on by a step at every reading,
+// so a wait's limit passes after a known number of polls whatever the real time.
+duzudevi::BootClock::Source steppingClock(std::chrono::seconds step)
+{
+    auto now = std::make_shared<std::chrono::nanoseconds>(std::chrono::hours(1));
+    return [now, step] { return *now += step; };
+}
+
 } // namespace
 
 TEST_F(InSimulatorDevices, ShutdownActsByTheStateItFinds)
@@ -41,18 +49,20 @@ TEST_F(InSimulatorDevices, ShutdownActsByTheStateItFinds)
 
 TEST_F(InSimulatorDevices, ADeviceBeingCreatedIsWaitedForThenErased)
 {
+    // On a clock that stands still the limit never passes: the state ends the wait.
     std::shared_ptr<Simulator> created = simulatorInState(creatingState);
     std::shared_ptr<standin::StandInDevice> createdDevice = device();
     QTimer::singleShot(100, [createdDevice] { createdDevice->changeState(shutdownState); });
     SimulatorPowerCommands power(created);
-    power.stateTimeout = 5;
+    power.clock = steppingClock(std::chrono::seconds(0));
     testsupport::runTask(power.shutdown());
+    EXPECT_EQ(created->state(), radureriredad::TargetState::shutdown);
     EXPECT_EQ(m_log.count(QStringLiteral("Erasing Simulator")), 0);
 
     // Stuck in creation past the wait: erased, and the erase's outcome is the shutdown's.
     std::shared_ptr<Simulator> stuck = simulatorInState(creatingState);
     SimulatorPowerCommands stuckPower(stuck);
-    stuckPower.stateTimeout = 0.3;
+    stuckPower.clock = steppingClock(std::chrono::seconds(20));
     EXPECT_EQ(simtest::failureOf(stuckPower.shutdown()), "Unable to erase device in current state: 0");
     EXPECT_EQ(m_log.count(QStringLiteral("Erasing Simulator ") + stuck->udid()), 1);
 }

@@ -73,6 +73,12 @@ SimulatorServiceClient::~SimulatorServiceClient() = default;
 void SimulatorServiceClient::setServices(Services services)
 {
     m_services = std::move(services);
+    // The next attach must reach the program named now, not the one running.
+    if (m_connection) {
+        SimulatorServiceConnection* previous = m_connection.release();
+        previous->end();
+        previous->deleteLater();
+    }
 }
 
 std::shared_ptr<ServiceSimulatorSession> SimulatorServiceClient::existingSession(const QString& device) const

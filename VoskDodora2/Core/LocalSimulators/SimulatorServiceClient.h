@@ -50,6 +50,7 @@ public:
     ~SimulatorServiceClient() override;
 
     // The shared client's services; the screen harness names its stand-in.
+    // A running service is ended, so the next attach starts the named one.
     void setServices(Services services);
 
     // The device's live session, or its session attached anew; throws AttachFailure.

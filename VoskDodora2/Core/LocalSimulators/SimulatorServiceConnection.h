@@ -43,13 +43,15 @@ public:
     // The service went away; every waiting reply has been answered with none.
     using LossHandler = std::function<void()>;
     void listen(CallHandler onCall, LossHandler onLoss);
+    // Ends the connection as a lost service would; the socket closes when
+    // the connection is dropped.
+    void end();
 
 private:
     SimulatorServiceConnection(int descriptor, std::shared_ptr<ShellProcess> process);
 
     void receive(const QByteArray& datagram, const QList<int>& descriptors);
     void receiveReply(qint64 id, const QByteArray& datagram, const QList<int>& descriptors);
-    void end();
 
     struct Pending {
         QString selector;
