@@ -7,9 +7,11 @@
 
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "Core/Browser/BrowserSessions.h"
+#include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
@@ -26,6 +28,7 @@
 #include "Screens/WorkspaceRuntime/RuntimeRowCircleButton.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
+#include "Views/Symbols/StandardColor.h"
 
 #include <QDir>
 #include <QMenu>
@@ -172,6 +175,23 @@ TEST_F(BrowserLayerEngineScreenTest, TheRunsPageSlidesInGoesOrStaysByTheMouseAnd
         return bottom && bottom->chatButton()->isVisible();
     }));
     EXPECT_TRUE(bottom->addressBar()->isVisible());
+
+    // The chat button as the window shows it: its symbol on the glass, and a
+    // red count at its top right once pictures wait to be sent.
+    RuntimeRowCircleButton* chatButton = bottom->chatButton();
+    const QColor red = standardColor(StandardColor::red, chatButton->palette());
+    const QRect badgeStart(41, 8, 4, 7);
+    const QRect face(21, 21, 19, 19);
+    const QColor text = chatButton->palette().color(QPalette::WindowText);
+    EXPECT_GT(Screenshot::of(chatButton).countNear(chatButton, face, text), 10) << "the chat button's symbol is not drawn";
+    EXPECT_EQ(Screenshot::of(chatButton).countNear(chatButton, badgeStart, red), 0) << "a badge with nothing attached";
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    workspace->chatScreen()->viewModel().addImages({picture, picture});
+    ASSERT_TRUE(waitUntil([&] { return chatButton->badge() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(chatButton).countNear(chatButton, badgeStart, red) >= 20; }))
+        << "no red count at the chat button's top right";
+    EXPECT_EQ(chatButton->accessibleDescription(), QStringLiteral("2 attached"));
 
     QTest::mouseClick(bottom->chatButton(), Qt::LeftButton, {}, bottom->chatButton()->rect().center());
     EXPECT_TRUE(waitUntil([&] { return workspace->state().isBrowserComposerRevealed(); }));
