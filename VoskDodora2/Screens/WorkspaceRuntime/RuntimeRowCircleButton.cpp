@@ -46,12 +46,12 @@ QRect centredSquare(const QRect& bounds, int side)
     return square;
 }
 
-// Digits of equal width, so a changing count does not wobble.
+// The desktop's sans fonts draw their digits at one width already, so a
+// changing count does not wobble.
 QFont badgeFont()
 {
     QFont font = TextStyles::font(TextStyle::Caption2);
     font.setBold(true);
-    font.setFeature(QFont::Tag("tnum"), 1);
     return font;
 }
 

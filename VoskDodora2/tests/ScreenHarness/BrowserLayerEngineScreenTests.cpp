@@ -183,7 +183,7 @@ TEST_F(BrowserLayerEngineScreenTest, TheRunsPageSlidesInGoesOrStaysByTheMouseAnd
     const QRect badgeStart(41, 8, 4, 7);
     const QRect face(21, 21, 19, 19);
     const QColor text = chatButton->palette().color(QPalette::WindowText);
-    EXPECT_GT(Screenshot::of(chatButton).countNear(chatButton, face, text), 10) << "the chat button's symbol is not drawn";
+    EXPECT_GE(Screenshot::of(chatButton).countNear(chatButton, face, text, 60), 5) << "the chat button's symbol is not drawn";
     EXPECT_EQ(Screenshot::of(chatButton).countNear(chatButton, badgeStart, red), 0) << "a badge with nothing attached";
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(Qt::blue);

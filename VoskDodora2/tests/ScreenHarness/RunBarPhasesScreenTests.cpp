@@ -47,13 +47,19 @@ protected:
         return titles;
     }
 
-    // The bar once it shows the title with its row of choices at rest.
-    static LocalRunBar* settledBar(WorkspaceBarStack* bars, const QString& title)
+    // The bar the slot built for the run's bar once it shows the title with
+    // its row of choices at rest.
+    static LocalRunBar* settledBar(WorkspaceBarStack* bars, const RunBar& run, const QString& title)
     {
+        auto* slot = dynamic_cast<AccessoryBarSlot<RunBar>*>(bars->runSlot());
+        if (!slot) {
+            ADD_FAILURE() << "the Run bar's slot holds no run bars";
+            return nullptr;
+        }
         LocalRunBar* bar = nullptr;
         const bool settled = waitUntil([&] {
-            bar = qobject_cast<LocalRunBar*>(bars->runSlot()->bar());
-            return bar && bar->isVisible() && bars->runSlot()->barOpacity() == 1.0
+            bar = qobject_cast<LocalRunBar*>(slot->bar());
+            return bar && slot->model() == run && bar->isVisible() && slot->barOpacity() == 1.0
                 && bars->runSlot()->slotHeight() == bars->runSlot()->naturalHeight() && bar->titleLabel()->text() == title
                 && bar->secondRow()->graphicsEffect() == nullptr;
         });
@@ -111,7 +117,7 @@ TEST_F(RunBarPhasesScreenTest, EveryPhaseShowsItsTextsAndButtonsAndThePrimaryOne
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.title.toStdString() + " / " + entry.detail.toStdString());
         LocalRuns::shared().setBar(chatID, entry.bar);
-        LocalRunBar* bar = settledBar(bars, entry.title);
+        LocalRunBar* bar = settledBar(bars, entry.bar, entry.title);
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->detailLabel()->text(), entry.detail);
         EXPECT_EQ(shownButtons(bar), entry.buttons);

@@ -5,6 +5,7 @@
 #include "Core/LocalRuns/LocalRunsFixture.h"
 #include "Screens/Transcript/LineLimitedText.h"
 #include "Support/ScopedFlavor.h"
+#include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Controls/ProminentButton.h"
 
 #include <QLabel>

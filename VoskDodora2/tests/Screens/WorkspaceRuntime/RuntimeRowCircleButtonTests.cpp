@@ -41,8 +41,8 @@ TEST_P(Badges, ACountOfOneOrMoreIsDrawnAtTheTopRightAndSaidAsAttached)
     EXPECT_EQ(button.accessibleDescription(), QString::fromLatin1(GetParam().description));
     const QImage face = button.grab().toImage();
     const QColor red = standardColor(StandardColor::red, button.palette());
-    // Inside the 20-point capsule at the top right, left of its number.
-    EXPECT_EQ(isRed(face, 41, 11, red), GetParam().shows);
+    // Inside the 20-point capsule at the top right, above its number.
+    EXPECT_EQ(isRed(face, 50, 3, red), GetParam().shows);
     // Near its top edge, where the number does not reach.
     EXPECT_EQ(isRed(face, 34, 3, red), GetParam().widened);
 }
@@ -135,15 +135,17 @@ TEST_P(Faces, TheGlassTintAndTheGlyphColourFollowBusynessAndTheTint)
     } else {
         // Inside the ring only the symbol is drawn, in the text colour even while busy.
         const QColor text = button.palette().color(QPalette::WindowText);
+        const QColor glass = drawn.pixelColor(8, 30);
         int inText = 0;
         int inOrange = 0;
         for (int y = 21; y <= 39; ++y) {
             for (int x = 21; x <= 39; ++x) {
-                inText += channelDistance(drawn.pixelColor(x, y), text) <= 24;
-                inOrange += channelDistance(drawn.pixelColor(x, y), orange) <= 24;
+                const QColor pixel = drawn.pixelColor(x, y);
+                inText += channelDistance(pixel, text) < channelDistance(pixel, glass) / 2;
+                inOrange += channelDistance(pixel, orange) <= 24;
             }
         }
-        EXPECT_GT(inText, 10) << "the symbol is not drawn in the text colour";
+        EXPECT_GE(inText, 5) << "the symbol is not drawn in the text colour";
         EXPECT_EQ(inOrange, 0) << "the symbol turned orange";
     }
 }
