@@ -30,7 +30,7 @@ constexpr int runBarTextSpacing = 3;
 constexpr int runBarButtonSpacing = 10;
 constexpr int runBarDetailLines = 3;
 constexpr double runBarCornerRadius = 26;
-constexpr std::chrono::milliseconds runBarRowFade{350};
+constexpr std::chrono::milliseconds runBarFade{350};
 
 QLabel* runBarTitle(QWidget* parent)
 {
@@ -82,8 +82,9 @@ LocalRunBar::LocalRunBar(LocalRuns& runs, QString chatID, Actions actions, QWidg
     , m_chatID(std::move(chatID))
     , m_actions(std::move(actions))
     , m_icon(new LocalRunBarIcon(this))
-    , m_title(runBarTitle(this))
-    , m_detail(runBarDetail(this))
+    , m_texts(new QWidget(this))
+    , m_title(runBarTitle(m_texts))
+    , m_detail(runBarDetail(m_texts))
     , m_stop(runBarSecondary(QStringLiteral("Stop"), this))
     , m_secondRow(new QWidget(this))
     , m_dismiss(runBarSecondary(QStringLiteral("Not Now"), m_secondRow))
@@ -96,14 +97,15 @@ LocalRunBar::LocalRunBar(LocalRuns& runs, QString chatID, Actions actions, QWidg
     // Stop keeps the width of its title.
     m_stop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    auto* texts = new QVBoxLayout;
+    auto* texts = new QVBoxLayout(m_texts);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(runBarTextSpacing);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     auto* top = new QHBoxLayout;
     top->setSpacing(runBarRowSpacing);
     top->addWidget(m_icon, 0, Qt::AlignVCenter);
-    top->addLayout(texts, 1);
+    top->addWidget(m_texts, 1);
     top->addWidget(m_stop, 0, Qt::AlignVCenter);
     auto* buttons = new QHBoxLayout(m_secondRow);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -147,8 +149,7 @@ void LocalRunBar::showBar()
     m_problem = setupProblemOf(*bar);
     m_content = LocalRunBarContent::of(*bar);
     m_icon->setIcon(m_content.icon);
-    m_title->setText(m_content.title);
-    m_detail->setText(m_content.detail);
+    showTexts();
     m_setup->setText(m_content.setupActionTitle);
     showButtons();
     // The panel reads as one element.
@@ -166,6 +167,17 @@ void LocalRunBar::showButtons()
     m_runRemotely->setVisible(m_content.offersRunRemotely && m_isRemoteRunAvailable);
 }
 
+// New words fade in on a bar in sight.
+void LocalRunBar::showTexts()
+{
+    const bool changed = m_title->text() != m_content.title || m_detail->text() != m_content.detail;
+    const bool wasShown = !m_title->text().isEmpty();
+    m_title->setText(m_content.title);
+    m_detail->setText(m_content.detail);
+    if (changed && wasShown && isVisible() && !ReducedMotion::shared().isOn())
+        PartFade::in(m_texts, Transition::timed(runBarFade, easeInOutCurve()));
+}
+
 // The row of choices fades in and out on a bar in sight; a hidden bar, or
 // a person who asked for less motion, has it at once.
 void LocalRunBar::showSecondRow(bool shown)
@@ -178,7 +190,7 @@ void LocalRunBar::showSecondRow(bool shown)
         m_secondRow->setVisible(shown);
         return;
     }
-    const Transition::Animation timing = Transition::timed(runBarRowFade, easeInOutCurve());
+    const Transition::Animation timing = Transition::timed(runBarFade, easeInOutCurve());
     if (shown)
         PartFade::in(m_secondRow, timing);
     else

@@ -60,6 +60,8 @@ public:
     ProminentButton* setupButton() const { return m_setup; }
     ProminentButton* askAgentButton() const { return m_askAgent; }
     ProminentButton* runRemotelyButton() const { return m_runRemotely; }
+    // The title over the detail, which fade in together when they change.
+    QWidget* textColumn() const { return m_texts; }
     // The row of "Not Now" and the primary action, under the texts.
     QWidget* secondRow() const { return m_secondRow; }
 
@@ -72,6 +74,7 @@ protected:
 
 private:
     void showBar();
+    void showTexts();
     void showButtons();
     void showSecondRow(bool shown);
     void stop();
@@ -87,6 +90,7 @@ private:
     std::optional<XcodeProblem> m_problem;
     LocalRunBarContent m_content;
     LocalRunBarIcon* m_icon = nullptr;
+    QWidget* m_texts = nullptr;
     QLabel* m_title = nullptr;
     LineLimitedText* m_detail = nullptr;
     QAbstractButton* m_stop = nullptr;

@@ -61,7 +61,7 @@ protected:
             bar = qobject_cast<LocalRunBar*>(slot->bar());
             return bar && slot->model() == run && bar->isVisible() && slot->barOpacity() == 1.0
                 && bars->runSlot()->slotHeight() == bars->runSlot()->naturalHeight() && bar->titleLabel()->text() == title
-                && bar->secondRow()->graphicsEffect() == nullptr;
+                && bar->secondRow()->graphicsEffect() == nullptr && bar->textColumn()->graphicsEffect() == nullptr;
         });
         if (!settled)
             ADD_FAILURE() << "the Run bar never came to rest showing " << title.toStdString();

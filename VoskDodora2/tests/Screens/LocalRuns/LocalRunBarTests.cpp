@@ -8,6 +8,7 @@
 #include "Views/Controls/SmallProgressIndicator.h"
 #include "Views/Controls/ProminentButton.h"
 
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -241,6 +242,9 @@ TEST(LocalRunBarTest, ShowsTheChatsBarAsPlainTextAndSendsTheFailureToTheAgent)
 
     runs.setBar(chat, barIn(RunBar::Starting{QStringLiteral("npm start")}));
     ASSERT_TRUE(view.isVisible());
+    EXPECT_NE(view.textColumn()->graphicsEffect(), nullptr) << "the new words fade in";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view.textColumn()->graphicsEffect() == nullptr; }));
+    EXPECT_EQ(view.titleLabel()->text(), QStringLiteral("Starting site"));
     EXPECT_TRUE(view.stopButton()->isVisible());
     EXPECT_FALSE(view.askAgentButton()->isVisibleTo(&view));
     EXPECT_FALSE(view.dismissButton()->isVisibleTo(&view)) << "a starting run is stopped, not put aside";
