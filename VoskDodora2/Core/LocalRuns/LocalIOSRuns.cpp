@@ -32,18 +32,6 @@ namespace vosk::LocalIOSRuns {
 
 namespace {
 
-// The bar reads "<name> didn't start" over the plain sentence, and offers
-// no "Ask Agent to Fix": no change to the app brings Xcode here.
-RunFailure unavailableFailure(const ScopedRepository& repository)
-{
-    RunFailure failure;
-    failure.repositoryName = repository.displayName();
-    failure.what = QStringLiteral("Xcode");
-    failure.reason = QStringLiteral("is not available on this computer");
-    failure.customFixPrompt = QString();
-    return failure;
-}
-
 QString nothingToBuildText(const QString& name)
 {
     return QStringLiteral("Nothing says what to build in ") + name
@@ -233,17 +221,14 @@ void captureOutcome(const Outcome& outcome, const QString& chatID, bool fromAgen
     }
 }
 
-// The person's bar for a computer that lacks something: the landed
-// failure when it cannot run Xcode at all, else the setup phase with what
-// is missing (unless the bar shows it already).
+// The person's bar for a computer that lacks something: the setup phase
+// with what is missing (unless the bar shows it already). A computer that
+// cannot run Xcode at all gets it too, so the bar can offer a remote run in
+// place of "Ask Agent to Fix": no change to the app brings Xcode here.
 void showSetupBar(const XcodeProblem& problem, const ScopedRepository& repository, const QString& chatID)
 {
     LocalRuns& runs = LocalRuns::shared();
     const QString key = LocalRuns::runKey(repository);
-    if (problem.kind == XcodeProblem::Kind::unavailableHere) {
-        runs.showFailure(unavailableFailure(repository), key, chatID);
-        return;
-    }
     if (const std::optional<RunBar> shown = runs.bar(chatID); shown && shown->key == key) {
         if (const auto* setup = std::get_if<RunBar::Setup>(&shown->phase); setup && setup->problem == problem)
             return;

@@ -25,9 +25,6 @@ class ServiceSimulatorSession;
 
 namespace vosk::LocalIOSRuns {
 
-// What the Run bar says when this computer cannot run Xcode at all.
-inline const QString unavailableText = QStringLiteral("Xcode is not available on this computer.");
-
 // How a start of an iOS run ended.
 struct Outcome {
     // The app runs on its simulator.

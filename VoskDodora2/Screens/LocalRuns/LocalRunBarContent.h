@@ -4,20 +4,35 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vosk {
 
 // What a chat's Run bar shows for its bar, and which buttons it offers.
 struct LocalRunBarContent {
+    enum class Icon { spinner, warning };
+
     QString title;
     QString detail;
-    // Stops a run that is starting.
+    Icon icon = Icon::warning;
+    // Stops a run that is starting or the download it waits for.
     bool offersStop = false;
+    // Takes the bar away.
+    bool offersNotNow = false;
+    // The setup action's title, for the problem a run waits on; empty when
+    // nothing here can set it up.
+    QString setupActionTitle;
     // Sends the failure to the agent; empty when there is none to send.
     QString askAgentMessage;
+    // Runs the app remotely instead, once the owner says it can.
+    bool offersRunRemotely = false;
 
     static LocalRunBarContent of(const RunBar& bar);
 
     bool operator==(const LocalRunBarContent&) const = default;
 };
+
+// The problem a run waits on, when the bar is in its setup phase.
+std::optional<XcodeProblem> setupProblemOf(const RunBar& bar);
 
 } // namespace vosk

@@ -171,6 +171,8 @@ void WorkspaceBarStack::refresh()
     update(m_integrationSignIn, WorkspaceBar::integrationSignIn, std::move(models.integrationSignIn));
     update(m_keys, WorkspaceBar::missingAPIKeys, models.keys);
     update(m_run, WorkspaceBar::localRun, std::move(models.run));
+    if (auto* run = qobject_cast<LocalRunBar*>(m_run->bar()))
+        run->setRemoteRunAvailable(m_inputs.isRemoteRunAvailable);
     if (auto* changes = qobject_cast<UncommittedChangesBar*>(m_changes->bar()); changes && models.changes)
         changes->setValues(m_inputs.changes);
     update(m_changes, WorkspaceBar::uncommittedChanges, models.changes);
@@ -277,9 +279,20 @@ QWidget* WorkspaceBarStack::makeQuestionBar(const QString& questionID)
 
 QWidget* WorkspaceBarStack::makeRunBar()
 {
-    return new LocalRunBar(
-        *m_stores.localRuns, m_chatID, [this](const QString& text) { askAgent(text); },
-        [this](const QString& key) { stopRun(key); });
+    LocalRunBar::Actions actions;
+    actions.askAgent = [this](const QString& text) { askAgent(text); };
+    actions.stop = [this](const QString& key) { stopRun(key); };
+    actions.fixSetup = [this](const XcodeProblem& problem) {
+        if (m_actions.fixSetup)
+            m_actions.fixSetup(problem);
+    };
+    auto* bar = new LocalRunBar(*m_stores.localRuns, m_chatID, std::move(actions));
+    bar->setRemoteRunAvailable(m_inputs.isRemoteRunAvailable);
+    connect(bar, &LocalRunBar::runRemotelyRequested, this, [this] {
+        if (m_actions.runRemotely)
+            m_actions.runRemotely();
+    });
+    return bar;
 }
 
 // The commit sheet zooms out of it.

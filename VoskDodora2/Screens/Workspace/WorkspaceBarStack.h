@@ -64,6 +64,9 @@ public:
         std::optional<QString> integrationOfferID;
         // Searched by the Run bar's Stop, in order.
         std::vector<ScopedRepository> reachedRepositories;
+        // Whether the chat's app can run on a remote simulator: the Run bar
+        // then offers it where iOS apps cannot run here.
+        bool isRemoteRunAvailable = false;
 
         bool operator==(const Inputs&) const = default;
     };
@@ -90,6 +93,10 @@ public:
         std::function<void(const QString& questionID)> answerQuestion;
         // Ends the iOS app download under way, if any.
         std::function<void()> terminateIOSDownload;
+        // The Run bar's setup action for what this computer lacks.
+        std::function<void(const XcodeProblem& problem)> fixSetup;
+        // The Run bar's "Run Remotely": the chat's app on a remote simulator.
+        std::function<void()> runRemotely;
         // The workspace's after-send handler: a prompt the chat refused goes
         // back into the composer.
         std::function<void(bool sent, const QString& text)> afterSend;

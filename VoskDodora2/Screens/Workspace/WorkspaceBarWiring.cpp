@@ -91,6 +91,7 @@ WorkspaceBarStack::Inputs inputs(const WorkspaceState& state, const Sources& sou
     in.integrationQuestionID = ask(sources.integrationQuestionID);
     in.integrationOfferID = ask(sources.integrationOfferID);
     in.reachedRepositories = state.reachedRepositories();
+    in.isRemoteRunAvailable = ask(sources.isRemoteRunAvailable, false);
     return in;
 }
 
@@ -120,6 +121,8 @@ WorkspaceBarStack::Actions actions(WorkspaceState& state, Hooks hooks)
     out.enterIntegrationKey = std::move(hooks.enterIntegrationKey);
     out.answerQuestion = std::move(hooks.answerQuestion);
     out.terminateIOSDownload = std::move(hooks.terminateIOSDownload);
+    out.fixSetup = std::move(hooks.fixSetup);
+    out.runRemotely = std::move(hooks.runRemotely);
     out.afterSend = std::move(hooks.afterSend);
     return out;
 }
@@ -175,6 +178,9 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     };
     hooks.afterSend = WorkspaceCommands::afterSendIn(workspace);
     hooks.terminateIOSDownload = LocalIOSRuns::terminateDownload;
+    hooks.fixSetup = [chatID = viewModel.threadID()](const XcodeProblem& problem) {
+        LocalIOSRuns::performSetupAction(problem, chatID);
+    };
     // The sheet lives as long as the bars: it goes with them.
     auto* gitHubSheet = new WebSignInSheet;
     WorkspaceBarStack::Views views;

@@ -38,6 +38,8 @@ struct Sources {
     std::function<std::optional<QString>()> installLinkChat = {};
     std::function<std::optional<QString>()> integrationQuestionID = {};
     std::function<std::optional<QString>()> integrationOfferID = {};
+    // Whether the chat's app can run on a remote simulator now.
+    std::function<bool()> isRemoteRunAvailable = {};
 };
 
 // What other parts of the screen do for the bars; each may be empty.
@@ -49,6 +51,9 @@ struct Hooks {
     std::function<void(const WorkspaceIntegration& integration)> enterIntegrationKey;
     std::function<void(const QString& questionID)> answerQuestion;
     std::function<void()> terminateIOSDownload;
+    std::function<void(const XcodeProblem& problem)> fixSetup;
+    // The chat's app on a remote simulator, from the Run bar.
+    std::function<void()> runRemotely;
     // The screen's after-send handler (a refused prompt goes back into the composer).
     std::function<void(bool sent, const QString& text)> afterSend;
 };

@@ -1,22 +1,28 @@
 // The chat's page in the sliding layer of a narrow window, on the real web
 // engine and the real frame driver: a Run brings the page in, drags with the
-// mouse past and short of their thresholds send it away or back, and the
-// layer's bottom trades its address bar for the chat's composer, and the
-// window closes over the live page. One test: the window stays narrow from
-// one step to the next.
+// mouse past and short of their thresholds send it away or back, the layer's
+// bottom trades its address bar for the chat's composer, the chat button
+// beside it shows the pictures waiting and, in orange, the agent at work, and
+// the window closes over the live page. One test: the window stays narrow
+// from one step to the next.
 
+#include "ScreenHarness/AgentRoundAnswers.h"
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "Core/Browser/BrowserSessions.h"
+#include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "AppShell/SceneWindow.h"
 #include "Screens/Browser/BrowserAddressBar.h"
 #include "Screens/Browser/BrowserPullTab.h"
+#include "Screens/Roadmap/RoadmapSpinnerRing.h"
 #include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ImagePasteTextView.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Sidebar/ThreadsColumn.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
@@ -26,6 +32,7 @@
 #include "Screens/WorkspaceRuntime/RuntimeRowCircleButton.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
+#include "Views/Symbols/StandardColor.h"
 
 #include <QDir>
 #include <QMenu>
@@ -50,10 +57,25 @@ public:
             writeFile(site + QStringLiteral("/index.html"),
                       "<!doctype html><title>Brook stones</title><h1>Stepping stones</h1>\n");
             git(site, {"init", "-q", "-b", "main"});
+            agentAnswers().answerOn(session.modelServer(), session.requestFormat());
         }};
     }
 
 protected:
+    static AgentRoundAnswers& agentAnswers()
+    {
+        static AgentRoundAnswers answers;
+        return answers;
+    }
+
+    // The plain glass under orange at the busy tint's opacity.
+    static QColor underOrange(QColor glass, QColor orange)
+    {
+        const double alpha = RuntimeRowCircleButton::tintOpacity;
+        return QColor::fromRgbF(glass.redF() * (1 - alpha) + orange.redF() * alpha, glass.greenF() * (1 - alpha) + orange.greenF() * alpha,
+                                glass.blueF() * (1 - alpha) + orange.blueF() * alpha);
+    }
+
     // The chat pushed over the list of a window too narrow for columns side by side.
     static ProjectWorkspaceView* narrowWorkspace()
     {
@@ -173,6 +195,27 @@ TEST_F(BrowserLayerEngineScreenTest, TheRunsPageSlidesInGoesOrStaysByTheMouseAnd
     }));
     EXPECT_TRUE(bottom->addressBar()->isVisible());
 
+    // The chat button as the window shows it: its symbol on the glass, and a
+    // red count at its top right once pictures wait to be sent.
+    RuntimeRowCircleButton* chatButton = bottom->chatButton();
+    const QColor red = standardColor(StandardColor::red, chatButton->palette());
+    const QRect badgeStart(41, 8, 4, 7);
+    const QRect face(21, 21, 19, 19);
+    const QColor text = chatButton->palette().color(QPalette::WindowText);
+    EXPECT_GE(Screenshot::of(chatButton).countNear(chatButton, face, text, 60), 5) << "the chat button's symbol is not drawn";
+    EXPECT_EQ(Screenshot::of(chatButton).countNear(chatButton, badgeStart, red), 0) << "a badge with nothing attached";
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    workspace->chatScreen()->viewModel().addImages({picture, picture});
+    ASSERT_TRUE(waitUntil([&] { return chatButton->badge() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(chatButton).countNear(chatButton, badgeStart, red) >= 20; }))
+        << "no red count at the chat button's top right";
+    EXPECT_EQ(chatButton->accessibleDescription(), QStringLiteral("2 attached"));
+
+    // The plain glass beside where the ring turns.
+    const QPoint glassSpot(8, 30);
+    const QColor plainGlass = Screenshot::of(chatButton).pixel(chatButton, glassSpot);
+
     QTest::mouseClick(bottom->chatButton(), Qt::LeftButton, {}, bottom->chatButton()->rect().center());
     EXPECT_TRUE(waitUntil([&] { return workspace->state().isBrowserComposerRevealed(); }));
     EXPECT_TRUE(waitUntil([&] { return bottom->addressButton()->isVisible() && !bottom->addressBar()->isVisible(); }));
@@ -182,9 +225,39 @@ TEST_F(BrowserLayerEngineScreenTest, TheRunsPageSlidesInGoesOrStaysByTheMouseAnd
     QWidget* pressed = QApplication::widgetAt(composer->mapToGlobal(composer->cardGeometry().center()));
     EXPECT_TRUE(pressed == composer || composer->isAncestorOf(pressed)) << "the page covers the composer";
 
+    // Sent from there, the prompt takes the pictures along and sends the
+    // page away to show the chat; pulled back while the agent answers, the
+    // page has the chat button orange around its turning ring.
+    const std::shared_ptr<HeldModelAnswer> stream = agentAnswers().pushHeld();
+    type(composer->textView(), QStringLiteral("Make the stones round."));
+    press(composer->textView(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return stream->isHeld(); })) << "the prompt never reached the model";
+    ASSERT_TRUE(restsAt(workspace, false));
+    ASSERT_TRUE(waitUntil([&] { return tab->isShown(); }));
+    dragBy(tab, tab->columnRect().center().toPoint(), -200);
+    ASSERT_TRUE(restsAt(workspace, true));
+    ASSERT_TRUE(waitUntil([&] {
+        bottom = layer->bottomBar();
+        return bottom != nullptr;
+    }));
+    chatButton = bottom->chatButton();
+
     QTest::mouseClick(bottom->addressButton(), Qt::LeftButton, {}, bottom->addressButton()->rect().center());
     EXPECT_TRUE(waitUntil([&] { return !workspace->state().isBrowserComposerRevealed(); }));
     EXPECT_TRUE(waitUntil([&] { return bottom->addressBar()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return chatButton->isVisible() && chatButton->isBusy(); }));
+    const QColor orange = standardColor(StandardColor::orange, chatButton->palette());
+    EXPECT_TRUE(waitUntil([&] {
+        return Screenshot::isNear(Screenshot::of(chatButton).pixel(chatButton, glassSpot), underOrange(plainGlass, orange), 4);
+    })) << "the busy chat button's glass is not tinted orange";
+    EXPECT_TRUE(chatButton->ring()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(chatButton).countNear(chatButton, badgeStart, red) == 0; }))
+        << "the sent pictures still count";
+    stream->finish(testsupport::FakeModelServer::textAnswerEvents(app().requestFormat(), AgentRoundAnswers::finalAnswer(QStringLiteral("Done."))));
+    EXPECT_TRUE(waitUntil([&] {
+        return !chatButton->isBusy() && Screenshot::isNear(Screenshot::of(chatButton).pixel(chatButton, glassSpot), plainGlass, 4);
+    })) << "the glass stays orange after the answer";
+    EXPECT_FALSE(chatButton->ring()->isVisible());
 
     // The window that shows the live page closes while another stays open,
     // and goes.

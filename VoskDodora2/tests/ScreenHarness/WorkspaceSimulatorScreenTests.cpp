@@ -136,6 +136,10 @@ TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunThatCannotStartClosesItsColumnAndIs
     EXPECT_EQ(run->titleLabel()->text(), "Lighthouse didn't start");
     EXPECT_EQ(run->detailLabel()->text(), "Xcode is not available on this computer.");
     EXPECT_FALSE(run->askAgentButton()->isVisible()) << "the agent cannot bring Xcode here";
+    EXPECT_FALSE(run->setupButton()->isVisible()) << "nothing here sets Xcode up";
+    EXPECT_TRUE(run->dismissButton()->isVisible());
+    EXPECT_EQ(run->dismissButton()->text(), "Not Now");
+    EXPECT_FALSE(run->runRemotelyButton()->isVisible()) << "no remote run is offered to a signed-out person";
 
     // The column opened over the run and closes once the run ended without
     // coming up; the answer stays in the chat's own bar.

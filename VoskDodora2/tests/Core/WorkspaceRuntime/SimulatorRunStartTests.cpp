@@ -197,9 +197,7 @@ TEST_F(SimulatorRunStartTest, APersonsRunThatDoesNotComeUpClosesItsColumnAndLeav
     ASSERT_TRUE(testsupport::waitUntil([&] { return LocalRuns::shared().bar(shown.chatID()).has_value(); }));
     const std::optional<RunBar> bar = LocalRuns::shared().bar(shown.chatID());
     LocalRuns::shared().setBar(shown.chatID(), std::nullopt);
-    const auto* failed = std::get_if<RunBar::Failed>(&bar->phase);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason + u'.', LocalIOSRuns::unavailableText);
+    EXPECT_EQ(bar->phase, RunBar::Phase{RunBar::Setup{XcodeProblem::unavailableHere()}});
 }
 
 TEST_F(SimulatorRunStartTest, AnAppearingWorkspaceStartsAShownRunAgainUnlessItEndedWithoutComingUp)
@@ -296,11 +294,9 @@ TEST(LocalIOSRuns, ThePersonsRunIsAnsweredPlainlyOnTheRunBarAndTheAgentsIsNot)
     ASSERT_TRUE(bar);
     EXPECT_FALSE(LocalRuns::shared().bar(agentsChat)) << "the agent reads the answer in its tool result";
     EXPECT_EQ(bar->key, LocalRuns::runKey(appRepository()));
-    const auto* failed = std::get_if<RunBar::Failed>(&bar->phase);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->failure.title(), "Lantern didn't start");
-    EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason + u'.', LocalIOSRuns::unavailableText);
-    EXPECT_TRUE(failed->failure.askAgentMessage().isEmpty()) << "no change to the app brings Xcode here";
+    EXPECT_EQ(bar->repositoryName, "Lantern");
+    EXPECT_EQ(bar->phase, RunBar::Phase{RunBar::Setup{XcodeProblem::unavailableHere()}})
+        << "the bar offers no \"Ask Agent to Fix\": no change to the app brings Xcode here";
 }
 
 } // namespace

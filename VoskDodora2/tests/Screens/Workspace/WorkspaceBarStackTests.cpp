@@ -89,6 +89,8 @@ protected:
         actions.presentCommitSheet = [this] { called.append("commit sheet"); };
         actions.answerQuestion = [this](const QString& id) { called.append("question " + id); };
         actions.terminateIOSDownload = [this] { called.append("end download"); };
+        actions.fixSetup = [this](const XcodeProblem& problem) { called.append("fix setup " + problem.detail); };
+        actions.runRemotely = [this] { called.append("run remotely"); };
         actions.afterSend = [this](bool sent, const QString& text) {
             called.append(QStringLiteral("after send %1 %2").arg(sent).arg(text));
             runBarAtSend = runs.bar(gardenChat);
@@ -477,6 +479,40 @@ TEST_F(WorkspaceBarStackTest, StopWithoutAReachedRepositoryOfTheBarsKeyStillEnds
     ASSERT_TRUE(starting->value);
     EXPECT_EQ(*starting->value, RunOutcome{RunOutcome::Stopped{}});
     EXPECT_EQ(called, (QStringList{"end download", "end download"}));
+}
+
+TEST_F(WorkspaceBarStackTest, TheRunBarsSetupActionAndRunRemotelyReachTheWorkspaceWhileARemoteRunIsAvailable)
+{
+    runs.setBar(gardenChat, RunBar{QUuid::createUuid(), gardenFolder + QStringLiteral("/app"), QStringLiteral("app"),
+                                   RunBar::Setup{XcodeProblem::tooOld(QStringLiteral("15.4"))}});
+    place({});
+    auto* bar = barIn<LocalRunBar>(bars->runSlot());
+    ASSERT_TRUE(bar);
+    QTest::mouseClick(bar->setupButton(), Qt::LeftButton);
+    EXPECT_EQ(called, QStringList{"fix setup 15.4"});
+
+    runs.setBar(gardenChat, RunBar{QUuid::createUuid(), gardenFolder + QStringLiteral("/app"), QStringLiteral("app"),
+                                   RunBar::Setup{XcodeProblem::unavailableHere()}});
+    settle();
+    bar = barIn<LocalRunBar>(bars->runSlot());
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->runRemotelyButton()->isVisibleTo(bar)) << "no remote run was said to be available";
+    WorkspaceBarStack::Inputs available;
+    available.isRemoteRunAvailable = true;
+    bars->setInputs(available);
+    settle();
+    ASSERT_EQ(barIn<LocalRunBar>(bars->runSlot()), bar) << "the same bar takes the news";
+    ASSERT_TRUE(bar->runRemotelyButton()->isVisibleTo(bar));
+    QTest::mouseClick(bar->runRemotelyButton(), Qt::LeftButton);
+    EXPECT_EQ(called, (QStringList{"fix setup 15.4", "run remotely"}));
+
+    // A bar made while a remote run is available offers it at once.
+    runs.setBar(gardenChat, RunBar{QUuid::createUuid(), gardenFolder + QStringLiteral("/other"), QStringLiteral("other"),
+                                   RunBar::Setup{XcodeProblem::unavailableHere()}});
+    settle();
+    auto* fresh = barIn<LocalRunBar>(bars->runSlot());
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->runRemotelyButton()->isVisibleTo(fresh));
 }
 
 TEST_F(WorkspaceBarStackTest, AskAgentClearsTheRunBarFirstAndARefusedPromptGoesToTheAfterSendHandler)

@@ -165,9 +165,9 @@ TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChat
 
     ASSERT_TRUE(waitUntil([&] { return LocalRuns::shared().bar(chat->id()).has_value(); }));
     const std::optional<RunBar> bar = LocalRuns::shared().bar(chat->id());
-    const auto* failed = std::get_if<RunBar::Failed>(&bar->phase);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(failed->failure.what + u' ' + failed->failure.reason + u'.', "Xcode is not available on this computer.");
+    const auto* setup = std::get_if<RunBar::Setup>(&bar->phase);
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->problem, XcodeProblem::unavailableHere());
     EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(chat->id()));
 
     // The run did not come up: its column closes, and the answer stays on
@@ -178,7 +178,7 @@ TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChat
     EXPECT_EQ(closings.front().properties.value("reason"), "run_ended");
     // The bar's widget in the chat column is the screen test's to read.
     const std::optional<RunBar> kept = LocalRuns::shared().bar(chat->id());
-    ASSERT_TRUE(kept && std::holds_alternative<RunBar::Failed>(kept->phase)) << "the answer outlives the column";
+    ASSERT_TRUE(kept && std::holds_alternative<RunBar::Setup>(kept->phase)) << "the answer outlives the column";
 }
 
 TEST_F(WorkspaceSimulatorTest, AnAttachedSimulatorReplacesThePlaceholderAndItsScreenIsPictured)
