@@ -1,7 +1,6 @@
 #include "RIDuzudidodUravavi/Notifications/SimulatorNotificationObservation.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "Foundation/ReleaseOnMainThread.h"
 
 namespace riduzudidoduravavi {
 
@@ -15,7 +14,7 @@ SimulatorNotificationObservation::~SimulatorNotificationObservation()
 {
     // A serial queue cannot end from one of its own jobs.
     if (m_queue && m_queue->isCurrentThread())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [queue = std::move(m_queue)] { }, Qt::QueuedConnection);
+        duzudevi::releaseOnMainThread(std::move(m_queue));
 }
 
 bool SimulatorNotificationObservation::start()

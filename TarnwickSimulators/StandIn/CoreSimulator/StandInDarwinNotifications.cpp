@@ -2,8 +2,7 @@
 
 #include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "Foundation/ReleaseOnMainThread.h"
 
 namespace standin {
 
@@ -147,7 +146,7 @@ void StandInDarwinNotifications::invalidate(quint64 observer)
         ++m_invalidated;
     }
     // Invalidation runs on the observer's queue, which must not end on its own thread.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [kept = std::move(*removed)] { }, Qt::QueuedConnection);
+    duzudevi::releaseOnMainThread(std::move(*removed));
 }
 
 } // namespace standin

@@ -23,13 +23,6 @@ QCoro::Task<> settle()
     co_await duzudevi::sleepFor(std::chrono::milliseconds(100), duzudevi::CancellationToken());
 }
 
-// Polls until the condition holds; the hang guard bounds it.
-QCoro::Task<> waitUntil(std::function<bool()> condition)
-{
-    while (!condition())
-        co_await duzudevi::sleepFor(std::chrono::milliseconds(10), duzudevi::CancellationToken());
-}
-
 QString messageOf(std::exception_ptr error)
 {
     try {
@@ -95,8 +88,9 @@ TEST_F(InSimulatorDevices, DarwinSubscriptionsAreRefusedCancelledAndUndone)
     EXPECT_EQ(simtest::failureOf(SimulatorDarwinNotificationObserver::subscribe(simulator, themeChanged, cancellation)),
               "The request was cancelled.");
     standIn->darwinNotifications().releaseHeld();
-    testsupport::runTask(waitUntil([&] { return standIn->darwinNotifications().observerCount() == 0; }));
-    testsupport::runTask(waitUntil([&] { return deviceHandlers(standIn) == handlersBefore; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return standIn->darwinNotifications().observerCount() == 0; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return deviceHandlers(standIn) == handlersBefore; }))
+        << deviceHandlers(standIn) << " handlers instead of " << handlersBefore;
 
     DarwinNotificationSubscription subscription =
         testsupport::runTask(SimulatorDarwinNotificationObserver::subscribe(simulator, themeChanged, {}));
@@ -139,7 +133,7 @@ TEST_F(InSimulatorDevices, DarwinValuesAreReadFirstAndAgainAfterEachSignal)
 
     // Cancelling the stream cancels the subscription.
     values.cancel();
-    testsupport::runTask(waitUntil([&] { return standIn->darwinNotifications().observerCount() == 0; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return standIn->darwinNotifications().observerCount() == 0; }));
 
     // A reader's error ends the stream, unless the subscription failed, which wins.
     DarwinNotificationSubscription second =
