@@ -58,7 +58,7 @@ protected:
         environment.temp.writeFile("projects/Studio/Shop/Shop.xcodeproj/project.pbxproj", "// !$*UTF8*$!\n");
         environment.temp.writeFile("projects/Studio/Shop/Shop/main.swift", "print(1)\n");
         RunConfigurationStore::setRepoType(RepoType::iOSApp, "Shop", studio);
-        for (const QString id : {QStringLiteral("si-1"), QStringLiteral("si-2")}) {
+        for (const QString& id : {QStringLiteral("si-1"), QStringLiteral("si-2")}) {
             backend.setStandingAnswer("PATCH", "runtime/instances/" + id + "/last-used", {200, "{}"});
             backend.setStandingAnswer("DELETE", "runtime/ios-instances/" + id, {200, R"({"deleted":true})"});
         }
