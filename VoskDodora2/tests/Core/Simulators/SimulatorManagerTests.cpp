@@ -2,6 +2,7 @@
 
 #include "Core/Accounts/FreeSips.h"
 #include "Core/Application/AppState.h"
+#include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/RunningChats/RunningChats.h"
@@ -168,13 +169,12 @@ TEST_F(SimulatorManagerTests, WithNoBuildHeldTheAppIsBuiltOnTheMachineAndTheNewI
     backend.enqueue("POST", "runtime/ios-instances", 404, missingBuild);
     backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-1"));
     machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", "Compiling") + FakeBuildMachine::event("exitCode", "0")}});
-    std::vector<SimulatorRunStep> steps;
+    manager->start(target());
+    std::vector<SimulatorRunStep> steps{manager->step()};
     QObject::connect(manager.get(), &SimulatorManager::changed, [&] {
-        if (steps.empty() || steps.back() != manager->step())
+        if (steps.back() != manager->step())
             steps.push_back(manager->step());
     });
-
-    manager->start(target());
     EXPECT_EQ(manager->phase(), SimulatorPhase::creating);
     EXPECT_EQ(manager->step(), SimulatorRunStep::checking);
     EXPECT_DOUBLE_EQ(manager->fillPercentage(), 0.1);
@@ -249,6 +249,8 @@ TEST_F(SimulatorManagerTests, EveryFailedStartShowsItsSentenceAndLeavesNothingRu
         std::function<void()> arrange;
         QString text;
         QString repository = QStringLiteral("Shop");
+        // Whether the start gets as far as asking for a paid instance.
+        bool asksForInstance = true;
     };
     const QString usedUp = QStringLiteral("You've used all of today's allowance, so the simulator can't run.");
     const QString failed = QStringLiteral("Failed to start simulator");
@@ -258,9 +260,9 @@ TEST_F(SimulatorManagerTests, EveryFailedStartShowsItsSentenceAndLeavesNothingRu
              testsupport::initRepository(environment.temp, "projects/Studio/Kit");
              RunConfigurationStore::setRepoType(RepoType::iOSApp, "Kit", studio);
          },
-         "Kit has no Xcode project to run.", "Kit"},
+         "Kit has no Xcode project to run.", "Kit", false},
         {"no screen for streams", [&] { client->unavailable = QStringLiteral("Streams can't be shown."); },
-         "Streams can't be shown."},
+         "Streams can't be shown.", "Shop", false},
         {"allowance used up after a refresh",
          [&] {
              allowance.publish(SipsBalance{0, 100, std::nullopt});
@@ -268,12 +270,7 @@ TEST_F(SimulatorManagerTests, EveryFailedStartShowsItsSentenceAndLeavesNothingRu
                              R"({"initial_free_balance":0,"periodic_free_balance":0,"subscription_balance":0,)"
                              R"("purchased_balance":0,"daily_allowance":1.0})");
          },
-         usedUp},
-        {"signed out", [&] {
-             backend.enqueue("POST", "runtime/ios-instances", 401, "{}");
-             backend.enqueue("POST", "runtime/ios-instances", 401, "{}");
-         },
-         "Sign in to your Tarnwick account in Accounts to build and run apps."},
+         usedUp, "Shop", false},
         {"402", [&] { backend.enqueue("POST", "runtime/ios-instances", 402, R"({"detail":"Payment required"})"); }, usedUp},
         {"server failure", [&] { backend.enqueue("POST", "runtime/ios-instances", 500, "{}"); }, failed},
         {"answer without fields", [&] { backend.enqueue("POST", "runtime/ios-instances", 200, R"({"instance_id":"si-1"})"); },
@@ -294,6 +291,9 @@ TEST_F(SimulatorManagerTests, EveryFailedStartShowsItsSentenceAndLeavesNothingRu
                                                 + FakeBuildMachine::event("exitCode", "65")}});
          },
          "Build failed. Please try again."},
+        // Last: the account stays signed out.
+        {"signed out", [&] { VoskAuth::clearSession(); },
+         "Sign in to your Tarnwick account in Accounts to build and run apps."},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -308,11 +308,11 @@ TEST_F(SimulatorManagerTests, EveryFailedStartShowsItsSentenceAndLeavesNothingRu
         EXPECT_FALSE(manager->isBuildingBeforeLaunch());
         EXPECT_EQ(liveWaits(SimulatorManager::progressTick), 0);
         EXPECT_TRUE(record->starts.empty());
-        if (row.text == "Streams can't be shown." || row.text.endsWith("run."))
+        if (!row.asksForInstance)
             EXPECT_EQ(backend.count("POST", "runtime/ios-instances"), requestsBefore) << "no paid instance was asked for";
         allowance.publish(std::nullopt);
     }
-    EXPECT_TRUE(VoskAuth::isSignInRequested());
+    EXPECT_TRUE(waitUntil([] { return VoskAuth::isSignInRequested(); }));
 }
 
 TEST_F(SimulatorManagerTests, AFailedBuildKeepsItsLogAndSendsItOnlyBlanked)
