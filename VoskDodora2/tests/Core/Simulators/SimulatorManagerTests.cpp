@@ -461,6 +461,7 @@ TEST_F(SimulatorManagerTests, TheFillCreepsWhileAnInstanceIsAskedForAndWhileTheA
     ASSERT_TRUE(waitUntil([&] { return manager->step() == SimulatorRunStep::building; }));
     ASSERT_TRUE(runOut(SimulatorManager::progressTick));
     EXPECT_NEAR(manager->fillPercentage(), 0.9, 1e-9) << "the build's fill never goes past 0.88 itself";
+    ASSERT_TRUE(waitUntil([&] { return machineServer.eventRequests().size() == 1; })) << "the build's events are held open";
     machineServer.sendToHeld(FakeBuildMachine::event("exitCode", "0"));
     backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-1"));
     ASSERT_TRUE(waitUntil([&] { return manager->step() == SimulatorRunStep::starting; }));
@@ -484,6 +485,7 @@ TEST_F(SimulatorManagerTests, ABuildingFillApproachesItsLimitEverMoreSlowly)
         EXPECT_NEAR(manager->fillPercentage(), fill, 1e-9) << tick;
     }
     backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-1"));
+    ASSERT_TRUE(waitUntil([&] { return machineServer.eventRequests().size() == 1; })) << "the build's events are held open";
     machineServer.sendToHeld(FakeBuildMachine::event("exitCode", "0"));
     ASSERT_TRUE(waitUntil([&] { return manager->step() == SimulatorRunStep::starting; }));
     EXPECT_DOUBLE_EQ(manager->fillPercentage(), 0.75);
