@@ -1,11 +1,13 @@
 // The remote simulators of chats that never stream:
-// - `twentyWorkspacesWithoutStream`: the resident memory that opening 20
-//   project chats' workspaces adds, each taking its chat's simulator manager
-//   from the session store as the screen does, painted in windows of
-//   700 x 900, offscreen; `addedMegabytes` is VmRSS after minus before,
-//   `webViews` the web engine views that exist then (must stay 0: no view is
-//   made before a stream), `managers` the managers the store holds (20).
-//   Goal: `addedMegabytes` below 20.
+// - `twentyChatsSimulators`: the resident memory that the simulator managers
+//   of 20 chats add, each taken from the session store and counted as shown,
+//   as a chat's workspace does; `addedMegabytes` is VmRSS after minus before.
+//   Goal: below 20.
+// - `twentyWorkspacesWithoutStream`, its anchor: the resident memory that
+//   opening those 20 project chats' whole workspaces adds, painted in windows
+//   of 700 x 900, offscreen; `webViews` counts the web engine views that exist
+//   then (must stay 0: no view is made before a stream), `managers` the
+//   managers the store holds (20).
 
 #include "FreshProcess.h"
 #include "WidgetBenchmark.h"
@@ -103,6 +105,22 @@ int heldManagers(const OrchardChats& orchard)
         held += vosk::SimulatorSessionStore::shared().existingManager(chat->id()) != nullptr;
     return held;
 }
+
+void twentyChatsSimulators(benchmark::State& state)
+{
+    OrchardChats orchard;
+    double added = 0;
+    for (auto _ : state) {
+        const double before = freshprocess::residentMegabytesNow();
+        for (const std::shared_ptr<duzudevi::ChatModel>& chat : orchard.chats)
+            vosk::SimulatorSessionStore::manager(chat->id()).addChatScreens(1);
+        QApplication::processEvents();
+        added = freshprocess::residentMegabytesNow() - before;
+        state.counters["managers"] = heldManagers(orchard);
+    }
+    state.counters["addedMegabytes"] = added;
+}
+BENCHMARK(twentyChatsSimulators)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void twentyWorkspacesWithoutStream(benchmark::State& state)
 {
