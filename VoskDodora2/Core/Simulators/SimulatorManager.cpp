@@ -10,7 +10,7 @@
 #include "Core/BuildMachines/RuntimeAPIError.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
-#include "Core/Simulators/BuildLogRedaction.h"
+#include "Core/Simulators/FailedBuildReport.h"
 #include "Core/Simulators/SimulatorRunPlan.h"
 #include "Core/Simulators/UnavailableStreamClient.h"
 #include "Foundation/Paths.h"
@@ -32,7 +32,6 @@ namespace {
 
 const QString simulatorFailedToStartText = QStringLiteral("Failed to start simulator");
 const QString simulatorBuildFailedText = QStringLiteral("Build failed. Please try again.");
-constexpr qsizetype simulatorLoggedLogTail = 500;
 
 void logSimulatorEvent(duzudevi::VidivLogLevel level, const QString& message, duzudevi::LogFields fields)
 {
@@ -74,25 +73,6 @@ QString simulatorUsedUpMessage(const FreeSips& allowance)
 QString runFolderName(const QString& path)
 {
     return QFileInfo(duzudevi::Paths::standardized(path)).fileName();
-}
-
-// The values of the build's "KEY=VALUE" environment entries.
-QStringList buildEnvironmentValues(const XcodeBuildArguments& arguments)
-{
-    QStringList values;
-    for (const QString& entry : arguments.env.value_or(QStringList())) {
-        const qsizetype equals = entry.indexOf(u'=');
-        if (equals > 0)
-            values.append(entry.mid(equals + 1));
-    }
-    return values;
-}
-
-QString buildFailureReason(const BuildJobOutcome& outcome)
-{
-    if (outcome.failureMessage)
-        return *outcome.failureMessage;
-    return QStringLiteral("exit code ") + QString::number(outcome.exitCode.value_or(-1));
 }
 
 bool isMissingBuild(const std::exception& error)
@@ -306,27 +286,17 @@ void SimulatorManager::finishBuild(const SimulatorRunPlan& plan, const BuildJobO
     captureEvent(AnalyticsEvent::runtimeBuildFailed, {});
 }
 
-// What leaves the app of the log has the repository's known key values and
-// anything that looks like a secret blanked.
+// Sent on its own: reading the stored key values may take a while, and the
+// report goes out even when the manager is gone by then.
 void SimulatorManager::reportFailedBuild(const SimulatorRunPlan& plan, const BuildJobOutcome& outcome)
 {
-    QStringList known = buildEnvironmentValues(plan.arguments);
-    if (m_services.knownSecretValues && m_cachedTarget)
-        known += m_services.knownSecretValues(m_cachedTarget->repository);
-    const QString blanked = BuildLogRedaction::redacted(m_buildLog, known);
-    const QString assetName = plan.assetName();
-    logSimulatorEvent(duzudevi::VidivLogLevel::error, QStringLiteral("Build before simulator launch failed"),
-                      {{QStringLiteral("action"), QStringLiteral("buildBeforeLaunch")},
-                       {QStringLiteral("assetName"), assetName},
-                       {QStringLiteral("reason"), BuildLogRedaction::redacted(buildFailureReason(outcome), known)},
-                       {QStringLiteral("buildLogTail"), blanked.right(simulatorLoggedLogTail)}});
-    if (!m_services.reportCrash)
-        return;
-    const duzudevi::LogFields fields{{QStringLiteral("action"), QStringLiteral("buildBeforeLaunch")},
-                                     {QStringLiteral("assetName"), assetName},
-                                     {QStringLiteral("buildLogBytes"), qint64(blanked.toUtf8().size())}};
-    m_services.reportCrash(QStringLiteral("Build before simulator launch failed"), fields, blanked,
-                           QStringLiteral("build-log.txt"));
+    std::optional<ScopedRepository> repository;
+    if (m_cachedTarget)
+        repository = m_cachedTarget->repository;
+    FailedBuildReport report = FailedBuildReport::make(plan.assetName(), plan.arguments, outcome, std::move(repository));
+    const SimulatorRunServices services = m_services;
+    duzudevi::launchTask(QCoreApplication::instance(), QStringLiteral("failed_build_report"),
+                         [report = std::move(report), services] { return FailedBuildReport::send(report, services); });
 }
 
 // The arguments go back to being relative to the project folder; a

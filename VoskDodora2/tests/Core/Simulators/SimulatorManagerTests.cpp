@@ -81,7 +81,7 @@ protected:
         services.clock = runClock.source();
         services.reportCrash = [this](const QString& message, const duzudevi::LogFields& fields, const QString& attachment,
                                       const QString& fileName) { crashes.push_back({message, fields, attachment, fileName}); };
-        services.knownSecretValues = [](const ScopedRepository&) { return QStringList{QStringLiteral("shop-api-key-value")}; };
+        services.knownSecretValues = knownSecretValues;
         services.allowance = &allowance;
         return std::make_unique<SimulatorManager>(std::move(made), services);
     }
@@ -161,6 +161,9 @@ protected:
     std::shared_ptr<testing::RecordingStreamClient::Record> record = std::make_shared<testing::RecordingStreamClient::Record>();
     testing::RecordingStreamClient* client = nullptr;
     std::vector<CrashReportSent> crashes;
+    SimulatorRunServices::KnownSecretValues knownSecretValues = [](const ScopedRepository&) {
+        return QStringList{QStringLiteral("shop-api-key-value")};
+    };
     std::unique_ptr<SimulatorManager> manager;
 };
 
@@ -325,7 +328,7 @@ TEST_F(SimulatorManagerTests, AFailedBuildKeepsItsLogAndSendsItOnlyBlanked)
     ASSERT_TRUE(reaches(SimulatorPhase::error));
     EXPECT_EQ(manager->buildLog(), "export API_KEY=shop-api-key-value\nAuthorization: Bearer abcdefgh12345678");
 
-    ASSERT_EQ(crashes.size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return crashes.size() == 1; }));
     EXPECT_EQ(crashes[0].message, "Build before simulator launch failed");
     EXPECT_EQ(crashes[0].fileName, "build-log.txt");
     EXPECT_EQ(crashes[0].fields.value("action"), "buildBeforeLaunch");
@@ -339,6 +342,21 @@ TEST_F(SimulatorManagerTests, AFailedBuildKeepsItsLogAndSendsItOnlyBlanked)
     const auto errors = environment.logger->eventsWithAction("buildBeforeLaunch");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].field("reason"), "exit code 65");
+}
+
+TEST_F(SimulatorManagerTests, AFailedBuildWhoseKeyValuesCannotBeReadSendsNoLog)
+{
+    knownSecretValues = [](const ScopedRepository&) -> QStringList { throw std::runtime_error("keyring locked"); };
+    manager = makeManager();
+    backend.enqueue("POST", "runtime/ios-instances", 404, missingBuild);
+    machineServer.enqueueEvents({200, {FakeBuildMachine::event("stdout", "export SHOP=shop-api-key-value")
+                                       + FakeBuildMachine::event("exitCode", "65")}});
+    manager->start(target());
+    ASSERT_TRUE(reaches(SimulatorPhase::error));
+    ASSERT_TRUE(waitUntil([&] { return environment.logger->eventsWithAction("buildBeforeLaunch").size() == 1; }));
+    EXPECT_EQ(environment.logger->eventsWithAction("buildBeforeLaunch")[0].field("buildLogTail"), "");
+    EXPECT_FALSE(loggedAnywhere("shop-api-key-value"));
+    EXPECT_TRUE(crashes.empty());
 }
 
 TEST_F(SimulatorManagerTests, AStopDuringTheSettlingWaitReleasesTheInstanceAndStaysIdle)
