@@ -2,6 +2,7 @@
 
 #include "Core/Application/AppDirectories.h"
 #include "AppShell/CrashReporting.h"
+#include "AppShell/RemoteSimulatorServices.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "AppShell/SimpleLogger.h"
 #include "Core/Accounts/FreeSips.h"
@@ -31,6 +32,7 @@
 #include "Core/Projects/InterruptedProjectChanges.h"
 #include "Core/Projects/VoskDodora2Migration.h"
 #include "Core/Prompts/HostedPrompts.h"
+#include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/SignIn/GoogleSignInConfiguration.h"
 #include "Core/Updates/MacUpdates.h"
 #include "Screens/Ads/AdLinkInterceptor.h"
@@ -117,6 +119,8 @@ IntegrationServices* standardInstallTools()
     // Git and the GitHub client read the signed-in account's token through it.
     duzudevi::GitHubAuth::install();
     installBrowser();
+    // Before a chat's workspace makes the first simulator manager.
+    SimulatorSessionStore::setRunServices(remoteSimulatorServices());
     return forScreens;
 }
 

@@ -91,7 +91,7 @@ void WorkspaceLifecycle::enteredBackground()
     switch (m_services.simulator->phase()) {
     case SimulatorPhase::resuming:
     case SimulatorPhase::streaming:
-        m_services.simulator->endSession();
+        m_services.simulator->pause();
         return;
     case SimulatorPhase::creating:
         m_services.simulator->stop();

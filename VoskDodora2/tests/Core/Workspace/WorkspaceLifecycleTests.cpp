@@ -168,15 +168,15 @@ TEST_F(WorkspaceLifecycleTests, HidingTheSimulatorTakesTheScreensCountBackAndAGo
     EXPECT_TRUE(chatsAway.isEmpty()) << "no simulator was shown when the screen went";
 }
 
-TEST_F(WorkspaceLifecycleTests, GoingToTheBackgroundEndsAStreamAndStopsAStartButLeavesOtherPhases)
+TEST_F(WorkspaceLifecycleTests, GoingToTheBackgroundPausesAStreamAndStopsAStartButLeavesOtherPhases)
 {
     struct Case {
         SimulatorPhase before;
         SimulatorPhase after;
     };
     const std::vector<Case> cases{
-        {SimulatorPhase::streaming, SimulatorPhase::idle}, {SimulatorPhase::resuming, SimulatorPhase::idle},
-        {SimulatorPhase::creating, SimulatorPhase::stopped}, {SimulatorPhase::paused, SimulatorPhase::paused},
+        {SimulatorPhase::streaming, SimulatorPhase::paused}, {SimulatorPhase::resuming, SimulatorPhase::paused},
+        {SimulatorPhase::creating, SimulatorPhase::idle}, {SimulatorPhase::paused, SimulatorPhase::paused},
         {SimulatorPhase::idle, SimulatorPhase::idle},        {SimulatorPhase::stopped, SimulatorPhase::stopped},
         {SimulatorPhase::error, SimulatorPhase::error},
     };
