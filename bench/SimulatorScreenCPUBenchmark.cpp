@@ -281,12 +281,15 @@ void ScreenAtSixtyFramesASecond(benchmark::State& state)
     // A second of frames first, so the first copy's allocations are not counted.
     for (int frame = 0; frame < framesPerSecond; ++frame)
         painter.paintNextFrame();
+    // The memory is read between two frames, at the start as at the end.
+    std::this_thread::sleep_for(frameInterval);
 
     const int frames = int(streamLength().count()) * framesPerSecond;
     const QList<qint64> self{qint64(::getpid())};
     const double serviceResidentAtStart = residentMegabytesOf(phone.servicePids());
     const double clientResidentAtStart = residentMegabytesOf(self);
     const int copiedBefore = client.framesCopied();
+    const int tornBefore = client.framesTorn();
     const int messagesBefore = client.wireMessages();
     const CPUSample start = sampleCPU(phone, client);
     for (auto _ : state) {
@@ -301,7 +304,7 @@ void ScreenAtSixtyFramesASecond(benchmark::State& state)
     reportCPU(state, start, end);
     state.counters["frames_drawn"] = frames;
     state.counters["frames_copied"] = client.framesCopied() - copiedBefore;
-    state.counters["frames_torn"] = client.framesTorn();
+    state.counters["frames_torn"] = client.framesTorn() - tornBefore;
     state.counters["wire_messages"] = client.wireMessages() - messagesBefore;
     state.counters["service_rss_start_MB"] = serviceResidentAtStart;
     state.counters["service_rss_end_MB"] = residentMegabytesOf(phone.servicePids());
