@@ -39,10 +39,18 @@ namespace standinbench {
 inline const QString phoneType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.Stand-In-Phone");
 inline const QString runtime = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-17-4");
 
+// The phone's screen in pixels, and its scale.
+struct BenchScreen {
+    int widthPixels = 200;
+    int heightPixels = 400;
+    int scale = 2;
+};
+
 class StandInBenchPhone {
 public:
     // The CoreSimulator version chooses the phone's HID transport.
-    explicit StandInBenchPhone(const QString& coreSimulatorVersion)
+    explicit StandInBenchPhone(const QString& coreSimulatorVersion, BenchScreen screen = {})
+        : m_screen(screen)
     {
         radureriredad::CurrentUser::setNameForTests(QStringLiteral("bench"));
         radureriredad::HostPaths::setRootForTests(hostRoot());
@@ -51,7 +59,7 @@ public:
         QFile::link(developerFolder(), hostRoot() + QStringLiteral("/var/db/xcode_select_link"));
         radureriredad::XcodeConfiguration::resetForTests();
         auto catalog = std::make_shared<simulatordevicesets::DeviceCatalog>();
-        catalog->deviceTypes = {{phoneType, QStringLiteral("Stand-In Phone"), 1, 200, 400, 2}};
+        catalog->deviceTypes = {{phoneType, QStringLiteral("Stand-In Phone"), 1, quint64(screen.widthPixels), quint64(screen.heightPixels), double(screen.scale)}};
         catalog->runtimes = {{runtime, QStringLiteral("iOS 17.4"), QStringLiteral("17.4"), QStringLiteral("21E213"), true, QStringLiteral("/runtimes/17.4"), {phoneType}}};
         catalog->guestsProgram = QStringLiteral(TARNWICK_STANDIN_GUESTS);
         catalog->homeProgram = {QStringLiteral(TARNWICK_TEST_PHONE_APP)};
@@ -72,10 +80,8 @@ public:
         m_simulator = bootstrap.set()->simulator(m_udid);
         testsupport::runTask(m_simulator->lifecycleCommands()->boot(riduzudidoduravavi::SimulatorBootConfiguration::defaultConfiguration(), {}));
         ::umask(previousMask);
-        m_journal = standin::StandInCoreSimulator::deviceSet(QFileInfo(m_folder).canonicalFilePath())
-                        ->standInDevice(QUuid::fromString(m_udid))
-                        ->guests()
-                        ->journalFile();
+        m_device = standin::StandInCoreSimulator::deviceSet(QFileInfo(m_folder).canonicalFilePath())->standInDevice(QUuid::fromString(m_udid));
+        m_journal = m_device->guests()->journalFile();
     }
 
     ~StandInBenchPhone() { testsupport::runTask(m_simulator->powerCommands()->shutdown(duzudevi::CancellationToken())); }
@@ -89,11 +95,13 @@ public:
     const QString& udid() const { return m_udid; }
     const std::shared_ptr<riduzudidoduravavi::Simulator>& simulator() const { return m_simulator; }
     const QString& journal() const { return m_journal; }
+    // The booted device: its display, frame source and guests.
+    const std::shared_ptr<standin::StandInDevice>& device() const { return m_device; }
 
     // The catalog file a stand-in service reads: the same phone and runtime.
     QString writeCatalog() const
     {
-        const QJsonObject phone{{"identifier", phoneType}, {"name", "Stand-In Phone"}, {"productFamilyID", 1}, {"widthPixels", 200}, {"heightPixels", 400}, {"scale", 2}};
+        const QJsonObject phone{{"identifier", phoneType}, {"name", "Stand-In Phone"}, {"productFamilyID", 1}, {"widthPixels", m_screen.widthPixels}, {"heightPixels", m_screen.heightPixels}, {"scale", m_screen.scale}};
         const QJsonObject current{{"identifier", runtime}, {"name", "iOS 17.4"}, {"version", "17.4"}, {"build", "21E213"},
                                   {"available", true}, {"root", "/runtimes/17.4"}, {"supportedDeviceTypes", QJsonArray{phoneType}}};
         const QJsonObject catalog{{"deviceTypes", QJsonArray{phone}}, {"runtimes", QJsonArray{current}},
@@ -131,9 +139,11 @@ private:
     }
 
     QTemporaryDir m_root;
+    BenchScreen m_screen;
     QString m_folder;
     QString m_udid;
     std::shared_ptr<riduzudidoduravavi::Simulator> m_simulator;
+    std::shared_ptr<standin::StandInDevice> m_device;
     QString m_journal;
 };
 
