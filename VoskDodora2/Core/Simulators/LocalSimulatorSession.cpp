@@ -11,6 +11,7 @@ LocalSimulatorSession::LocalSimulatorSession(QString device, QObject* parent)
 void LocalSimulatorSession::setSurface(std::optional<QImage> surface)
 {
     m_surface = std::move(surface);
+    m_rotationFailure.reset();
     emit screenChanged();
 }
 
@@ -18,12 +19,23 @@ void LocalSimulatorSession::applyScreen(const QString& rotation, QSizeF pointSiz
 {
     m_rotation = rotation;
     m_pointSize = pointSize;
+    m_rotationFailure.reset();
     emit screenChanged();
 }
 
 void LocalSimulatorSession::setEndedReason(std::optional<QString> reason)
 {
     m_endedReason = std::move(reason);
+    emit screenChanged();
+}
+
+} // namespace vosk
+
+namespace vosk {
+
+void LocalSimulatorSession::setRotationFailure(QString failure)
+{
+    m_rotationFailure = std::move(failure);
     emit screenChanged();
 }
 
