@@ -88,10 +88,11 @@ QCoro::Task<std::optional<QString>> ServiceSimulatorSession::rotate()
         setRotationFailure(notAttachedText);
         co_return notAttachedText;
     }
-    m_orientation = (m_orientation + 1) % 4;
+    // The turn counts once the service has made it: a refused turn leaves the next one the same.
+    const int turned = (m_orientation + 1) % 4;
     // A connection that goes before its reply ends the wait.
     auto outcome = std::make_shared<duzudevi::FirstOutcome<std::optional<QString>>>();
-    const duzudevi::Json arguments = duzudevi::Json::array({device(), orientationNames[std::size_t(m_orientation)]});
+    const duzudevi::Json arguments = duzudevi::Json::array({device(), orientationNames[std::size_t(turned)]});
     const bool sent = connection->call(QStringLiteral("rotateWithDevice:to:reply:"), arguments,
                                        [outcome](const servicewire::WireMessage* reply, const QList<int>& descriptors) {
                                            ServiceSurface::closeAll(descriptors);
@@ -109,8 +110,12 @@ QCoro::Task<std::optional<QString>> ServiceSimulatorSession::rotate()
     }
     const QFuture<std::optional<QString>> replied = outcome->future();
     std::optional<QString> failure = co_await replied;
-    if (self && failure)
+    if (!self)
+        co_return failure;
+    if (failure)
         self->setRotationFailure(*failure);
+    else
+        self->m_orientation = turned;
     co_return failure;
 }
 

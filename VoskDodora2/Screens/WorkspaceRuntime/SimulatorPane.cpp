@@ -8,6 +8,7 @@
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorZoom.h"
 
 #include <QPointer>
 
@@ -104,6 +105,8 @@ void SimulatorPane::showScreen()
         m_column->setBottomPadding(16);
         m_column->setGeometry(rect());
         m_column->show();
+        // A session's screen grows in where the starting column stood.
+        LocalSimulatorZoom::arrive(m_column);
         connect(m_column, &LocalSimulatorColumn::exitFullScreenRequested, this,
                 [this] { m_state.setSimulatorFullScreenPresented(false); });
     }

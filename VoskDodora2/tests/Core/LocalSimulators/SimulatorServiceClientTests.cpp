@@ -200,7 +200,7 @@ TEST_F(SimulatorServiceClientTest, aKilledServiceIsReattachedThreeTimesAndTheFou
     EXPECT_EQ(client.restarts(), 4);
 }
 
-TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderAndALostServiceEndsTheWait)
+TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderOnlyWhenTheServiceTurnsAndALostServiceEndsTheWait)
 {
     SimulatorServiceClient client(services());
     const auto session = attach(client);
@@ -211,8 +211,27 @@ TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderAndALostServiceEndsTheWai
         sent.append(QJsonDocument::fromJson(arguments.toUtf8()).array().at(1).toString());
     EXPECT_EQ(sent, (QStringList{"landscapeRight", "portraitUpsideDown", "landscapeLeft", "portrait", "landscapeRight"}));
 
+    // The turned screen follows each turn as a new surface.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->rotation() == QStringLiteral("rot90") && session->surface() &&
+                                             session->surface()->size() == QSize(80, 40); },
+                                testsupport::hangLimitInMilliseconds));
+    EXPECT_EQ(session->endedReason(), std::nullopt);
+
+    // A refused turn leaves the next turn the same one.
     script({{"rotate", "error"}, {"error", "Unknown orientation."}});
     EXPECT_EQ(testsupport::runTask(session->rotate()), QStringLiteral("Unknown orientation."));
+    script({});
+    EXPECT_EQ(testsupport::runTask(session->rotate()), std::nullopt);
+    EXPECT_EQ(QJsonDocument::fromJson(calls(QStringLiteral("rotateWithDevice:to:reply:")).last().toUtf8()).array().at(1).toString(),
+              QStringLiteral("portraitUpsideDown"));
+
+    // A surface that cannot be read ends the live screen instead of leaving the last frame up.
+    script({{"rotate", "unreadable"}});
+    EXPECT_EQ(testsupport::runTask(session->rotate()), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->endedReason().has_value(); }, testsupport::hangLimitInMilliseconds));
+    EXPECT_EQ(session->endedReason(), SimulatorServiceClient::unreadableScreenText);
+    EXPECT_FALSE(session->surface());
+
     script({{"rotate", "crash"}});
     EXPECT_EQ(testsupport::runTask(session->rotate()), QStringLiteral("The simulator service stopped."));
 

@@ -1,6 +1,7 @@
 #include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
 
 #include "Screens/WorkspaceRuntime/LocalSimulatorPicker.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorZoom.h"
 #include "Screens/WorkspaceRuntime/SimulatorScreenFrame.h"
 #include "Screens/WorkspaceRuntime/SimulatorSpinner.h"
 #include "Support/FakeLocalSimulatorSession.h"
@@ -8,6 +9,7 @@
 #include "RunTask.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,6 +76,19 @@ TEST(SimulatorSpinnerTest, TheHeadMovesATwelfthOfASecondAndTheSpokesBehindFadeTo
     EXPECT_DOUBLE_EQ(SimulatorSpinner::opacityOf(4, 5), 11.0 / 12);
     EXPECT_DOUBLE_EQ(SimulatorSpinner::opacityOf(7, 5), 0.2) << "ten behind";
     EXPECT_DOUBLE_EQ(SimulatorSpinner::opacityOf(6, 5), 0.2) << "eleven behind";
+}
+
+TEST(LocalSimulatorZoomTest, TheColumnGrowsFromNinetyTwoPercentAndLeavesNoEffectOnceArrived)
+{
+    QWidget column;
+    column.resize(100, 200);
+    column.show();
+    QPointer<LocalSimulatorZoom> zoom = LocalSimulatorZoom::arrive(&column);
+    EXPECT_EQ(column.graphicsEffect(), zoom.data());
+    EXPECT_DOUBLE_EQ(zoom->scale(), 0.92);
+    EXPECT_TRUE(zoom->isArriving());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return zoom.isNull(); })) << "the zoom stays on the live screen";
+    EXPECT_EQ(column.graphicsEffect(), nullptr);
 }
 
 // The menu as lines: "[Section]", a row's title with " ✓" when checked, a
