@@ -268,4 +268,71 @@ TEST_F(LocalSimulatorStageScreenTest, TypedKeysGoWithTheirShiftThePasteChordFoll
     EXPECT_EQ(keysHeard().size(), beforeChord);
 }
 
+TEST_F(LocalSimulatorStageScreenTest, TheToolbarsHomeAndShakeReachTheServiceAndRotateRelaysTheTurnedFrame)
+{
+    ProjectWorkspaceView* workspace = nullptr;
+    LocalSimulatorColumn* column = attachedColumn(workspace);
+    ASSERT_TRUE(column);
+    VoskToolbarIconButton* home = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (home = toolbarButton(workspace, QStringLiteral("Home"))) != nullptr; }));
+    home->click();
+    const QString press = QStringLiteral("pressWithDevice:button:");
+    ASSERT_TRUE(waitUntil([&] { return !heard(press).isEmpty(); })) << "Home never reached the service";
+    EXPECT_EQ(heard(press).last(), QJsonArray({harborDevice, QStringLiteral("home")}));
+
+    VoskToolbarIconButton* more = toolbarButton(workspace, QStringLiteral("More"));
+    ASSERT_TRUE(more && more->menu());
+    QAction* shake = nullptr;
+    for (QAction* action : more->menu()->actions())
+        if (action->text() == QStringLiteral("Shake"))
+            shake = action;
+    ASSERT_TRUE(shake);
+    shake->trigger();
+    ASSERT_TRUE(waitUntil([&] { return heard(QStringLiteral("shakeWithDevice:")).size() == 1; })) << "Shake never reached the service";
+    EXPECT_EQ(heard(QStringLiteral("shakeWithDevice:")).front(), QJsonArray({harborDevice}));
+
+    // A quarter turn: the service's new surface lies on its side, and the stage with it.
+    LocalSimulatorStage* stage = column->stage();
+    const auto turnAndWait = [&](const QString& orientation, QSize framePixels) {
+        VoskToolbarIconButton* rotate = toolbarButton(workspace, QStringLiteral("Rotate"));
+        if (!rotate)
+            return false;
+        rotate->click();
+        return waitUntil([&] {
+            const QList<QJsonArray> turns = heard(QStringLiteral("rotateWithDevice:to:reply:"));
+            return !turns.isEmpty() && turns.last()[1].toString() == orientation && stage->shownFrame() &&
+                   stage->shownFrame()->size() == framePixels;
+        });
+    };
+    ASSERT_TRUE(turnAndWait(QStringLiteral("landscapeRight"), QSize(1748, 804))) << "the turned frame never arrived";
+    EXPECT_TRUE(waitUntil([&] { return std::abs(double(stage->width()) / stage->height() - 874.0 / 402) < 0.02; }))
+        << "the stage did not turn with the screen";
+    // Red stays at the top left of the picture the person sees.
+    const QSize area(stage->width() / 10, stage->height() / 6);
+    const QRect topLeft(QPoint(stage->width() / 20, stage->height() / 20), area);
+    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(stage).countNear(stage, topLeft, Qt::red) >= area.width() * area.height() * 9 / 10; }));
+    // Back upright for the tests that follow.
+    ASSERT_TRUE(turnAndWait(QStringLiteral("portraitUpsideDown"), QSize(804, 1748)));
+    ASSERT_TRUE(turnAndWait(QStringLiteral("landscapeLeft"), QSize(1748, 804)));
+    ASSERT_TRUE(turnAndWait(QStringLiteral("portrait"), QSize(804, 1748)));
+}
+
+// Last of the suite: the service goes for good.
+TEST_F(LocalSimulatorStageScreenTest, AServiceKilledForGoodLeavesTheEndedTextOverTheVeiledLastFrame)
+{
+    ProjectWorkspaceView* workspace = nullptr;
+    LocalSimulatorColumn* column = attachedColumn(workspace);
+    ASSERT_TRUE(column);
+    ASSERT_FALSE(serviceProcesses().isEmpty());
+    // Every service started from now on dies on the attach, so the client's restarts run out.
+    writeFile(serviceFile(QStringLiteral("script.json")), R"({"attach": "crash"})");
+    ::kill(serviceProcesses().last(), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] {
+        return column->endedLabel()->isVisible() && column->endedLabel()->text() == SimulatorServiceClient::stoppedText;
+    })) << column->endedLabel()->text().toStdString();
+    // The blue middle of the last frame stays under a veil, so it never reads as live.
+    LocalSimulatorStage* stage = column->stage();
+    EXPECT_TRUE(waitUntil([&] { return stage->grab().toImage().pixelColor(stage->width() / 2, stage->height() / 2).blue() < 200; }));
+}
+
 } // namespace vosk::screens
