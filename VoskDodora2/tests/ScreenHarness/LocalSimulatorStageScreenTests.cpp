@@ -3,18 +3,22 @@
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
+#include "Core/LocalRuns/IOSSimulatorChoice.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalSimulators/ServiceSimulatorSession.h"
 #include "Core/LocalSimulators/SimulatorServiceClient.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Core/Xcode/HostToolPaths.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorPicker.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStage.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
 #include "Screens/WorkspaceRuntime/SimulatorScreenFrame.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
+#include "FakeDeveloperTools.h"
 #include "RunTask.h"
 #include "TestLocations.h"
 
@@ -115,6 +119,39 @@ protected:
         return pids;
     }
 
+    // The other platform's tools list nine iPhones and an iPad on iOS 26.0,
+    // so the toolbar's picker has rows, a "More" and two sections.
+    static void offerSimulators()
+    {
+        static testsupport::FakeDeveloperTools tools(app().home().filePath(QStringLiteral("developer tools")));
+        HostToolPaths paths;
+        paths.xcrun = tools.xcrun();
+        paths.xcodeSelect = tools.xcodeSelect();
+        paths.mdfind = tools.mdfind();
+        paths.open = tools.open();
+        paths.applicationsFolder = tools.applicationsFolder();
+        paths.canRunXcode = true;
+        HostToolPaths::replace(paths);
+        QJsonArray devices;
+        for (const QString& name : pickerPhones())
+            devices.append(QJsonObject{{"identifier", QStringLiteral("com.apple.CoreSimulator.SimDeviceType.") + QString(name).replace(u' ', u'-')},
+                                       {"name", name},
+                                       {"productFamily", "iPhone"}});
+        devices.append(QJsonObject{{"identifier", "com.apple.CoreSimulator.SimDeviceType.iPad-Air"}, {"name", "iPad Air"}, {"productFamily", "iPad"}});
+        const QJsonObject runtime{{"platform", "iOS"},
+                                  {"isAvailable", true},
+                                  {"identifier", "com.apple.CoreSimulator.SimRuntime.iOS-26-0"},
+                                  {"version", "26.0"},
+                                  {"supportedDeviceTypes", devices}};
+        tools.reply({QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("runtimes")},
+                    {0, QJsonDocument(QJsonObject{{"runtimes", QJsonArray{runtime}}}).toJson(QJsonDocument::Compact)});
+        testsupport::runTask(LocalIOSRuns::refreshCatalog(QStringLiteral("/X/Xcode.app/Contents/Developer")));
+    }
+    static QStringList pickerPhones()
+    {
+        return {"iPhone 17 Pro", "iPhone 17", "iPhone 16 Pro", "iPhone 16", "iPhone 16e", "iPhone 15 Pro", "iPhone 15", "iPhone 14", "iPhone 13"};
+    }
+
     // The workspace with the simulator attached and its column shown.
     static LocalSimulatorColumn* attachedColumn(ProjectWorkspaceView*& workspace)
     {
@@ -128,6 +165,7 @@ protected:
         workspace = screen ? workspaceOf(screen) : nullptr;
         if (!workspace)
             return nullptr;
+        offerSimulators();
         const QString folder = QDir(app().makeProjectFolder(harbor)).absolutePath();
         RunConfigurationStore::setRepoType(RepoType::iOSApp, QStringLiteral("."), folder);
         if (!waitUntil([&] { return workspace->state().runnableRepositories().size() == 1; }))
@@ -333,6 +371,43 @@ TEST_F(LocalSimulatorStageScreenTest, AServiceKilledForGoodLeavesTheEndedTextOve
     // The blue middle of the last frame stays under a veil, so it never reads as live.
     LocalSimulatorStage* stage = column->stage();
     EXPECT_TRUE(waitUntil([&] { return stage->grab().toImage().pixelColor(stage->width() / 2, stage->height() / 2).blue() < 200; }));
+}
+
+// After the service has gone: a pick starts the run again.
+TEST_F(LocalSimulatorStageScreenTest, TheToolbarsPickerListsEightPhonesThenMoreAndKeepsAPickForTheRepository)
+{
+    ProjectWorkspaceView* workspace = nullptr;
+    ASSERT_TRUE(attachedColumn(workspace));
+    LocalSimulatorPicker* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<LocalSimulatorPicker*> pickers = workspace->sideColumnContent()->findChildren<LocalSimulatorPicker*>();
+        picker = pickers.isEmpty() ? nullptr : pickers.front();
+        return picker && picker->isVisible();
+    })) << "the toolbar shows no simulator picker";
+    EXPECT_EQ(picker->text(), QStringLiteral("iPhone 17 Pro"));
+    ASSERT_TRUE(picker->menu());
+    QStringList rows;
+    QMenu* more = nullptr;
+    for (QAction* action : picker->menu()->actions()) {
+        if (action->menu() && action->text() == QStringLiteral("More"))
+            more = action->menu();
+        rows.append(action->isSeparator() ? QStringLiteral("[%1]").arg(action->text()) : action->text());
+    }
+    QStringList expected{QStringLiteral("[iPhone]")};
+    for (const QString& phone : pickerPhones().first(LocalSimulatorPicker::rowsBeforeMore))
+        expected.append(phone + QStringLiteral(", iOS 26.0"));
+    expected.append({QStringLiteral("More"), QStringLiteral("[iPad]"), QStringLiteral("iPad Air, iOS 26.0")});
+    EXPECT_EQ(rows, expected) << rows.join(u'\n').toStdString();
+    ASSERT_TRUE(more);
+    ASSERT_EQ(more->actions().size(), 1);
+    EXPECT_EQ(more->actions().front()->text(), QStringLiteral("iPhone 13, iOS 26.0"));
+
+    more->actions().front()->trigger();
+    const ScopedRepository repository = workspace->state().runnableRepositories().front();
+    const std::optional<SimulatorPick> kept = LocalIOSRuns::pick(repository);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->name, QStringLiteral("iPhone 13"));
+    EXPECT_EQ(LocalIOSRuns::choosePick(repository, std::nullopt), kept) << "the next run does not use the pick";
 }
 
 } // namespace vosk::screens
