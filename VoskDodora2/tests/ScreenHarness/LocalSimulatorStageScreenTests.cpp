@@ -144,7 +144,7 @@ protected:
                                   {"version", "26.0"},
                                   {"supportedDeviceTypes", devices}};
         tools.reply({QStringLiteral("simctl"), QStringLiteral("list"), QStringLiteral("runtimes")},
-                    {0, QJsonDocument(QJsonObject{{"runtimes", QJsonArray{runtime}}}).toJson(QJsonDocument::Compact)});
+                    {.status = 0, .output = QJsonDocument(QJsonObject{{"runtimes", QJsonArray{runtime}}}).toJson(QJsonDocument::Compact), .standardError = {}, .sleepSeconds = 0});
         testsupport::runTask(LocalIOSRuns::refreshCatalog(QStringLiteral("/X/Xcode.app/Contents/Developer")));
     }
     static QStringList pickerPhones()
