@@ -122,8 +122,10 @@ void shareOfACore(benchmark::State& state)
     shown.producer->draw(frame);
     QTimer sixtieths;
     sixtieths.setTimerType(Qt::PreciseTimer);
-    sixtieths.setInterval(std::chrono::microseconds(16667));
-    QObject::connect(&sixtieths, &QTimer::timeout, [&] { shown.ring(); });
+    // Qt's timers count whole milliseconds: 16 ms is the nearest to a sixtieth.
+    sixtieths.setInterval(std::chrono::milliseconds(16));
+    int rings = 0;
+    QObject::connect(&sixtieths, &QTimer::timeout, [&] { rings += shown.ring() ? 1 : 0; });
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         const std::chrono::duration<double> cpuBefore = threadCPUTime();
@@ -135,6 +137,7 @@ void shareOfACore(benchmark::State& state)
         sixtieths.stop();
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
         state.counters["core_percent"] = 100 * (threadCPUTime() - cpuBefore).count() / wall.count();
+        state.counters["frames_per_second"] = rings / wall.count();
     }
 }
 
