@@ -129,7 +129,7 @@ private:
         const int doorbell = ::eventfd(0, EFD_CLOEXEC);
         reply(call, Json::array({servicewire::surfaceArgument(0), nullptr}), {newSurface(pixels, shown), doorbell});
         ::close(doorbell);
-        screenChanged(call.arguments[0].get<std::string>(), rotation, pixels);
+        screenChanged(call.arguments[0].get<std::string>(), rotation, QSizeF(pixels) / 2);
     }
 
     // A new surface showing the picture; its memory file's descriptor.
@@ -141,13 +141,15 @@ private:
         return m_surfaces.back()->descriptor();
     }
 
-    void screenChanged(const std::string& device, const QString& rotation, QSize pixels)
+    void screenChanged(const std::string& device, const QString& rotation, QSizeF points)
     {
         callBack(QStringLiteral("screenChangedWithDevice:rotation:width:height:"),
-                 Json::array({device, rotation.toStdString(), pixels.width() / 2.0, pixels.height() / 2.0}));
+                 Json::array({device, rotation.toStdString(), points.width(), points.height()}));
     }
 
-    // The device turned to the orientation: its screen and a surface of it follow.
+    // The device turned to the orientation: its screen and a surface of it
+    // follow. Its display keeps its own upright pixels, "screen.png", and
+    // the points are those of the turned screen.
     void turn(const std::string& device, const QString& orientation, bool readable)
     {
         static const QHash<QString, QString> rotations = {{QStringLiteral("portrait"), QStringLiteral("rot0")},
@@ -155,8 +157,10 @@ private:
                                                           {QStringLiteral("portraitUpsideDown"), QStringLiteral("rot180")},
                                                           {QStringLiteral("landscapeLeft"), QStringLiteral("rot270")}};
         const QString rotation = rotations.value(orientation, QStringLiteral("rot0"));
-        const QImage shown = displayFor(rotation);
+        const QImage shown(m_folder + QStringLiteral("/screen.png"));
         const QSize pixels = shown.isNull() ? QSize(40, 80) : shown.size();
+        const bool onItsSide = rotation == QStringLiteral("rot90") || rotation == QStringLiteral("rot270");
+        const QSizeF points = onItsSide ? QSizeF(pixels.height(), pixels.width()) / 2 : QSizeF(pixels) / 2;
         int memory = -1;
         if (readable) {
             memory = newSurface(pixels, shown);
@@ -165,7 +169,7 @@ private:
             ::ftruncate(memory, 8192);
         }
         const int doorbell = ::eventfd(0, EFD_CLOEXEC);
-        screenChanged(device, rotation, pixels);
+        screenChanged(device, rotation, points);
         callBack(QStringLiteral("surfaceChangedWithDevice:surface:"), Json::array({device, servicewire::surfaceArgument(0)}),
                  {memory, doorbell});
         ::close(doorbell);

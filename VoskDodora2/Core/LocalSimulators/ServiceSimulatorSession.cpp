@@ -23,10 +23,10 @@ const std::array<QString, 4> orientationNames = {QStringLiteral("portrait"), QSt
                                                  QStringLiteral("portraitUpsideDown"), QStringLiteral("landscapeLeft")};
 
 // A frame copied while the simulator was between frames; a few tries.
-std::optional<QImage> wholeFrameOf(const servicewire::SharedSurface& surface)
+std::optional<QImage> wholeFrameOf(const servicewire::SharedSurface& surface, QSize atMost = {})
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (std::optional<QImage> frame = surface.frame())
+        if (std::optional<QImage> frame = surface.frame(atMost))
             return frame;
     }
     return std::nullopt;
@@ -54,9 +54,9 @@ int ServiceSimulatorSession::doorbell() const
     return m_sharedSurface ? m_sharedSurface->doorbell() : -1;
 }
 
-std::optional<QImage> ServiceSimulatorSession::wholeFrame() const
+std::optional<QImage> ServiceSimulatorSession::wholeFrame(QSize atMost) const
 {
-    return m_sharedSurface ? wholeFrameOf(*m_sharedSurface) : std::nullopt;
+    return m_sharedSurface ? wholeFrameOf(*m_sharedSurface, atMost) : std::nullopt;
 }
 
 void ServiceSimulatorSession::key(quint32 usage, bool isDown)

@@ -31,7 +31,7 @@ public:
     void showSurface(std::shared_ptr<const servicewire::SharedSurface> surface);
 
     int doorbell() const override;
-    std::optional<QImage> wholeFrame() const override;
+    std::optional<QImage> wholeFrame(QSize atMost) const override;
 
     void key(quint32 usage, bool isDown) override;
     void press(const QString& button) override;

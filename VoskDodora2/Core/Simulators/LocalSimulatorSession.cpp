@@ -15,6 +15,13 @@ void LocalSimulatorSession::setSurface(std::optional<QImage> surface)
     emit screenChanged();
 }
 
+std::optional<QImage> LocalSimulatorSession::wholeFrame(QSize atMost) const
+{
+    if (!m_surface || atMost.isEmpty() || (atMost.width() >= m_surface->width() && atMost.height() >= m_surface->height()))
+        return m_surface;
+    return m_surface->scaled(atMost.boundedTo(m_surface->size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 void LocalSimulatorSession::applyScreen(const QString& rotation, QSizeF pointSize)
 {
     m_rotation = rotation;

@@ -43,8 +43,9 @@ public:
     // or -1 when nothing rings (the surface then changes only as a whole).
     virtual int doorbell() const { return -1; }
     // One whole frame of the surface, never one the simulator is still
-    // writing; none without a surface or while frames keep coming torn.
-    virtual std::optional<QImage> wholeFrame() const { return m_surface; }
+    // writing, no larger than the size asks (an empty size: full size);
+    // none without a surface or while frames keep coming torn.
+    virtual std::optional<QImage> wholeFrame(QSize atMost) const;
 
     void setSurface(std::optional<QImage> surface);
     void applyScreen(const QString& rotation, QSizeF pointSize);

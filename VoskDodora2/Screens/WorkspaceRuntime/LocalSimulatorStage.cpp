@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QtMath>
 
 #include <unistd.h>
 
@@ -66,8 +67,9 @@ void LocalSimulatorStage::followSession()
     if (key != m_surfaceKey || !surface) {
         m_surfaceKey = key;
         m_frame.reset();
-        takeFrame();
     }
+    // Taken afresh also for a new rotation, which turns the frame's place.
+    takeFrame();
     watchDoorbell();
     update();
 }
@@ -102,8 +104,17 @@ void LocalSimulatorStage::takeFrame()
 {
     if (!m_session || !m_session->surface())
         return;
-    if (std::optional<QImage> frame = m_session->wholeFrame())
+    const QSizeF pixels = framePlace() * devicePixelRatioF();
+    if (std::optional<QImage> frame = m_session->wholeFrame(QSize(qCeil(pixels.width()), qCeil(pixels.height()))))
         m_frame = std::move(frame);
+}
+
+// The frame's rectangle before it is turned with the device, in the stage's pixels.
+QSizeF LocalSimulatorStage::framePlace() const
+{
+    const int degrees = LocalSimulatorStageInput::degreesOf(m_session ? m_session->rotation() : QString());
+    const bool quarter = degrees == 90 || degrees == -90;
+    return quarter ? QSizeF(height(), width()) : QSizeF(size());
 }
 
 void LocalSimulatorStage::paintEvent(QPaintEvent*)
@@ -112,11 +123,9 @@ void LocalSimulatorStage::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     if (!m_frame || m_frame->isNull())
         return;
-    const int degrees = LocalSimulatorStageInput::degreesOf(m_session ? m_session->rotation() : QString());
-    const bool quarter = degrees == 90 || degrees == -90;
-    const QSizeF bounds = quarter ? QSizeF(height(), width()) : QSizeF(size());
+    const QSizeF bounds = framePlace();
     painter.translate(QRectF(rect()).center());
-    painter.rotate(degrees);
+    painter.rotate(LocalSimulatorStageInput::degreesOf(m_session ? m_session->rotation() : QString()));
     painter.drawImage(QRectF(QPointF(-bounds.width() / 2, -bounds.height() / 2), bounds), *m_frame);
     // The last frame of an ended session stays, veiled, so it never reads as live.
     if (m_session && m_session->endedReason()) {
@@ -132,6 +141,13 @@ void LocalSimulatorStage::showEvent(QShowEvent* event)
     // Frames rang while hidden were not taken.
     takeFrame();
     watchDoorbell();
+}
+
+// The frame is taken at the stage's size: a new size takes it again.
+void LocalSimulatorStage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    takeFrame();
 }
 
 void LocalSimulatorStage::hideEvent(QHideEvent* event)

@@ -48,7 +48,7 @@ public:
     // While false no touch, drag or key goes to the simulator; a touch under way lifts.
     void setTakesInput(bool takes);
     bool takesInput() const { return m_takesInput; }
-    // The frame painted last; none while the session has no surface.
+    // The frame painted last, brought down to the stage's pixels; none while the session has no surface.
     const std::optional<QImage>& shownFrame() const { return m_frame; }
     // Whether the simulator's rings repaint the stage now.
     bool listensToDoorbell() const;
@@ -61,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -86,6 +87,7 @@ private:
     static bool isCommand(const QKeyEvent& event);
     void paste();
     QPointF unitOf(QPointF location) const;
+    QSizeF framePlace() const;
 
     QPointer<LocalSimulatorSession> m_session;
     Services m_services;

@@ -329,30 +329,30 @@ TEST_F(LocalSimulatorStageScreenTest, TheToolbarsHomeAndShakeReachTheServiceAndR
     ASSERT_TRUE(waitUntil([&] { return heard(QStringLiteral("shakeWithDevice:")).size() == 1; })) << "Shake never reached the service";
     EXPECT_EQ(heard(QStringLiteral("shakeWithDevice:")).front(), QJsonArray({harborDevice}));
 
-    // A quarter turn: the service's new surface lies on its side, and the stage with it.
+    // A quarter turn: the service's new surface comes, and the stage lies on its side.
     LocalSimulatorStage* stage = column->stage();
-    const auto turnAndWait = [&](const QString& orientation, QSize framePixels) {
+    const auto turnAndWait = [&](const QString& orientation, const QString& rotation) {
         VoskToolbarIconButton* rotate = toolbarButton(workspace, QStringLiteral("Rotate"));
         if (!rotate)
             return false;
         rotate->click();
+        const bool onItsSide = rotation == QStringLiteral("rot90") || rotation == QStringLiteral("rot270");
         return waitUntil([&] {
             const QList<QJsonArray> turns = heard(QStringLiteral("rotateWithDevice:to:reply:"));
-            return !turns.isEmpty() && turns.last()[1].toString() == orientation && stage->shownFrame() &&
-                   stage->shownFrame()->size() == framePixels;
+            return !turns.isEmpty() && turns.last()[1].toString() == orientation && column->session()->rotation() == rotation &&
+                   stage->shownFrame() && (stage->width() > stage->height()) == onItsSide;
         });
     };
-    ASSERT_TRUE(turnAndWait(QStringLiteral("landscapeRight"), QSize(1748, 804))) << "the turned frame never arrived";
-    EXPECT_TRUE(waitUntil([&] { return std::abs(double(stage->width()) / stage->height() - 874.0 / 402) < 0.02; }))
-        << "the stage did not turn with the screen";
-    // Red stays at the top left of the picture the person sees.
+    ASSERT_TRUE(turnAndWait(QStringLiteral("landscapeRight"), QStringLiteral("rot90"))) << "the turned screen never arrived";
+    EXPECT_NEAR(double(stage->width()) / stage->height(), 874.0 / 402, 0.02) << "the stage did not turn with the screen";
+    // The display's top left, red, shows at the top right once turned a quarter clockwise.
     const QSize area(stage->width() / 10, stage->height() / 6);
-    const QRect topLeft(QPoint(stage->width() / 20, stage->height() / 20), area);
-    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(stage).countNear(stage, topLeft, Qt::red) >= area.width() * area.height() * 9 / 10; }));
+    const QRect topRight(QPoint(stage->width() * 8 / 10, stage->height() / 20), area);
+    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(stage).countNear(stage, topRight, Qt::red) >= area.width() * area.height() * 9 / 10; }));
     // Back upright for the tests that follow.
-    ASSERT_TRUE(turnAndWait(QStringLiteral("portraitUpsideDown"), QSize(804, 1748)));
-    ASSERT_TRUE(turnAndWait(QStringLiteral("landscapeLeft"), QSize(1748, 804)));
-    ASSERT_TRUE(turnAndWait(QStringLiteral("portrait"), QSize(804, 1748)));
+    ASSERT_TRUE(turnAndWait(QStringLiteral("portraitUpsideDown"), QStringLiteral("rot180")));
+    ASSERT_TRUE(turnAndWait(QStringLiteral("landscapeLeft"), QStringLiteral("rot270")));
+    ASSERT_TRUE(turnAndWait(QStringLiteral("portrait"), QStringLiteral("rot0")));
 }
 
 // Last of the suite: the service goes for good.

@@ -76,7 +76,10 @@ public:
     }
 
     int doorbell() const override { return m_doorbell; }
-    std::optional<QImage> wholeFrame() const override { return m_liveFrame ? m_liveFrame : surface(); }
+    std::optional<QImage> wholeFrame(QSize atMost) const override
+    {
+        return m_liveFrame ? m_liveFrame : LocalSimulatorSession::wholeFrame(atMost);
+    }
     // The descriptor the stage watches for new frames (the test owns it).
     void setDoorbell(int doorbell) { m_doorbell = doorbell; }
     // What the shared surface holds now, as the simulator drew it without a word.

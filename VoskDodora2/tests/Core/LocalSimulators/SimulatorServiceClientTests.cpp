@@ -204,6 +204,7 @@ TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderOnlyWhenTheServiceTurnsAn
 {
     SimulatorServiceClient client(services());
     const auto session = attach(client);
+    const qint64 attachedSurface = session->surface()->cacheKey();
     for (int turn = 0; turn < 5; ++turn)
         EXPECT_EQ(testsupport::runTask(session->rotate()), std::nullopt);
     QStringList sent;
@@ -211,10 +212,12 @@ TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderOnlyWhenTheServiceTurnsAn
         sent.append(QJsonDocument::fromJson(arguments.toUtf8()).array().at(1).toString());
     EXPECT_EQ(sent, (QStringList{"landscapeRight", "portraitUpsideDown", "landscapeLeft", "portrait", "landscapeRight"}));
 
-    // The turned screen follows each turn as a new surface.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return session->rotation() == QStringLiteral("rot90") && session->surface() &&
-                                             session->surface()->size() == QSize(80, 40); },
+    // The turned screen follows each turn as a new surface of the display's own pixels.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->rotation() == QStringLiteral("rot90") && session->pointSize() == QSizeF(40, 20); },
                                 testsupport::hangLimitInMilliseconds));
+    ASSERT_TRUE(session->surface());
+    EXPECT_NE(session->surface()->cacheKey(), attachedSurface);
+    EXPECT_EQ(session->surface()->size(), QSize(40, 80));
     EXPECT_EQ(session->endedReason(), std::nullopt);
 
     // A refused turn leaves the next turn the same one.

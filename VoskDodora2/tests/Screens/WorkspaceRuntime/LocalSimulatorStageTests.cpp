@@ -293,5 +293,19 @@ TEST_F(LocalSimulatorStageTest, TheDoorbellRepaintsOnlyWhileTheStageShowsAndAnEn
     ::close(doorbell);
 }
 
+TEST_F(LocalSimulatorStageTest, TheFrameIsTakenAtTheStagesPixelsAgainAtEachSizeAndNeverLargerThanTheSurface)
+{
+    QImage large(800, 1600, QImage::Format_ARGB32);
+    large.fill(Qt::darkMagenta);
+    session->setScreen(large);
+    ASSERT_TRUE(stage->shownFrame());
+    EXPECT_EQ(stage->shownFrame()->size(), QSize(200, 400));
+    stage->resize(400, 800);
+    EXPECT_EQ(stage->shownFrame()->size(), QSize(400, 800)) << "a settled screen stays coarse after the stage grew";
+    stage->resize(1000, 2000);
+    EXPECT_EQ(stage->shownFrame()->size(), QSize(800, 1600));
+    EXPECT_EQ(stage->grab().toImage().pixelColor(500, 1000), QColor(Qt::darkMagenta));
+}
+
 } // namespace
 } // namespace vosk::local_simulator_stage_tests
