@@ -114,6 +114,19 @@ std::optional<QImage> SharedSurface::frame() const
     return copy;
 }
 
+std::optional<QImage> SharedSurface::frame(QSize atMost) const
+{
+    if (atMost.isEmpty() || (atMost.width() >= size().width() && atMost.height() >= size().height()))
+        return frame();
+    const std::uint64_t before = frameCounter();
+    if (before % 2 != 0)
+        return std::nullopt;
+    QImage smaller = pixels().scaled(atMost.boundedTo(size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (frameCounter() != before)
+        return std::nullopt;
+    return smaller;
+}
+
 std::unique_ptr<WritableSurface> WritableSurface::create(std::uint64_t surfaceID, QSize size)
 {
     const auto bytesPerRow = std::uint32_t(size.width() * 4);

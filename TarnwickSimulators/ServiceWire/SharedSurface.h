@@ -50,6 +50,9 @@ public:
     static QImage liveImage(const std::shared_ptr<const SharedSurface>& surface);
     // A copy of one whole frame; none while the producer keeps writing.
     std::optional<QImage> frame() const;
+    // The same, brought down to a smaller size by taking the nearest pixels,
+    // so that only the pixels kept are read; at full size when not smaller.
+    std::optional<QImage> frame(QSize atMost) const;
 
 private:
     SharedSurface(int memfd, int doorbell, const uchar* mapping, std::size_t length, Header header);

@@ -7,7 +7,9 @@
 //   "attach": "surface" (default), "error" (with "error": text), "empty"
 //             (no surface, no text), "unsealed" (a memory file anyone could
 //             resize), "silent" (never answers), "crash"
-//   "rotate": "ok" (default), "error" (with "error": text), "silent", "crash"
+//   "rotate": "ok" (default: the turned screen follows as a new surface),
+//             "unreadable" (the new surface is a memory file anyone could
+//             resize), "error" (with "error": text), "silent", "crash"
 //   "rotation": the rotation reported after an attach ("rot0" ...)
 //   "size": [width, height] of the surface in pixels; points are half.
 // An attach's surface shows "screen.png" of the folder as the device's
@@ -20,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,15 +126,55 @@ private:
         const QString rotation = behaviour.value(QStringLiteral("rotation")).toString(QStringLiteral("rot0"));
         const QImage shown = displayFor(rotation);
         const QSize pixels = shown.isNull() ? QSize(size[0].toInt(), size[1].toInt()) : shown.size();
+        const int doorbell = ::eventfd(0, EFD_CLOEXEC);
+        reply(call, Json::array({servicewire::surfaceArgument(0), nullptr}), {newSurface(pixels, shown), doorbell});
+        ::close(doorbell);
+        screenChanged(call.arguments[0].get<std::string>(), rotation, QSizeF(pixels) / 2);
+    }
+
+    // A new surface showing the picture; its memory file's descriptor.
+    int newSurface(QSize pixels, const QImage& shown)
+    {
         m_surfaces.push_back(servicewire::WritableSurface::create(m_surfaces.size() + 1, pixels));
         if (!shown.isNull())
             m_surfaces.back()->draw(shown);
-        const int doorbell = ::eventfd(0, EFD_CLOEXEC);
-        reply(call, Json::array({servicewire::surfaceArgument(0), nullptr}), {m_surfaces.back()->descriptor(), doorbell});
-        ::close(doorbell);
-        const std::string device = call.arguments[0].get<std::string>();
+        return m_surfaces.back()->descriptor();
+    }
+
+    void screenChanged(const std::string& device, const QString& rotation, QSizeF points)
+    {
         callBack(QStringLiteral("screenChangedWithDevice:rotation:width:height:"),
-                 Json::array({device, rotation.toStdString(), pixels.width() / 2.0, pixels.height() / 2.0}));
+                 Json::array({device, rotation.toStdString(), points.width(), points.height()}));
+    }
+
+    // The device turned to the orientation: its screen and a surface of it
+    // follow. Its display keeps its own upright pixels, "screen.png", and
+    // the points are those of the turned screen.
+    void turn(const std::string& device, const QString& orientation, bool readable)
+    {
+        static const QHash<QString, QString> rotations = {{QStringLiteral("portrait"), QStringLiteral("rot0")},
+                                                          {QStringLiteral("landscapeRight"), QStringLiteral("rot90")},
+                                                          {QStringLiteral("portraitUpsideDown"), QStringLiteral("rot180")},
+                                                          {QStringLiteral("landscapeLeft"), QStringLiteral("rot270")}};
+        const QString rotation = rotations.value(orientation, QStringLiteral("rot0"));
+        const QImage shown(m_folder + QStringLiteral("/screen.png"));
+        const QSize pixels = shown.isNull() ? QSize(40, 80) : shown.size();
+        const bool onItsSide = rotation == QStringLiteral("rot90") || rotation == QStringLiteral("rot270");
+        const QSizeF points = onItsSide ? QSizeF(pixels.height(), pixels.width()) / 2 : QSizeF(pixels) / 2;
+        int memory = -1;
+        if (readable) {
+            memory = newSurface(pixels, shown);
+        } else {
+            memory = ::memfd_create("loose", MFD_CLOEXEC);
+            ::ftruncate(memory, 8192);
+        }
+        const int doorbell = ::eventfd(0, EFD_CLOEXEC);
+        screenChanged(device, rotation, points);
+        callBack(QStringLiteral("surfaceChangedWithDevice:surface:"), Json::array({device, servicewire::surfaceArgument(0)}),
+                 {memory, doorbell});
+        ::close(doorbell);
+        if (!readable)
+            ::close(memory);
     }
 
     // What the device's display holds: the upright screen turned back by the rotation.
@@ -157,10 +200,13 @@ private:
             std::raise(SIGKILL);
         if (how == QStringLiteral("silent"))
             return;
-        if (how == QStringLiteral("error"))
+        if (how == QStringLiteral("error")) {
             reply(call, Json::array({behaviour.value(QStringLiteral("error")).toString().toStdString()}));
-        else
-            reply(call, Json::array({nullptr}));
+            return;
+        }
+        reply(call, Json::array({nullptr}));
+        turn(call.arguments[0].get<std::string>(), QString::fromStdString(call.arguments[1].get<std::string>()),
+             how != QStringLiteral("unreadable"));
     }
 
     QString m_folder;

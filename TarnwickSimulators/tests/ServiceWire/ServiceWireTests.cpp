@@ -1,3 +1,4 @@
+#include "ServiceWire/SharedSurface.h"
 #include "ServiceWire/WireChannel.h"
 #include "ServiceWire/WireMessage.h"
 
@@ -102,4 +103,32 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
     ::shutdown(pair.app, SHUT_RDWR);
     ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
     EXPECT_FALSE(service.send(QByteArray(maximumDatagramBytes + 1, 'x')));
+}
+
+TEST(SharedSurface, ASmallerFrameTakesTheNearestPixelsAndNoneWhileAFrameIsHalfWritten)
+{
+    std::unique_ptr<WritableSurface> producer = WritableSurface::create(1, QSize(40, 80));
+    ASSERT_TRUE(producer);
+    QImage picture(40, 80, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    producer->draw(picture);
+    const std::shared_ptr<const SharedSurface> surface = SharedSurface::adopt(::dup(producer->descriptor()));
+    ASSERT_TRUE(surface);
+
+    const std::optional<QImage> smaller = surface->frame(QSize(10, 20));
+    ASSERT_TRUE(smaller);
+    EXPECT_EQ(smaller->size(), QSize(10, 20));
+    EXPECT_EQ(smaller->pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(smaller->pixelColor(7, 2), QColor(Qt::blue));
+    EXPECT_EQ(smaller->pixelColor(2, 15), QColor(Qt::blue));
+    EXPECT_EQ(surface->frame(QSize(400, 800))->size(), QSize(40, 80)) << "a frame never grows";
+    EXPECT_EQ(surface->frame(QSize())->size(), QSize(40, 80));
+
+    producer->beginFrame();
+    EXPECT_FALSE(surface->frame(QSize(10, 20)));
+    producer->endFrame();
+    EXPECT_TRUE(surface->frame(QSize(10, 20)));
 }

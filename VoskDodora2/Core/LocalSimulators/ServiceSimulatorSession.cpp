@@ -23,10 +23,10 @@ const std::array<QString, 4> orientationNames = {QStringLiteral("portrait"), QSt
                                                  QStringLiteral("portraitUpsideDown"), QStringLiteral("landscapeLeft")};
 
 // A frame copied while the simulator was between frames; a few tries.
-std::optional<QImage> wholeFrame(const servicewire::SharedSurface& surface)
+std::optional<QImage> wholeFrameOf(const servicewire::SharedSurface& surface, QSize atMost = {})
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (std::optional<QImage> frame = surface.frame())
+        if (std::optional<QImage> frame = surface.frame(atMost))
             return frame;
     }
     return std::nullopt;
@@ -49,6 +49,16 @@ void ServiceSimulatorSession::showSurface(std::shared_ptr<const servicewire::Sha
     setSurface(m_sharedSurface ? std::optional(servicewire::SharedSurface::liveImage(m_sharedSurface)) : std::nullopt);
 }
 
+int ServiceSimulatorSession::doorbell() const
+{
+    return m_sharedSurface ? m_sharedSurface->doorbell() : -1;
+}
+
+std::optional<QImage> ServiceSimulatorSession::wholeFrame(QSize atMost) const
+{
+    return m_sharedSurface ? wholeFrameOf(*m_sharedSurface, atMost) : std::nullopt;
+}
+
 void ServiceSimulatorSession::key(quint32 usage, bool isDown)
 {
     m_client.send(QStringLiteral("keyWithDevice:usage:isDown:"), duzudevi::Json::array({device(), usage, isDown}));
@@ -59,6 +69,13 @@ void ServiceSimulatorSession::press(const QString& button)
     m_client.send(QStringLiteral("pressWithDevice:button:"), duzudevi::Json::array({device(), button}));
 }
 
+QCoro::Task<> ServiceSimulatorSession::paste(QString text)
+{
+    const QString udid = device();
+    const QString developerDirectory = m_install.developerDirectory;
+    co_await LocalSimulators::paste(text, udid, developerDirectory);
+}
+
 void ServiceSimulatorSession::shake()
 {
     m_client.send(QStringLiteral("shakeWithDevice:"), duzudevi::Json::array({device()}));
@@ -67,12 +84,15 @@ void ServiceSimulatorSession::shake()
 QCoro::Task<std::optional<QString>> ServiceSimulatorSession::rotate()
 {
     SimulatorServiceConnection* connection = m_client.connect();
-    if (!connection)
+    if (!connection) {
+        setRotationFailure(notAttachedText);
         co_return notAttachedText;
-    m_orientation = (m_orientation + 1) % 4;
+    }
+    // The turn counts once the service has made it: a refused turn leaves the next one the same.
+    const int turned = (m_orientation + 1) % 4;
     // A connection that goes before its reply ends the wait.
     auto outcome = std::make_shared<duzudevi::FirstOutcome<std::optional<QString>>>();
-    const duzudevi::Json arguments = duzudevi::Json::array({device(), orientationNames[std::size_t(m_orientation)]});
+    const duzudevi::Json arguments = duzudevi::Json::array({device(), orientationNames[std::size_t(turned)]});
     const bool sent = connection->call(QStringLiteral("rotateWithDevice:to:reply:"), arguments,
                                        [outcome](const servicewire::WireMessage* reply, const QList<int>& descriptors) {
                                            ServiceSurface::closeAll(descriptors);
@@ -83,10 +103,20 @@ QCoro::Task<std::optional<QString>> ServiceSimulatorSession::rotate()
                                            else
                                                outcome->settle(std::optional<QString>());
                                        });
-    if (!sent)
+    QPointer<ServiceSimulatorSession> self(this);
+    if (!sent) {
+        setRotationFailure(SimulatorServiceClient::stoppedText);
         co_return SimulatorServiceClient::stoppedText;
+    }
     const QFuture<std::optional<QString>> replied = outcome->future();
-    co_return co_await replied;
+    std::optional<QString> failure = co_await replied;
+    if (!self)
+        co_return failure;
+    if (failure)
+        self->setRotationFailure(*failure);
+    else
+        self->m_orientation = turned;
+    co_return failure;
 }
 
 QImage ServiceSimulatorSession::upright(const QImage& frame, const QString& rotation)
@@ -107,7 +137,7 @@ QCoro::Task<std::optional<QImage>> ServiceSimulatorSession::snapshot()
 {
     if (!m_sharedSurface)
         co_return std::nullopt;
-    const std::optional<QImage> frame = wholeFrame(*m_sharedSurface);
+    const std::optional<QImage> frame = wholeFrameOf(*m_sharedSurface);
     if (!frame)
         co_return std::nullopt;
     co_return upright(*frame, rotation());

@@ -30,8 +30,12 @@ public:
     // The shared screen, kept alive while any image of it is.
     void showSurface(std::shared_ptr<const servicewire::SharedSurface> surface);
 
+    int doorbell() const override;
+    std::optional<QImage> wholeFrame(QSize atMost) const override;
+
     void key(quint32 usage, bool isDown) override;
     void press(const QString& button) override;
+    QCoro::Task<> paste(QString text) override;
     void shake() override;
     // A quarter turn: "landscapeRight", "portraitUpsideDown", "landscapeLeft", "portrait" in turn.
     QCoro::Task<std::optional<QString>> rotate() override;

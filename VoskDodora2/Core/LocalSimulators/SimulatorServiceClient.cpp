@@ -37,7 +37,7 @@ void settleAttach(duzudevi::FirstOutcome<SurfacePointer>& outcome, const service
         return;
     }
     const QString reason = arguments[1].is_string() ? QString::fromStdString(arguments[1].get<std::string>())
-                                                    : QStringLiteral("The simulator's screen could not be read.");
+                                                    : SimulatorServiceClient::unreadableScreenText;
     outcome.fail(std::make_exception_ptr(AttachFailure(reason)));
 }
 
@@ -204,8 +204,8 @@ void SimulatorServiceClient::apply(const servicewire::WireMessage& message, cons
     if (message.selector == QStringLiteral("surfaceChangedWithDevice:surface:")) {
         const SurfacePointer surface = ServiceSurface::take(arguments[1], descriptors);
         session->showSurface(surface);
-        if (surface)
-            session->setEndedReason(std::nullopt);
+        // A screen that cannot be read ends the live picture rather than leave the last frame standing.
+        session->setEndedReason(surface ? std::nullopt : std::optional(unreadableScreenText));
         return;
     }
     ServiceSurface::closeAll(descriptors);

@@ -43,6 +43,7 @@ public:
     };
 
     static inline const QString stoppedText = QStringLiteral("The simulator service stopped.");
+    static inline const QString unreadableScreenText = QStringLiteral("The simulator's screen could not be read.");
     static constexpr std::chrono::seconds attachLimit{30};
 
     static SimulatorServiceClient& shared();

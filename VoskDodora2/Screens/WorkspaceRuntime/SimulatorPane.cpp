@@ -3,20 +3,20 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
-#include "Core/Simulators/SimulatorManager.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/SimulatorPaneRules.h"
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
-#include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorZoom.h"
 
 #include <QPointer>
 
 namespace vosk {
 
-SimulatorPane::Services SimulatorPane::Services::application(const QString& chatID)
+SimulatorPane::Services SimulatorPane::Services::application()
 {
-    return {&LocalSimulatorSessions::shared(), &SimulatorSessionStore::manager(chatID), &AccessRequestStore::shared()};
+    return {&LocalSimulatorSessions::shared(), &AccessRequestStore::shared(), LocalSimulatorStage::Services::application()};
 }
 
 SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* parent)
@@ -33,7 +33,6 @@ SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* 
     connect(m_services.sessions, &LocalSimulatorSessions::sessionChanged, this, followChat);
     connect(m_services.sessions, &LocalSimulatorSessions::startingChanged, this, followChat);
     connect(m_services.accessRequests, &AccessRequestStore::requestsChanged, this, followChat);
-    connect(m_services.manager, &SimulatorManager::lastSnapshotChanged, this, &SimulatorPane::follow);
     follow();
 }
 
@@ -42,22 +41,21 @@ LocalSimulatorStartingColumn* SimulatorPane::startingColumn() const
     return m_starting;
 }
 
-SimulatorScreenView* SimulatorPane::screenView() const
+LocalSimulatorColumn* SimulatorPane::column() const
 {
-    return m_screen;
+    return m_column;
 }
 
 SimulatorAnnotationOverlay* SimulatorPane::annotationOverlay() const
 {
-    return m_overlay;
+    return m_column && m_column->annotationOverlay()->isVisibleTo(m_column) ? m_column->annotationOverlay() : nullptr;
 }
 
 void SimulatorPane::resizeEvent(QResizeEvent*)
 {
-    for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_screen)})
+    for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_column)})
         if (child)
             child->setGeometry(rect());
-    placeOverlay();
 }
 
 void SimulatorPane::follow()
@@ -70,7 +68,7 @@ void SimulatorPane::follow()
 
 void SimulatorPane::showStarting()
 {
-    delete m_screen.data();
+    delete m_column.data();
     const QString chatID = m_state.chatID();
     const std::optional<SimulatorSessionStore::SimulatorRunTarget>& target = m_state.simulatorTarget();
     const std::optional<SimulatorPick> pick =
@@ -88,20 +86,14 @@ void SimulatorPane::showStarting()
     m_starting->setShowsSpinner(starting);
 }
 
+// A column per session: a newly attached simulator gets a stage of its own.
 void SimulatorPane::showScreen()
 {
     delete m_starting.data();
-    if (!m_screen) {
-        m_screen = new SimulatorScreenView(this);
-        m_screen->setGeometry(rect());
-        m_screen->show();
-        connect(m_screen, &SimulatorScreenView::screenFrameChanged, this, &SimulatorPane::placeOverlay);
-    }
-    m_screen->setScreen(m_services.manager->lastSnapshot());
-    m_screen->setFlashOpacity(m_state.simulatorScreenshotFlashOpacity());
-
-    const bool annotating = m_state.isSimulatorAnnotationMode();
-    if (annotating && !m_overlay) {
+    LocalSimulatorSession* session = m_services.sessions->session(m_state.chatID());
+    if (m_column && m_column->session() != session)
+        delete m_column.data();
+    if (!m_column) {
         QPointer<WorkspaceState> state(&m_state);
         AnnotationStrokesBinding strokes;
         strokes.read = [state] { return state ? state->simulatorAnnotationStrokes() : QList<SimulatorAnnotationStroke>(); };
@@ -109,21 +101,20 @@ void SimulatorPane::showScreen()
             if (state)
                 state->setSimulatorAnnotationStrokes(drawn);
         };
-        m_overlay = new SimulatorAnnotationOverlay(std::move(strokes), m_screen);
-        m_overlay->show();
-    } else if (!annotating) {
-        delete m_overlay.data();
+        m_column = new LocalSimulatorColumn(session, std::move(strokes), m_services.stage, this);
+        m_column->setBottomPadding(16);
+        m_column->setGeometry(rect());
+        m_column->show();
+        // A session's screen grows in where the starting column stood.
+        LocalSimulatorZoom::arrive(m_column);
+        connect(m_column, &LocalSimulatorColumn::exitFullScreenRequested, this,
+                [this] { m_state.setSimulatorFullScreenPresented(false); });
     }
-    placeOverlay();
-    if (m_overlay)
-        m_overlay->update();
-}
-
-// The strokes are fractions of the screen, so the surface covers exactly it.
-void SimulatorPane::placeOverlay()
-{
-    if (m_overlay && m_screen)
-        m_overlay->setGeometry(m_screen->screenFrame());
+    m_column->setFullScreen(m_state.isSimulatorFullScreenPresented());
+    m_column->setStarting(m_services.sessions->isStarting(m_state.chatID()));
+    m_column->setFlashOpacity(m_state.simulatorScreenshotFlashOpacity());
+    m_column->setAnnotationMode(m_state.isSimulatorAnnotationMode());
+    m_column->strokesChanged();
 }
 
 } // namespace vosk

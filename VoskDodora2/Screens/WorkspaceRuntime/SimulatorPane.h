@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/WorkspaceRuntime/LocalSimulatorStage.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,32 +11,32 @@ class AccessRequestStore;
 class LocalSimulatorSessions;
 class LocalSimulatorStartingColumn;
 class SimulatorAnnotationOverlay;
-class SimulatorManager;
-class SimulatorScreenView;
+class LocalSimulatorColumn;
 class WorkspaceState;
 
 // The simulator in the runtime pane: until the chat's simulator is
 // attached, the starting placeholder of the device its run uses; then the
-// simulator's screen, with the drawing surface over it while the person
-// annotates and the capture flash. Follows the workspace's state and the
-// chat's run. Main thread only.
+// simulator's column, its live screen with the drawing surface and the
+// capture flash. Follows the workspace's state and the chat's run. Main
+// thread only.
 class SimulatorPane final : public QWidget {
     Q_OBJECT
 
 public:
     struct Services {
         LocalSimulatorSessions* sessions = nullptr;
-        SimulatorManager* manager = nullptr;
         AccessRequestStore* accessRequests = nullptr;
+        // Where the screen's touches and keys go.
+        LocalSimulatorStage::Services stage;
 
-        static Services application(const QString& chatID);
+        static Services application();
     };
 
     SimulatorPane(WorkspaceState& state, Services services, QWidget* parent = nullptr);
 
     // Each while it shows, else none.
     LocalSimulatorStartingColumn* startingColumn() const;
-    SimulatorScreenView* screenView() const;
+    LocalSimulatorColumn* column() const;
     SimulatorAnnotationOverlay* annotationOverlay() const;
 
 protected:
@@ -44,13 +46,11 @@ private:
     void follow();
     void showStarting();
     void showScreen();
-    void placeOverlay();
 
     WorkspaceState& m_state;
     Services m_services;
     QPointer<LocalSimulatorStartingColumn> m_starting;
-    QPointer<SimulatorScreenView> m_screen;
-    QPointer<SimulatorAnnotationOverlay> m_overlay;
+    QPointer<LocalSimulatorColumn> m_column;
 };
 
 } // namespace vosk

@@ -1,6 +1,8 @@
 #include "Screens/WorkspaceRuntime/WorkspaceSimulator.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
+#include "Core/LocalRuns/IOSSimulatorChoice.h"
+#include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Simulators/LocalSimulatorSession.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Simulators/SimulatorManager.h"
@@ -17,6 +19,7 @@
 #include "Screens/Workspace/WorkspaceRoadmapSurface.h"
 #include "Screens/WorkspaceRuntime/AnnotatedPicture.h"
 #include "Screens/WorkspaceRuntime/CaptureFlashDriver.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorPicker.h"
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 #include "Screens/WorkspaceRuntime/RuntimeShowHide.h"
 #include "Screens/WorkspaceRuntime/SimulatorEraseConfirmation.h"
@@ -67,6 +70,28 @@ void WorkspaceSimulator::install(WorkspacePieces& pieces)
     pieces.runtime.simulatorSession = [](const QString& chatID) -> SimulatorSessionControls* {
         return LocalSimulatorSessions::shared().session(chatID);
     };
+    pieces.runtimeToolbarControls.simulatorPicker = makePicker;
+}
+
+// A pick is kept for the repository and runs its app again on that simulator.
+QWidget* WorkspaceSimulator::makePicker(ProjectWorkspaceView& workspace, bool)
+{
+    const std::optional<SimulatorSessionStore::SimulatorRunTarget>& target = workspace.state().simulatorTarget();
+    if (!target)
+        return nullptr;
+    const std::optional<SimulatorPick> current = LocalIOSRuns::choosePick(target->repository, std::nullopt);
+    if (!current)
+        return nullptr;
+    auto* picker = new LocalSimulatorPicker(LocalIOSRuns::catalog(), *current, std::nullopt);
+    QPointer<ProjectWorkspaceView> shown(&workspace);
+    const SimulatorSessionStore::SimulatorRunTarget picked = *target;
+    connect(picker, &LocalSimulatorPicker::picked, picker, [shown, picked](const SimulatorPick& pick) {
+        LocalIOSRuns::setPick(pick, picked.repository);
+        LocalSimulatorSessions::shared().setPick(LocalRuns::runKey(picked.repository), pick);
+        if (shown)
+            of(*shown).runStart().start(picked);
+    });
+    return picker;
 }
 
 void WorkspaceSimulator::attach(ProjectWorkspaceView& workspace)
@@ -77,7 +102,7 @@ void WorkspaceSimulator::attach(ProjectWorkspaceView& workspace)
 QWidget* WorkspaceSimulator::makePane(ProjectWorkspaceView& workspace, QWidget* parent)
 {
     of(workspace);
-    return new SimulatorPane(workspace.state(), SimulatorPane::Services::application(workspace.state().chatID()), parent);
+    return new SimulatorPane(workspace.state(), SimulatorPane::Services::application(), parent);
 }
 
 WorkspaceSimulator& WorkspaceSimulator::of(ProjectWorkspaceView& workspace)

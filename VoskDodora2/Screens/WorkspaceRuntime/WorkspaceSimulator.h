@@ -31,6 +31,8 @@ public:
     static RuntimeCapturePiece::SimulatorHooks captureHooks();
     // The simulator pane, for the runtime column and the cover over a narrow chat.
     static QWidget* makePane(ProjectWorkspaceView& workspace, QWidget* parent);
+    // The toolbar's menu of the simulator the chat's run uses; none without a run target or a simulator to offer.
+    static QWidget* makePicker(ProjectWorkspaceView& workspace, bool inColumn);
     static WorkspaceSimulator& of(ProjectWorkspaceView& workspace);
 
     explicit WorkspaceSimulator(ProjectWorkspaceView& workspace);

@@ -17,7 +17,8 @@
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
-#include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorStage.h"
 #include "Support/FakeLocalSimulatorSession.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -209,7 +210,7 @@ TEST_F(WorkspaceSimulatorScreenTest, TheComposersScreenMenuAttachesTheSimulators
     }
     ASSERT_TRUE(workspace->state().isSideBySide());
     SimulatorPane* pane = shownPane(workspace);
-    ASSERT_TRUE(waitUntil([&] { return pane && pane->screenView(); })) << "the attached simulator's screen does not show";
+    ASSERT_TRUE(waitUntil([&] { return pane && pane->column(); })) << "the attached simulator's screen does not show";
 
     ComposerLeadingControl* control = nullptr;
     const auto composerControl = [&] {
@@ -236,9 +237,9 @@ TEST_F(WorkspaceSimulatorScreenTest, TheComposersScreenMenuAttachesTheSimulators
     ASSERT_TRUE(waitUntil([&] { return workspace->chatViewModel()->pendingAttachments().size() == 1; }))
         << "the screenshot attached no picture";
     // The flash comes and goes over the screen, which then shows as pictured.
-    const QRect middle(pane->screenView()->screenFrame().center() - QPoint(10, 10), QSize(20, 20));
+    const QRect middle(pane->column()->screenFrame().center() - QPoint(10, 10), QSize(20, 20));
     EXPECT_TRUE(waitUntil([&] {
-        return Screenshot::of(pane->screenView()).countNear(pane->screenView(), middle, screenColour) >= 380;
+        return Screenshot::of(pane->column()).countNear(pane->column(), middle, screenColour) >= 380;
     })) << "the pane does not show the simulator's screen";
 
     ASSERT_TRUE(chooseFromAttachmentMenu(QStringLiteral("Annotate")));

@@ -16,10 +16,15 @@ namespace vosk::tests {
 // each snapshot until it releases it, and erasing and presses are counted.
 class FakeLocalSimulatorSession final : public LocalSimulatorSession {
 public:
-    explicit FakeLocalSimulatorSession(SimulatorPick pick, std::optional<QImage> screen = std::nullopt)
-        : m_pick(std::move(pick))
+    // The screen is also the surface the stage shows, a point to a pixel.
+    explicit FakeLocalSimulatorSession(SimulatorPick pick, std::optional<QImage> screen = std::nullopt, QString device = {})
+        : LocalSimulatorSession(std::move(device))
+        , m_pick(std::move(pick))
         , m_screen(std::move(screen))
     {
+        setSurface(m_screen);
+        if (m_screen)
+            applyScreen(QStringLiteral("rot0"), QSizeF(m_screen->size()));
     }
 
     SimulatorPick pick() const override { return m_pick; }
@@ -47,8 +52,22 @@ public:
         m_presses.append(QStringLiteral("key %1 %2").arg(usage).arg(isDown ? QStringLiteral("down") : QStringLiteral("up")));
     }
     void press(const QString& button) override { m_presses.append(button); }
+    QCoro::Task<> paste(QString text) override
+    {
+        m_presses.append(QStringLiteral("paste ") + text);
+        co_return;
+    }
     void shake() override { m_presses.append(QStringLiteral("shake")); }
-    QCoro::Task<std::optional<QString>> rotate() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> rotate() override
+    {
+        m_presses.append(QStringLiteral("rotate"));
+        std::optional<QString> failure = m_rotationFailure;
+        if (failure)
+            setRotationFailure(*failure);
+        co_return failure;
+    }
+    // What the rotations answer from now on.
+    void answerRotations(std::optional<QString> failure) { m_rotationFailure = std::move(failure); }
     bool isDark() const override { return m_isDark; }
     QCoro::Task<> setDark(bool dark) override
     {
@@ -56,7 +75,22 @@ public:
         co_return;
     }
 
-    void setScreen(std::optional<QImage> screen) { m_screen = std::move(screen); }
+    int doorbell() const override { return m_doorbell; }
+    std::optional<QImage> wholeFrame(QSize atMost) const override
+    {
+        return m_liveFrame ? m_liveFrame : LocalSimulatorSession::wholeFrame(atMost);
+    }
+    // The descriptor the stage watches for new frames (the test owns it).
+    void setDoorbell(int doorbell) { m_doorbell = doorbell; }
+    // What the shared surface holds now, as the simulator drew it without a word.
+    void drawLive(QImage frame) { m_liveFrame = std::move(frame); }
+
+    // The picture snapshots answer and the surface shown.
+    void setScreen(std::optional<QImage> screen)
+    {
+        m_screen = std::move(screen);
+        setSurface(m_screen);
+    }
     // Snapshots wait from now on until release().
     void holdSnapshots()
     {
@@ -83,6 +117,9 @@ private:
     int m_erases = 0;
     QStringList m_presses;
     bool m_isDark = false;
+    std::optional<QString> m_rotationFailure;
+    int m_doorbell = -1;
+    std::optional<QImage> m_liveFrame;
 };
 
 } // namespace vosk::tests

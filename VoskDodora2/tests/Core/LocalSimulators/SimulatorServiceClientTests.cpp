@@ -200,10 +200,11 @@ TEST_F(SimulatorServiceClientTest, aKilledServiceIsReattachedThreeTimesAndTheFou
     EXPECT_EQ(client.restarts(), 4);
 }
 
-TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderAndALostServiceEndsTheWait)
+TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderOnlyWhenTheServiceTurnsAndALostServiceEndsTheWait)
 {
     SimulatorServiceClient client(services());
     const auto session = attach(client);
+    const qint64 attachedSurface = session->surface()->cacheKey();
     for (int turn = 0; turn < 5; ++turn)
         EXPECT_EQ(testsupport::runTask(session->rotate()), std::nullopt);
     QStringList sent;
@@ -211,8 +212,29 @@ TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderAndALostServiceEndsTheWai
         sent.append(QJsonDocument::fromJson(arguments.toUtf8()).array().at(1).toString());
     EXPECT_EQ(sent, (QStringList{"landscapeRight", "portraitUpsideDown", "landscapeLeft", "portrait", "landscapeRight"}));
 
+    // The turned screen follows each turn as a new surface of the display's own pixels.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->rotation() == QStringLiteral("rot90") && session->pointSize() == QSizeF(40, 20); },
+                                testsupport::hangLimitInMilliseconds));
+    ASSERT_TRUE(session->surface());
+    EXPECT_NE(session->surface()->cacheKey(), attachedSurface);
+    EXPECT_EQ(session->surface()->size(), QSize(40, 80));
+    EXPECT_EQ(session->endedReason(), std::nullopt);
+
+    // A refused turn leaves the next turn the same one.
     script({{"rotate", "error"}, {"error", "Unknown orientation."}});
     EXPECT_EQ(testsupport::runTask(session->rotate()), QStringLiteral("Unknown orientation."));
+    script({});
+    EXPECT_EQ(testsupport::runTask(session->rotate()), std::nullopt);
+    EXPECT_EQ(QJsonDocument::fromJson(calls(QStringLiteral("rotateWithDevice:to:reply:")).last().toUtf8()).array().at(1).toString(),
+              QStringLiteral("portraitUpsideDown"));
+
+    // A surface that cannot be read ends the live screen instead of leaving the last frame up.
+    script({{"rotate", "unreadable"}});
+    EXPECT_EQ(testsupport::runTask(session->rotate()), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->endedReason().has_value(); }, testsupport::hangLimitInMilliseconds));
+    EXPECT_EQ(session->endedReason(), SimulatorServiceClient::unreadableScreenText);
+    EXPECT_FALSE(session->surface());
+
     script({{"rotate", "crash"}});
     EXPECT_EQ(testsupport::runTask(session->rotate()), QStringLiteral("The simulator service stopped."));
 

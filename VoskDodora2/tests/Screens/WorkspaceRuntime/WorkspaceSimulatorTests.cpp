@@ -20,7 +20,8 @@
 #include "Screens/WorkspaceRuntime/SimulatorCover.h"
 #include "Screens/WorkspaceRuntime/SimulatorEraseConfirmation.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
-#include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorStage.h"
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
 #include "Support/ChatsAndProjects.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
@@ -190,14 +191,14 @@ TEST_F(WorkspaceSimulatorTest, AnAttachedSimulatorReplacesThePlaceholderAndItsSc
     EXPECT_EQ(pane->startingColumn()->family(), SimulatorFamily::iPhone) << "no pick stored: an iPhone";
 
     attachSimulator(screenOf(Qt::darkMagenta));
-    EXPECT_TRUE(waitUntil([&] { return pane->screenView() != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return pane->column() != nullptr; }));
     EXPECT_EQ(pane->startingColumn(), nullptr);
     WorkspaceSimulator::of(*workspace).captures().startScreenshot();
     ASSERT_TRUE(waitUntil([&] { return pendingImages().size() == 1; }));
     EXPECT_EQ(pendingImages().front(), screenOf(Qt::darkMagenta));
     EXPECT_TRUE(waitUntil([&] {
-        const QImage drawn = pane->screenView()->grab().toImage();
-        return drawn.pixelColor(pane->screenView()->screenFrame().center()) == QColor(Qt::darkMagenta);
+        const QImage drawn = pane->column()->grab().toImage();
+        return drawn.pixelColor(pane->column()->screenFrame().center()) == QColor(Qt::darkMagenta);
     })) << "the pane does not show the pictured screen";
 }
 
