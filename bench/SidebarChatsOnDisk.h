@@ -14,22 +14,23 @@
 #include <vector>
 
 // The chats and projects of a person with a long history, as the sidebar's
-// benchmarks list them: 2,000 chats outside projects and 200 projects of 90
-// chats each, their updates scattered over the span so that groups
-// interleave. Written into a chat state store and project folders under a
-// folder the benchmark owns.
+// benchmarks list them: by default 20,000 chats, a tenth of them (2,000)
+// outside projects and the rest in 200 projects (90 each), their updates
+// scattered over the span so that groups interleave. Written into a chat
+// state store and project folders under a folder the benchmark owns.
 namespace sidebarbench {
 
 constexpr int projectCount = 200;
-constexpr int chatsPerProject = 90;
-constexpr int looseChats = 2000;
+constexpr int chatCount = 20000;
 inline const duzudevi::Date start = duzudevi::Date::fromSecondsSinceReference(790'000'000);
 
 // Writes every chat; hasContent says which have a conversation to list.
 // Returns the projects, made over folders "projects/<id>" of the folder.
 inline std::vector<std::shared_ptr<duzudevi::ProjectModel>> writeChatsAndProjects(duzudevi::ChatStateStore& state,
-    const QDir& folder, bool (*hasContent)(int chatIndex))
+    const QDir& folder, bool (*hasContent)(int chatIndex), int chats = chatCount)
 {
+    const int looseChats = chats / 10;
+    const int chatsPerProject = (chats - looseChats) / projectCount;
     using duzudevi::ChatThread;
     int made = 0;
     auto addChat = [&](std::optional<QString> projectID) {

@@ -7,6 +7,10 @@
 // - `buildEntries`: the store reads and the build; the goal is 20 ms or less.
 //   The argument is the filter (0 all, 1 chats, 2 projects); three groups are
 //   collapsed and two show all their chats.
+// - `buildEntriesGrowing`: the same under the filter of all, over stores of
+//   the argument's chats (a tenth outside any project, the rest spread over
+//   the 200 projects): the time should grow as the chats do, and stay within
+//   the goal at 40,000.
 // - `buildOnly`: the build alone, from the same snapshot.
 // - `buildOnlyGrowing`: the build alone from a snapshot made in memory, of
 //   200 projects and the argument's chats (a tenth outside any project, the
@@ -29,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -37,12 +42,12 @@ using vosk::ThreadListEntries;
 
 class SidebarStores {
 public:
-    SidebarStores()
+    explicit SidebarStores(int chatCount = sidebarbench::chatCount)
         : m_state(std::make_shared<duzudevi::ChatStateStore>(m_folder.filePath(QStringLiteral("chats"))))
     {
         // Every tenth chat was never written to.
         m_projects = sidebarbench::writeChatsAndProjects(
-            *m_state, QDir(m_folder.path()), [](int chat) { return chat % 10 != 9; });
+            *m_state, QDir(m_folder.path()), [](int chat) { return chat % 10 != 9; }, chatCount);
         m_chats = std::make_unique<duzudevi::ChatStore>([state = m_state] { return state; });
         m_chats->chatThreads();
     }
@@ -76,21 +81,41 @@ SidebarStores& stores()
     return shared;
 }
 
+SidebarStores& storesOf(int chatCount)
+{
+    if (chatCount == sidebarbench::chatCount)
+        return stores();
+    static std::map<int, std::unique_ptr<SidebarStores>> made;
+    std::unique_ptr<SidebarStores>& slot = made[chatCount];
+    if (!slot)
+        slot = std::make_unique<SidebarStores>(chatCount);
+    return *slot;
+}
+
 vosk::ThreadListFilter filterOf(const benchmark::State& state)
 {
     return vosk::allThreadListFilters.at(size_t(state.range(0)));
 }
 
-void buildEntries(benchmark::State& state)
+void buildFromStores(benchmark::State& state, const SidebarStores& sidebar, vosk::ThreadListFilter filter)
 {
-    const SidebarStores& sidebar = stores();
     size_t entries = 0;
     for (auto _ : state) {
-        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(sidebar.snapshot(filterOf(state)));
+        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(sidebar.snapshot(filter));
         entries = built.size();
         benchmark::DoNotOptimize(built.data());
     }
     state.counters["entries"] = double(entries);
+}
+
+void buildEntries(benchmark::State& state)
+{
+    buildFromStores(state, stores(), filterOf(state));
+}
+
+void buildEntriesGrowing(benchmark::State& state)
+{
+    buildFromStores(state, storesOf(int(state.range(0))), vosk::ThreadListFilter::all);
 }
 
 void buildOnly(benchmark::State& state)
@@ -145,6 +170,7 @@ void buildOnlyGrowing(benchmark::State& state)
 } // namespace
 
 BENCHMARK(buildEntries)->ArgName("filter")->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(buildEntriesGrowing)->ArgName("chats")->Arg(10000)->Arg(20000)->Arg(40000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(buildOnly)->ArgName("filter")->Arg(0)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(buildOnlyGrowing)->ArgName("chats")->Arg(5000)->Arg(20000)->Arg(80000)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -78,7 +78,7 @@ void ChatStore::loadIfNeeded()
     m_hasLoaded = true;
     const std::shared_ptr<ChatStateStore> store = m_makeStore();
     m_threads = store->loadThreads();
-    m_hadHistoryAtLoad.reserve(m_threads.size());
+    m_hadHistoryAtLoad.reserve(qsizetype(m_threads.size()));
     for (ChatThread& thread : m_threads) {
         m_projectIDs.share(thread);
         m_hadHistoryAtLoad[thread.id] = store->historyModificationDate(thread.id).has_value();
@@ -149,8 +149,8 @@ bool ChatStore::hasContent(const QString& threadID)
     // A model still reading has changed nothing yet: the disk answers without waiting for it.
     if (const auto kept = m_models.find(threadID); kept != m_models.end() && !kept->second->isReadingHistory())
         return kept->second->hasConversationHistory();
-    if (const auto learnt = m_hadHistoryAtLoad.find(threadID); learnt != m_hadHistoryAtLoad.end())
-        return learnt->second;
+    if (const auto learnt = m_hadHistoryAtLoad.constFind(threadID); learnt != m_hadHistoryAtLoad.cend())
+        return *learnt;
     return m_makeStore()->historyModificationDate(threadID).has_value();
 }
 
@@ -171,8 +171,11 @@ std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads,
         if (predicate(threads[index]))
             places.push_back({threads[index].updatedAt, index});
     }
-    std::stable_sort(places.begin(), places.end(),
-                     [](const Place& a, const Place& b) { return a.updatedAt > b.updatedAt; });
+    // The list's order settles ties, which leaves no two places equal: an
+    // unstable sort gives the stable order, and costs less than a merge.
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.index < b.index;
+    });
     std::vector<ChatThread> newest;
     newest.reserve(places.size());
     for (const Place& place : places)
@@ -285,12 +288,12 @@ void ChatStore::deleteThread(const QString& id)
     for (const ChatThread& run : agentRunThreads(id)) {
         m_makeStore()->deleteThread(run.id);
         m_models.erase(run.id);
-        m_hadHistoryAtLoad.erase(run.id);
+        m_hadHistoryAtLoad.remove(run.id);
     }
     std::erase_if(m_threads, [&](const ChatThread& thread) { return isAgentRunOf(thread, id); });
     m_makeStore()->deleteThread(id);
     m_models.erase(id);
-    m_hadHistoryAtLoad.erase(id);
+    m_hadHistoryAtLoad.remove(id);
     std::erase_if(m_threads, [&](const ChatThread& thread) { return thread.id == id; });
     emit threadsChanged();
 }

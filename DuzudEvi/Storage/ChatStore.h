@@ -5,6 +5,7 @@
 #include "Foundation/Date.h"
 #include "Storage/SharedProjectIDs.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace duzudevi {
@@ -100,7 +100,10 @@ private:
     std::map<QString, std::shared_ptr<ChatModel>> m_models;
     // Learnt once while loading, so that listing chats with content does not
     // look at the disk once per chat; open models answer for themselves.
-    std::unordered_map<QString, bool> m_hadHistoryAtLoad;
+    // Open addressing: a chained table that keeps no hashes hashes the next
+    // chat's id at each step, and over tens of thousands of chats waits on
+    // memory for every one.
+    QHash<QString, bool> m_hadHistoryAtLoad;
     bool m_hasLoaded = false;
     const StoreFactory m_makeStore;
 };

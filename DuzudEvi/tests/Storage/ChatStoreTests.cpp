@@ -229,6 +229,27 @@ TEST_F(ChatStoreTest, ChatsWithContentAreListedNewestFirstKeepingTheOrderOfEqual
     EXPECT_EQ(idsOf(chats.threadsWithContent()), (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
 }
 
+// Enough chats that the listing's sort is no mere insertion sort, most of them tied.
+TEST_F(ChatStoreTest, ManyChatsUpdatedAtTheSameFewMomentsKeepTheirCreationOrderWithinEachMoment)
+{
+    constexpr int chatCount = 40;
+    std::vector<ChatThread> threads;
+    for (int chat = 0; chat < chatCount; ++chat) {
+        const QString id = QString("chat-%1").arg(chat, 2, 10, QChar('0'));
+        threads.push_back(ChatThread::make(id, "Chat", at(chat), at(100 + chat % 3)));
+        stateStore->saveConversationHistory({}, id);
+    }
+    seed(threads);
+    stateStore->waitForPendingWrites();
+
+    std::vector<QString> expected;
+    for (const int moment : {2, 1, 0}) {
+        for (int chat = moment; chat < chatCount; chat += 3)
+            expected.push_back(threads[size_t(chat)].id);
+    }
+    EXPECT_EQ(idsOf(chats.threadsWithContent()), expected);
+}
+
 TEST_F(ChatStoreTest, ContentIsLearntWhileLoadingAndFollowsTheModelsWithoutLookingAtTheDiskAgain)
 {
     seed({ChatThread::make("written", "A", at(1), at(5)), ChatThread::make("untouched", "B", at(2), at(6)),
