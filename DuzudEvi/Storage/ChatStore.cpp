@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <compare>
 #include <mutex>
 
 namespace duzudevi {
@@ -173,8 +174,12 @@ std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads,
     }
     // The list's order settles ties, which leaves no two places equal: an
     // unstable sort gives the stable order, and costs less than a merge.
+    // Dates compare in IEEE total order, so even a damaged one keeps the
+    // ordering strict, which the unstable sort needs to stay in bounds.
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
-        return a.updatedAt != b.updatedAt ? a.updatedAt > b.updatedAt : a.index < b.index;
+        const std::strong_ordering newer =
+            std::strong_order(b.updatedAt.secondsSinceReference(), a.updatedAt.secondsSinceReference());
+        return newer != 0 ? newer < 0 : a.index < b.index;
     });
     std::vector<ChatThread> newest;
     newest.reserve(places.size());
