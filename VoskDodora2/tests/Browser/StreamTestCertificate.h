@@ -1,0 +1,14 @@
+#pragma once
+
+#include "SelfSignedCertificate.h"
+
+// The certificate of the stream tests' signalling server on loopback. The
+// web engine of the browser tests trusts it, and only it, through a Chromium
+// flag that only this test program sets: the app never trusts one.
+namespace vosk::testing::StreamTestCertificate {
+
+// Makes the certificate and adds its flag; before the engine's first page.
+void trustInEngine();
+const testsupport::SelfSignedCertificate& shared();
+
+} // namespace vosk::testing::StreamTestCertificate

@@ -1,0 +1,355 @@
+// The remote simulator's stream page on the real web engine: real WebRTC
+// from a second page that sends a canvas pattern, through our signalling
+// fake over TLS on loopback.
+
+#include "Screens/Simulators/WebRTCStreamClient.h"
+
+#include "Screens/Browser/ApplicationWindowStates.h"
+
+#include "CapturingLogger.h"
+#include "RunTask.h"
+#include "StreamSignallingFake.h"
+#include "StreamTestCertificate.h"
+#include "TestLocations.h"
+
+#include <QJsonObject>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// A namespace of its own: the tests compile in batches with other files.
+namespace vosk::testing::webrtc_stream_client_engine_tests {
+namespace {
+
+const QString streamToken = QStringLiteral("token-'\\\n\u2028-secret");
+
+// Draws a still pattern, left half red and right half blue, and sends it as
+// a video track to whoever offers through the signalling fake.
+const char* const senderPage = R"HTML(<!DOCTYPE html><html><body style="margin:0">
+<canvas id="pattern" width="320" height="240"></canvas><script>
+const canvas = document.getElementById("pattern");
+const context = canvas.getContext("2d");
+function draw() {
+  context.fillStyle = "rgb(255,0,0)"; context.fillRect(0, 0, 160, 240);
+  context.fillStyle = "rgb(0,0,255)"; context.fillRect(160, 0, 160, 240);
+}
+draw();
+setInterval(draw, 50);
+const stream = canvas.captureStream(20);
+const socket = new WebSocket("%1");
+socket.onmessage = async (event) => {
+  const message = JSON.parse(event.data);
+  if (message.type !== "offer") return;
+  const peer = new RTCPeerConnection({iceServers: []});
+  window.peer = peer;
+  stream.getTracks().forEach((track) => peer.addTrack(track, stream));
+  await peer.setRemoteDescription({type: "offer", sdp: message.sdp});
+  await peer.setLocalDescription(await peer.createAnswer());
+  if (peer.iceGatheringState !== "complete")
+    await new Promise((resolve) => peer.addEventListener("icegatheringstatechange",
+      () => { if (peer.iceGatheringState === "complete") resolve(); }));
+  socket.send(JSON.stringify({type: "answer", sdp: peer.localDescription.sdp}));
+};
+</script></body></html>)HTML";
+
+QString bundledPage()
+{
+    return QStringLiteral(TARNWICK_RESOURCES_FOLDER "/tarnwick/WebRTC/webrtc_stream.html");
+}
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+bool isBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 170 && qRed(pixel) < 90 && qGreen(pixel) < 90;
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+}
+
+// The sending side of one test: its own page and engine profile.
+struct SenderPage {
+    explicit SenderPage(const QUrl& signalling)
+    {
+        profile = new QWebEngineProfile();
+        profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        view = std::make_unique<QWebEngineView>();
+        auto* page = new QWebEnginePage(profile, view.get());
+        view->setPage(page);
+        view->resize(320, 240);
+        view->show();
+        page->setHtml(QString::fromUtf8(senderPage).arg(signalling.toString()), QUrl(QStringLiteral("https://sender.test/")));
+    }
+
+    ~SenderPage()
+    {
+        view.reset();
+        delete profile;
+    }
+
+    QWebEngineProfile* profile = nullptr;
+    std::unique_ptr<QWebEngineView> view;
+};
+
+// A client streaming from the fake into one shown host.
+struct StreamFixture {
+    StreamFixture()
+        : signalling(streamToken)
+        , sender(signalling.senderAddress())
+    {
+        host.resize(320, 240);
+        host.show();
+        client.attachHost(&host, hostToken);
+    }
+
+    // Starts the stream and waits until video plays.
+    bool stream()
+    {
+        client.startStream(signalling.viewerAddress().toString(), streamToken);
+        return testsupport::waitUntil([this] { return client.isStreamActive(); });
+    }
+
+    QImage grabbed()
+    {
+        const std::optional<QImage> picture = client.captureSnapshot();
+        return picture ? *picture : QImage();
+    }
+
+    // Posts `body` to the bridge from a script in the page, as the page would.
+    void postFromPage(const QString& body, const QString& before = {})
+    {
+        client.webView()->page()->runJavaScript(
+            before + QStringLiteral("; new QWebChannel(qt.webChannelTransport, (channel) => "
+                                    "channel.objects.bridge.postMessage(%1));")
+                         .arg(body));
+    }
+
+    StreamSignallingFake signalling;
+    SenderPage sender;
+    // Before the client, which it outlives, as a pane outlives its stream.
+    QWidget host;
+    WebRTCStreamClient client{bundledPage(), ApplicationWindowStates::shared()};
+    QUuid hostToken = QUuid::createUuid();
+};
+
+} // namespace
+
+TEST(WebRTCStreamClientEngine, ShowsTheSentPatternOnceVideoPlays)
+{
+    ASSERT_TRUE(StreamTestCertificate::shared().unavailableReason.isEmpty());
+    testsupport::ScopedCapturingLogger logger;
+    StreamFixture fixture;
+    ASSERT_TRUE(fixture.stream());
+
+    EXPECT_EQ(fixture.signalling.tokensSeen(), QStringList{streamToken});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return fixture.client.videoSize() == QSizeF(320, 240); }));
+    EXPECT_EQ(fixture.client.liveHostToken(), fixture.hostToken);
+    // The pattern shows once the first frames are decoded.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QImage picture = fixture.grabbed();
+        return !picture.isNull() && isRed(picture.pixel(80, 120)) && isBlue(picture.pixel(240, 120));
+    })) << "left " << std::hex << fixture.grabbed().pixel(80, 120) << " right " << fixture.grabbed().pixel(240, 120);
+
+    // Status lines reach the breadcrumbs; the token reaches no log at all.
+    bool sawStreamingCrumb = false;
+    for (const testsupport::CapturedBreadcrumb& crumb : logger->breadcrumbs()) {
+        EXPECT_EQ(crumb.category, u"webrtc");
+        EXPECT_EQ(crumb.level, duzudevi::VidivLogLevel::info);
+        EXPECT_FALSE(crumb.fields.has_value());
+        EXPECT_FALSE(crumb.message.contains(QStringLiteral("secret")));
+        sawStreamingCrumb = sawStreamingCrumb || crumb.message == u"Streaming";
+    }
+    EXPECT_TRUE(sawStreamingCrumb);
+    for (const testsupport::CapturedEvent& event : logger->events())
+        EXPECT_FALSE(event.message.contains(QStringLiteral("secret")) || event.fields.values().contains(streamToken));
+    // The token never reaches an address of the page.
+    EXPECT_FALSE(fixture.client.webView()->url().toString().contains(QStringLiteral("secret")));
+}
+
+TEST(WebRTCStreamClientEngine, FitsOrFillsTheViewAsTheFillModeSays)
+{
+    StreamFixture fixture;
+    fixture.host.resize(480, 240);
+    ASSERT_TRUE(fixture.stream());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return isRed(fixture.grabbed().pixel(120, 120)); }));
+
+    // Contain: the 4:3 picture stands between black bars.
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QImage picture = fixture.grabbed();
+        return isBlack(picture.pixel(20, 120)) && isBlack(picture.pixel(460, 120));
+    }));
+    // Cover: the picture reaches both edges.
+    fixture.client.setVideoFillMode(QStringLiteral("cover"));
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        const QImage picture = fixture.grabbed();
+        return isRed(picture.pixel(20, 120)) && isBlue(picture.pixel(460, 120));
+    }));
+    // Any other text fits again.
+    fixture.client.setVideoFillMode(QStringLiteral("Cover"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return isBlack(fixture.grabbed().pixel(20, 120)); }));
+}
+
+TEST(WebRTCStreamClientEngine, StopDropsTheViewAndEndsTheStream)
+{
+    StreamFixture fixture;
+    ASSERT_TRUE(fixture.stream());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.client.videoSize() == QSizeF(320, 240); }));
+
+    fixture.client.stopStream();
+
+    EXPECT_FALSE(fixture.client.isStreamActive());
+    EXPECT_EQ(fixture.client.videoSize(), QSizeF(320, 240));
+    EXPECT_EQ(fixture.client.webView(), nullptr);
+    EXPECT_EQ(fixture.client.liveHostToken(), std::nullopt);
+    EXPECT_EQ(fixture.client.captureSnapshot(), std::nullopt);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !fixture.signalling.hasViewer(); }));
+
+    // A new stream makes a new view in the same host.
+    ASSERT_TRUE(fixture.stream());
+    EXPECT_EQ(fixture.client.liveHostToken(), fixture.hostToken);
+}
+
+TEST(WebRTCStreamClientEngine, RemoteCommandsGiveTheirExitCodesAndFailWhenTheStreamEnds)
+{
+    StreamFixture fixture;
+    fixture.signalling.commandAnswer = [](const QStringList& arguments) -> std::optional<QJsonObject> {
+        if (arguments.value(0) == u"echo")
+            return QJsonObject{{"type", "commandResult"}, {"exitCode", 0}, {"stdout", arguments.value(1) + "\n"}, {"stderr", ""}};
+        if (arguments.value(0) == u"false")
+            return QJsonObject{{"type", "commandResult"}, {"exitCode", 3}, {"stdout", ""}, {"stderr", " boom\n"}};
+        if (arguments.value(0) == u"refuse")
+            return QJsonObject{{"type", "commandError"}, {"message", "No such program"}};
+        return std::nullopt;
+    };
+    ASSERT_TRUE(fixture.stream());
+
+    const QString quoted = QStringLiteral("it's a \"line\"\n\u2028");
+    const RemoteCommandResult echoed = testsupport::runTask(
+        fixture.client.runRemoteCommand({QStringLiteral("echo"), quoted}, std::chrono::seconds(30)));
+    EXPECT_EQ(echoed, (RemoteCommandResult{0, quoted + "\n", QString()}));
+    EXPECT_EQ(fixture.signalling.commands().value(0), (QStringList{QStringLiteral("echo"), quoted}));
+
+    const RemoteCommandResult failed = testsupport::runTask(
+        fixture.client.runRemoteCommand({QStringLiteral("false")}, std::chrono::seconds(30)));
+    EXPECT_EQ(failed.exitCode, 3);
+    EXPECT_EQ(RemoteCommandError::commandFailed(failed.exitCode, failed.standardError).message(), u"boom");
+
+    try {
+        testsupport::runTask(fixture.client.runRemoteCommand({QStringLiteral("refuse")}, std::chrono::seconds(30)));
+        ADD_FAILURE() << "a refused command gave a result";
+    } catch (const RemoteCommandError& error) {
+        EXPECT_EQ(error.kind(), RemoteCommandError::Kind::reported);
+        EXPECT_EQ(error.message(), u"No such program");
+    }
+
+    try {
+        testsupport::runTask(fixture.client.runRemoteCommand({QStringLiteral("hang")}, std::chrono::milliseconds(50)));
+        ADD_FAILURE() << "an unanswered command gave a result";
+    } catch (const RemoteCommandError& error) {
+        EXPECT_EQ(error.message(), u"Remote command timed out");
+    }
+
+    // Two commands wait when the instance drops the connection: both fail.
+    auto first = fixture.client.runRemoteCommand({QStringLiteral("hang")}, std::chrono::seconds(60));
+    auto second = fixture.client.runRemoteCommand({QStringLiteral("hang")}, std::chrono::seconds(60));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.signalling.commands().size() == 6; }));
+    fixture.signalling.dropViewer();
+    for (auto* waiting : {&first, &second}) {
+        try {
+            testsupport::runTask(std::move(*waiting));
+            ADD_FAILURE() << "a command gave a result after the connection dropped";
+        } catch (const RemoteCommandError& error) {
+            EXPECT_EQ(error.message(), u"Remote connection is not active");
+        }
+    }
+    EXPECT_FALSE(fixture.client.isStreamActive());
+    EXPECT_EQ(fixture.client.pendingRemoteCommandCount(), 0);
+}
+
+TEST(WebRTCStreamClientEngine, StopFailsWaitingCommandsAndACommandWithoutAStreamFailsAtOnce)
+{
+    StreamFixture fixture;
+    ASSERT_TRUE(fixture.stream());
+    auto waiting = fixture.client.runRemoteCommand({QStringLiteral("hang")}, std::chrono::seconds(60));
+    fixture.client.stopStream();
+    EXPECT_THROW(testsupport::runTask(std::move(waiting)), RemoteCommandError);
+    EXPECT_EQ(fixture.client.pendingRemoteCommandCount(), 0);
+    EXPECT_THROW(testsupport::runTask(fixture.client.runRemoteCommand({QStringLiteral("echo")}, std::chrono::seconds(1))),
+                 RemoteCommandError);
+}
+
+TEST(WebRTCStreamClientEngine, IgnoresMessagesFromAnotherAddressAndBadMessages)
+{
+    StreamFixture fixture;
+    ASSERT_TRUE(fixture.stream());
+    auto waiting = fixture.client.runRemoteCommand({QStringLiteral("hang")}, std::chrono::seconds(60));
+
+    // Bad bodies and results for ids nobody waits for change nothing.
+    for (const char* body : {"'just text'", "{type: 5}", "{type: 'videoSize', width: '390', height: 844}",
+                             "{type: 'videoSize', width: 390}", "{type: 'remoteCommandResult', exitCode: 0}",
+                             "{type: 'remoteCommandResult', id: 'nobody', exitCode: 0}",
+                             "{type: 'remoteCommandError', id: 7}", "{type: 'unknown', message: 'x'}"})
+        fixture.postFromPage(QString::fromUtf8(body));
+    // A status from the page's own address is taken, in order after the others.
+    fixture.postFromPage(QStringLiteral("{type: 'status', message: 'from the page'}"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fixture.client.status() == u"from the page"; }));
+    EXPECT_EQ(fixture.client.videoSize(), QSizeF(320, 240));
+    EXPECT_TRUE(fixture.client.isStreamActive());
+    EXPECT_EQ(fixture.client.pendingRemoteCommandCount(), 1);
+
+    // Once the page's address is another, nothing it posts is taken.
+    fixture.postFromPage(QStringLiteral("{type: 'error', message: 'from elsewhere'}"),
+                         QStringLiteral("history.pushState({}, '', '?elsewhere')"));
+    fixture.postFromPage(QStringLiteral("{type: 'status', message: 'after'}"));
+    EXPECT_FALSE(testsupport::waitUntil([&] { return fixture.client.status() != u"from the page"; },
+                                        std::chrono::milliseconds(1500)));
+    EXPECT_TRUE(fixture.client.isStreamActive());
+    fixture.client.stopStream();
+    EXPECT_THROW(testsupport::runTask(std::move(waiting)), RemoteCommandError);
+}
+
+TEST(WebRTCStreamClientEngine, RefusesAnAddressThatIsNotEncrypted)
+{
+    StreamSignallingFake signalling(streamToken);
+    WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());
+    client.startStream(QStringLiteral("ws://127.0.0.1:9/stream"), streamToken);
+    EXPECT_EQ(client.status(), WebRTCStreamClient::insecureAddressRefusal);
+    EXPECT_EQ(client.webView(), nullptr);
+    EXPECT_FALSE(client.isStreamActive());
+}
+
+TEST(WebRTCStreamClientEngine, TheViewMovesToTheNewestHostAndLeavesAPictureBehind)
+{
+    StreamFixture fixture;
+    ASSERT_TRUE(fixture.stream());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return isRed(fixture.grabbed().pixel(80, 120)); }));
+
+    QWidget second;
+    second.resize(320, 240);
+    second.show();
+    const QUuid secondToken = QUuid::createUuid();
+    fixture.client.attachHost(&second, secondToken);
+    EXPECT_EQ(fixture.client.liveHostToken(), secondToken);
+    EXPECT_EQ(fixture.client.webView()->parentWidget(), &second);
+    ASSERT_TRUE(fixture.client.handOffPicture().has_value());
+    EXPECT_TRUE(isRed(fixture.client.handOffPicture()->pixel(80, 120)));
+
+    fixture.client.activateHost(fixture.hostToken);
+    EXPECT_EQ(fixture.client.liveHostToken(), fixture.hostToken);
+    fixture.client.detachHost(&fixture.host);
+    EXPECT_EQ(fixture.client.liveHostToken(), secondToken);
+    fixture.client.detachHost(&second);
+    EXPECT_EQ(fixture.client.liveHostToken(), std::nullopt);
+    EXPECT_EQ(fixture.client.webView()->parentWidget(), nullptr);
+    EXPECT_TRUE(fixture.client.handOffPicture().has_value());
+}
+
+} // namespace vosk::testing::webrtc_stream_client_engine_tests
