@@ -8,13 +8,13 @@
 
 #include "CapturingLogger.h"
 #include "RunTask.h"
+#include "StreamPatternSender.h"
 #include "StreamSignallingFake.h"
 #include "StreamTestCertificate.h"
+#include "Support/FakeWindowStates.h"
 #include "TestLocations.h"
 
 #include <QJsonObject>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -25,35 +25,6 @@ namespace vosk::testing::webrtc_stream_client_engine_tests {
 namespace {
 
 const QString streamToken = QStringLiteral("token-'\\\n\u2028-secret");
-
-// Draws a still pattern, left half red and right half blue, and sends it as
-// a video track to whoever offers through the signalling fake.
-const char* const senderPage = R"HTML(<!DOCTYPE html><html><body style="margin:0">
-<canvas id="pattern" width="320" height="240"></canvas><script>
-const canvas = document.getElementById("pattern");
-const context = canvas.getContext("2d");
-function draw() {
-  context.fillStyle = "rgb(255,0,0)"; context.fillRect(0, 0, 160, 240);
-  context.fillStyle = "rgb(0,0,255)"; context.fillRect(160, 0, 160, 240);
-}
-draw();
-setInterval(draw, 50);
-const stream = canvas.captureStream(20);
-const socket = new WebSocket("%1");
-socket.onmessage = async (event) => {
-  const message = JSON.parse(event.data);
-  if (message.type !== "offer") return;
-  const peer = new RTCPeerConnection({iceServers: []});
-  window.peer = peer;
-  stream.getTracks().forEach((track) => peer.addTrack(track, stream));
-  await peer.setRemoteDescription({type: "offer", sdp: message.sdp});
-  await peer.setLocalDescription(await peer.createAnswer());
-  if (peer.iceGatheringState !== "complete")
-    await new Promise((resolve) => peer.addEventListener("icegatheringstatechange",
-      () => { if (peer.iceGatheringState === "complete") resolve(); }));
-  socket.send(JSON.stringify({type: "answer", sdp: peer.localDescription.sdp}));
-};
-</script></body></html>)HTML";
 
 QString bundledPage()
 {
@@ -74,30 +45,6 @@ bool isBlack(QRgb pixel)
 {
     return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
 }
-
-// The sending side of one test: its own page and engine profile.
-struct SenderPage {
-    explicit SenderPage(const QUrl& signalling)
-    {
-        profile = new QWebEngineProfile();
-        profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-        view = std::make_unique<QWebEngineView>();
-        auto* page = new QWebEnginePage(profile, view.get());
-        view->setPage(page);
-        view->resize(320, 240);
-        view->show();
-        page->setHtml(QString::fromUtf8(senderPage).arg(signalling.toString()), QUrl(QStringLiteral("https://sender.test/")));
-    }
-
-    ~SenderPage()
-    {
-        view.reset();
-        delete profile;
-    }
-
-    QWebEngineProfile* profile = nullptr;
-    std::unique_ptr<QWebEngineView> view;
-};
 
 // A client streaming from the fake into one shown host.
 struct StreamFixture {
@@ -133,7 +80,7 @@ struct StreamFixture {
     }
 
     StreamSignallingFake signalling;
-    SenderPage sender;
+    StreamPatternSender sender;
     // Before the client, which it outlives, as a pane outlives its stream.
     QWidget host;
     WebRTCStreamClient client{bundledPage(), ApplicationWindowStates::shared()};
@@ -350,6 +297,51 @@ TEST(WebRTCStreamClientEngine, TheViewMovesToTheNewestHostAndLeavesAPictureBehin
     EXPECT_EQ(fixture.client.liveHostToken(), std::nullopt);
     EXPECT_EQ(fixture.client.webView()->parentWidget(), nullptr);
     EXPECT_TRUE(fixture.client.handOffPicture().has_value());
+}
+
+TEST(WebRTCStreamClientEngine, TheNewestHostInTheForegroundHoldsTheView)
+{
+    FakeWindowStates windows;
+    WebRTCStreamClient client(bundledPage(), windows);
+    QWidget older;
+    QWidget newer;
+    newer.resize(0, 0);
+    const QUuid olderToken = QUuid::createUuid();
+    const QUuid newerToken = QUuid::createUuid();
+    windows.set(&older, HostWindowState::background);
+    windows.set(&newer, HostWindowState::background);
+    client.attachHost(&older, olderToken);
+    client.attachHost(&newer, newerToken);
+    // No view before a stream, so no host holds one.
+    EXPECT_EQ(client.liveHostToken(), std::nullopt);
+
+    // Nothing listens there: the view is made all the same.
+    client.startStream(QStringLiteral("https://127.0.0.1:9/stream"), streamToken);
+    ASSERT_NE(client.webView(), nullptr);
+    // Every window in the background: the newest host.
+    EXPECT_EQ(client.liveHostToken(), newerToken);
+    EXPECT_EQ(client.webView()->parentWidget(), &newer);
+
+    // An older host in the foreground wins over a newer one in the background;
+    // the view had no size, so the picture it leaves is none.
+    windows.set(&older, HostWindowState::foregroundInactive);
+    client.attachHost(&newer, newerToken);
+    EXPECT_EQ(client.liveHostToken(), olderToken);
+    EXPECT_EQ(client.handOffPicture(), std::nullopt);
+
+    // The same view attached again is one host; a token used again names the new view.
+    client.attachHost(&older, olderToken);
+    QWidget replacement;
+    windows.set(&replacement, HostWindowState::unattached);
+    client.attachHost(&replacement, olderToken);
+    EXPECT_EQ(client.liveHostToken(), olderToken);
+    EXPECT_EQ(client.webView()->parentWidget(), &replacement);
+    client.detachHost(&replacement);
+    EXPECT_EQ(client.liveHostToken(), newerToken);
+    client.detachHost(&newer);
+    EXPECT_EQ(client.liveHostToken(), std::nullopt);
+    EXPECT_EQ(client.webView()->parentWidget(), nullptr);
+    client.stopStream();
 }
 
 } // namespace vosk::testing::webrtc_stream_client_engine_tests
