@@ -5,6 +5,7 @@
 #include "Screens/Simulators/WebRTCStreamClient.h"
 
 #include "Screens/Browser/ApplicationWindowStates.h"
+#include "Screens/Simulators/StreamHostView.h"
 
 #include "CapturingLogger.h"
 #include "RunTask.h"
@@ -16,6 +17,7 @@
 
 #include <QJsonObject>
 #include <QWebEngineView>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -341,6 +343,58 @@ TEST(WebRTCStreamClientEngine, TheNewestHostInTheForegroundHoldsTheView)
     client.detachHost(&newer);
     EXPECT_EQ(client.liveHostToken(), std::nullopt);
     EXPECT_EQ(client.webView()->parentWidget(), nullptr);
+    client.stopStream();
+}
+
+// A window whose one host view fills it.
+struct HostWindow {
+    HostWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        host = new StreamHostView(&window);
+        layout->addWidget(host);
+        window.resize(320, 240);
+        window.show();
+    }
+
+    QWidget window;
+    StreamHostView* host;
+};
+
+TEST(WebRTCStreamClientEngine, HostViewsTakeTheViewWhenTheirWindowComesToTheFront)
+{
+    StreamSignallingFake signalling(streamToken);
+    StreamPatternSender sender(signalling.senderAddress());
+    HostWindow first;
+    HostWindow second;
+    WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());
+    first.host->setClient(&client);
+    second.host->setClient(&client);
+    client.startStream(signalling.viewerAddress().toString(), streamToken);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client.isStreamActive(); }));
+    EXPECT_EQ(client.liveHostToken(), second.host->token());
+    EXPECT_EQ(client.webView()->parentWidget(), second.host);
+    // The view follows its host's size.
+    second.window.resize(400, 300);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return client.webView()->size() == QSize(400, 300); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const std::optional<QImage> picture = client.captureSnapshot();
+        return picture && isRed(picture->pixel(100, 150));
+    }));
+
+    first.window.activateWindow();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client.liveHostToken() == first.host->token(); }));
+    EXPECT_EQ(client.webView()->parentWidget(), first.host);
+    // The host it left shows the picture it had.
+    ASSERT_TRUE(client.handOffPicture().has_value());
+    const QImage left = second.host->grab().toImage();
+    EXPECT_TRUE(isRed(left.pixel(100, 150)));
+    EXPECT_TRUE(isBlue(left.pixel(300, 150)));
+
+    // A host view that goes hands the view back to the other one.
+    delete first.host;
+    EXPECT_EQ(client.liveHostToken(), second.host->token());
     client.stopStream();
 }
 
