@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVariant>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +18,6 @@
 
 class QTimer;
 class QWebEngineProfile;
-class QWebEngineView;
 template<class T> class QPromise;
 
 namespace vosk {
