@@ -2,9 +2,9 @@
 
 #include "TemporaryFolder.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
-
-#include <stdexcept>
 
 namespace vosk::testing::StreamTestCertificate {
 
@@ -16,12 +16,24 @@ const testsupport::SelfSignedCertificate& shared()
 
 namespace {
 
-void runCertutil(const QStringList& arguments)
+// The certificate's public key as the engine pins it: the SHA-256 of its
+// DER SubjectPublicKeyInfo, in Base64, as openssl reads it from the certificate.
+QByteArray publicKeyPin(const QSslCertificate& certificate)
 {
-    QProcess certutil;
-    certutil.start(QStringLiteral("certutil"), arguments);
-    if (!certutil.waitForFinished() || certutil.exitStatus() != QProcess::NormalExit || certutil.exitCode() != 0)
-        throw std::runtime_error("certutil failed: " + certutil.readAllStandardError().toStdString());
+    const testsupport::TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("cert.pem"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(certificate.toPem());
+    file.close();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), path, QStringLiteral("-noout"),
+                                              QStringLiteral("-pubkey")});
+    openssl.waitForFinished();
+    QByteArray pem = openssl.readAllStandardOutput();
+    pem.replace("-----BEGIN PUBLIC KEY-----", "").replace("-----END PUBLIC KEY-----", "").replace("\n", "");
+    const QByteArray der = QByteArray::fromBase64(pem.simplified().replace(" ", ""));
+    return QCryptographicHash::hash(der, QCryptographicHash::Sha256).toBase64();
 }
 
 } // namespace
@@ -29,15 +41,11 @@ void runCertutil(const QStringList& arguments)
 void trustInEngine()
 {
     const testsupport::SelfSignedCertificate& certificate = shared();
-    // The engine reads the user's trust store from $HOME/.pki/nssdb once, as
-    // it starts; this home lives as long as the program.
-    static const testsupport::TemporaryFolder home;
-    const QString store = QStringLiteral("sql:") + home.makeFolder(QStringLiteral(".pki/nssdb"));
-    const QString pem = home.writeFile(QStringLiteral("stream-fake.pem"), certificate.certificate.toPem());
-    runCertutil({QStringLiteral("-N"), QStringLiteral("-d"), store, QStringLiteral("--empty-password")});
-    runCertutil({QStringLiteral("-A"), QStringLiteral("-d"), store, QStringLiteral("-n"), QStringLiteral("stream-fake"),
-                 QStringLiteral("-t"), QStringLiteral("C,,"), QStringLiteral("-i"), pem});
-    qputenv("HOME", home.path().toUtf8());
+    if (!certificate.unavailableReason.isEmpty())
+        return;
+    const QByteArray pin = publicKeyPin(certificate.certificate);
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --ignore-certificate-errors-spki-list=" + pin);
 }
 
 } // namespace vosk::testing::StreamTestCertificate

@@ -3,12 +3,11 @@
 #include "SelfSignedCertificate.h"
 
 // The certificate of the stream tests' signalling server on loopback. The
-// web engine of the test programs trusts it, and only it: it is added to the
-// engine's trust store in a home folder of the test program's own, which
-// the program sets before the engine starts. The app never trusts one.
+// web engine of the browser tests trusts it, and only it, through a Chromium
+// flag that only this test program sets: the app never trusts one.
 namespace vosk::testing::StreamTestCertificate {
 
-// Makes the certificate and its trust store; before the engine's first page.
+// Makes the certificate and adds its flag; before the engine's first page.
 void trustInEngine();
 const testsupport::SelfSignedCertificate& shared();
 
