@@ -63,7 +63,8 @@ struct StreamFixture {
     bool stream()
     {
         client.startStream(signalling.viewerAddress().toString(), streamToken);
-        return testsupport::waitUntil([this] { return client.isStreamActive(); });
+        // A guard against a hang only: a stream that connects plays within a few seconds.
+        return testsupport::waitUntil([this] { return client.isStreamActive(); }, std::chrono::seconds(30));
     }
 
     QImage grabbed()
