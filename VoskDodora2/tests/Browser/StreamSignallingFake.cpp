@@ -24,7 +24,11 @@ StreamSignallingFake::StreamSignallingFake(QString token)
     : m_token(std::move(token))
     , m_server(QStringLiteral("stream-signalling-fake"), QWebSocketServer::SecureMode)
 {
-    m_server.setSslConfiguration(StreamTestCertificate::shared().serverConfiguration());
+    QSslConfiguration tls = StreamTestCertificate::shared().serverConfiguration();
+    // Asking the client for a certificate makes the engine drop a WebSocket
+    // connection, while a page's load goes on without one.
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(tls);
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QWebSocketServer::newConnection, this, &StreamSignallingFake::accept);
 }
