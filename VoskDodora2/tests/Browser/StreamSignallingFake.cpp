@@ -53,6 +53,8 @@ void StreamSignallingFake::accept()
 {
     while (QWebSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        // So that a closed connection counts as gone.
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         if (socket->requestUrl().path() == u"/sender") {
             m_sender = socket;
             connect(socket, &QWebSocket::textMessageReceived, this, &StreamSignallingFake::senderMessage);
