@@ -1,6 +1,6 @@
 #pragma once
 
-// What /proc tells of another process: the clock ticks it spent, what it
+// What /proc tells of a process: the clock ticks it spent, what it
 // holds resident, and the processes below it.
 
 #include <QByteArray>
@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace processfigures {
 
@@ -66,6 +68,41 @@ inline QList<qint64> descendantsOf(qint64 root)
     }
     found.removeFirst();
     return found;
+}
+
+// The proportional set size of one process; none when its memory map cannot
+// be read.
+inline std::optional<double> proportionalMegabytes(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
+// This program and every process below it.
+inline QList<qint64> thisProcessTree()
+{
+    return QList<qint64>{getpid()} + descendantsOf(getpid());
+}
+
+// The proportional set size of this program's whole tree; none when a
+// process's map cannot be read, since a process left out would make the sum
+// a lie.
+inline std::optional<double> treeProportionalMegabytes()
+{
+    double total = 0;
+    for (const qint64 pid : thisProcessTree()) {
+        const std::optional<double> megabytes = proportionalMegabytes(pid);
+        if (!megabytes)
+            return std::nullopt;
+        total += *megabytes;
+    }
+    return total;
 }
 
 } // namespace processfigures

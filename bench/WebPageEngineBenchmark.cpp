@@ -17,7 +17,7 @@
 
 #include "FreshProcess.h"
 #include "LoopbackHttpServer.h"
-#include "ProcessTreeMemory.h"
+#include "ProcessFigures.h"
 #include "RunTask.h"
 
 #include <benchmark/benchmark.h>
@@ -100,13 +100,13 @@ freshprocess::Measurement idlePagesInFreshProcess(const std::vector<std::string>
         pages.open();
     freshprocess::Measurement measured = stopwatch.stop();
     testsupport::waitUntil([] { return false; }, std::chrono::seconds(2));
-    const std::optional<double> total = processtree::treeProportionalMegabytes();
+    const std::optional<double> total = processfigures::treeProportionalMegabytes();
     if (!total)
         std::exit(1);
     // Reported in the field for resident memory; the benchmark names it.
     measured.residentMegabytes = *total;
     // The count of processes, in the field for the memory at the start.
-    measured.startMegabytes = double(processtree::processTree(getpid()).size());
+    measured.startMegabytes = double(processfigures::thisProcessTree().size());
     return measured;
 }
 

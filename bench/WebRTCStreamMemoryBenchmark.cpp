@@ -21,7 +21,7 @@
 #include "Screens/Simulators/WebRTCStreamClient.h"
 
 #include "FreshProcess.h"
-#include "ProcessTreeMemory.h"
+#include "ProcessFigures.h"
 #include "RunTask.h"
 #include "StreamPatternSender.h"
 #include "StreamSignallingFake.h"
@@ -74,7 +74,7 @@ QApplication& application()
 // memory at the start, which the benchmark names.
 freshprocess::Measurement measuredNow(double seconds)
 {
-    const std::optional<double> tree = processtree::treeProportionalMegabytes();
+    const std::optional<double> tree = processfigures::treeProportionalMegabytes();
     if (!tree)
         std::exit(1);
     freshprocess::Measurement measured;
