@@ -186,13 +186,15 @@ protected:
         return column;
     }
 
-    // The booted phone, as the fake simulator tool was told.
+    // The phone booted last, as the fake simulator tool was told: the run
+    // boots the set's master device once to clone the repository's from it.
     static QString bootedDevice()
     {
+        QString booted;
         for (const QStringList& call : tools().xcrunCalls())
             if (call.size() == 5 && call[0] == QStringLiteral("simctl") && call[3] == QStringLiteral("boot"))
-                return call[4];
-        return {};
+                booted = call[4];
+        return booted;
     }
 
     // The lines of the phone's guest journal that match, in order.
@@ -293,7 +295,7 @@ TEST_F(LocalSimulatorStageOnStandInScreenTest, ShiftedKeysTypeThePhoneAppsTextAn
         for (const QJsonObject& key : digitizerPayloads(QStringLiteral("IndigoKeyboardButtonEvent")))
             keys.append(QStringLiteral("%1 %2").arg(key["usageCode"]["uint64"].toInt()).arg(key["state"]["uint64"].toInt() == 1 ? "down" : "up"));
         return keys.mid(keys.size() - expected.size()) == expected;
-    })) << keys.join(", ").toStdString();
+    })) << keys.join(", ").toStdString() << " in " << tests::StandInPhones::guestsJournal(bootedDevice()).toStdString();
     EXPECT_TRUE(waitUntil(textShows)) << "the typed text does not show on the phone app's line";
 
     // Two fingers, the second mirrored through the middle: the guests note them, XTEST has one pointer.
