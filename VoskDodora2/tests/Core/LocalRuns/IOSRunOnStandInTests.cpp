@@ -25,6 +25,7 @@ namespace {
 
 using duzudevi::Json;
 using LocalIOSRuns::Outcome;
+using tests::StandInPhones;
 
 pid_t parentOf(pid_t pid)
 {
