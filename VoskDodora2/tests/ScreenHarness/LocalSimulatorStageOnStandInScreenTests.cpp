@@ -14,6 +14,7 @@
 #include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStage.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
+#include "Screens/WorkspaceRuntime/LocalSimulatorZoom.h"
 #include "Screens/WorkspaceRuntime/SimulatorPane.h"
 #include "Support/StandInPhones.h"
 #include "Views/Controls/NavigationStack.h"
@@ -339,6 +340,30 @@ TEST_F(LocalSimulatorStageOnStandInScreenTest, ShiftedKeysTypeThePhoneAppsTextAn
             && QByteArray::fromHex(entry.value("bytes").toString().toLatin1()) == "com.apple.UIKit.SimulatorShake";
     };
     EXPECT_TRUE(waitUntil([&] { return journal(shakes).size() == 1; })) << "Shake never reached the phone";
+}
+
+// Last of the suite: the pane goes.
+TEST_F(LocalSimulatorStageOnStandInScreenTest, ClosingTheSimulatorZoomsThePaneAwayBeforeItGoes)
+{
+    ProjectWorkspaceView* workspace = nullptr;
+    LocalSimulatorColumn* column = runningColumn(workspace);
+    ASSERT_TRUE(column);
+    SimulatorPane* pane = shownPane(workspace);
+    ASSERT_TRUE(pane);
+    VoskToolbarIconButton* close = visibleButton(workspace, QStringLiteral("Close simulator"));
+    ASSERT_TRUE(close) << "no close button for the simulator";
+    click(close);
+    QPointer<SimulatorPane> closing(pane);
+    double smallest = 1;
+    EXPECT_TRUE(waitUntil([&] {
+        if (!closing || !closing->isVisible())
+            return true;
+        if (const auto* zoom = qobject_cast<LocalSimulatorZoom*>(closing->graphicsEffect()))
+            smallest = std::min(smallest, zoom->share());
+        return false;
+    })) << "the pane stays";
+    EXPECT_LT(smallest, 1) << "the pane went without zooming away";
+    EXPECT_FALSE(workspace->state().showSimulator());
 }
 
 } // namespace vosk::screens
