@@ -18,13 +18,16 @@ constexpr std::chrono::milliseconds arrivalTime{440};
 
 } // namespace
 
-LocalSimulatorZoom::LocalSimulatorZoom(QWidget* widget)
+LocalSimulatorZoom::LocalSimulatorZoom(QWidget* widget, double from, double to)
     : QGraphicsEffect(widget)
+    , m_share(from)
     , m_spring(new TimedSpring(arrivalTime, 1.0, this))
 {
-    m_spring->setStartValue(0.0);
-    m_spring->setEndValue(1.0);
+    m_spring->setStartValue(from);
+    m_spring->setEndValue(to);
     connect(m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setShare(value.toDouble()); });
+    if (to < 1)
+        return;
     QPointer<QWidget> zoomed(widget);
     connect(m_spring, &QAbstractAnimation::finished, this, [zoomed] {
         if (zoomed)
@@ -32,12 +35,22 @@ LocalSimulatorZoom::LocalSimulatorZoom(QWidget* widget)
     });
 }
 
-LocalSimulatorZoom* LocalSimulatorZoom::arrive(QWidget* widget)
+LocalSimulatorZoom* LocalSimulatorZoom::start(QWidget* widget, double from, double to)
 {
-    auto* zoom = new LocalSimulatorZoom(widget);
+    auto* zoom = new LocalSimulatorZoom(widget, from, to);
     widget->setGraphicsEffect(zoom);
     zoom->m_spring->start();
     return zoom;
+}
+
+LocalSimulatorZoom* LocalSimulatorZoom::arrive(QWidget* widget)
+{
+    return start(widget, 0, 1);
+}
+
+LocalSimulatorZoom* LocalSimulatorZoom::leave(QWidget* widget)
+{
+    return start(widget, 1, 0);
 }
 
 void LocalSimulatorZoom::setShare(double share)
@@ -56,7 +69,7 @@ double LocalSimulatorZoom::scale() const
 
 bool LocalSimulatorZoom::isArriving() const
 {
-    return m_spring->state() == QAbstractAnimation::Running;
+    return m_spring->state() == QAbstractAnimation::Running && m_spring->endValue().toDouble() == 1;
 }
 
 void LocalSimulatorZoom::draw(QPainter* painter)

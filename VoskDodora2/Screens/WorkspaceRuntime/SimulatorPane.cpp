@@ -64,6 +64,18 @@ void SimulatorPane::follow()
         showScreen();
     else
         showStarting();
+    followClosing();
+}
+
+// The whole pane zooms away while the workspace closes it; the end of the
+// closing comes unanimated, so the zoom simply comes off.
+void SimulatorPane::followClosing()
+{
+    const bool zoomingAway = qobject_cast<LocalSimulatorZoom*>(graphicsEffect()) != nullptr;
+    if (m_state.isSimulatorClosing() && !zoomingAway)
+        LocalSimulatorZoom::leave(this);
+    else if (!m_state.isSimulatorClosing() && zoomingAway)
+        setGraphicsEffect(nullptr);
 }
 
 void SimulatorPane::showStarting()

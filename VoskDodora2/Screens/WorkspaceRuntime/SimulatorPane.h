@@ -44,6 +44,7 @@ protected:
 
 private:
     void follow();
+    void followClosing();
     void showStarting();
     void showScreen();
 

@@ -3,26 +3,21 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/LocalRuns/IOSRunColumns.h"
 #include "Core/LocalRuns/RunAppTool.h"
-#include "Core/LocalSimulators/DeviceSetFolder.h"
 #include "Core/LocalSimulators/ServiceSimulatorSession.h"
 #include "Core/LocalSimulators/SimulatorServiceClient.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
 
+#include "Support/StandInPhones.h"
+
 #include "PhoneApp/PhoneAppPattern.h"
 
-#include <QCoroFuture>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
-#include <QPromise>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vosk::ios_run_on_stand_in_tests {
@@ -30,35 +25,7 @@ namespace {
 
 using duzudevi::Json;
 using LocalIOSRuns::Outcome;
-
-const QString phoneType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.iPhone-17-Pro");
-const QString phoneRuntime = QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-26-0");
-const QSize phonePixels(200, 400);
-
-QCoro::Task<> standInAttachNeverTimesOut(std::chrono::milliseconds)
-{
-    QPromise<void> never;
-    never.start();
-    const QFuture<void> passed = never.future();
-    co_await passed;
-}
-
-// The folders from the path up to the temporary folder, opened so that the
-// regular user the service runs as reaches them.
-void openPathToEveryone(const QString& path)
-{
-    QString walked = path;
-    while (walked.size() > 1 && walked != QDir::tempPath()) {
-        ::chmod(QFile::encodeName(walked).constData(), 0755);
-        walked = QFileInfo(walked).path();
-    }
-}
-
-QByteArray frameworkVersionPlist(const QString& version)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleVersion</key>\n\t<string>"
-        + version.toUtf8() + "</string>\n</dict>\n</plist>\n";
-}
+using tests::StandInPhones;
 
 pid_t parentOf(pid_t pid)
 {
@@ -106,13 +73,13 @@ std::optional<QImage> frameShowingThePhoneApp(LocalSimulatorSession& session)
     const bool showed = QTest::qWaitFor(
         [&] {
             const std::optional<QImage> frame = session.isLive() ? testsupport::runTask(session.snapshot()) : std::nullopt;
-            if (!frame || frame->size() != phonePixels)
+            if (!frame || frame->size() != StandInPhones::phonePixels)
                 return false;
             for (const phoneapp::Quadrant quadrant : phoneapp::quadrants) {
-                if (frame->pixelColor(phoneapp::quadrantProbe(quadrant, phonePixels)) != phoneapp::quadrantColour(quadrant))
+                if (frame->pixelColor(phoneapp::quadrantProbe(quadrant, StandInPhones::phonePixels)) != phoneapp::quadrantColour(quadrant))
                     return false;
             }
-            if (frame->pixelColor(phoneapp::cornerMark(phonePixels).center()) != phoneapp::cornerMarkColour)
+            if (frame->pixelColor(phoneapp::cornerMark(StandInPhones::phonePixels).center()) != phoneapp::cornerMarkColour)
                 return false;
             shown = frame;
             return true;
@@ -130,26 +97,6 @@ class IOSRunOnStandInTest : public tests::IOSLaunchFixture {
 protected:
     IOSRunOnStandInTest()
     {
-        const QString root = devices.fake.folder.path();
-        for (const auto& [framework, version] : {std::pair{"CoreDevice", "420.2.1"}, std::pair{"CoreSimulator", "1160"}}) {
-            devices.fake.folder.writeFile(QStringLiteral("Library/Developer/PrivateFrameworks/%1.framework/Resources/Info.plist").arg(framework),
-                                          frameworkVersionPlist(QString::fromLatin1(version)));
-        }
-        QDir().mkpath(root + QStringLiteral("/var/db"));
-        QFile::link(devices.developer, root + QStringLiteral("/var/db/xcode_select_link"));
-        devices.fake.folder.writeFile(QStringLiteral("catalog.json"), catalog());
-        const QString set = DeviceSetFolder::ensured();
-        QFile named(set + QStringLiteral("/.stand-in-catalog"));
-        EXPECT_TRUE(named.open(QIODevice::WriteOnly));
-        named.write(catalogPath().toUtf8());
-        named.close();
-        openPathToEveryone(set);
-        openPathToEveryone(root + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreDevice.framework/Resources"));
-        openPathToEveryone(root + QStringLiteral("/Library/Developer/PrivateFrameworks/CoreSimulator.framework/Resources"));
-        openPathToEveryone(devices.developer);
-        devices.fake.folder.writeFile(QStringLiteral("bin/stand-in-service"), serviceLauncher());
-        ::chmod(QFile::encodeName(root + QStringLiteral("/bin/stand-in-service")).constData(), 0755);
-        SimulatorServiceClient::shared().setServices({root + QStringLiteral("/bin/stand-in-service"), standInAttachNeverTimesOut});
         // run_app reaches the chat's project through its repository.
         EXPECT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repository.url}), 0);
         writeApp("exec '" TARNWICK_TEST_PHONE_APP "'\n");
@@ -161,35 +108,6 @@ protected:
         LocalIOSRuns::closeColumn(gardenChat);
         if (up)
             SimulatorServiceClient::shared().detach(up->device);
-        SimulatorServiceClient::shared().setServices(SimulatorServiceClient::Services::application());
-        // Ends the keepers of the devices booted here, and with them their displays.
-        QProcess::execute(QStringLiteral(TARNWICK_FAKE_SIMCTL), {QStringLiteral("--set"), DeviceSetFolder::path(),
-                                                                QStringLiteral("shutdown"), QStringLiteral("all")});
-    }
-
-    QString catalogPath() const { return devices.fake.folder.filePath(QStringLiteral("catalog.json")); }
-
-    static QByteArray catalog()
-    {
-        const QJsonObject phone{{"identifier", phoneType}, {"name", "iPhone 17 Pro"}, {"productFamilyID", 1},
-                                {"widthPixels", phonePixels.width()}, {"heightPixels", phonePixels.height()}, {"scale", 2}};
-        const QJsonObject runtime{{"identifier", phoneRuntime}, {"name", "iOS 26.0"}, {"version", "26.0"}, {"build", "23A1"},
-                                  {"available", true}, {"root", "/runtimes/26.0"}, {"supportedDeviceTypes", QJsonArray{phoneType}}};
-        return QJsonDocument(QJsonObject{{"deviceTypes", QJsonArray{phone}},
-                                         {"runtimes", QJsonArray{runtime}},
-                                         {"homeProgram", QJsonArray{QStringLiteral(TARNWICK_TEST_PHONE_APP)}},
-                                         {"guestsProgram", QStringLiteral(TARNWICK_STANDIN_GUESTS)}})
-            .toJson();
-    }
-
-    // The stand-in service with the host root and catalog of this test, as
-    // the regular user when the test runs as root.
-    QByteArray serviceLauncher() const
-    {
-        const QByteArray environment = "export TARNWICK_STANDIN_HOST_ROOT='" + devices.fake.folder.path().toUtf8()
-            + "' TARNWICK_STANDIN_CATALOG='" + catalogPath().toUtf8() + "'\n";
-        const QByteArray launcher = ::geteuid() == 0 ? QByteArrayLiteral("sh '" TARNWICK_RUN_AS_REGULAR_USER "' ") : QByteArray();
-        return "#!/bin/sh\n" + environment + "exec " + launcher + "'" TARNWICK_STANDIN_SERVICE "'\n";
     }
 
     PackToolOutcome runApp()
@@ -218,6 +136,7 @@ protected:
                         ADD_FAILURE() << "an iOS run loaded a page";
                         co_return RunAppTool::PageRendering{};
                     }};
+    StandInPhones phones{devices.fake.folder.path(), devices.developer};
     std::optional<Outcome::Up> up;
 };
 

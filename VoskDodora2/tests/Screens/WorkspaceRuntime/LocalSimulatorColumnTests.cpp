@@ -91,6 +91,21 @@ TEST(LocalSimulatorZoomTest, TheColumnGrowsFromNinetyTwoPercentAndLeavesNoEffect
     EXPECT_EQ(column.graphicsEffect(), nullptr);
 }
 
+TEST(LocalSimulatorZoomTest, AClosingPaneShrinksToNinetyTwoPercentAndFadesOutAndStaysSoUntilTakenOff)
+{
+    QWidget pane;
+    pane.resize(100, 200);
+    pane.show();
+    QPointer<LocalSimulatorZoom> zoom = LocalSimulatorZoom::leave(&pane);
+    EXPECT_EQ(pane.graphicsEffect(), zoom.data());
+    EXPECT_DOUBLE_EQ(zoom->scale(), 1) << "it leaves from its own size";
+    EXPECT_FALSE(zoom->isArriving());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return zoom->share() == 0; })) << "the pane never went";
+    EXPECT_DOUBLE_EQ(zoom->scale(), 0.92);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane.graphicsEffect(), zoom.data()) << "a gone pane showed again before its owner hid it";
+}
+
 // The menu as lines: "[Section]", a row's title with " ✓" when checked, a
 // submenu's title with ">" and its rows indented.
 QStringList linesOf(const QMenu& menu, const QString& indent = {})
