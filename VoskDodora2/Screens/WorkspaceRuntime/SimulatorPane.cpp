@@ -8,6 +8,7 @@
 #include "Core/WorkspaceRuntime/SimulatorPaneRules.h"
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
+#include "Screens/WorkspaceRuntime/RemoteSimulatorView.h"
 #include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
 
 #include <QPointer>
@@ -34,6 +35,7 @@ SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* 
     connect(m_services.sessions, &LocalSimulatorSessions::startingChanged, this, followChat);
     connect(m_services.accessRequests, &AccessRequestStore::requestsChanged, this, followChat);
     connect(m_services.manager, &SimulatorManager::lastSnapshotChanged, this, &SimulatorPane::follow);
+    connect(m_services.manager, &SimulatorManager::phaseChanged, this, &SimulatorPane::follow);
     follow();
 }
 
@@ -54,7 +56,7 @@ SimulatorAnnotationOverlay* SimulatorPane::annotationOverlay() const
 
 void SimulatorPane::resizeEvent(QResizeEvent*)
 {
-    for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_screen)})
+    for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_screen), static_cast<QWidget*>(m_remote)})
         if (child)
             child->setGeometry(rect());
     placeOverlay();
@@ -62,7 +64,9 @@ void SimulatorPane::resizeEvent(QResizeEvent*)
 
 void SimulatorPane::follow()
 {
-    if (m_services.sessions->session(m_state.chatID()))
+    if (RemoteSimulatorView::showsRun(m_services.manager->phase()))
+        showRemoteRun();
+    else if (m_services.sessions->session(m_state.chatID()))
         showScreen();
     else
         showStarting();
@@ -70,6 +74,7 @@ void SimulatorPane::follow()
 
 void SimulatorPane::showStarting()
 {
+    delete m_remote.data();
     delete m_screen.data();
     const QString chatID = m_state.chatID();
     const std::optional<SimulatorSessionStore::SimulatorRunTarget>& target = m_state.simulatorTarget();
@@ -90,6 +95,7 @@ void SimulatorPane::showStarting()
 
 void SimulatorPane::showScreen()
 {
+    delete m_remote.data();
     delete m_starting.data();
     if (!m_screen) {
         m_screen = new SimulatorScreenView(this);
@@ -117,6 +123,17 @@ void SimulatorPane::showScreen()
     placeOverlay();
     if (m_overlay)
         m_overlay->update();
+}
+
+void SimulatorPane::showRemoteRun()
+{
+    delete m_starting.data();
+    delete m_screen.data();
+    if (m_remote)
+        return;
+    m_remote = new RemoteSimulatorView(*m_services.manager, this);
+    m_remote->setGeometry(rect());
+    m_remote->show();
 }
 
 // The strokes are fractions of the screen, so the surface covers exactly it.

@@ -8,6 +8,7 @@ namespace vosk {
 class AccessRequestStore;
 class LocalSimulatorSessions;
 class LocalSimulatorStartingColumn;
+class RemoteSimulatorView;
 class SimulatorAnnotationOverlay;
 class SimulatorManager;
 class SimulatorScreenView;
@@ -16,7 +17,8 @@ class WorkspaceState;
 // The simulator in the runtime pane: until the chat's simulator is
 // attached, the starting placeholder of the device its run uses; then the
 // simulator's screen, with the drawing surface over it while the person
-// annotates and the capture flash. Follows the workspace's state and the
+// annotates and the capture flash. While the chat has a remote run, that
+// run in place of both. Follows the workspace's state and the
 // chat's run. Main thread only.
 class SimulatorPane final : public QWidget {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
     LocalSimulatorStartingColumn* startingColumn() const;
     SimulatorScreenView* screenView() const;
     SimulatorAnnotationOverlay* annotationOverlay() const;
+    RemoteSimulatorView* remoteView() const { return m_remote; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +47,7 @@ private:
     void follow();
     void showStarting();
     void showScreen();
+    void showRemoteRun();
     void placeOverlay();
 
     WorkspaceState& m_state;
@@ -51,6 +55,7 @@ private:
     QPointer<LocalSimulatorStartingColumn> m_starting;
     QPointer<SimulatorScreenView> m_screen;
     QPointer<SimulatorAnnotationOverlay> m_overlay;
+    QPointer<RemoteSimulatorView> m_remote;
 };
 
 } // namespace vosk
