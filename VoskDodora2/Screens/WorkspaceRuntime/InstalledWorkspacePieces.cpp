@@ -2,6 +2,7 @@
 
 #include "Core/Workspace/WorkspaceIntegrationSwitches.h"
 
+#include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceAttachmentMenu.h"
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 #include "Screens/Workspace/WorkspaceColumnPieces.h"

@@ -1,6 +1,5 @@
 #include "Screens/WorkspaceRuntime/RemoteSimulatorView.h"
 
-#include "Core/Application/AppState.h"
 #include "Screens/WorkspaceRuntime/RemoteStreamHosts.h"
 #include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
 
@@ -13,7 +12,7 @@ namespace vosk {
 namespace {
 
 // The progress bar's steps per whole: smooth enough for the fill's creep.
-constexpr int progressSteps = 1000;
+constexpr int remoteProgressSteps = 1000;
 
 } // namespace
 
@@ -26,7 +25,7 @@ RemoteSimulatorView::RemoteSimulatorView(SimulatorManager& manager, QWidget* par
 {
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
-    m_progress->setRange(0, progressSteps);
+    m_progress->setRange(0, remoteProgressSteps);
     m_progress->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
@@ -36,10 +35,6 @@ RemoteSimulatorView::RemoteSimulatorView(SimulatorManager& manager, QWidget* par
     layout->addWidget(m_paused, 1);
     connect(&manager, &SimulatorManager::changed, this, &RemoteSimulatorView::follow);
     connect(&manager, &SimulatorManager::phaseChanged, this, &RemoteSimulatorView::follow);
-    connect(&AppState::shared(), &AppState::didBecomeActive, this, [this] {
-        if (isVisible())
-            resumeIfPaused();
-    });
     follow();
 }
 
@@ -76,6 +71,8 @@ QString RemoteSimulatorView::stepText(SimulatorRunStep step)
     return {};
 }
 
+// Also sent when the window comes back from being minimised, the desktop's
+// way back from the background where the workspace paused the run.
 void RemoteSimulatorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -109,7 +106,7 @@ void RemoteSimulatorView::follow()
         showStatus({}, false);
         break;
     }
-    m_progress->setValue(int(m_manager->fillPercentage() * progressSteps));
+    m_progress->setValue(int(m_manager->fillPercentage() * remoteProgressSteps));
 }
 
 void RemoteSimulatorView::showStatus(const QString& text, bool withProgress)

@@ -15,8 +15,8 @@ class SimulatorScreenView;
 // The chat's remote simulator run in the runtime pane: while it starts, the
 // step it is at over a progress bar; while it streams, the stream's host
 // view; while paused, the last frame; after a failed start, its sentence.
-// A paused run shown again (the view appears, or the application comes back
-// to the front while it shows) resumes. Main thread only.
+// A paused run shown again (the view appears, or its window comes back from
+// being minimised) resumes. Main thread only.
 class RemoteSimulatorView final : public QWidget {
     Q_OBJECT
 

@@ -54,6 +54,11 @@ SimulatorAnnotationOverlay* SimulatorPane::annotationOverlay() const
     return m_overlay;
 }
 
+RemoteSimulatorView* SimulatorPane::remoteView() const
+{
+    return m_remote;
+}
+
 void SimulatorPane::resizeEvent(QResizeEvent*)
 {
     for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_screen), static_cast<QWidget*>(m_remote)})

@@ -38,7 +38,7 @@ public:
     LocalSimulatorStartingColumn* startingColumn() const;
     SimulatorScreenView* screenView() const;
     SimulatorAnnotationOverlay* annotationOverlay() const;
-    RemoteSimulatorView* remoteView() const { return m_remote; }
+    RemoteSimulatorView* remoteView() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
