@@ -79,6 +79,8 @@ public:
     {
         return {.prepare = [](ScreenSession& session) {
             const QString folder = QDir(session.makeProjectFolder(tidepool)).absolutePath();
+            QDir(folder).mkpath(QStringLiteral("Tidepool.xcodeproj"));
+            QDir(folder).mkpath(QStringLiteral("Tidepool"));
             writeFile(folder + QStringLiteral("/Tidepool.xcodeproj/project.pbxproj"), "// !$*UTF8*$!\n");
             writeFile(folder + QStringLiteral("/Tidepool/main.swift"), "print(1)\n");
             git(folder, {"init", "-q", "-b", "main"});
