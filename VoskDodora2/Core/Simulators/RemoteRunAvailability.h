@@ -1,10 +1,31 @@
 #pragma once
 
+#include <QObject>
+
+namespace vosk {
+
 // Whether a chat's app can run on a remote simulator now: someone is signed
-// in and this build names the backend that hands out the instances. Sign-ins
-// and sign-outs are announced by AppNotifications::voskAuthDidChange.
-namespace vosk::RemoteRunAvailability {
+// in and this build names the backend that hands out the instances. Read
+// again at each sign-in and sign-out, not at each ask: the account lives in
+// the keyring. Main thread only.
+class RemoteRunAvailability final : public QObject {
+    Q_OBJECT
 
-bool isAvailable();
+public:
+    // Made on first use; follows AppNotifications::voskAuthDidChange.
+    static RemoteRunAvailability& shared();
 
-} // namespace vosk::RemoteRunAvailability
+    explicit RemoteRunAvailability(QObject* parent = nullptr);
+
+    bool isAvailable() const;
+
+signals:
+    void availabilityChanged();
+
+private:
+    void reread();
+
+    bool m_isAvailable = false;
+};
+
+} // namespace vosk

@@ -1,7 +1,6 @@
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
-#include "Core/Application/AppNotifications.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
@@ -168,8 +167,8 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
     if (sources.chatSessions)
         QObject::connect(sources.chatSessions, &RunningChats::runningChatIDsChanged, bars, follow);
-    if (sources.isRemoteRunAvailable)
-        QObject::connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, bars, follow);
+    if (sources.remoteRuns)
+        QObject::connect(sources.remoteRuns, &RemoteRunAvailability::availabilityChanged, bars, follow);
     if (sources.roadmap) {
         QObject::connect(sources.roadmap, &ProjectRoadmapModel::roadmapChanged, bars, follow);
         QObject::connect(sources.roadmap, &ProjectRoadmapModel::probeChanged, bars, follow);
@@ -193,7 +192,9 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     sources.integrationQuestionID = IntegrationQuestionWiring::questionID(viewModel.threadID(), questions);
     InstallLinkStore& links = InstallLinkStore::shared();
     sources.installLinkChat = InstallLinkWiring::linkedChat(viewModel.threadID(), links);
-    sources.isRemoteRunAvailable = RemoteRunAvailability::isAvailable;
+    RemoteRunAvailability& remoteRuns = RemoteRunAvailability::shared();
+    sources.isRemoteRunAvailable = [&remoteRuns] { return remoteRuns.isAvailable(); };
+    sources.remoteRuns = &remoteRuns;
     Hooks hooks;
     hooks.runRemotely = runningRemotely(workspace);
     hooks.answerQuestion = IntegrationQuestionWiring::answer(viewModel.threadID(), questions, &workspace);
