@@ -19,6 +19,8 @@
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Controls/NavigationStack.h"
 
+#include "FakeBuildMachine.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
@@ -30,6 +32,7 @@ const QString streamToken = QStringLiteral("stream-token-of-the-screen-test");
 const QString streamEndpoint = QStringLiteral("wss://stream.example/ws");
 const QColor streamColour(20, 160, 220);
 const QColor frozenColour(200, 60, 140);
+const QByteArray missingBuild = R"({"detail":{"code":"runtime_asset_not_found"}})";
 
 // The stream clients of the managers made while the fixture runs: each
 // records what its manager asks and plays the test's video.
@@ -70,7 +73,8 @@ private:
 
 // A chat of the project "Tidepool", whose folder is an iOS app: its Run
 // cannot start on this computer, so the Run bar offers the remote run,
-// which runs against the backend's runtime routes on loopback.
+// which runs against the backend's runtime routes and a build machine on
+// loopback.
 class RemoteSimulatorRunScreenTest : public ScreenTest<RemoteSimulatorRunScreenTest> {
 public:
     static inline const QString tidepool = QStringLiteral("Tidepool");
@@ -181,9 +185,22 @@ TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesW
         << "a signed-in person with the backend is not offered the remote run";
     ASSERT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); })) << "the failed run's column stays";
 
-    app().backend().enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-screen"));
-    app().backend().setStandingAnswer("PATCH", "runtime/instances/si-screen/last-used", {200, "{}"});
-    app().backend().setStandingAnswer("DELETE", "runtime/ios-instances/si-screen", {200, R"({"deleted":true})"});
+    // The runtime service holds no build of these files: the build machine makes it first.
+    testsupport::FakeVoskBackend& backend = app().backend();
+    testsupport::FakeBuildMachine machine;
+    backend.enqueue("POST", "runtime/ios-instances", 404, missingBuild);
+    backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-screen"));
+    backend.setStandingAnswer("PATCH", "runtime/instances/si-screen/last-used", {200, "{}"});
+    backend.setStandingAnswer("DELETE", "runtime/ios-instances/si-screen", {200, R"({"deleted":true})"});
+    backend.setStandingAnswer("POST", "runtime/xcode-instances",
+                              {200, QStringLiteral(R"({"instance_id":"xi-screen","api_url":"%1","token":"%2"})")
+                                        .arg(machine.apiUrl(), testsupport::FakeBuildMachine::token)
+                                        .toUtf8()});
+    backend.setStandingAnswer("PATCH", "runtime/instances/xi-screen/last-used", {200, "{}"});
+    backend.setStandingAnswer("DELETE", "runtime/xcode-instances/xi-screen", {200, R"({"deleted":true})"});
+    backend.setStandingAnswer("POST", "runtime/assets", {200, R"({"signed_upload_url":"https://up.example/a"})"});
+    machine.enqueueEvents({200, {testsupport::FakeBuildMachine::event("stdout", "Compiling")
+                                 + testsupport::FakeBuildMachine::event("exitCode", "0")}});
     const std::size_t startsBefore = factory().record->starts.size();
     click(bar->runRemotelyButton());
 
@@ -194,8 +211,19 @@ TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesW
     ASSERT_TRUE(pane->remoteView()) << "the pane does not show the remote run";
     EXPECT_NE(manager.phase(), SimulatorPhase::error) << manager.errorText().toStdString();
 
-    ASSERT_TRUE(waitUntil([&] { return manager.phase() == SimulatorPhase::streaming; }))
+    // The pane says each step while the fill creeps on.
+    QStringList stepsShown;
+    QObject::connect(&manager, &SimulatorManager::changed, pane, [&] {
+        if (pane && pane->remoteView() && pane->remoteView()->statusLabel()->isVisible()
+            && (stepsShown.isEmpty() || stepsShown.back() != pane->remoteView()->statusLabel()->text()))
+            stepsShown.append(pane->remoteView()->statusLabel()->text());
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.phase() == SimulatorPhase::streaming; }, std::chrono::seconds(60)))
         << "the run does not stream: " << manager.errorText().toStdString();
+    EXPECT_TRUE(stepsShown.contains(RemoteSimulatorView::stepText(SimulatorRunStep::building))) << stepsShown.join(" | ").toStdString();
+    ASSERT_EQ(machine.execs().size(), 1) << "the app was not built on the machine";
+    const std::string project = duzudevi::JsonText::parse(machine.execs()[0].body)["xcodebuild"]["project"].get<std::string>();
+    EXPECT_TRUE(QString::fromStdString(project).endsWith("Tidepool/Tidepool.xcodeproj")) << project;
     ASSERT_EQ(factory().record->starts.size(), startsBefore + 1);
     EXPECT_EQ(factory().record->starts.back(), std::make_pair(streamEndpoint, streamToken));
     const QList<testsupport::HttpRequest> asked = app().backend().requests("POST", "runtime/ios-instances");
