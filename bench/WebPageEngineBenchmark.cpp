@@ -17,6 +17,7 @@
 
 #include "FreshProcess.h"
 #include "LoopbackHttpServer.h"
+#include "ProcessTreeMemory.h"
 #include "RunTask.h"
 
 #include <benchmark/benchmark.h>
@@ -35,34 +36,6 @@ namespace {
 using namespace vosk;
 
 const QByteArray fixturePage = "<title>Idle</title><p>A paragraph of an idle page.</p>";
-
-// The process and everything it started, as ids.
-std::vector<qint64> processTree(qint64 root)
-{
-    std::vector<qint64> tree{root};
-    for (size_t index = 0; index < tree.size(); ++index) {
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tree[index]));
-        if (!children.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& child : children.readAll().split(' '))
-            if (!child.trimmed().isEmpty())
-                tree.push_back(child.trimmed().toLongLong());
-    }
-    return tree;
-}
-
-// None when the process's memory map cannot be read.
-std::optional<double> proportionalMegabytes(qint64 process)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(process));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return std::nullopt;
-}
 
 // The pages of one child, with the server their fixture comes from.
 struct PagesInProcess {
@@ -127,18 +100,13 @@ freshprocess::Measurement idlePagesInFreshProcess(const std::vector<std::string>
         pages.open();
     freshprocess::Measurement measured = stopwatch.stop();
     testsupport::waitUntil([] { return false; }, std::chrono::seconds(2));
-    double total = 0;
-    for (const qint64 process : processTree(getpid())) {
-        const std::optional<double> megabytes = proportionalMegabytes(process);
-        // A process left out would make the sum a lie.
-        if (!megabytes)
-            std::exit(1);
-        total += *megabytes;
-    }
+    const std::optional<double> total = processtree::treeProportionalMegabytes();
+    if (!total)
+        std::exit(1);
     // Reported in the field for resident memory; the benchmark names it.
-    measured.residentMegabytes = total;
+    measured.residentMegabytes = *total;
     // The count of processes, in the field for the memory at the start.
-    measured.startMegabytes = double(processTree(getpid()).size());
+    measured.startMegabytes = double(processtree::processTree(getpid()).size());
     return measured;
 }
 

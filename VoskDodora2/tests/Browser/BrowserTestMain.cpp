@@ -1,6 +1,7 @@
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Screens/Browser/WebEngineStartup.h"
 
+#include "StreamTestCertificate.h"
 #include "TestRun.h"
 
 #include <QApplication>
@@ -25,5 +26,7 @@ int main(int argc, char** argv)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? testFlags : flags + " " + testFlags);
     vosk::WebEngineStartup::prepare();
     QApplication application(argc, argv);
+    // Before the engine starts, which reads its flags once.
+    vosk::testing::StreamTestCertificate::trustInEngine();
     return testsupport::runAllTests(argc, argv);
 }
