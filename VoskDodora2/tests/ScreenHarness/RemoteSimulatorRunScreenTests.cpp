@@ -9,6 +9,8 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Json/JsonText.h"
 #include "Screens/LocalRuns/LocalRunBar.h"
+#include "Screens/Simulators/StreamHostView.h"
+#include "Screens/Simulators/WebRTCStreamClient.h"
 #include "Screens/Transcript/AccessoryBarSlot.h"
 #include "Screens/Workspace/WorkspaceBarStack.h"
 #include "Screens/WorkspaceRuntime/RemoteSimulatorView.h"
@@ -267,6 +269,28 @@ TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesW
     VoskAuth::clearSession();
     EXPECT_TRUE(waitUntil([&] { return !bar->runRemotelyButton()->isVisible(); }))
         << "a signed-out person is offered the remote run";
+}
+
+// The application as it launches, with its own stream clients.
+class LaunchedStreamClientScreenTest : public ScreenTest<LaunchedStreamClientScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) { session.makeProjectFolder(QStringLiteral("Lagoon")); }};
+    }
+};
+
+TEST_F(LaunchedStreamClientScreenTest, AChatsRemoteRunStreamsThroughTheWebEngineIntoAHostOfItsOwn)
+{
+    ChatScreen* screen = startNewChat(QStringLiteral("Lagoon"));
+    ASSERT_TRUE(screen);
+    SimulatorManager& manager = SimulatorSessionStore::manager(screen->viewModel().threadID());
+    auto* client = qobject_cast<WebRTCStreamClient*>(&manager.streamClient());
+    ASSERT_TRUE(client) << "the launch installed no web engine stream clients";
+    QWidget parent;
+    QWidget* host = RemoteStreamHosts::make(*client, &parent);
+    EXPECT_TRUE(qobject_cast<StreamHostView*>(host)) << "the pane would have no place for the stream";
+    EXPECT_EQ(client->webView(), nullptr) << "a chat without a stream has a web view";
 }
 
 } // namespace remote_run_screen_tests
