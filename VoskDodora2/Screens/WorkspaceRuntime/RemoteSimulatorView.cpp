@@ -34,7 +34,6 @@ RemoteSimulatorView::RemoteSimulatorView(SimulatorManager& manager, QWidget* par
     layout->addStretch();
     layout->addWidget(m_paused, 1);
     connect(&manager, &SimulatorManager::changed, this, &RemoteSimulatorView::follow);
-    connect(&manager, &SimulatorManager::phaseChanged, this, &RemoteSimulatorView::follow);
     follow();
 }
 
