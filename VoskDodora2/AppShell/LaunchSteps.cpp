@@ -121,6 +121,7 @@ IntegrationServices* standardInstallTools()
     installBrowser();
     // Before a chat's workspace makes the first simulator manager.
     SimulatorSessionStore::setRunServices(remoteSimulatorServices());
+    installRemoteSimulatorStreams();
     return forScreens;
 }
 

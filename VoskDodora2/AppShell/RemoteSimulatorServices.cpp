@@ -2,6 +2,11 @@
 
 #include "AppShell/CrashReporting.h"
 #include "Core/ApiKeys/ApiKeyStore.h"
+#include "Core/Simulators/SimulatorSessionStore.h"
+#include "Screens/Simulators/StreamHostView.h"
+#include "Screens/Simulators/WebRTCStreamClient.h"
+#include "Screens/Simulators/WebRTCStreamClientFactory.h"
+#include "Screens/WorkspaceRuntime/RemoteStreamHosts.h"
 
 namespace vosk {
 
@@ -25,6 +30,17 @@ void reportFailedBuild(const QString& message, const duzudevi::LogFields& fields
                                           attachmentFileName);
 }
 
+// Only the web engine's clients have a view to place.
+QWidget* streamHost(SimulatorStreamClient& client, QWidget* parent)
+{
+    auto* webClient = qobject_cast<WebRTCStreamClient*>(&client);
+    if (!webClient)
+        return nullptr;
+    auto* host = new StreamHostView(parent);
+    host->setClient(webClient);
+    return host;
+}
+
 } // namespace
 
 SimulatorRunServices remoteSimulatorServices()
@@ -33,6 +49,13 @@ SimulatorRunServices remoteSimulatorServices()
     services.reportCrash = reportFailedBuild;
     services.knownSecretValues = storedApiKeyValues;
     return services;
+}
+
+void installRemoteSimulatorStreams()
+{
+    static WebRTCStreamClientFactory factory;
+    SimulatorSessionStore::setStreamClientFactory(&factory);
+    RemoteStreamHosts::setMaker(streamHost);
 }
 
 } // namespace vosk

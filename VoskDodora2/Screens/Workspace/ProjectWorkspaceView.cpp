@@ -220,6 +220,12 @@ void ProjectWorkspaceView::startSimulatorRun(const SimulatorSessionStore::Simula
         m_pieces.runtime.startSimulatorRun(*this, target);
 }
 
+void ProjectWorkspaceView::startRemoteSimulatorRun(const SimulatorSessionStore::SimulatorRunTarget& target)
+{
+    if (m_pieces.runtime.startRemoteSimulatorRun)
+        m_pieces.runtime.startRemoteSimulatorRun(*this, target);
+}
+
 void ProjectWorkspaceView::exitFullScreen()
 {
     m_state->setSimulatorFullScreenPresented(false);

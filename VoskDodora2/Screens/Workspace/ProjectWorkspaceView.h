@@ -92,6 +92,8 @@ public:
     void showBrowser();
     void startWebRun(const WebRunTarget& target);
     void startSimulatorRun(const SimulatorSessionStore::SimulatorRunTarget& target);
+    // The target on a remote simulator, in the simulator column.
+    void startRemoteSimulatorRun(const SimulatorSessionStore::SimulatorRunTarget& target);
     // The Escape key of a full-screen runtime.
     void exitFullScreen();
 

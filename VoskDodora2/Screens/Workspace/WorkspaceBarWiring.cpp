@@ -1,9 +1,13 @@
 #include "Screens/Workspace/WorkspaceBarWiring.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/LocalRuns/LocalIOSRuns.h"
+#include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Roadmap/ProjectRoadmapModel.h"
+#include "Core/Simulators/RemoteRunAvailability.h"
+#include "Core/Workspace/RunBarStopTarget.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/WorkspaceColumns.h"
@@ -65,6 +69,22 @@ void addIntegrationBars(ProjectWorkspaceView& workspace, const QString& chatID, 
     services.addition = addition;
     services.webSession = [signInSheet] { return std::make_shared<WebSignInSheetSession>(signInSheet); };
     views.integrationOfferBar = IntegrationOfferWiring::bar(chatID, std::move(services));
+}
+
+// "Run Remotely" runs the repository of the chat's Run bar, in the chat's scope.
+std::function<void()> runningRemotely(ProjectWorkspaceView& workspace)
+{
+    QPointer<ProjectWorkspaceView> shown(&workspace);
+    return [shown] {
+        if (!shown)
+            return;
+        const QString& chatID = shown->state().chatID();
+        const std::optional<RunBar> bar = LocalRuns::shared().bar(chatID);
+        const std::optional<ScopedRepository> repository =
+            bar ? RunBarStopTarget::repository(shown->state().reachedRepositories(), bar->key) : std::nullopt;
+        if (repository)
+            shown->startRemoteSimulatorRun({ChatLookup::scope(chatID), *repository});
+    };
 }
 
 } // namespace
@@ -147,6 +167,8 @@ WorkspaceBarStack* make(ChatViewModel& viewModel, WorkspaceState& state, Sources
         QObject::connect(sources.keys, &APIKeysState::appsChanged, bars, follow);
     if (sources.chatSessions)
         QObject::connect(sources.chatSessions, &RunningChats::runningChatIDsChanged, bars, follow);
+    if (sources.remoteRuns)
+        QObject::connect(sources.remoteRuns, &RemoteRunAvailability::availabilityChanged, bars, follow);
     if (sources.roadmap) {
         QObject::connect(sources.roadmap, &ProjectRoadmapModel::roadmapChanged, bars, follow);
         QObject::connect(sources.roadmap, &ProjectRoadmapModel::probeChanged, bars, follow);
@@ -170,7 +192,11 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     sources.integrationQuestionID = IntegrationQuestionWiring::questionID(viewModel.threadID(), questions);
     InstallLinkStore& links = InstallLinkStore::shared();
     sources.installLinkChat = InstallLinkWiring::linkedChat(viewModel.threadID(), links);
+    RemoteRunAvailability& remoteRuns = RemoteRunAvailability::shared();
+    sources.isRemoteRunAvailable = [&remoteRuns] { return remoteRuns.isAvailable(); };
+    sources.remoteRuns = &remoteRuns;
     Hooks hooks;
+    hooks.runRemotely = runningRemotely(workspace);
     hooks.answerQuestion = IntegrationQuestionWiring::answer(viewModel.threadID(), questions, &workspace);
     hooks.showChangesColumn = [shown] {
         if (shown)

@@ -3,6 +3,7 @@
 #include "Screens/Workspace/WorkspaceBarStack.h"
 
 #include "Core/Roadmap/ProjectRoadmapModel.h"
+#include "Core/Simulators/RemoteRunAvailability.h"
 
 #include <QPointer>
 
@@ -40,6 +41,8 @@ struct Sources {
     std::function<std::optional<QString>()> integrationOfferID = {};
     // Whether the chat's app can run on a remote simulator now.
     std::function<bool()> isRemoteRunAvailable = {};
+    // Whose changes the remote run's offer follows.
+    QPointer<RemoteRunAvailability> remoteRuns = {};
 };
 
 // What other parts of the screen do for the bars; each may be empty.

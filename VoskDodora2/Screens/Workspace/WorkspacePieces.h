@@ -72,6 +72,8 @@ struct WorkspacePieces {
         std::function<void(ProjectWorkspaceView& workspace, const WebRunTarget& target)> startWebRun;
         std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>
             startSimulatorRun;
+        std::function<void(ProjectWorkspaceView& workspace, const SimulatorSessionStore::SimulatorRunTarget& target)>
+            startRemoteSimulatorRun;
         // The workspace is on screen: a shown simulator whose run ended meanwhile starts again.
         std::function<void(ProjectWorkspaceView& workspace)> simulatorAppeared;
         // Makes the chat's browser the visible runtime for a run of the type.

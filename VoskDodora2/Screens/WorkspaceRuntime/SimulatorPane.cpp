@@ -3,20 +3,24 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
+#include "Core/Simulators/SimulatorManager.h"
+#include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/SimulatorPaneRules.h"
 #include "Screens/Browser/SimulatorAnnotationOverlay.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStartingColumn.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorZoom.h"
+#include "Screens/WorkspaceRuntime/RemoteSimulatorView.h"
 
 #include <QPointer>
 
 namespace vosk {
 
-SimulatorPane::Services SimulatorPane::Services::application()
+SimulatorPane::Services SimulatorPane::Services::application(const QString& chatID)
 {
-    return {&LocalSimulatorSessions::shared(), &AccessRequestStore::shared(), LocalSimulatorStage::Services::application()};
+    return {&LocalSimulatorSessions::shared(), &AccessRequestStore::shared(), LocalSimulatorStage::Services::application(),
+            &SimulatorSessionStore::manager(chatID)};
 }
 
 SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* parent)
@@ -33,6 +37,8 @@ SimulatorPane::SimulatorPane(WorkspaceState& state, Services services, QWidget* 
     connect(m_services.sessions, &LocalSimulatorSessions::sessionChanged, this, followChat);
     connect(m_services.sessions, &LocalSimulatorSessions::startingChanged, this, followChat);
     connect(m_services.accessRequests, &AccessRequestStore::requestsChanged, this, followChat);
+    if (m_services.manager)
+        connect(m_services.manager, &SimulatorManager::phaseChanged, this, &SimulatorPane::follow);
     follow();
 }
 
@@ -51,16 +57,23 @@ SimulatorAnnotationOverlay* SimulatorPane::annotationOverlay() const
     return m_column && m_column->annotationOverlay()->isVisibleTo(m_column) ? m_column->annotationOverlay() : nullptr;
 }
 
+RemoteSimulatorView* SimulatorPane::remoteView() const
+{
+    return m_remote;
+}
+
 void SimulatorPane::resizeEvent(QResizeEvent*)
 {
-    for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_column)})
+    for (QWidget* child : {static_cast<QWidget*>(m_starting), static_cast<QWidget*>(m_column), static_cast<QWidget*>(m_remote)})
         if (child)
             child->setGeometry(rect());
 }
 
 void SimulatorPane::follow()
 {
-    if (m_services.sessions->session(m_state.chatID()))
+    if (m_services.manager && RemoteSimulatorView::showsRun(m_services.manager->phase()))
+        showRemoteRun();
+    else if (m_services.sessions->session(m_state.chatID()))
         showScreen();
     else
         showStarting();
@@ -80,6 +93,7 @@ void SimulatorPane::followClosing()
 
 void SimulatorPane::showStarting()
 {
+    delete m_remote.data();
     delete m_column.data();
     const QString chatID = m_state.chatID();
     const std::optional<SimulatorSessionStore::SimulatorRunTarget>& target = m_state.simulatorTarget();
@@ -101,6 +115,7 @@ void SimulatorPane::showStarting()
 // A column per session: a newly attached simulator gets a stage of its own.
 void SimulatorPane::showScreen()
 {
+    delete m_remote.data();
     delete m_starting.data();
     LocalSimulatorSession* session = m_services.sessions->session(m_state.chatID());
     if (m_column && m_column->session() != session)
@@ -127,6 +142,17 @@ void SimulatorPane::showScreen()
     m_column->setFlashOpacity(m_state.simulatorScreenshotFlashOpacity());
     m_column->setAnnotationMode(m_state.isSimulatorAnnotationMode());
     m_column->strokesChanged();
+}
+
+void SimulatorPane::showRemoteRun()
+{
+    delete m_starting.data();
+    delete m_column.data();
+    if (m_remote)
+        return;
+    m_remote = new RemoteSimulatorView(*m_services.manager, this);
+    m_remote->setGeometry(rect());
+    m_remote->show();
 }
 
 } // namespace vosk

@@ -10,15 +10,17 @@ namespace vosk {
 class AccessRequestStore;
 class LocalSimulatorSessions;
 class LocalSimulatorStartingColumn;
+class RemoteSimulatorView;
 class SimulatorAnnotationOverlay;
+class SimulatorManager;
 class LocalSimulatorColumn;
 class WorkspaceState;
 
 // The simulator in the runtime pane: until the chat's simulator is
 // attached, the starting placeholder of the device its run uses; then the
 // simulator's column, its live screen with the drawing surface and the
-// capture flash. Follows the workspace's state and the chat's run. Main
-// thread only.
+// capture flash. While the chat has a remote run, that run in place of
+// both. Follows the workspace's state and the chat's run. Main thread only.
 class SimulatorPane final : public QWidget {
     Q_OBJECT
 
@@ -28,8 +30,10 @@ public:
         AccessRequestStore* accessRequests = nullptr;
         // Where the screen's touches and keys go.
         LocalSimulatorStage::Services stage;
+        // The chat's remote run; none shows the local simulator only.
+        SimulatorManager* manager = nullptr;
 
-        static Services application();
+        static Services application(const QString& chatID);
     };
 
     SimulatorPane(WorkspaceState& state, Services services, QWidget* parent = nullptr);
@@ -38,6 +42,7 @@ public:
     LocalSimulatorStartingColumn* startingColumn() const;
     LocalSimulatorColumn* column() const;
     SimulatorAnnotationOverlay* annotationOverlay() const;
+    RemoteSimulatorView* remoteView() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,11 +52,13 @@ private:
     void followClosing();
     void showStarting();
     void showScreen();
+    void showRemoteRun();
 
     WorkspaceState& m_state;
     Services m_services;
     QPointer<LocalSimulatorStartingColumn> m_starting;
     QPointer<LocalSimulatorColumn> m_column;
+    QPointer<RemoteSimulatorView> m_remote;
 };
 
 } // namespace vosk

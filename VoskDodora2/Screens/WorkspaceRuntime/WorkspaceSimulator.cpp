@@ -65,6 +65,10 @@ void WorkspaceSimulator::install(WorkspacePieces& pieces)
                                           const SimulatorSessionStore::SimulatorRunTarget& target) {
         of(workspace).runStart().start(target);
     };
+    pieces.runtime.startRemoteSimulatorRun = [](ProjectWorkspaceView& workspace,
+                                                const SimulatorSessionStore::SimulatorRunTarget& target) {
+        of(workspace).startRemoteRun(target);
+    };
     pieces.runtime.simulatorAppeared = [](ProjectWorkspaceView& workspace) { of(workspace).runStart().appeared(); };
     pieces.runtimeContents.simulator = makePane;
     pieces.runtime.simulatorSession = [](const QString& chatID) -> SimulatorSessionControls* {
@@ -102,7 +106,7 @@ void WorkspaceSimulator::attach(ProjectWorkspaceView& workspace)
 QWidget* WorkspaceSimulator::makePane(ProjectWorkspaceView& workspace, QWidget* parent)
 {
     of(workspace);
-    return new SimulatorPane(workspace.state(), SimulatorPane::Services::application(), parent);
+    return new SimulatorPane(workspace.state(), SimulatorPane::Services::application(workspace.state().chatID()), parent);
 }
 
 WorkspaceSimulator& WorkspaceSimulator::of(ProjectWorkspaceView& workspace)
@@ -151,6 +155,13 @@ WorkspaceSimulator::WorkspaceSimulator(ProjectWorkspaceView& workspace)
     m_captures = new SimulatorCaptures(state, *workspace.chatViewModel(), std::move(captureServices), this);
 
     m_erase = new SimulatorEraseConfirmation(state, LocalSimulatorSessions::shared(), &workspace, this);
+}
+
+// The run starts first, so that the pane the column opens shows it at once.
+void WorkspaceSimulator::startRemoteRun(const SimulatorSessionStore::SimulatorRunTarget& target)
+{
+    SimulatorSessionStore::manager(m_workspace.state().chatID()).start(target);
+    m_runStart->showColumn(target);
 }
 
 // The same flash as the page's captures, which the pane draws.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Simulators/SimulatorSessionStore.h"
 #include "Screens/WorkspaceRuntime/RuntimeCapturePiece.h"
 
 #include <QObject>
@@ -38,6 +39,8 @@ public:
     explicit WorkspaceSimulator(ProjectWorkspaceView& workspace);
 
     SimulatorRunStart& runStart() const { return *m_runStart; }
+    // The chat's run of the target on a remote simulator, shown in the column.
+    void startRemoteRun(const SimulatorSessionStore::SimulatorRunTarget& target);
     SimulatorCaptures& captures() const { return *m_captures; }
     SimulatorEraseConfirmation& eraseConfirmation() const { return *m_erase; }
 

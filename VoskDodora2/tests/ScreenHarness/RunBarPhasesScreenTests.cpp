@@ -108,8 +108,9 @@ TEST_F(RunBarPhasesScreenTest, EveryPhaseShowsItsTextsAndButtonsAndThePrimaryOne
          {QStringLiteral("Not Now"), QStringLiteral("Download")}},
         {barIn(RunBar::Setup{XcodeProblem::intelMac()}), QStringLiteral("iOS apps need an Apple silicon Mac"),
          QStringLiteral("This computer can't show iOS simulators in Tarnwick."), {QStringLiteral("Not Now")}},
+        // Signed in with the backend, the run is offered remotely.
         {barIn(RunBar::Setup{XcodeProblem::unavailableHere()}), QStringLiteral("meadow didn't start"),
-         QStringLiteral("Xcode is not available on this computer."), {QStringLiteral("Not Now")}},
+         QStringLiteral("Xcode is not available on this computer."), {QStringLiteral("Not Now"), QStringLiteral("Run Remotely")}},
         {barIn(RunBar::Failed{failedRun()}), QStringLiteral("meadow didn't start"),
          QStringLiteral("`npm start` exited with code 1 before opening a port."),
          {QStringLiteral("Not Now"), QStringLiteral("Ask Agent to Fix")}},
@@ -126,7 +127,7 @@ TEST_F(RunBarPhasesScreenTest, EveryPhaseShowsItsTextsAndButtonsAndThePrimaryOne
 
         // A primary button is a capsule in the accent: its fill above the title.
         const Screenshot shot = Screenshot::of(bar);
-        for (ProminentButton* primary : {bar->setupButton(), bar->askAgentButton()}) {
+        for (ProminentButton* primary : {bar->setupButton(), bar->askAgentButton(), bar->runRemotelyButton()}) {
             if (!primary->isVisible())
                 continue;
             const QPoint above(primary->width() / 2, 4);

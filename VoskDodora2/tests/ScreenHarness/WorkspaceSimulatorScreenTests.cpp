@@ -140,7 +140,7 @@ TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunThatCannotStartClosesItsColumnAndIs
     EXPECT_FALSE(run->setupButton()->isVisible()) << "nothing here sets Xcode up";
     EXPECT_TRUE(run->dismissButton()->isVisible());
     EXPECT_EQ(run->dismissButton()->text(), "Not Now");
-    EXPECT_FALSE(run->runRemotelyButton()->isVisible()) << "no remote run is offered to a signed-out person";
+    EXPECT_TRUE(run->runRemotelyButton()->isVisible()) << "a signed-in person with the backend may run it remotely";
 
     // The column opened over the run and closes once the run ended without
     // coming up; the answer stays in the chat's own bar.

@@ -1,0 +1,297 @@
+#include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/RepositoryDriving.h"
+#include "ScreenHarness/ScreenTest.h"
+
+#include "Core/Backend/VoskAuth.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/Simulators/SimulatorManager.h"
+#include "Core/Simulators/SimulatorSessionStore.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Json/JsonText.h"
+#include "Screens/LocalRuns/LocalRunBar.h"
+#include "Screens/Simulators/StreamHostView.h"
+#include "Screens/Simulators/WebRTCStreamClient.h"
+#include "Screens/Transcript/AccessoryBarSlot.h"
+#include "Screens/Workspace/WorkspaceBarStack.h"
+#include "Screens/WorkspaceRuntime/RemoteSimulatorView.h"
+#include "Screens/WorkspaceRuntime/RemoteStreamHosts.h"
+#include "Screens/WorkspaceRuntime/SimulatorPane.h"
+#include "Screens/WorkspaceRuntime/SimulatorScreenView.h"
+#include "Support/RecordingStreamClient.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
+#include "Views/Controls/NavigationStack.h"
+
+#include "FakeBuildMachine.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+
+namespace vosk::screens {
+namespace remote_run_screen_tests {
+
+const QString streamToken = QStringLiteral("stream-token-of-the-screen-test");
+const QString streamEndpoint = QStringLiteral("wss://stream.example/ws");
+const QColor streamColour(20, 160, 220);
+const QColor frozenColour(200, 60, 140);
+const QByteArray missingBuild = R"({"detail":{"code":"runtime_asset_not_found"}})";
+
+// The stream clients of the managers made while the fixture runs: each
+// records what its manager asks and plays the test's video.
+class RecordingClientFactory final : public SimulatorStreamClientFactory {
+public:
+    std::unique_ptr<SimulatorStreamClient> makeClient() override
+    {
+        auto client = std::make_unique<testing::RecordingStreamClient>(record);
+        made.append(client.get());
+        return client;
+    }
+
+    std::shared_ptr<testing::RecordingStreamClient::Record> record =
+        std::make_shared<testing::RecordingStreamClient::Record>();
+    QList<QPointer<testing::RecordingStreamClient>> made;
+};
+
+// Where the fake stream shows: its colour while the client says video plays.
+class RecordingStreamHost final : public QWidget {
+public:
+    RecordingStreamHost(testing::RecordingStreamClient& client, QWidget* parent)
+        : QWidget(parent)
+        , m_client(&client)
+    {
+        connect(&client, &SimulatorStreamClient::streamActiveChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_client && m_client->isStreamActive())
+            QPainter(this).fillRect(rect(), streamColour);
+    }
+
+private:
+    QPointer<testing::RecordingStreamClient> m_client;
+};
+
+// A chat of the project "Tidepool", whose folder is an iOS app: its Run
+// cannot start on this computer, so the Run bar offers the remote run,
+// which runs against the backend's runtime routes and a build machine on
+// loopback.
+class RemoteSimulatorRunScreenTest : public ScreenTest<RemoteSimulatorRunScreenTest> {
+public:
+    static inline const QString tidepool = QStringLiteral("Tidepool");
+
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            const QString folder = QDir(session.makeProjectFolder(tidepool)).absolutePath();
+            QDir(folder).mkpath(QStringLiteral("Tidepool.xcodeproj"));
+            QDir(folder).mkpath(QStringLiteral("Tidepool"));
+            writeFile(folder + QStringLiteral("/Tidepool.xcodeproj/project.pbxproj"), "// !$*UTF8*$!\n");
+            writeFile(folder + QStringLiteral("/Tidepool/main.swift"), "print(1)\n");
+            git(folder, {"init", "-q", "-b", "main"});
+            git(folder, {"add", "."});
+            git(folder, {"commit", "-q", "-m", "Fill the pool"});
+        }};
+    }
+
+    static void SetUpTestSuite()
+    {
+        ScreenTest::SetUpTestSuite();
+        SimulatorSessionStore::setStreamClientFactory(&factory());
+        RemoteStreamHosts::setMaker([](SimulatorStreamClient& client, QWidget* parent) -> QWidget* {
+            return new RecordingStreamHost(static_cast<testing::RecordingStreamClient&>(client), parent);
+        });
+    }
+
+    static void TearDownTestSuite()
+    {
+        RemoteStreamHosts::setMaker({});
+        SimulatorSessionStore::setStreamClientFactory(nullptr);
+        ScreenTest::TearDownTestSuite();
+    }
+
+protected:
+    static RecordingClientFactory& factory()
+    {
+        static RecordingClientFactory made;
+        return made;
+    }
+
+    static QByteArray instanceJson(const QString& id)
+    {
+        return QStringLiteral(R"({"instance_id":"%1","api_url":"https://api.example/%1","token":"%2","endpoint_web_socket_url":"%3"})")
+            .arg(id, streamToken, streamEndpoint)
+            .toUtf8();
+    }
+
+    static ProjectWorkspaceView* iOSAppWorkspace()
+    {
+        ChatScreen* screen = startNewChat(tidepool);
+        ProjectWorkspaceView* workspace = screen ? workspaceOf(screen) : nullptr;
+        if (!workspace)
+            return nullptr;
+        RunConfigurationStore::setRepoType(RepoType::iOSApp, QStringLiteral("."),
+                                           QDir(app().makeProjectFolder(tidepool)).absolutePath());
+        if (!waitUntil([&] { return workspace->state().runnableRepositories().size() == 1; }))
+            return nullptr;
+        return workspace;
+    }
+
+    // The chat's Run bar once the local run answered on it.
+    static LocalRunBar* runBarAfterRun(ProjectWorkspaceView* workspace)
+    {
+        QWidget* navigation = workspace->navigationStack() ? workspace->navigationStack()->bar() : nullptr;
+        VoskToolbarIconButton* run = nullptr;
+        waitUntil([&] {
+            for (auto* button : navigation ? navigation->findChildren<VoskToolbarIconButton*>() : QList<VoskToolbarIconButton*>())
+                if (button->isVisible() && button->fields().title == QStringLiteral("Run") && !button->menu())
+                    run = button;
+            return run != nullptr;
+        });
+        if (!run)
+            return nullptr;
+        click(run);
+        auto* bars = workspace->findChild<WorkspaceBarStack*>();
+        LocalRunBar* bar = nullptr;
+        waitUntil([&] {
+            bar = bars ? qobject_cast<LocalRunBar*>(bars->runSlot()->bar()) : nullptr;
+            return bar && bar->isVisible() && bars->runSlot()->barOpacity() == 1.0;
+        });
+        return bar;
+    }
+
+    static SimulatorPane* shownPane(ProjectWorkspaceView* workspace)
+    {
+        SimulatorPane* pane = nullptr;
+        waitUntil([&] {
+            pane = nullptr;
+            for (SimulatorPane* found : workspace->findChildren<SimulatorPane*>())
+                if (found->isVisible())
+                    pane = found;
+            return pane != nullptr;
+        });
+        return pane;
+    }
+};
+
+TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesWhenThePersonSignsOut)
+{
+    ProjectWorkspaceView* workspace = iOSAppWorkspace();
+    ASSERT_TRUE(workspace) << "the chat shows no workspace with the recorded iOS app";
+    ASSERT_TRUE(waitUntil([&] { return workspace->state().isSideBySide(); })) << "the window is too narrow for a column";
+    LocalRunBar* bar = runBarAfterRun(workspace);
+    ASSERT_TRUE(bar) << "the Run bar does not answer the run";
+    EXPECT_EQ(bar->titleLabel()->text(), "Tidepool didn't start");
+    ASSERT_TRUE(waitUntil([&] { return bar->runRemotelyButton()->isVisible(); }))
+        << "a signed-in person with the backend is not offered the remote run";
+    ASSERT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); })) << "the failed run's column stays";
+
+    // The runtime service holds no build of these files: the build machine makes it first.
+    testsupport::FakeVoskBackend& backend = app().backend();
+    testsupport::FakeBuildMachine machine;
+    backend.enqueue("POST", "runtime/ios-instances", 404, missingBuild);
+    backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-screen"));
+    backend.setStandingAnswer("PATCH", "runtime/instances/si-screen/last-used", {200, "{}"});
+    backend.setStandingAnswer("DELETE", "runtime/ios-instances/si-screen", {200, R"({"deleted":true})"});
+    backend.setStandingAnswer("POST", "runtime/xcode-instances",
+                              {200, QStringLiteral(R"({"instance_id":"xi-screen","api_url":"%1","token":"%2"})")
+                                        .arg(machine.apiUrl(), testsupport::FakeBuildMachine::token)
+                                        .toUtf8()});
+    backend.setStandingAnswer("PATCH", "runtime/instances/xi-screen/last-used", {200, "{}"});
+    backend.setStandingAnswer("DELETE", "runtime/xcode-instances/xi-screen", {200, R"({"deleted":true})"});
+    backend.setStandingAnswer("POST", "runtime/assets", {200, R"({"signed_upload_url":"https://up.example/a"})"});
+    machine.enqueueEvents({200, {testsupport::FakeBuildMachine::event("stdout", "Compiling")
+                                 + testsupport::FakeBuildMachine::event("exitCode", "0")}});
+    const std::size_t startsBefore = factory().record->starts.size();
+    click(bar->runRemotelyButton());
+
+    SimulatorManager& manager = SimulatorSessionStore::manager(workspace->state().chatID());
+    QPointer<SimulatorPane> pane = shownPane(workspace);
+    ASSERT_TRUE(pane) << "the simulator column does not open for the remote run";
+    EXPECT_TRUE(workspace->sideColumnContent()->isAncestorOf(pane));
+    ASSERT_TRUE(pane->remoteView()) << "the pane does not show the remote run";
+    EXPECT_NE(manager.phase(), SimulatorPhase::error) << manager.errorText().toStdString();
+
+    // The pane says each step while the fill creeps on.
+    QStringList stepsShown;
+    QObject::connect(&manager, &SimulatorManager::changed, pane, [&] {
+        if (pane && pane->remoteView() && pane->remoteView()->statusLabel()->isVisible()
+            && (stepsShown.isEmpty() || stepsShown.back() != pane->remoteView()->statusLabel()->text()))
+            stepsShown.append(pane->remoteView()->statusLabel()->text());
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.phase() == SimulatorPhase::streaming; }, std::chrono::seconds(60)))
+        << "the run does not stream: " << manager.errorText().toStdString();
+    EXPECT_TRUE(stepsShown.contains(RemoteSimulatorView::stepText(SimulatorRunStep::building))) << stepsShown.join(" | ").toStdString();
+    ASSERT_EQ(machine.execs().size(), 1) << "the app was not built on the machine";
+    const std::string project = duzudevi::JsonText::parse(machine.execs()[0].body)["xcodebuild"]["project"].get<std::string>();
+    EXPECT_TRUE(QString::fromStdString(project).endsWith("Tidepool/Tidepool.xcodeproj")) << project;
+    ASSERT_EQ(factory().record->starts.size(), startsBefore + 1);
+    EXPECT_EQ(factory().record->starts.back(), std::make_pair(streamEndpoint, streamToken));
+    const QList<testsupport::HttpRequest> asked = app().backend().requests("POST", "runtime/ios-instances");
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_FALSE(QString::fromStdString(duzudevi::JsonText::parse(asked.back().body)["asset_name"].get<std::string>()).isEmpty());
+
+    // The page reports video: the stream's picture fills the pane.
+    ASSERT_FALSE(factory().made.isEmpty());
+    QPointer<testing::RecordingStreamClient> client = factory().made.back();
+    ASSERT_TRUE(client && &manager.streamClient() == client.data()) << "the chat's manager has another client";
+    client->setActive(true);
+    QPointer<RemoteSimulatorView> remote = pane->remoteView();
+    ASSERT_TRUE(remote && remote->streamHost()) << "the pane has no place for the stream";
+    const QRect middle(pane->width() / 2 - 10, pane->height() / 2 - 10, 20, 20);
+    EXPECT_TRUE(waitUntil([&] { return Screenshot::of(pane).countNear(pane, middle, streamColour) >= 380; }))
+        << "the pane does not show the stream";
+    EXPECT_FALSE(remote->statusLabel()->isVisible()) << "a streaming run needs no words";
+
+    // Paused, the pane keeps the last frame; shown again, the run resumes.
+    QImage frame(120, 240, QImage::Format_ARGB32);
+    frame.fill(frozenColour);
+    client->picture = frame;
+    manager.pause();
+    ASSERT_TRUE(waitUntil([&] { return remote->pausedScreen()->isVisible(); })) << "the paused frame does not show";
+    EXPECT_FALSE(remote->streamHost()->isVisible());
+    const QRect frameMiddle(remote->pausedScreen()->screenFrame().center() - QPoint(10, 10), QSize(20, 20));
+    EXPECT_TRUE(waitUntil([&] {
+        return Screenshot::of(remote->pausedScreen()).countNear(remote->pausedScreen(), frameMiddle, frozenColour) >= 380;
+    })) << "the pane does not show the last frame";
+    workspace->state().setShowSimulator(false);
+    ASSERT_TRUE(waitUntil([&] { return !pane || !pane->isVisible(); }));
+    workspace->state().setShowSimulator(true);
+    EXPECT_TRUE(waitUntil([&] { return manager.phase() == SimulatorPhase::resuming; })) << "the paused run shown again stays paused";
+    EXPECT_EQ(factory().record->starts.size(), startsBefore + 2) << "the resume connects the held instance again";
+
+    manager.stop();
+    EXPECT_TRUE(waitUntil([&] { return app().backend().count("DELETE", "runtime/ios-instances/si-screen") == 1; }))
+        << "the stopped run keeps its instance";
+
+    // Signed out, the bar offers it no more.
+    VoskAuth::clearSession();
+    EXPECT_TRUE(waitUntil([&] { return !bar->runRemotelyButton()->isVisible(); }))
+        << "a signed-out person is offered the remote run";
+}
+
+// The application as it launches, with its own stream clients.
+class LaunchedStreamClientScreenTest : public ScreenTest<LaunchedStreamClientScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) { session.makeProjectFolder(QStringLiteral("Lagoon")); }};
+    }
+};
+
+TEST_F(LaunchedStreamClientScreenTest, AChatsRemoteRunStreamsThroughTheWebEngineIntoAHostOfItsOwn)
+{
+    ChatScreen* screen = startNewChat(QStringLiteral("Lagoon"));
+    ASSERT_TRUE(screen);
+    SimulatorManager& manager = SimulatorSessionStore::manager(screen->viewModel().threadID());
+    auto* client = qobject_cast<WebRTCStreamClient*>(&manager.streamClient());
+    ASSERT_TRUE(client) << "the launch installed no web engine stream clients";
+    QWidget parent;
+    QWidget* host = RemoteStreamHosts::make(*client, &parent);
+    EXPECT_TRUE(qobject_cast<StreamHostView*>(host)) << "the pane would have no place for the stream";
+    EXPECT_EQ(client->webView(), nullptr) << "a chat without a stream has a web view";
+}
+
+} // namespace remote_run_screen_tests
+} // namespace vosk::screens
