@@ -39,6 +39,21 @@ void serveSecret(BrowserPage& page)
     page.serve(QStringLiteral("/secret"), "<title>secret</title>");
 }
 
+// Who asked for the secret page, for the failure's message: a redirect
+// followed and a request of some other page read apart by their headers.
+std::string secretRequesters(const BrowserPage& page)
+{
+    std::string described;
+    for (const testsupport::HttpRequest& request : page.server.requests(QStringLiteral("/secret"))) {
+        for (const auto& [name, value] : request.headers) {
+            if (name == "host" || name == "referer" || name.startsWith("sec-fetch") || name == "sec-purpose")
+                described += name.toStdString() + ": " + value.toStdString() + "; ";
+        }
+        described += "| ";
+    }
+    return described;
+}
+
 } // namespace
 
 TEST(WebPageGuard, AHeldPublicPageCannotReachThisComputerButAFreeOneCan)
@@ -103,7 +118,7 @@ TEST(WebPageGuard, AHeldPublicPageReachesNoNameBoundToThisComputerThroughASubres
             page.engine->page()->setHtml(html, QUrl(QStringLiteral("http://example.com/")));
             ASSERT_TRUE(testsupport::waitUntil([&] { return page.engine->page()->title() == u"done"; }));
 
-            EXPECT_EQ(page.server.requests(QStringLiteral("/secret")).isEmpty(), held);
+            EXPECT_EQ(page.server.requests(QStringLiteral("/secret")).isEmpty(), held) << secretRequesters(page);
         }
     }
 }
@@ -132,6 +147,6 @@ TEST(WebPageGuard, AHeldPublicPageIsNotRedirectedToANameBoundToThisComputer)
             EXPECT_EQ(failure.message(), refusal);
         }
 
-        EXPECT_EQ(page.server.requests(QStringLiteral("/secret")).isEmpty(), held);
+        EXPECT_EQ(page.server.requests(QStringLiteral("/secret")).isEmpty(), held) << secretRequesters(page);
     }
 }
