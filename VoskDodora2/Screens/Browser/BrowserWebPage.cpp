@@ -39,6 +39,8 @@ void BrowserWebPage::denyEverything()
 
 bool BrowserWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    if (type == NavigationTypeRedirect && m_refusesRedirect && m_refusesRedirect(url, isMainFrame))
+        return false;
     const QString scheme = url.scheme().toLower();
     if (type != NavigationTypeLinkClicked || !isMainFrame || (scheme != u"http" && scheme != u"https"))
         return true;

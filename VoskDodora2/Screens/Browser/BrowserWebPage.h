@@ -29,6 +29,11 @@ public:
     void setAnswersDialogs(bool answers) { m_answersDialogs = answers; }
     // Replaces the engine's own dialogs (tests answer them).
     void setDialogPresenter(DialogPresenter presenter) { m_presenter = std::move(presenter); }
+    // Asked for each frame's redirect before the engine follows it.
+    void setRedirectRefusal(std::function<bool(const QUrl& target, bool isMainFrame)> refuses)
+    {
+        m_refusesRedirect = std::move(refuses);
+    }
     void setOnCapturedMessage(std::function<void(const QVariant&)> callback)
     {
         m_onCapturedMessage = std::move(callback);
@@ -51,6 +56,7 @@ private:
     bool m_answersDialogs = false;
     DialogPresenter m_presenter;
     std::function<void(const QVariant&)> m_onCapturedMessage;
+    std::function<bool(const QUrl&, bool)> m_refusesRedirect;
 };
 
 } // namespace vosk

@@ -184,6 +184,9 @@ QtWebPageEngine::QtWebPageEngine(duzudevi::WebAddressPolicy addresses)
     m_page->setBackgroundColor(QGuiApplication::palette().color(QPalette::Base));
     m_guard = new WebPageRequestGuard(*m_page, std::move(addresses));
     m_page->setUrlRequestInterceptor(m_guard);
+    // The guard is the page's child, so it lives as long as the page asks.
+    m_page->setRedirectRefusal(
+        [guard = m_guard](const QUrl& target, bool isMainFrame) { return guard->refusesRedirect(target, isMainFrame); });
     m_results = new ScriptResultChannel(this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("results"), m_results);

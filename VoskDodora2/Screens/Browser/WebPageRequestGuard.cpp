@@ -37,6 +37,19 @@ QUrl WebPageRequestGuard::requestingPage(const QWebEngineUrlRequestInfo& info) c
     return m_lastMainFrameRequest.isEmpty() ? m_page.url() : m_lastMainFrameRequest;
 }
 
+bool WebPageRequestGuard::refusesRedirect(const QUrl& target, bool isMainFrame)
+{
+    if (!m_guarded)
+        return false;
+    // A frame's hops come from the page it is in, as its requests do.
+    const QUrl from = !isMainFrame || m_lastMainFrameRequest.isEmpty() ? m_page.url() : m_lastMainFrameRequest;
+    if (!HeldPageRequests::isRefused(target, from, m_hosts))
+        return false;
+    if (isMainFrame)
+        m_refusedMainFrame = target;
+    return true;
+}
+
 void WebPageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     if (!m_userAgent.isEmpty())

@@ -30,6 +30,11 @@ public:
     void expectBrowserLoad(const QUrl& url);
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+    // Whether a frame's redirect to this address is refused, asked before the
+    // engine follows it: the engine sends a redirect's request before it
+    // hears the interceptor's answer, so a block there leaves the request
+    // already made.
+    bool refusesRedirect(const QUrl& target, bool isMainFrame);
     // The main frame's latest refused request; empty before any.
     const QUrl& refusedMainFrame() const { return m_refusedMainFrame; }
 
