@@ -12,18 +12,7 @@ SimulatorScreenView::SimulatorScreenView(QWidget* parent)
 
 void SimulatorScreenView::setScreen(std::optional<QImage> screen)
 {
-    const QRect before = screenFrame();
     m_screen = std::move(screen);
-    if (screenFrame() != before)
-        emit screenFrameChanged();
-    update();
-}
-
-void SimulatorScreenView::setFlashOpacity(double opacity)
-{
-    if (m_flashOpacity == opacity)
-        return;
-    m_flashOpacity = opacity;
     update();
 }
 
@@ -40,17 +29,10 @@ QRect SimulatorScreenView::screenFrame() const
 
 void SimulatorScreenView::paintEvent(QPaintEvent*)
 {
+    if (!m_screen || m_screen->isNull())
+        return;
     QPainter painter(this);
-    const QRect frame = screenFrame();
-    if (m_screen && !m_screen->isNull())
-        painter.drawImage(frame, *m_screen);
-    if (m_flashOpacity > 0)
-        painter.fillRect(frame, QColor::fromRgbF(1, 1, 1, float(m_flashOpacity)));
-}
-
-void SimulatorScreenView::resizeEvent(QResizeEvent*)
-{
-    emit screenFrameChanged();
+    painter.drawImage(screenFrame(), *m_screen);
 }
 
 } // namespace vosk
