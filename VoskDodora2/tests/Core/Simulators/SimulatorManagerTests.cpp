@@ -112,6 +112,25 @@ protected:
         return true;
     }
 
+    // Scripts the next instance answer held, so a test can read the fill the
+    // manager shows while the instance is still being asked for.
+    std::shared_ptr<testsupport::AnswerGate> holdNextInstanceAnswer(const QString& id)
+    {
+        auto gate = std::make_shared<testsupport::AnswerGate>();
+        backend.enqueue("POST", "runtime/ios-instances",
+                        testsupport::FakeVoskBackend::Answer::heldBy(gate, 200, instanceJson(id)));
+        return gate;
+    }
+
+    // A gate lets go only of a request that has arrived.
+    bool releaseWhenAsked(testsupport::AnswerGate& gate, int instanceRequests)
+    {
+        if (!waitUntil([&] { return backend.count("POST", "runtime/ios-instances") == instanceRequests; }))
+            return false;
+        gate.release();
+        return true;
+    }
+
     // Waits still to come that nobody cancelled (ticks, watchdogs, the settling wait).
     int liveWaits(std::chrono::milliseconds duration)
     {
@@ -480,10 +499,12 @@ TEST_F(SimulatorManagerTests, TheFillCreepsWhileAnInstanceIsAskedForAndWhileTheA
     ASSERT_TRUE(runOut(SimulatorManager::progressTick));
     EXPECT_NEAR(manager->fillPercentage(), 0.9, 1e-9) << "the build's fill never goes past 0.88 itself";
     ASSERT_TRUE(waitUntil([&] { return machineServer.eventRequests().size() == 1; })) << "the build's events are held open";
+    const auto instanceGate = holdNextInstanceAnswer("si-1");
     machineServer.sendToHeld(FakeBuildMachine::event("exitCode", "0"));
-    backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-1"));
     ASSERT_TRUE(waitUntil([&] { return manager->step() == SimulatorRunStep::starting; }));
     EXPECT_NEAR(manager->fillPercentage(), 0.9, 1e-9);
+    ASSERT_TRUE(releaseWhenAsked(*instanceGate, 2));
+    ASSERT_TRUE(waitUntil([&] { return manager->fillPercentage() == 1.0; }));
     ASSERT_TRUE(runOut(SimulatorManager::settleWait));
     ASSERT_TRUE(reaches(SimulatorPhase::streaming));
 }
@@ -502,11 +523,12 @@ TEST_F(SimulatorManagerTests, ABuildingFillApproachesItsLimitEverMoreSlowly)
         fill = std::min(fill + std::max((0.88 - fill) * 0.08, 0.01), 0.88);
         EXPECT_NEAR(manager->fillPercentage(), fill, 1e-9) << tick;
     }
-    backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-1"));
+    const auto instanceGate = holdNextInstanceAnswer("si-1");
     ASSERT_TRUE(waitUntil([&] { return machineServer.eventRequests().size() == 1; })) << "the build's events are held open";
     machineServer.sendToHeld(FakeBuildMachine::event("exitCode", "0"));
     ASSERT_TRUE(waitUntil([&] { return manager->step() == SimulatorRunStep::starting; }));
     EXPECT_DOUBLE_EQ(manager->fillPercentage(), 0.75);
+    ASSERT_TRUE(releaseWhenAsked(*instanceGate, 2));
     manager->stop();
 }
 
