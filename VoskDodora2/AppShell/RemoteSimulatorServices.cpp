@@ -3,8 +3,6 @@
 #include "AppShell/CrashReporting.h"
 #include "Core/ApiKeys/ApiKeyStore.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
-#include "Screens/Simulators/StreamHostView.h"
-#include "Screens/Simulators/WebRTCStreamClient.h"
 #include "Screens/Simulators/WebRTCStreamClientFactory.h"
 #include "Screens/WorkspaceRuntime/RemoteStreamHosts.h"
 
@@ -30,17 +28,6 @@ void reportFailedBuild(const QString& message, const duzudevi::LogFields& fields
                                           attachmentFileName);
 }
 
-// Only the web engine's clients have a view to place.
-QWidget* streamHost(SimulatorStreamClient& client, QWidget* parent)
-{
-    auto* webClient = qobject_cast<WebRTCStreamClient*>(&client);
-    if (!webClient)
-        return nullptr;
-    auto* host = new StreamHostView(parent);
-    host->setClient(webClient);
-    return host;
-}
-
 } // namespace
 
 SimulatorRunServices remoteSimulatorServices()
@@ -55,7 +42,7 @@ void installRemoteSimulatorStreams()
 {
     static WebRTCStreamClientFactory factory;
     SimulatorSessionStore::setStreamClientFactory(&factory);
-    RemoteStreamHosts::setMaker(streamHost);
+    RemoteStreamHosts::setMaker(WebRTCStreamClientFactory::makeHost);
 }
 
 } // namespace vosk

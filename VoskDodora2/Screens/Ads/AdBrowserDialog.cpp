@@ -4,7 +4,7 @@
 #include "Screens/Ads/AdPixelScripts.h"
 
 #include "Core/Application/AppDirectories.h"
-#include "Views/Bridges/SharedOpenGLContext.h"
+#include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ namespace {
 
 QWebEngineProfile* makeAdsProfile()
 {
-    SharedOpenGLContext::createBeforeFirstUse();
+    WebEngineFirstProfile::prepare();
     // Named, so its storage persists; a profile of its own, so an ad
     // network's scripts never share a cookie with the person's browsing.
     auto* profile = new QWebEngineProfile(QStringLiteral("Ads"), QCoreApplication::instance());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Ads/AdLandingLinks.h"
+#include "Screens/Ads/AdBrowserOpening.h"
 
 #include <QDialog>
 #include <QUrl>
@@ -24,8 +25,7 @@ class AdBrowserDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Hands an address to the system: the person's browser, mail or phone app.
-    using OpenExternally = std::function<void(const QUrl&)>;
+    using OpenExternally = AdBrowserOpening::OpenExternally;
 
     AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngineProfile* profile, OpenExternally openExternally,
                     QWidget* parent = nullptr);

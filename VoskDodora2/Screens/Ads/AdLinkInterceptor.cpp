@@ -1,6 +1,6 @@
 #include "Screens/Ads/AdLinkInterceptor.h"
 
-#include "Screens/Ads/AdBrowserDialog.h"
+#include "Screens/Ads/AdBrowserOpening.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -52,12 +52,9 @@ void AdLinkInterceptor::openExternally(const QUrl& url)
 void AdLinkInterceptor::open(const QUrl& url)
 {
     QWidget* window = m_activeWindow();
-    if (isOpeningExternally || !m_links.opensInAdBrowser(url) || !window) {
+    if (isOpeningExternally || !m_links.opensInAdBrowser(url) || !window
+        || !AdBrowserOpening::open(url, m_links, openExternally, window))
         openExternally(url);
-        return;
-    }
-    auto* browser = new AdBrowserDialog(url, m_links, AdBrowserDialog::adsProfile(), openExternally, window);
-    browser->show();
 }
 
 } // namespace vosk

@@ -17,7 +17,7 @@
 namespace vosk {
 
 BrowserLiveHost::BrowserLiveHost(QWidget* parent)
-    : QWidget(parent)
+    : LivePageHost(parent)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Browser/WebPageHost.h"
 #include "Core/Browser/WebPageSession.h"
+#include "Screens/Browser/LivePageHost.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -22,7 +23,7 @@ class WebViewPlacement;
 // the session when it is laid out, joins or leaves a window, or its window
 // comes to the front. A panel showing another chat's page moves its host to
 // that page's session. GUI thread.
-class BrowserLiveHost final : public QWidget, public WebPageHost {
+class BrowserLiveHost final : public LivePageHost, public WebPageHost {
     Q_OBJECT
 
 public:
@@ -32,10 +33,9 @@ public:
     // Registers the host with the session under the panel's token; with
     // the session it has already, it asks to show the page again. A session
     // that places no pages is ignored.
-    void setSession(WebPageSession* session, const QUuid& token);
-    WebPageSession* session() const { return m_session; }
-    // Whether the page is in this host now.
-    bool showsPage() const { return m_page != nullptr; }
+    void setSession(WebPageSession* session, const QUuid& token) override;
+    WebPageSession* session() const override { return m_session; }
+    bool showsPage() const override { return m_page != nullptr; }
 
     QObject* hostObject() override { return this; }
     QSizeF hostSize() const override { return QSizeF(size()); }

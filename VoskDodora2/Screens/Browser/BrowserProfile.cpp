@@ -1,7 +1,7 @@
 #include "Screens/Browser/BrowserProfile.h"
 
 #include "Core/Application/AppDirectories.h"
-#include "Views/Bridges/SharedOpenGLContext.h"
+#include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,7 @@ namespace {
 QWebEngineProfile* make()
 {
     // The engine reads the shared context when its first profile is made.
-    SharedOpenGLContext::createBeforeFirstUse();
+    WebEngineFirstProfile::prepare();
     // Named, so that it keeps its storage on disk; owned by the application,
     // which outlives every page.
     auto* profile = new QWebEngineProfile(QStringLiteral("Browser"), QCoreApplication::instance());

@@ -1,6 +1,5 @@
 #include "Screens/Browser/WebEngineStartup.h"
 
-#include "Screens/ToolViews/MCPAppSchemeHandler.h"
 #include "Views/Bridges/SharedOpenGLContext.h"
 
 #include <QCoreApplication>
@@ -11,7 +10,6 @@ void prepare()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SharedOpenGLContext::reserve();
-    MCPAppSchemeHandler::registerScheme();
 }
 
 } // namespace vosk::WebEngineStartup

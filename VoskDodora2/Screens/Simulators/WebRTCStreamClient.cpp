@@ -7,7 +7,7 @@
 #include "Screens/Browser/ApplicationWindowStates.h"
 #include "Screens/Simulators/WebRTCBridge.h"
 #include "Screens/Simulators/WebRTCStreamPage.h"
-#include "Views/Bridges/SharedOpenGLContext.h"
+#include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/EventLoopResumption.h"
@@ -70,7 +70,7 @@ QWebEngineScript webChannelLibrary()
 
 QWebEngineProfile* makeStreamProfile(QObject* parent)
 {
-    SharedOpenGLContext::createBeforeFirstUse();
+    WebEngineFirstProfile::prepare();
     // Off the record: nothing of one stream (its history, storage or cache) is kept.
     auto* profile = new QWebEngineProfile(parent);
     profile->setHttpCacheType(QWebEngineProfile::NoCache);

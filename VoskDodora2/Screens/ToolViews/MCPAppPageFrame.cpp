@@ -1,7 +1,7 @@
 #include "Screens/ToolViews/MCPAppPageFrame.h"
 
 #include "Screens/ToolViews/MCPAppBridge.h"
-#include "Screens/ToolViews/MCPAppWebView.h"
+#include "Screens/ToolViews/MCPAppView.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/SpringAnimation.h"
 #include "Views/Style/HierarchicalColor.h"
@@ -80,7 +80,9 @@ void MCPAppPageFrame::setLive(bool live)
         delete std::exchange(m_webView, nullptr);
         return;
     }
-    m_webView = new MCPAppWebView(m_page, m_record, m_chatID, *m_bridge, this);
+    m_webView = MCPAppView::make(m_page, m_record, m_chatID, *m_bridge, this);
+    if (!m_webView)
+        return;
     layOutView();
     m_webView->show();
     m_border->raise();

@@ -10,7 +10,7 @@
 namespace vosk {
 
 class MCPAppBridge;
-class MCPAppWebView;
+class MCPAppView;
 class SpringAnimation;
 
 // Where a tool view row shows its page: a rounded frame, as high as the page
@@ -36,7 +36,7 @@ public:
     void setLive(bool live);
     void setRecord(duzudevi::ToolViewRecord record);
 
-    MCPAppWebView* webView() const { return m_webView; }
+    MCPAppView* webView() const { return m_webView; }
     bool drawsBorder() const { return m_page.prefersBorder.value_or(true); }
     // The height the frame moves to.
     int targetHeight() const { return m_targetHeight; }
@@ -56,7 +56,7 @@ private:
     duzudevi::ToolViewRecord m_record;
     QString m_chatID;
     QPointer<MCPAppBridge> m_bridge;
-    MCPAppWebView* m_webView = nullptr;
+    MCPAppView* m_webView = nullptr;
     QWidget* m_border;
     QPointer<SpringAnimation> m_animation;
     int m_targetHeight = defaultHeight;

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QRegularExpression>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
 namespace vosk {
 namespace {
@@ -19,14 +18,6 @@ MCPAppSchemeHandler::MCPAppSchemeHandler(duzudevi::MCPApps::Page page, QObject* 
     : QWebEngineUrlSchemeHandler(parent)
     , m_page(std::move(page))
 {
-}
-
-void MCPAppSchemeHandler::registerScheme()
-{
-    QWebEngineUrlScheme mcpApp(scheme);
-    mcpApp.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    mcpApp.setFlags(QWebEngineUrlScheme::SecureScheme);
-    QWebEngineUrlScheme::registerScheme(mcpApp);
 }
 
 // The relay itself is not in the page: it runs in the app's own script world

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MCP/MCPAppsPage.h"
+#include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,12 +22,9 @@ class MCPAppSchemeHandler final : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 
 public:
-    static constexpr const char* scheme = "mcpapp";
+    static constexpr const char* scheme = WebEngineFirstProfile::mcpAppScheme;
 
     explicit MCPAppSchemeHandler(duzudevi::MCPApps::Page page, QObject* parent = nullptr);
-
-    // Makes the scheme known to the engine; must run before the application object.
-    static void registerScheme();
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 

@@ -3,7 +3,7 @@
 #include "Screens/ToolViews/MCPAppMessageRelay.h"
 #include "Screens/ToolViews/MCPAppSchemeHandler.h"
 #include "Screens/ToolViews/MCPAppWebPage.h"
-#include "Views/Bridges/SharedOpenGLContext.h"
+#include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QEvent>
 #include <QFile>
@@ -107,7 +107,7 @@ QWebEngineProfile* privateProfile(duzudevi::MCPApps::Page page, QObject* parent)
     // A token of this view alone: only the app's own scripts know it.
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The engine reads the shared context when its first profile is made.
-    SharedOpenGLContext::createBeforeFirstUse();
+    WebEngineFirstProfile::prepare();
     // No storage name: off the record, so nothing one view keeps reaches another.
     auto* profile = new QWebEngineProfile(parent);
     profile->installUrlSchemeHandler(MCPAppSchemeHandler::scheme, new MCPAppSchemeHandler(std::move(page), profile));
@@ -131,7 +131,7 @@ const QUrl& MCPAppWebView::hostPageURL()
 
 MCPAppWebView::MCPAppWebView(duzudevi::MCPApps::Page page, duzudevi::ToolViewRecord record, QString chatID,
                              MCPAppBridge& bridge, QWidget* parent)
-    : QWidget(parent)
+    : MCPAppView(parent)
     , m_record(std::move(record))
     , m_chatID(std::move(chatID))
     , m_bridge(&bridge)

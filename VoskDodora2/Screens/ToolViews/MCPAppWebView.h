@@ -3,6 +3,7 @@
 #include "MCP/MCPAppsPage.h"
 #include "MCP/ToolViewRecord.h"
 #include "Screens/ToolViews/MCPAppBridge.h"
+#include "Screens/ToolViews/MCPAppView.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -22,7 +23,7 @@ class MCPAppSchemeHandler;
 // bridge. Navigation stays on those two pages; an http or https link the
 // person clicks in the page opens in the browser, while a script's move
 // opens nothing. Dismantling tears the page down first.
-class MCPAppWebView final : public QWidget {
+class MCPAppWebView final : public MCPAppView {
     Q_OBJECT
 
 public:
@@ -33,8 +34,7 @@ public:
     // Tells the page it goes, then takes the engine view down before its profile.
     ~MCPAppWebView() override;
 
-    // Hands the bridge the saved view, chat, width and colours again.
-    void update(duzudevi::ToolViewRecord record, QString chatID);
+    void update(duzudevi::ToolViewRecord record, QString chatID) override;
 
     QWebEngineView* engineView() const { return m_view; }
 

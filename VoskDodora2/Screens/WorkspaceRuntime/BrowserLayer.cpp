@@ -39,7 +39,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
 
 #include <cmath>
 

@@ -1,13 +1,12 @@
 #include "Screens/WorkspaceRuntime/BrowserPagePanel.h"
 
 #include "Core/Workspace/WorkspaceState.h"
-#include "Screens/Browser/BrowserLiveHost.h"
+#include "Screens/Browser/LivePageHost.h"
 #include "Screens/Browser/BrowserPreviewOverlayView.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/SpringAnimation.h"
 
 #include <QPainter>
-#include <QWebEnginePage>
 
 namespace vosk {
 
@@ -17,7 +16,7 @@ BrowserPagePanel::BrowserPagePanel(WorkspaceState& state, BrowserAnnotation& ann
     , m_state(state)
     , m_overlay(new BrowserPreviewOverlayView(&session, &annotation, state.isBrowserAnnotationMode(),
           state.isSimulatorFullScreenPresented(), state.simulatorScreenshotFlashOpacity(), bottomPadding, this))
-    , m_liveHost(new BrowserLiveHost)
+    , m_liveHost(LivePageHost::make())
     , m_closing(new SpringAnimation(closingResponse, closingDamping, this))
 {
     m_overlay->setLiveView(m_liveHost);

@@ -7,7 +7,7 @@
 namespace vosk {
 
 class BrowserAnnotation;
-class BrowserLiveHost;
+class LivePageHost;
 class BrowserPreviewOverlayView;
 class SpringAnimation;
 class WebPageSession;
@@ -32,7 +32,7 @@ public:
     ~BrowserPagePanel() override;
 
     BrowserPreviewOverlayView* overlay() const { return m_overlay; }
-    BrowserLiveHost* liveHost() const { return m_liveHost; }
+    LivePageHost* liveHost() const { return m_liveHost; }
     // Shrinking away: the picture drawn in the panel's place, and how far
     // the closing has come (0 to 1).
     bool isClosing() const { return !m_closingPicture.isNull(); }
@@ -49,7 +49,7 @@ private:
 
     WorkspaceState& m_state;
     BrowserPreviewOverlayView* m_overlay;
-    BrowserLiveHost* m_liveHost;
+    LivePageHost* m_liveHost;
     SpringAnimation* m_closing;
     QImage m_closingPicture;
     double m_closingProgress = 0;

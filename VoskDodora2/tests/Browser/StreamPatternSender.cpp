@@ -1,5 +1,7 @@
 #include "StreamPatternSender.h"
 
+#include "Views/Bridges/WebEngineFirstProfile.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -34,10 +36,17 @@ socket.onmessage = async (event) => {
 };
 </script></body></html>)HTML";
 
+// Like every profile of the app's, made once the engine is prepared for it.
+QWebEngineProfile* preparedProfile()
+{
+    WebEngineFirstProfile::prepare();
+    return new QWebEngineProfile();
+}
+
 } // namespace
 
 StreamPatternSender::StreamPatternSender(const QUrl& signalling)
-    : m_profile(new QWebEngineProfile())
+    : m_profile(preparedProfile())
     , m_view(std::make_unique<QWebEngineView>())
 {
     m_profile->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);

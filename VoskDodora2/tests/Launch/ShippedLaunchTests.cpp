@@ -257,10 +257,12 @@ protected:
         return chat->id();
     }
 
-    void startProgram()
+    void startProgram(const QList<std::pair<QString, QString>>& extraVariables = {})
     {
         QProcessEnvironment environment = vosk::testing::applicationProcessEnvironment(
             qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"), bus->address());
+        for (const auto& [name, value] : extraVariables)
+            environment.insert(name, value);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display->name());
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -383,6 +385,25 @@ TEST_F(ShippedProgramTest, APromptTypedIntoTheProgramAndSentWithReturnReachesThe
     EXPECT_TRUE(server.unexpectedRequests().isEmpty());
 
     // A signal quits the program as its Quit would.
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "the program did not quit on SIGTERM";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The web engine's module takes every name it uses but the engine's own
+// from the program that loads it. Loaded before the program's start with
+// every name bound at once, one the program lacks ends that start.
+TEST_F(ShippedProgramTest, TheProgramHoldsEveryNameItsWebEngineModuleTakesFromIt)
+{
+    if (!qEnvironmentVariableIsSet(privateNetworkVariable)) {
+        runWhereTheBuildsPortIsFree();
+        return;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(startProgram({{QStringLiteral("LD_BIND_NOW"), QStringLiteral("1")},
+                                          {QStringLiteral("LD_PRELOAD"), QStringLiteral(TARNWICK_WEB_ENGINE_MODULE)}}));
+    ASSERT_NO_FATAL_FAILURE(activateProgram());
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "the program did not quit on SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -188,7 +188,7 @@ TEST_F(MCPAppEngineScreenTest, TheToolsPageShowsInTheChatHearsItsCallOnceAndCall
     EXPECT_TRUE(row->bridge().hasSentResult());
 
     // The page's own button calls the server's tool, and its answer comes back.
-    QWebEngineView* engine = row->pageFrame()->webView()->engineView();
+    QWebEngineView* engine = qobject_cast<MCPAppWebView*>(row->pageFrame()->webView())->engineView();
     QWidget* keys = engine->focusProxy() ? engine->focusProxy() : engine;
     keys->setFocus();
     press(keys, Qt::Key_Tab);
