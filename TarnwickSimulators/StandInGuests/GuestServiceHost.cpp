@@ -34,11 +34,12 @@ bool isPlainName(const QString& name)
 
 GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
                                    riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display,
-                                   std::shared_ptr<GuestHIDInput> input)
+                                   std::shared_ptr<GuestHIDInput> input, std::shared_ptr<GuestDisplayResizer> resizer)
     : m_paths(std::move(paths))
     , m_motionCapabilities(std::move(motionCapabilities))
     , m_display(std::move(display))
     , m_input(std::move(input))
+    , m_resizer(std::move(resizer))
     , m_journal(m_paths.journalFile)
 {
     QDir().mkpath(m_paths.bootstrapFolder);
@@ -118,11 +119,27 @@ nlohmann::ordered_json GuestServiceHost::handle(const nlohmann::ordered_json& co
         m_display->rotate(rotation);
         return {{"ok", true}};
     }
+    if (name == "resize" && m_display && m_resizer)
+        return resize(command);
     if (name == "quit") {
         m_quitting = true;
         return {{"ok", true}};
     }
     return failure("unknown command " + name);
+}
+
+nlohmann::ordered_json GuestServiceHost::resize(const nlohmann::ordered_json& command)
+{
+    const nlohmann::ordered_json width = command.value("width", nlohmann::ordered_json());
+    const nlohmann::ordered_json height = command.value("height", nlohmann::ordered_json());
+    if (!width.is_number_unsigned() || !height.is_number_unsigned() || width.get<std::uint64_t>() > 0xffff || height.get<std::uint64_t>() > 0xffff)
+        return failure("the size is two whole numbers of pixels");
+    const QSize pixels(width.get<int>(), height.get<int>());
+    // The display changes first, so the reports that follow describe what it shows.
+    if (const std::optional<QString> refused = m_resizer->resize(pixels))
+        return failure(refused->toStdString());
+    m_display->resize(pixels.width(), pixels.height());
+    return {{"ok", true}};
 }
 
 bool GuestServiceHost::runControlLoop()

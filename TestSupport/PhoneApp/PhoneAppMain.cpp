@@ -1,7 +1,7 @@
 // The tests' phone app: the stand-in devices' home program, and the
 // executable of the app bundles the tests install and launch. It covers the
-// X display it is started on (DISPLAY) with a known pattern; "--moving-bar"
-// animates a bar so that every frame differs.
+// X display it is started on (DISPLAY) with a known pattern, at the display's
+// size of the moment; "--moving-bar" animates a bar so that every frame differs.
 
 #include "PhoneAppWindow.h"
 
@@ -18,7 +18,10 @@ int main(int argc, char* argv[])
     PhoneAppWindow window(movingBar);
     // No window manager runs on a device's display: the window places itself.
     window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(application.primaryScreen()->geometry());
+    QScreen* screen = application.primaryScreen();
+    window.setGeometry(screen->geometry());
+    // A display that changes size while the app runs is covered again, as an app follows its screen.
+    QObject::connect(screen, &QScreen::geometryChanged, &window, [&window](const QRect& geometry) { window.setGeometry(geometry); });
     window.show();
     window.activateWindow();
     return application.exec();
