@@ -18,10 +18,14 @@ int main(int argc, char* argv[])
     PhoneAppWindow window(movingBar);
     // No window manager runs on a device's display: the window places itself.
     window.setWindowFlag(Qt::FramelessWindowHint);
-    QScreen* screen = application.primaryScreen();
-    window.setGeometry(screen->geometry());
-    // A display that changes size while the app runs is covered again, as an app follows its screen.
-    QObject::connect(screen, &QScreen::geometryChanged, &window, [&window](const QRect& geometry) { window.setGeometry(geometry); });
+    // A display that changes size while the app runs is covered again, as an
+    // app follows its screen; X may hand over a new screen object on the way.
+    const auto cover = [&window](QScreen* screen) {
+        window.setGeometry(screen->geometry());
+        QObject::connect(screen, &QScreen::geometryChanged, &window, [&window](const QRect& geometry) { window.setGeometry(geometry); });
+    };
+    cover(application.primaryScreen());
+    QObject::connect(&application, &QGuiApplication::primaryScreenChanged, &window, cover);
     window.show();
     window.activateWindow();
     return application.exec();

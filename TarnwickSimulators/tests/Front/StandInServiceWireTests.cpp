@@ -141,12 +141,12 @@ TEST_F(StandInServiceWire, ADisplayResizedOnTheControlSocketBringsANewScreenAndA
     const std::shared_ptr<const servicewire::SharedSurface> booted = servicewire::SharedSurface::adopt(attached.descriptors[0], attached.descriptors[1]);
     ASSERT_TRUE(booted);
 
-    ASSERT_TRUE(simtest::tellStandInGuests(phone.guestsControl, resizeCommand(150, 300)));
-    const DisplayChange shrunk = awaitDisplayChange(service, screenCall(phone.udid, "rot0", 75, 150));
+    ASSERT_TRUE(simtest::tellStandInGuests(phone.guestsControl, resizeCommand(100, 200)));
+    const DisplayChange shrunk = awaitDisplayChange(service, screenCall(phone.udid, "rot0", 50, 100));
     EXPECT_TRUE(shrunk.screen) << "the new size reaches the app";
     ASSERT_TRUE(shrunk.surface) << "a sealed surface whose size agrees with its header";
     EXPECT_NE(shrunk.surface->surfaceID(), booted->surfaceID());
-    EXPECT_EQ(shrunk.surface->size(), QSize(150, 300));
+    EXPECT_EQ(shrunk.surface->size(), QSize(100, 200));
     expectThePhoneAppCovers(shrunk.surface);
     EXPECT_EQ(booted->size(), QSize(200, 400)) << "the surface already mapped stays whole";
 
