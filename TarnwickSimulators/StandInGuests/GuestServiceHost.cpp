@@ -30,6 +30,15 @@ bool isPlainName(const QString& name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// A side of the display as X takes it: a whole number that fits 16 bits.
+std::optional<int> pixelCount(const nlohmann::ordered_json& command, const char* key)
+{
+    const nlohmann::ordered_json value = command.value(key, nlohmann::ordered_json());
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xffff)
+        return std::nullopt;
+    return value.get<int>();
+}
+
 } // namespace
 
 GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
@@ -130,11 +139,11 @@ nlohmann::ordered_json GuestServiceHost::handle(const nlohmann::ordered_json& co
 
 nlohmann::ordered_json GuestServiceHost::resize(const nlohmann::ordered_json& command)
 {
-    const nlohmann::ordered_json width = command.value("width", nlohmann::ordered_json());
-    const nlohmann::ordered_json height = command.value("height", nlohmann::ordered_json());
-    if (!width.is_number_unsigned() || !height.is_number_unsigned() || width.get<std::uint64_t>() > 0xffff || height.get<std::uint64_t>() > 0xffff)
+    const std::optional<int> width = pixelCount(command, "width");
+    const std::optional<int> height = pixelCount(command, "height");
+    if (!width || !height)
         return failure("the size is two whole numbers of pixels");
-    const QSize pixels(width.get<int>(), height.get<int>());
+    const QSize pixels(*width, *height);
     // The display changes first, so the reports that follow describe what it shows.
     if (const std::optional<QString> refused = m_resizer->resize(pixels))
         return failure(refused->toStdString());
