@@ -41,14 +41,12 @@ std::unique_ptr<GuestDisplayInput> GuestDisplayInput::connect(const QString& dis
         return nullptr;
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return std::unique_ptr<GuestDisplayInput>(
-        new GuestDisplayInput(connection, screen->root, QSize(screen->width_in_pixels, screen->height_in_pixels)));
+    return std::unique_ptr<GuestDisplayInput>(new GuestDisplayInput(connection, screen->root));
 }
 
-GuestDisplayInput::GuestDisplayInput(xcb_connection_t* connection, std::uint32_t root, QSize size)
+GuestDisplayInput::GuestDisplayInput(xcb_connection_t* connection, std::uint32_t root)
     : m_connection(connection)
     , m_root(root)
-    , m_size(size)
 {
 }
 
@@ -98,7 +96,16 @@ void GuestDisplayInput::releaseHeld()
 
 void GuestDisplayInput::moveTo(QPointF fraction)
 {
-    fake(XCB_MOTION_NOTIFY, 0, displayPixel(fraction.x(), m_size.width()), displayPixel(fraction.y(), m_size.height()));
+    const QSize size = currentSize();
+    fake(XCB_MOTION_NOTIFY, 0, displayPixel(fraction.x(), size.width()), displayPixel(fraction.y(), size.height()));
+}
+
+QSize GuestDisplayInput::currentSize()
+{
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr);
+    const QSize size = geometry ? QSize(geometry->width, geometry->height) : QSize();
+    std::free(geometry);
+    return size;
 }
 
 void GuestDisplayInput::fake(std::uint8_t type, std::uint8_t detail, std::int16_t x, std::int16_t y)

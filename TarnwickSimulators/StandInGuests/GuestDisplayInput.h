@@ -15,8 +15,8 @@ namespace standinguests {
 
 // The stand-in device's display taking input as its hardware would give it:
 // one pointer and the keyboard, through the X server's XTEST extension.
-// Points are fractions of the display; a press held when the input ends is
-// released. Safe to use from the services' threads.
+// Points are fractions of the display at its size of the moment; a press held
+// when the input ends is released. Safe to use from the services' threads.
 class GuestDisplayInput {
 public:
     // Null when the display cannot be reached or has no XTEST.
@@ -35,12 +35,12 @@ public:
     // Lifts a held finger where it last was.
     void releaseHeld();
 
-    QSize size() const { return m_size; }
-
 private:
-    GuestDisplayInput(xcb_connection_t* connection, std::uint32_t root, QSize size);
+    GuestDisplayInput(xcb_connection_t* connection, std::uint32_t root);
 
     void moveTo(QPointF fraction);
+    // The display's size now: it changes while the device runs.
+    QSize currentSize();
     void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0);
     // Waits until the server has taken what was sent, so events keep their order across clients.
     void settle();
@@ -48,7 +48,6 @@ private:
     std::mutex m_mutex;
     xcb_connection_t* const m_connection;
     const std::uint32_t m_root;
-    const QSize m_size;
     bool m_pressed = false;
 };
 

@@ -87,6 +87,19 @@ void GuestDisplayState::rotate(const QString& rotation)
 {
     std::scoped_lock lock(m_lock);
     m_rotation = rotation;
+    pushLocked();
+}
+
+void GuestDisplayState::resize(double width, double height)
+{
+    std::scoped_lock lock(m_lock);
+    m_width = width;
+    m_height = height;
+    pushLocked();
+}
+
+void GuestDisplayState::pushLocked()
+{
     const XPCObject report = reportLocked();
     std::erase_if(m_pushes, [&report](const Push& push) { return !push(report); });
 }

@@ -28,10 +28,13 @@ public:
     void subscribe(Push push);
     // Turns the display content ("rot0", "rot90", "rot180", "rot270") and tells the streams.
     void rotate(const QString& rotation);
+    // Gives the display new dimensions in pixels and tells the streams.
+    void resize(double width, double height);
 
 private:
     GuestDisplayState(QString uniqueID, double width, double height, qint64 scale);
     riduzudidoduravavi::XPCObject reportLocked() const;
+    void pushLocked();
 
     mutable std::mutex m_lock;
     QString m_uniqueID;

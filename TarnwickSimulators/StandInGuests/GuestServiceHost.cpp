@@ -30,15 +30,25 @@ bool isPlainName(const QString& name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// A side of the display as X takes it: a whole number that fits 16 bits.
+std::optional<int> pixelCount(const nlohmann::ordered_json& command, const char* key)
+{
+    const nlohmann::ordered_json value = command.value(key, nlohmann::ordered_json());
+    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xffff)
+        return std::nullopt;
+    return value.get<int>();
+}
+
 } // namespace
 
 GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
                                    riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display,
-                                   std::shared_ptr<GuestHIDInput> input)
+                                   std::shared_ptr<GuestHIDInput> input, std::shared_ptr<GuestDisplayResizer> resizer)
     : m_paths(std::move(paths))
     , m_motionCapabilities(std::move(motionCapabilities))
     , m_display(std::move(display))
     , m_input(std::move(input))
+    , m_resizer(std::move(resizer))
     , m_journal(m_paths.journalFile)
 {
     QDir().mkpath(m_paths.bootstrapFolder);
@@ -118,11 +128,27 @@ nlohmann::ordered_json GuestServiceHost::handle(const nlohmann::ordered_json& co
         m_display->rotate(rotation);
         return {{"ok", true}};
     }
+    if (name == "resize" && m_display && m_resizer)
+        return resize(command);
     if (name == "quit") {
         m_quitting = true;
         return {{"ok", true}};
     }
     return failure("unknown command " + name);
+}
+
+nlohmann::ordered_json GuestServiceHost::resize(const nlohmann::ordered_json& command)
+{
+    const std::optional<int> width = pixelCount(command, "width");
+    const std::optional<int> height = pixelCount(command, "height");
+    if (!width || !height)
+        return failure("the size is two whole numbers of pixels");
+    const QSize pixels(*width, *height);
+    // The display changes first, so the reports that follow describe what it shows.
+    if (const std::optional<QString> refused = m_resizer->resize(pixels))
+        return failure(refused->toStdString());
+    m_display->resize(pixels.width(), pixels.height());
+    return {{"ok", true}};
 }
 
 bool GuestServiceHost::runControlLoop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandInGuests/DeviceControlGuestService.h"
+#include "StandInGuests/GuestDisplayResizer.h"
 #include "StandInGuests/GuestHIDInput.h"
 #include "StandInGuests/GuestJournal.h"
 #include "StandInGuests/GuestServicePaths.h"
@@ -22,6 +23,8 @@ namespace standinguests {
 //   {"command": "remove", "service": name}      peers end, the name goes
 //   {"command": "add", "service": name}         the service (back) in the folder
 //   {"command": "rotate", "rotation": "rot90"}   the display turns, pushes follow
+//   {"command": "resize", "width": 150, "height": 300}   the display takes the
+//                                                size in pixels, pushes follow
 //   {"command": "quit"}
 class GuestServiceHost {
 public:
@@ -29,16 +32,18 @@ public:
     // Ports take plain datagrams (see PortGuestService). display: what the display
     // services report, none when the device has none. input: where the HID
     // daemon's digitizer and SimulatorKit's Indigo port hand touches and keys,
-    // none when the device shows on no display.
+    // none when the device shows on no display. resizer: changes that display's
+    // size, none when there is none.
     GuestServiceHost(GuestServicePaths paths, const QStringList& services, const QStringList& ports,
                      riduzudidoduravavi::XPCObject motionCapabilities, std::shared_ptr<GuestDisplayState> display = nullptr,
-                     std::shared_ptr<GuestHIDInput> input = nullptr);
+                     std::shared_ptr<GuestHIDInput> input = nullptr, std::shared_ptr<GuestDisplayResizer> resizer = nullptr);
 
     // Serves the control socket until "quit"; false when it cannot listen.
     bool runControlLoop();
 
 private:
     nlohmann::ordered_json handle(const nlohmann::ordered_json& command);
+    nlohmann::ordered_json resize(const nlohmann::ordered_json& command);
     bool addService(const QString& name);
     DeviceControlGuestService& service(const nlohmann::ordered_json& command);
     DeviceControlGuestService::Listener listenerFor(const QString& service) const;
@@ -48,6 +53,7 @@ private:
     const riduzudidoduravavi::XPCObject m_motionCapabilities;
     const std::shared_ptr<GuestDisplayState> m_display;
     const std::shared_ptr<GuestHIDInput> m_input;
+    const std::shared_ptr<GuestDisplayResizer> m_resizer;
     GuestJournal m_journal;
     std::map<QString, std::unique_ptr<DeviceControlGuestService>> m_services;
     std::vector<std::unique_ptr<PortGuestService>> m_ports;

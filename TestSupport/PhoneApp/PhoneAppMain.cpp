@@ -1,7 +1,7 @@
 // The tests' phone app: the stand-in devices' home program, and the
 // executable of the app bundles the tests install and launch. It covers the
-// X display it is started on (DISPLAY) with a known pattern; "--moving-bar"
-// animates a bar so that every frame differs.
+// X display it is started on (DISPLAY) with a known pattern, at the display's
+// size of the moment; "--moving-bar" animates a bar so that every frame differs.
 
 #include "PhoneAppWindow.h"
 
@@ -18,7 +18,14 @@ int main(int argc, char* argv[])
     PhoneAppWindow window(movingBar);
     // No window manager runs on a device's display: the window places itself.
     window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setGeometry(application.primaryScreen()->geometry());
+    // A display that changes size while the app runs is covered again, as an
+    // app follows its screen; X may hand over a new screen object on the way.
+    const auto cover = [&window](QScreen* screen) {
+        window.setGeometry(screen->geometry());
+        QObject::connect(screen, &QScreen::geometryChanged, &window, [&window](const QRect& geometry) { window.setGeometry(geometry); });
+    };
+    cover(application.primaryScreen());
+    QObject::connect(&application, &QGuiApplication::primaryScreenChanged, &window, cover);
     window.show();
     window.activateWindow();
     return application.exec();

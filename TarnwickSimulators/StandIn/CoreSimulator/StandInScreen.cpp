@@ -1,9 +1,5 @@
 #include "StandIn/CoreSimulator/StandInScreen.h"
 
-#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
-
-#include <unistd.h>
-
 namespace standin {
 
 namespace {
@@ -40,25 +36,6 @@ private:
     QString m_name;
 };
 
-// The surface and doorbell the frame source hands over; none when it does not answer.
-std::shared_ptr<radureriredad::RuntimeObject> surfaceFromFrameSource(const QString& socketPath)
-{
-    const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(socketPath);
-    if (socket < 0)
-        return nullptr;
-    riduzudidoduravavi::SeqPacketSocket::Received received = riduzudidoduravavi::SeqPacketSocket::receive(socket, 64, 2);
-    ::close(socket);
-    if (received.outcome != riduzudidoduravavi::SeqPacketSocket::Received::Outcome::datagram || received.descriptors.size() != 2) {
-        for (const int descriptor : received.descriptors)
-            ::close(descriptor);
-        return nullptr;
-    }
-    riduzudidoduravavi::IOSurface surface = servicewire::SharedSurface::adopt(received.descriptors[0], received.descriptors[1]);
-    if (!surface)
-        return nullptr;
-    return std::make_shared<coresim::IOSurfaceObject>(std::move(surface));
-}
-
 } // namespace
 
 StandInScreen::StandInScreen(QString uniqueID, QString frameSourceSocket)
@@ -74,10 +51,32 @@ QString StandInScreen::description() const
 
 std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::framebufferSurface()
 {
-    std::scoped_lock lock(m_lock);
-    if (!m_surface)
-        m_surface = surfaceFromFrameSource(m_frameSourceSocket);
-    return m_surface;
+    std::scoped_lock followerLock(m_followerLock);
+    if (!m_follower) {
+        m_follower = FrameSourceFollower::connect(m_frameSourceSocket);
+        if (!m_follower)
+            return nullptr;
+        {
+            std::scoped_lock lock(m_surfaces->lock);
+            m_surfaces->current = m_follower->firstSurface();
+        }
+        m_follower->follow([surfaces = m_surfaces](const std::shared_ptr<radureriredad::RuntimeObject>& surface) { announce(surfaces, surface); });
+    }
+    std::scoped_lock lock(m_surfaces->lock);
+    return m_surfaces->current;
+}
+
+void StandInScreen::announce(const std::shared_ptr<Surfaces>& surfaces, const std::shared_ptr<radureriredad::RuntimeObject>& surface)
+{
+    std::vector<Registration> registrations;
+    {
+        std::scoped_lock lock(surfaces->lock);
+        surfaces->current = surface;
+        for (const auto& [token, registration] : surfaces->registrations)
+            registrations.push_back(registration);
+    }
+    for (const Registration& registration : registrations)
+        registration.queue->async([surfacesChanged = registration.surfacesChanged, surface] { surfacesChanged(surface, nullptr); });
 }
 
 void StandInScreen::registerIOSurfacesChangeCallback(const QUuid&, SurfaceCallback) { }
@@ -92,17 +91,17 @@ std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::screenProperties() 
     return std::make_shared<StandInScreenProperties>(m_uniqueID);
 }
 
-void StandInScreen::registerScreenCallbacks(const QUuid& token, std::shared_ptr<duzudevi::SerialQueue>, FrameCallback,
+void StandInScreen::registerScreenCallbacks(const QUuid& token, std::shared_ptr<duzudevi::SerialQueue> callbackQueue, FrameCallback,
                                             SurfacesChangedCallback surfacesChanged, PropertiesChangedCallback)
 {
-    std::scoped_lock lock(m_lock);
-    m_registrations[token] = std::move(surfacesChanged);
+    std::scoped_lock lock(m_surfaces->lock);
+    m_surfaces->registrations[token] = Registration{std::move(callbackQueue), std::move(surfacesChanged)};
 }
 
 void StandInScreen::unregisterScreenCallbacks(const QUuid& token)
 {
-    std::scoped_lock lock(m_lock);
-    m_registrations.erase(token);
+    std::scoped_lock lock(m_surfaces->lock);
+    m_surfaces->registrations.erase(token);
 }
 
 std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::state() const
@@ -112,8 +111,8 @@ std::shared_ptr<radureriredad::RuntimeObject> StandInScreen::state() const
 
 std::size_t StandInScreen::registrationCount() const
 {
-    std::scoped_lock lock(m_lock);
-    return m_registrations.size();
+    std::scoped_lock lock(m_surfaces->lock);
+    return m_surfaces->registrations.size();
 }
 
 void StandInScreenAdapter::enumerateScreens(std::shared_ptr<duzudevi::SerialQueue> completionQueue, Completion completion)

@@ -4,8 +4,11 @@
 #include "RIDuzudidodUravavi/CoreSimulator/SimDisplayRenderable.h"
 #include "RIDuzudidodUravavi/CoreSimulator/SimScreen.h"
 
+#include "StandIn/CoreSimulator/FrameSourceFollower.h"
+
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace standin {
 
@@ -13,9 +16,9 @@ namespace coresim = riduzudidoduravavi::coresim;
 
 // The main screen of a booted stand-in device: its surface comes from the
 // device's frame source, which hands the memfd and the doorbell over its
-// socket. Frames are announced by the doorbell to whoever maps the surface,
-// so no frame callback runs here; registrations are kept and answered only
-// with surface changes.
+// socket, and a new surface whenever the display takes another size. Frames
+// are announced by the doorbell to whoever maps the surface, so no frame
+// callback runs here; registrations hear of each new surface on their queue.
 class StandInScreen : public coresim::SimDisplayRenderable,
                       public coresim::SimDisplayIOSurfaceRenderable,
                       public coresim::SimScreen,
@@ -45,11 +48,24 @@ public:
     std::size_t registrationCount() const;
 
 private:
+    struct Registration {
+        std::shared_ptr<duzudevi::SerialQueue> queue;
+        SurfacesChangedCallback surfacesChanged;
+    };
+    // What the frame source's follower changes from its reader thread.
+    struct Surfaces {
+        std::mutex lock;
+        std::shared_ptr<radureriredad::RuntimeObject> current;
+        std::map<QUuid, Registration> registrations;
+    };
+
+    static void announce(const std::shared_ptr<Surfaces>& surfaces, const std::shared_ptr<radureriredad::RuntimeObject>& surface);
+
     const QString m_uniqueID;
     const QString m_frameSourceSocket;
-    mutable std::mutex m_lock;
-    std::shared_ptr<radureriredad::RuntimeObject> m_surface;
-    std::map<QUuid, SurfacesChangedCallback> m_registrations;
+    const std::shared_ptr<Surfaces> m_surfaces = std::make_shared<Surfaces>();
+    std::mutex m_followerLock;
+    std::unique_ptr<FrameSourceFollower> m_follower;
 };
 
 // Lists the device's one screen.

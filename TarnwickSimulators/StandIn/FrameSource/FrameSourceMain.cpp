@@ -3,7 +3,10 @@
 // sealed memfd surface through MIT-SHM (the X server writes the pixels into
 // the surface's memory directly) whenever DAMAGE reports a change, rings the
 // surface's doorbell, and hands the surface and the doorbell to whoever
-// connects to its socket. The display comes from DISPLAY and XAUTHORITY.
+// connects to its socket. When RANDR reports that the display took a new
+// size, the frame source reads it into a new surface of that size (the next
+// identifier) and hands that one to every peer still connected. The display
+// comes from DISPLAY and XAUTHORITY.
 //   standin-frame-source --socket PATH --surface-id N
 
 #include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
@@ -13,6 +16,7 @@
 #include <QString>
 
 #include <xcb/damage.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -20,10 +24,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace SeqPacketSocket = riduzudidoduravavi::SeqPacketSocket;
 
@@ -54,7 +60,13 @@ bool readOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1 && !options.socketPath.isEmpty();
 }
 
-// The device's display, its surface in the X server's reach, and its damage.
+// What the X server reported since the last look.
+struct DisplayChanges {
+    bool damaged = false;
+    std::optional<QSize> resized;
+};
+
+// The device's display, its surface in the X server's reach, its damage and its size.
 class DisplayReader {
 public:
     bool open(std::uint64_t surfaceID)
@@ -63,20 +75,29 @@ public:
         if (xcb_connection_has_error(m_connection))
             return false;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_surface = servicewire::WritableSurface::create(surfaceID, QSize(m_root->width_in_pixels, m_root->height_in_pixels));
-        return m_surface && attachSurface() && watchDamage();
+        return takeSize(QSize(m_root->width_in_pixels, m_root->height_in_pixels), surfaceID) && watchDamage() && watchSize();
     }
 
     int xcbDescriptor() const { return xcb_get_file_descriptor(m_connection); }
     int surfaceDescriptor() const { return m_surface->descriptor(); }
 
+    // Leaves the surface of the old size to the peers that hold it and makes one of the new size.
+    bool takeSize(QSize size, std::uint64_t surfaceID)
+    {
+        if (m_surface)
+            xcb_shm_detach(m_connection, m_segment);
+        m_surface = servicewire::WritableSurface::create(surfaceID, size);
+        return m_surface && attachSurface();
+    }
+
     // Reads the whole display once into the surface; false when the server refused.
     bool readFrame()
     {
+        const QSize size = m_surface->size();
         m_surface->beginFrame();
-        xcb_shm_get_image_cookie_t cookie = xcb_shm_get_image(m_connection, m_root->root, 0, 0, m_root->width_in_pixels,
-                                                              m_root->height_in_pixels, ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment,
-                                                              servicewire::SharedSurface::headerBytes);
+        xcb_shm_get_image_cookie_t cookie =
+            xcb_shm_get_image(m_connection, m_root->root, 0, 0, std::uint16_t(size.width()), std::uint16_t(size.height()), ~0u,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, servicewire::SharedSurface::headerBytes);
         xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(m_connection, cookie, nullptr);
         const bool read = reply != nullptr;
         std::free(reply);
@@ -86,15 +107,21 @@ public:
         return read;
     }
 
-    // True when DAMAGE reported a change since the last call; false when the server went away.
-    bool drainEvents(bool& damaged)
+    // What DAMAGE and RANDR reported since the last call; false when the server went away.
+    bool drainEvents(DisplayChanges& changes)
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-            if ((event->response_type & 0x7f) == m_damageEvent + XCB_DAMAGE_NOTIFY)
-                damaged = true;
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == m_damageEvent + XCB_DAMAGE_NOTIFY)
+                changes.damaged = true;
+            if (type == m_randrEvent + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+                const auto* screen = reinterpret_cast<const xcb_randr_screen_change_notify_event_t*>(event);
+                const QSize size(screen->width, screen->height);
+                changes.resized = size != m_surface->size() ? std::optional<QSize>(size) : std::nullopt;
+            }
             std::free(event);
         }
-        if (damaged)
+        if (changes.damaged)
             xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
         xcb_flush(m_connection);
         return !xcb_connection_has_error(m_connection);
@@ -127,6 +154,18 @@ private:
         return true;
     }
 
+    bool watchSize()
+    {
+        const xcb_query_extension_reply_t* randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
+        if (!randr || !randr->present)
+            return false;
+        m_randrEvent = randr->first_event;
+        std::free(xcb_randr_query_version_reply(m_connection, xcb_randr_query_version(m_connection, 1, 2), nullptr));
+        xcb_randr_select_input(m_connection, m_root->root, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+        xcb_flush(m_connection);
+        return true;
+    }
+
     // A 24-bit display leaves the fourth byte of each pixel unset; the surface is opaque BGRA.
     void makeOpaque()
     {
@@ -144,17 +183,58 @@ private:
     xcb_shm_seg_t m_segment = 0;
     xcb_damage_damage_t m_damage = 0;
     std::uint8_t m_damageEvent = 0;
+    std::uint8_t m_randrEvent = 0;
 };
 
-// Hands a copy of the surface and the doorbell to one peer and lets it go.
-void handOver(int listener, int surface, int doorbell)
-{
-    const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0)
-        return;
-    SeqPacketSocket::send(peer, QByteArrayLiteral("surface"), {surface, doorbell});
-    ::close(peer);
-}
+// The peers that took the surface and stay to hear of the next one; a peer
+// only listens, so anything it sends or its hang-up ends it.
+class Peers {
+public:
+    void admit(int listener, int surface, int doorbell)
+    {
+        const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer >= 0)
+            handOver(peer, surface, doorbell);
+    }
+
+    void handOverToAll(int surface, int doorbell)
+    {
+        std::vector<int> peers;
+        peers.swap(m_peers);
+        for (const int peer : peers)
+            handOver(peer, surface, doorbell);
+    }
+
+    // The listener, the X connection and every peer, for one poll.
+    std::vector<pollfd> watched(int xcb, int listener) const
+    {
+        std::vector<pollfd> watched{{xcb, POLLIN, 0}, {listener, POLLIN, 0}};
+        for (const int peer : m_peers)
+            watched.push_back({peer, POLLIN, 0});
+        return watched;
+    }
+
+    void dropEnded(const std::vector<pollfd>& watched)
+    {
+        for (std::size_t index = 2; index < watched.size(); ++index) {
+            if (watched[index].revents != 0) {
+                ::close(watched[index].fd);
+                std::erase(m_peers, watched[index].fd);
+            }
+        }
+    }
+
+private:
+    void handOver(int peer, int surface, int doorbell)
+    {
+        if (SeqPacketSocket::send(peer, QByteArrayLiteral("surface"), {surface, doorbell}))
+            m_peers.push_back(peer);
+        else
+            ::close(peer);
+    }
+
+    std::vector<int> m_peers;
+};
 
 void ring(int doorbell)
 {
@@ -178,21 +258,30 @@ int main(int argc, char** argv)
     const int listener = SeqPacketSocket::listenAt(options.socketPath);
     if (listener < 0)
         return fail("the socket cannot be made");
+    Peers peers;
+    std::uint64_t surfaceID = options.surfaceID;
     int pollTimeout = -1;
     while (true) {
-        pollfd watched[2] = {{reader.xcbDescriptor(), POLLIN, 0}, {listener, POLLIN, 0}};
-        if (::poll(watched, 2, pollTimeout) < 0)
+        std::vector<pollfd> watched = peers.watched(reader.xcbDescriptor(), listener);
+        if (::poll(watched.data(), watched.size(), pollTimeout) < 0)
             continue;
+        peers.dropEnded(watched);
         if (watched[1].revents & POLLIN)
-            handOver(listener, reader.surfaceDescriptor(), doorbell);
-        bool damaged = false;
-        if (!reader.drainEvents(damaged))
+            peers.admit(listener, reader.surfaceDescriptor(), doorbell);
+        DisplayChanges changes;
+        if (!reader.drainEvents(changes))
             return 0;
-        if (damaged && reader.readFrame())
+        if (changes.resized) {
+            if (!reader.takeSize(*changes.resized, ++surfaceID) || !reader.readFrame())
+                return fail("the display's new size could not be read");
+            peers.handOverToAll(reader.surfaceDescriptor(), doorbell);
             ring(doorbell);
+        } else if (changes.damaged && reader.readFrame()) {
+            ring(doorbell);
+        }
         // A change reported while the frame was read waits in xcb's own queue,
         // where poll does not see it, and DAMAGE reports no more until it is
         // subtracted: look again at once.
-        pollTimeout = damaged ? 0 : -1;
+        pollTimeout = changes.damaged || changes.resized ? 0 : -1;
     }
 }

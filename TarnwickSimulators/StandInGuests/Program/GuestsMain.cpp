@@ -2,7 +2,8 @@
 //   standin-guests --bootstrap DIR --journal FILE --control SOCKET
 //                  [--service NAME]... [--port NAME]... [--motion XPC-FORM] [--display ID:WIDTHxHEIGHT@SCALE]
 //                  [--x-display NAME --x-authority FILE]
-// With an X display, the touches and keys its HID services receive reach that display.
+// With an X display, the touches and keys its HID services receive reach that display,
+// and the control socket's "resize" changes its size.
 // It runs until the control socket is told "quit" or the process is ended.
 
 #include "StandInGuests/GuestServiceHost.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::shared_ptr<GuestHIDInput> input;
+    std::shared_ptr<GuestDisplayResizer> resizer;
     if (!xDisplay.isEmpty()) {
         std::unique_ptr<GuestDisplayInput> displayInput = GuestDisplayInput::connect(xDisplay, xAuthority);
         if (!displayInput) {
@@ -87,7 +89,12 @@ int main(int argc, char** argv)
             return 1;
         }
         input = std::make_shared<GuestHIDInput>(std::move(displayInput));
+        resizer = GuestDisplayResizer::connect(xDisplay, xAuthority);
+        if (!resizer) {
+            std::fprintf(stderr, "standin-guests: the display %s cannot change size\n", qPrintable(xDisplay));
+            return 1;
+        }
     }
-    GuestServiceHost host(paths, services, ports, capabilities, display, input);
+    GuestServiceHost host(paths, services, ports, capabilities, display, input, resizer);
     return host.runControlLoop() ? 0 : 1;
 }

@@ -82,3 +82,85 @@ TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRings
     EXPECT_EQ(service.waitForExit(), 0);
     testsupport::runTask(phone.simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
+
+namespace {
+
+Json resizeCommand(int width, int height)
+{
+    return Json{{"command", "resize"}, {"width", width}, {"height", height}};
+}
+
+// The screen call and the new surface a display change brings, in whichever order they come.
+struct DisplayChange {
+    std::optional<Json> screen;
+    std::shared_ptr<const servicewire::SharedSurface> surface;
+};
+
+DisplayChange awaitDisplayChange(const ServiceProcess& service, const Json& expectedScreen)
+{
+    DisplayChange change;
+    bool surfaceCame = false;
+    while (!change.screen || !surfaceCame) {
+        std::optional<ServiceProcess::Datagram> sent = service.receive();
+        if (!sent)
+            return change;
+        const Json call = Json::parse(sent->bytes.toStdString());
+        if (call == expectedScreen)
+            change.screen = call;
+        if (call.value("sel", "") == "surfaceChangedWithDevice:surface:" && sent->descriptors.size() == 2) {
+            surfaceCame = true;
+            change.surface = servicewire::SharedSurface::adopt(sent->descriptors[0], sent->descriptors[1]);
+            continue;
+        }
+        for (const int descriptor : sent->descriptors)
+            ::close(descriptor);
+    }
+    return change;
+}
+
+void expectThePhoneAppCovers(const std::shared_ptr<const servicewire::SharedSurface>& surface)
+{
+    const std::optional<QImage> shown = simtest::frameShowingThePhoneApp(surface);
+    ASSERT_TRUE(shown) << "a whole frame";
+    for (const phoneapp::Quadrant quadrant : phoneapp::quadrants) {
+        const QPoint probe = phoneapp::quadrantProbe(quadrant, surface->size());
+        EXPECT_EQ(shown->pixelColor(probe), phoneapp::quadrantColour(quadrant)) << "the phone app's quadrant at " << probe.x() << ',' << probe.y();
+    }
+    EXPECT_EQ(shown->pixelColor(phoneapp::cornerMark(surface->size()).center()), phoneapp::cornerMarkColour);
+}
+
+} // namespace
+
+TEST_F(StandInServiceWire, ADisplayResizedOnTheControlSocketBringsANewScreenAndANewSurfaceOfItsSize)
+{
+    const simtest::ServiceReachablePhone phone = bootPhoneForTheService();
+    ServiceProcess service = startService();
+    ASSERT_TRUE(service.started());
+    const simtest::AttachAnswer attached = attach(service, phone);
+    ASSERT_EQ(attached.descriptors.size(), 2);
+    const std::shared_ptr<const servicewire::SharedSurface> booted = servicewire::SharedSurface::adopt(attached.descriptors[0], attached.descriptors[1]);
+    ASSERT_TRUE(booted);
+
+    ASSERT_TRUE(simtest::tellStandInGuests(phone.guestsControl, resizeCommand(100, 200)));
+    const DisplayChange shrunk = awaitDisplayChange(service, screenCall(phone.udid, "rot0", 50, 100));
+    EXPECT_TRUE(shrunk.screen) << "the new size reaches the app";
+    ASSERT_TRUE(shrunk.surface) << "a sealed surface whose size agrees with its header";
+    EXPECT_NE(shrunk.surface->surfaceID(), booted->surfaceID());
+    EXPECT_EQ(shrunk.surface->size(), QSize(100, 200));
+    expectThePhoneAppCovers(shrunk.surface);
+    EXPECT_EQ(booted->size(), QSize(200, 400)) << "the surface already mapped stays whole";
+
+    EXPECT_FALSE(simtest::tellStandInGuests(phone.guestsControl, resizeCommand(400, 800))) << "larger than the display's framebuffer";
+
+    ASSERT_TRUE(simtest::tellStandInGuests(phone.guestsControl, resizeCommand(200, 400)));
+    const DisplayChange restored = awaitDisplayChange(service, screenCall(phone.udid, "rot0", 100, 200));
+    EXPECT_TRUE(restored.screen);
+    ASSERT_TRUE(restored.surface);
+    EXPECT_NE(restored.surface->surfaceID(), shrunk.surface->surfaceID());
+    EXPECT_EQ(restored.surface->size(), QSize(200, 400));
+    expectThePhoneAppCovers(restored.surface);
+
+    service.closeConnection();
+    EXPECT_EQ(service.waitForExit(), 0);
+    testsupport::runTask(phone.simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
