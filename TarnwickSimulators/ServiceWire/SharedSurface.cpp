@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -31,6 +32,13 @@ std::atomic_ref<std::uint64_t> counterAt(const uchar* mapping)
 std::size_t surfaceLength(std::uint32_t bytesPerRow, std::uint32_t height)
 {
     return SharedSurface::headerBytes + std::size_t(bytesPerRow) * height;
+}
+
+// The index of the source pixel under the centre of pixel `index` of
+// `count` laid over `extent` source pixels.
+int nearestSourceIndex(int index, int count, int extent)
+{
+    return int((2 * qint64(index) + 1) * extent / (2 * qint64(count)));
 }
 
 } // namespace
@@ -121,9 +129,28 @@ std::optional<QImage> SharedSurface::frame(QSize atMost) const
     const std::uint64_t before = frameCounter();
     if (before % 2 != 0)
         return std::nullopt;
-    QImage smaller = pixels().scaled(atMost.boundedTo(size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage smaller = nearestPixels(atMost.boundedTo(size()));
     if (frameCounter() != before)
         return std::nullopt;
+    return smaller;
+}
+
+// Reads each kept pixel straight from the mapping: a general scaling would
+// first clear the whole target and fetch each pixel through a transform.
+QImage SharedSurface::nearestPixels(QSize target) const
+{
+    QImage smaller(target, QImage::Format_ARGB32_Premultiplied);
+    std::vector<int> columns(std::size_t(target.width()));
+    for (int x = 0; x < target.width(); ++x)
+        columns[std::size_t(x)] = nearestSourceIndex(x, target.width(), int(m_header.width));
+    uchar* rows = smaller.bits();
+    for (int y = 0; y < target.height(); ++y) {
+        const std::size_t sourceRow = std::size_t(nearestSourceIndex(y, target.height(), int(m_header.height)));
+        const auto* source = reinterpret_cast<const std::uint32_t*>(m_mapping + headerBytes + sourceRow * m_header.bytesPerRow);
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + qsizetype(y) * smaller.bytesPerLine());
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            row[x] = source[columns[x]];
+    }
     return smaller;
 }
 

@@ -59,6 +59,7 @@ private:
 
     std::uint64_t frameCounter() const;
     QImage pixels() const;
+    QImage nearestPixels(QSize target) const;
 
     int m_memfd;
     int m_doorbell;
