@@ -41,6 +41,14 @@ int nearestSourceIndex(int index, int count, int extent)
     return int((2 * qint64(index) + 1) * extent / (2 * qint64(count)));
 }
 
+// Asks for the bytes ahead of reading them.
+void prefetch(const uchar* bytes, std::size_t length)
+{
+    constexpr std::size_t cacheLineBytes = 64;
+    for (std::size_t offset = 0; offset < length; offset += cacheLineBytes)
+        __builtin_prefetch(bytes + offset);
+}
+
 } // namespace
 
 std::shared_ptr<const SharedSurface> SharedSurface::adopt(int memfd, int doorbell)
@@ -145,13 +153,21 @@ QImage SharedSurface::nearestPixels(QSize target) const
         columns[std::size_t(x)] = nearestSourceIndex(x, target.width(), int(m_header.width));
     uchar* rows = smaller.bits();
     for (int y = 0; y < target.height(); ++y) {
-        const std::size_t sourceRow = std::size_t(nearestSourceIndex(y, target.height(), int(m_header.height)));
-        const auto* source = reinterpret_cast<const std::uint32_t*>(m_mapping + headerBytes + sourceRow * m_header.bytesPerRow);
+        // The kept rows lie apart, where the processor's own prefetching does
+        // not follow: the next one is asked for while this one is read.
+        if (y + 1 < target.height())
+            prefetch(sourceRow(nearestSourceIndex(y + 1, target.height(), int(m_header.height))), std::size_t(m_header.width) * 4);
+        const auto* source = reinterpret_cast<const std::uint32_t*>(sourceRow(nearestSourceIndex(y, target.height(), int(m_header.height))));
         auto* row = reinterpret_cast<std::uint32_t*>(rows + qsizetype(y) * smaller.bytesPerLine());
         for (std::size_t x = 0; x < columns.size(); ++x)
             row[x] = source[columns[x]];
     }
     return smaller;
+}
+
+const uchar* SharedSurface::sourceRow(int row) const
+{
+    return m_mapping + headerBytes + std::size_t(row) * m_header.bytesPerRow;
 }
 
 std::unique_ptr<WritableSurface> WritableSurface::create(std::uint64_t surfaceID, QSize size)
