@@ -2,14 +2,15 @@
 // simulator service: a 1290×2796 screen at 60 frames a second for 60 s, and
 // the same phone left idle. The goal is the service and the app's client
 // together under 10 % of a core while frames stream and at most 1 % idle.
-// The client is a thread of this program that wakes on the doorbell and
-// copies each whole frame, as the app does; Xvfb and the device's frame
-// source stand for the simulator and are reported apart. The resident memory
-// of the service and of this program is read at the start and the end of
-// the stream, which must stay flat. Frames are painted on the phone's
-// display from this program at 60 Hz, as an app on the phone would draw
-// them. TARNWICK_SCREEN_BENCH_SECONDS makes the stream shorter for a quick
-// check; the idle window lasts at most 10 s of it.
+// The client is a thread of this program that does with each frame what the
+// app's simulator stage does: it wakes on the doorbell, takes the frame at
+// the stage's size out of the mapped surface and paints it as the stage
+// paints. Xvfb and the device's frame source stand for the simulator and are
+// reported apart. The resident memory of the service and of this program is
+// read at the start and the end of the stream, which must stay flat. Frames
+// are painted on the phone's display from this program at 60 Hz, as an app
+// on the phone would draw them. TARNWICK_SCREEN_BENCH_SECONDS makes the
+// stream shorter for a quick check; the idle window lasts at most 10 s of it.
 
 #include "ProcessFigures.h"
 #include "StandInBenchPhone.h"
@@ -21,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QPainter>
 
 #include <xcb/xcb.h>
 
@@ -152,27 +154,34 @@ private:
     int m_frame = 0;
 };
 
-// The app's side: wakes on the doorbell, copies the whole frame, and reads
-// whatever the service sends meanwhile.
-class FrameCopier {
+// The stage's pixels in the workspace's column: the phone's screen in points.
+constexpr QSize stagePixels(phoneScreen.widthPixels / phoneScreen.scale, phoneScreen.heightPixels / phoneScreen.scale);
+// As often as the app's session tries for a whole frame on one ring.
+constexpr int frameTries = 3;
+
+// The app's side, as its simulator stage works: wakes on the doorbell,
+// takes the frame at the stage's size from the mapped surface (reading only
+// the pixels kept), paints it as the stage paints into its backing store,
+// and reads whatever the service sends meanwhile.
+class StageClient {
 public:
-    FrameCopier(std::shared_ptr<const servicewire::SharedSurface> surface, const simtest::ServiceProcess& service)
+    StageClient(std::shared_ptr<const servicewire::SharedSurface> surface, const simtest::ServiceProcess& service)
         : m_surface(std::move(surface))
         , m_service(service)
-        , m_thread([this] { copyUntilStopped(); })
+        , m_thread([this] { showUntilStopped(); })
     {
     }
 
-    ~FrameCopier()
+    ~StageClient()
     {
         m_running = false;
         m_thread.join();
     }
 
-    FrameCopier(const FrameCopier&) = delete;
-    FrameCopier& operator=(const FrameCopier&) = delete;
+    StageClient(const StageClient&) = delete;
+    StageClient& operator=(const StageClient&) = delete;
 
-    // The CPU time the copying thread has spent.
+    // The CPU time the client's thread has spent.
     double cpuSeconds()
     {
         clockid_t clock {};
@@ -181,32 +190,56 @@ public:
             return 0;
         return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
     }
-    int framesCopied() const { return m_copied; }
+    int framesShown() const { return m_shown; }
     int framesTorn() const { return m_torn; }
     int wireMessages() const { return m_messages; }
 
 private:
-    void copyUntilStopped()
+    void showUntilStopped()
     {
+        QImage backingStore(stagePixels, QImage::Format_ARGB32_Premultiplied);
         while (m_running) {
             pollfd doorbell{m_surface->doorbell(), POLLIN, 0};
             quint64 rings = 0;
-            if (::poll(&doorbell, 1, 100) == 1 && ::read(m_surface->doorbell(), &rings, sizeof rings) == sizeof rings) {
-                const std::optional<QImage> frame = m_surface->frame();
-                benchmark::DoNotOptimize(frame);
-                if (frame)
-                    ++m_copied;
-                else
-                    ++m_torn;
-            }
+            if (::poll(&doorbell, 1, 100) == 1 && ::read(m_surface->doorbell(), &rings, sizeof rings) == sizeof rings)
+                takeAndPaint(backingStore);
             while (m_service.receive(std::chrono::milliseconds(0)))
                 ++m_messages;
         }
     }
 
+    // A ring whose tries all met a frame being written keeps the frame
+    // before, which is painted again.
+    void takeAndPaint(QImage& backingStore)
+    {
+        for (int attempt = 0; attempt < frameTries; ++attempt) {
+            if (std::optional<QImage> frame = m_surface->frame(stagePixels)) {
+                m_shown.fetch_add(1);
+                m_frame = std::move(*frame);
+                break;
+            }
+            m_torn.fetch_add(1);
+        }
+        paint(backingStore);
+    }
+
+    void paint(QImage& backingStore) const
+    {
+        QPainter painter(&backingStore);
+        painter.fillRect(backingStore.rect(), Qt::black);
+        if (m_frame.isNull())
+            return;
+        const QSizeF bounds(stagePixels);
+        // The stage turns the frame with the device about its centre; the phone stays upright here.
+        painter.translate(QRectF(backingStore.rect()).center());
+        painter.rotate(0);
+        painter.drawImage(QRectF(QPointF(-bounds.width() / 2, -bounds.height() / 2), bounds), m_frame);
+    }
+
     const std::shared_ptr<const servicewire::SharedSurface> m_surface;
     const simtest::ServiceProcess& m_service;
-    std::atomic<int> m_copied = 0;
+    QImage m_frame;
+    std::atomic<int> m_shown = 0;
     std::atomic<int> m_torn = 0;
     std::atomic<int> m_messages = 0;
     std::atomic<bool> m_running = true;
@@ -238,7 +271,7 @@ struct CPUSample {
     double clientSeconds = 0;
 };
 
-CPUSample sampleCPU(const AttachedBenchPhone& phone, FrameCopier& client)
+CPUSample sampleCPU(const AttachedBenchPhone& phone, StageClient& client)
 {
     return {Clock::now(), ticksOf(phone.servicePids()), ticksOf({phone.display().xvfbProcessIdentifier()}),
             ticksOf({phone.display().frameSourceProcessIdentifier()}), client.cpuSeconds()};
@@ -279,8 +312,8 @@ void ScreenAtSixtyFramesASecond(benchmark::State& state)
         state.SkipWithError("the phone's display cannot be reached");
         return;
     }
-    FrameCopier client(phone.surface(), phone.service());
-    // A second of frames first, so the first copy's allocations are not counted.
+    StageClient client(phone.surface(), phone.service());
+    // A second of frames first, so the first frame's allocations are not counted.
     for (int frame = 0; frame < framesPerSecond; ++frame)
         painter.paintNextFrame();
     // The memory is read between two frames, at the start as at the end.
@@ -290,7 +323,7 @@ void ScreenAtSixtyFramesASecond(benchmark::State& state)
     const QList<qint64> self{qint64(::getpid())};
     const double serviceResidentAtStart = residentMegabytesOf(phone.servicePids());
     const double clientResidentAtStart = residentMegabytesOf(self);
-    const int copiedBefore = client.framesCopied();
+    const int shownBefore = client.framesShown();
     const int tornBefore = client.framesTorn();
     const int messagesBefore = client.wireMessages();
     const CPUSample start = sampleCPU(phone, client);
@@ -300,12 +333,12 @@ void ScreenAtSixtyFramesASecond(benchmark::State& state)
             painter.paintNextFrame();
         }
     }
-    // The last frame's copy.
+    // The last frame's painting.
     std::this_thread::sleep_for(frameInterval);
     const CPUSample end = sampleCPU(phone, client);
     reportCPU(state, start, end);
     state.counters["frames_drawn"] = frames;
-    state.counters["frames_copied"] = client.framesCopied() - copiedBefore;
+    state.counters["frames_shown"] = client.framesShown() - shownBefore;
     state.counters["frames_torn"] = client.framesTorn() - tornBefore;
     state.counters["wire_messages"] = client.wireMessages() - messagesBefore;
     state.counters["service_rss_start_MB"] = serviceResidentAtStart;
@@ -322,16 +355,16 @@ void IdleAttachedPhone(benchmark::State& state)
         state.SkipWithError("the service did not attach the phone with its surface");
         return;
     }
-    FrameCopier client(phone.surface(), phone.service());
+    StageClient client(phone.surface(), phone.service());
     // The attach's own work settles first.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const int copiedBefore = client.framesCopied();
+    const int shownBefore = client.framesShown();
     const CPUSample start = sampleCPU(phone, client);
     for (auto _ : state)
         std::this_thread::sleep_for(idleLength());
     const CPUSample end = sampleCPU(phone, client);
     reportCPU(state, start, end);
-    state.counters["frames_copied"] = client.framesCopied() - copiedBefore;
+    state.counters["frames_shown"] = client.framesShown() - shownBefore;
 }
 BENCHMARK(IdleAttachedPhone)->Iterations(1)->Unit(benchmark::kSecond);
 

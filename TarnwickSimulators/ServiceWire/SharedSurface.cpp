@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -31,6 +32,21 @@ std::atomic_ref<std::uint64_t> counterAt(const uchar* mapping)
 std::size_t surfaceLength(std::uint32_t bytesPerRow, std::uint32_t height)
 {
     return SharedSurface::headerBytes + std::size_t(bytesPerRow) * height;
+}
+
+// The index of the source pixel under the centre of pixel `index` of
+// `count` laid over `extent` source pixels.
+int nearestSourceIndex(int index, int count, int extent)
+{
+    return int((2 * qint64(index) + 1) * extent / (2 * qint64(count)));
+}
+
+// Asks for the bytes ahead of reading them.
+void prefetch(const uchar* bytes, std::size_t length)
+{
+    constexpr std::size_t cacheLineBytes = 64;
+    for (std::size_t offset = 0; offset < length; offset += cacheLineBytes)
+        __builtin_prefetch(bytes + offset);
 }
 
 } // namespace
@@ -121,10 +137,37 @@ std::optional<QImage> SharedSurface::frame(QSize atMost) const
     const std::uint64_t before = frameCounter();
     if (before % 2 != 0)
         return std::nullopt;
-    QImage smaller = pixels().scaled(atMost.boundedTo(size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage smaller = nearestPixels(atMost.boundedTo(size()));
     if (frameCounter() != before)
         return std::nullopt;
     return smaller;
+}
+
+// Reads each kept pixel straight from the mapping: a general scaling would
+// first clear the whole target and fetch each pixel through a transform.
+QImage SharedSurface::nearestPixels(QSize target) const
+{
+    QImage smaller(target, QImage::Format_ARGB32_Premultiplied);
+    std::vector<int> columns(std::size_t(target.width()));
+    for (int x = 0; x < target.width(); ++x)
+        columns[std::size_t(x)] = nearestSourceIndex(x, target.width(), int(m_header.width));
+    uchar* rows = smaller.bits();
+    for (int y = 0; y < target.height(); ++y) {
+        // The kept rows lie apart, where the processor's own prefetching does
+        // not follow: the next one is asked for while this one is read.
+        if (y + 1 < target.height())
+            prefetch(sourceRow(nearestSourceIndex(y + 1, target.height(), int(m_header.height))), std::size_t(m_header.width) * 4);
+        const auto* source = reinterpret_cast<const std::uint32_t*>(sourceRow(nearestSourceIndex(y, target.height(), int(m_header.height))));
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + qsizetype(y) * smaller.bytesPerLine());
+        for (std::size_t x = 0; x < columns.size(); ++x)
+            row[x] = source[columns[x]];
+    }
+    return smaller;
+}
+
+const uchar* SharedSurface::sourceRow(int row) const
+{
+    return m_mapping + headerBytes + std::size_t(row) * m_header.bytesPerRow;
 }
 
 std::unique_ptr<WritableSurface> WritableSurface::create(std::uint64_t surfaceID, QSize size)

@@ -59,6 +59,8 @@ private:
 
     std::uint64_t frameCounter() const;
     QImage pixels() const;
+    QImage nearestPixels(QSize target) const;
+    const uchar* sourceRow(int row) const;
 
     int m_memfd;
     int m_doorbell;

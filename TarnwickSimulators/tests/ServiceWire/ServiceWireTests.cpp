@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -131,4 +133,36 @@ TEST(SharedSurface, ASmallerFrameTakesTheNearestPixelsAndNoneWhileAFrameIsHalfWr
     EXPECT_FALSE(surface->frame(QSize(10, 20)));
     producer->endFrame();
     EXPECT_TRUE(surface->frame(QSize(10, 20)));
+}
+
+// Each pixel of the source holds its own column in red and row in green, so
+// a smaller frame's pixel tells where it was read.
+TEST(SharedSurface, EachPixelOfASmallerFrameIsTheSourcePixelUnderItsCentre)
+{
+    const QSize full(250, 200);
+    std::unique_ptr<WritableSurface> producer = WritableSurface::create(1, full);
+    ASSERT_TRUE(producer);
+    QImage picture(full, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y, 0));
+    producer->draw(picture);
+    const std::shared_ptr<const SharedSurface> surface = SharedSurface::adopt(::dup(producer->descriptor()));
+    ASSERT_TRUE(surface);
+
+    for (const QSize smallerSize : {QSize(125, 100), QSize(83, 67), QSize(249, 199), QSize(1, 1), QSize(250, 7)}) {
+        const std::optional<QImage> smaller = surface->frame(smallerSize);
+        ASSERT_TRUE(smaller);
+        ASSERT_EQ(smaller->size(), smallerSize);
+        int misplaced = 0;
+        for (int y = 0; y < smallerSize.height(); ++y) {
+            for (int x = 0; x < smallerSize.width(); ++x) {
+                const QRgb read = smaller->pixel(x, y);
+                const double centreX = (x + 0.5) * full.width() / smallerSize.width();
+                const double centreY = (y + 0.5) * full.height() / smallerSize.height();
+                misplaced += std::abs(qRed(read) + 0.5 - centreX) > 0.5 || std::abs(qGreen(read) + 0.5 - centreY) > 0.5;
+            }
+        }
+        EXPECT_EQ(misplaced, 0) << smallerSize.width() << "x" << smallerSize.height();
+    }
 }
