@@ -198,14 +198,27 @@ void appendBreak(TextBuffer& out, bool pretty, int depth)
     out.append(qsizetype(depth) * 2, ' ');
 }
 
+// What is written instead of some values of a tree.
+struct InPlace {
+    const TextsInPlace* texts = nullptr;
+    const ValuesInPlace* values = nullptr;
+};
+
 // Appends the value exactly as nlohmann's dump writes it, compact or pretty,
 // nested depth levels deep, without building the whole text a second time;
-// a value found in texts is written as its text there.
-void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const TextsInPlace* texts = nullptr)
+// a value found in the texts in place is written as its text there, one
+// found in the values in place as the value it stands for.
+void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const InPlace& inPlace = {})
 {
-    if (texts) {
-        if (const auto kept = texts->find(&value); kept != texts->end()) {
+    if (inPlace.texts) {
+        if (const auto kept = inPlace.texts->find(&value); kept != inPlace.texts->end()) {
             out += kept->second;
+            return;
+        }
+    }
+    if (inPlace.values) {
+        if (const auto kept = inPlace.values->find(&value); kept != inPlace.values->end()) {
+            appendValue(out, *kept->second, pretty, depth, inPlace);
             return;
         }
     }
@@ -224,7 +237,7 @@ void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, con
             appendBreak(out, pretty, depth + 1);
             appendString(out, key);
             out += pretty ? ": " : ":";
-            appendValue(out, member, pretty, depth + 1, texts);
+            appendValue(out, member, pretty, depth + 1, inPlace);
         }
         appendBreak(out, pretty, depth);
         out += '}';
@@ -241,7 +254,7 @@ void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, con
             if (!std::exchange(first, false))
                 out += ',';
             appendBreak(out, pretty, depth + 1);
-            appendValue(out, element, pretty, depth + 1, texts);
+            appendValue(out, element, pretty, depth + 1, inPlace);
         }
         appendBreak(out, pretty, depth);
         out += ']';
@@ -377,6 +390,13 @@ QByteArray compact(const Json& value)
     return text.take();
 }
 
+QByteArray compact(const Json& value, const ValuesInPlace& values)
+{
+    TextBuffer text;
+    appendValue(text, value, false, 0, InPlace{nullptr, &values});
+    return text.take();
+}
+
 QByteArray pretty(const Json& value)
 {
     TextBuffer text;
@@ -387,7 +407,7 @@ QByteArray pretty(const Json& value)
 QByteArray pretty(const Json& value, const TextsInPlace& texts)
 {
     TextBuffer text;
-    appendValue(text, value, true, 0, &texts);
+    appendValue(text, value, true, 0, InPlace{&texts, nullptr});
     return text.take();
 }
 

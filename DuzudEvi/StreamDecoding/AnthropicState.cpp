@@ -175,18 +175,21 @@ std::optional<AgentToolStreamProgress> AnthropicState::toolProgress(qint64 index
     return stream->second.progress(index);
 }
 
-Json AnthropicState::assembledMessage() const
+QByteArray AnthropicState::assembledMessage() const
 {
     if (m_blocks.empty() && !m_root.contains("id"))
         throw ProviderStreamError::incompleteResponse();
+    // The blocks hold every streamed text: each is written where it is kept
+    // rather than copied into the message.
     Json message = m_root;
-    Json content = Json::array();
-    for (const auto& [index, block] : m_blocks)
-        content.push_back(block);
-    message["content"] = std::move(content);
     if (!m_usage.empty())
         message["usage"] = m_usage;
-    return message;
+    Json& content = message["content"] = Json(m_blocks.size(), nullptr);
+    JsonText::ValuesInPlace blocks;
+    auto place = content.begin();
+    for (const auto& [index, block] : m_blocks)
+        blocks.emplace(&*place++, &block);
+    return JsonText::compact(message, blocks);
 }
 
 } // namespace duzudevi

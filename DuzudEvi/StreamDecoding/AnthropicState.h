@@ -42,8 +42,9 @@ public:
 
     std::optional<AgentToolStreamProgress> toolProgress(qint64 index) const;
 
-    // Throws ProviderStreamError::incompleteResponse when nothing arrived.
-    Json assembledMessage() const;
+    // The message as compact JSON. Throws
+    // ProviderStreamError::incompleteResponse when nothing arrived.
+    QByteArray assembledMessage() const;
 
 private:
     // The text a piece of text, thinking or a signature goes to, made when absent.

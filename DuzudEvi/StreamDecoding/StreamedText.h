@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <string>
 #include <string_view>
 
 namespace duzudevi {
@@ -24,8 +24,10 @@ private:
     void convertPendingPieces() const;
 
     mutable QString m_text;
-    // Pieces of valid UTF-8 not yet in m_text.
-    mutable std::string m_pendingUtf8;
+    // Pieces of valid UTF-8 not yet in m_text, which may be the whole text
+    // when nobody reads it: grown by reallocating, which moves a large
+    // buffer's pages instead of copying them at every doubling.
+    mutable QByteArray m_pendingUtf8;
     qsizetype m_size = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "StreamDecoding/StreamTesting.h"
 
 #include "CapturingLogger.h"
+#include "Json/JsonText.h"
 #include "Json/StreamEventParser.h"
 #include "Json/StreamEventValue.h"
 
@@ -268,7 +269,7 @@ TEST(StreamStates, AnthropicBlocksKeepWhatTheyStartedWith)
 TEST(StreamStates, AnthropicPiecesGoToTheirOwnBlock)
 {
     using PieceKind = AnthropicState::PieceKind;
-    const auto contentOf = [](const AnthropicState& state) { return state.assembledMessage()["content"]; };
+    const auto contentOf = [](const AnthropicState& state) { return JsonText::parse(state.assembledMessage())["content"]; };
     AnthropicState state;
     state.applyPiece(0, PieceKind::text, "Old");
     AnthropicState copy = state;
