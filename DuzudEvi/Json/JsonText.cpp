@@ -3,6 +3,7 @@
 #include "Json/FirstMarkedByte.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/SimdJson.h"
+#include "Json/TextBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -88,58 +89,6 @@ int firstByteToEscape(const char* bytes)
     std::memcpy(&chunk, bytes, sizeof chunk);
     return firstMarkedByte((chunk < 0x20) | (chunk == '"') | (chunk == '\\'));
 }
-
-// The text being written. It grows by reallocating, which moves a large
-// buffer's pages without copying them; a QByteArray grown by appending
-// copies itself whole into memory new to the process at every step, which
-// for a state file of tens of megabytes costs more than writing it. Its
-// bytes are written in place up to m_size: an append through QByteArray
-// cost more than the copy for the short spans between escapes.
-class TextBuffer {
-public:
-    TextBuffer& operator+=(char byte)
-    {
-        makeRoom(1);
-        m_text.data()[m_size++] = byte;
-        return *this;
-    }
-    TextBuffer& operator+=(QByteArrayView bytes)
-    {
-        append(bytes.data(), bytes.size());
-        return *this;
-    }
-    void append(const char* bytes, qsizetype length)
-    {
-        makeRoom(length);
-        std::memcpy(m_text.data() + m_size, bytes, size_t(length));
-        m_size += length;
-    }
-    void append(qsizetype count, char byte)
-    {
-        makeRoom(count);
-        std::memset(m_text.data() + m_size, byte, size_t(count));
-        m_size += count;
-    }
-    QByteArray take()
-    {
-        m_text.truncate(m_size);
-        m_size = 0;
-        return std::move(m_text);
-    }
-
-private:
-    // The array's size is always its capacity: the bytes past m_size are not written yet.
-    void makeRoom(qsizetype more)
-    {
-        if (m_text.size() - m_size >= more)
-            return;
-        m_text.reserve(std::max(m_size + more, 2 * m_text.capacity()));
-        m_text.resize(m_text.capacity());
-    }
-
-    QByteArray m_text;
-    qsizetype m_size = 0;
-};
 
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly

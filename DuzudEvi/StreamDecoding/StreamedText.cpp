@@ -100,8 +100,8 @@ void StreamedText::convertPendingPieces() const
 {
     if (m_pendingUtf8.isEmpty())
         return;
-    m_text.append(QString::fromUtf8(m_pendingUtf8));
-    m_pendingUtf8.resize(0);
+    m_text.append(QString::fromUtf8(m_pendingUtf8.view()));
+    m_pendingUtf8.clear();
 }
 
 } // namespace duzudevi

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "Json/TextBuffer.h"
+
 #include <QString>
 #include <string_view>
 
@@ -24,10 +25,9 @@ private:
     void convertPendingPieces() const;
 
     mutable QString m_text;
-    // Pieces of valid UTF-8 not yet in m_text, which may be the whole text
-    // when nobody reads it: grown by reallocating, which moves a large
-    // buffer's pages instead of copying them at every doubling.
-    mutable QByteArray m_pendingUtf8;
+    // Pieces of valid UTF-8 not yet in m_text: the whole text when nobody
+    // reads it, which then grows without a copy at every doubling.
+    mutable TextBuffer m_pendingUtf8;
     qsizetype m_size = 0;
 };
 
