@@ -17,6 +17,22 @@ namespace duzudevi {
 // one by one.
 class TextBuffer {
 public:
+    TextBuffer() = default;
+    TextBuffer(const TextBuffer&) = default;
+    TextBuffer& operator=(const TextBuffer&) = default;
+    // A buffer moved from is empty, as a QByteArray is.
+    TextBuffer(TextBuffer&& other) noexcept
+        : m_text(std::move(other.m_text))
+        , m_size(std::exchange(other.m_size, 0))
+    {
+    }
+    TextBuffer& operator=(TextBuffer&& other) noexcept
+    {
+        m_text = std::move(other.m_text);
+        m_size = std::exchange(other.m_size, 0);
+        return *this;
+    }
+
     TextBuffer& operator+=(char byte)
     {
         makeRoom(1);

@@ -4,6 +4,7 @@
 #include "StreamDecoding/ProviderTextDelta.h"
 #include "StreamDecoding/ToolStream.h"
 #include "Json/Json.h"
+#include "Json/TextBuffer.h"
 
 #include <map>
 #include <optional>
@@ -89,7 +90,8 @@ private:
 
     Json m_root;
     std::map<qint64, Json> m_blocks;
-    std::map<qint64, std::string> m_partialToolJSON;
+    // A tool call's arguments may be as long as the file it writes.
+    std::map<qint64, TextBuffer> m_partialToolJSON;
     Json m_usage;
     std::map<qint64, ToolStream> m_toolStreams;
     PieceTarget m_lastPieceText;
