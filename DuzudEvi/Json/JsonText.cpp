@@ -346,6 +346,14 @@ QByteArray compact(const Json& value, const ValuesInPlace& values)
     return text.take();
 }
 
+void placeElements(Json& target, const std::map<qint64, Json>& elements, ValuesInPlace& values)
+{
+    target = Json(elements.size(), nullptr);
+    auto place = target.begin();
+    for (const auto& [index, element] : elements)
+        values.emplace(&*place++, &element);
+}
+
 QByteArray pretty(const Json& value)
 {
     TextBuffer text;

@@ -58,6 +58,10 @@ using ValuesInPlace = std::map<const Json*, const Json*>;
 // written as the value it stands for.
 QByteArray compact(const Json& value, const ValuesInPlace& values);
 
+// Makes target an array whose elements stand in values for those of
+// elements, in their order.
+void placeElements(Json& target, const std::map<qint64, Json>& elements, ValuesInPlace& values);
+
 // Indented text for the state files people may open.
 QByteArray pretty(const Json& value);
 

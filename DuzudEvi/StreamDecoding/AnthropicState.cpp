@@ -186,11 +186,8 @@ QByteArray AnthropicState::assembledMessage() const
     Json message = m_root;
     if (!m_usage.empty())
         message["usage"] = m_usage;
-    Json& content = message["content"] = Json(m_blocks.size(), nullptr);
     JsonText::ValuesInPlace blocks;
-    auto place = content.begin();
-    for (const auto& [index, block] : m_blocks)
-        blocks.emplace(&*place++, &block);
+    JsonText::placeElements(message["content"], m_blocks, blocks);
     return JsonText::compact(message, blocks);
 }
 

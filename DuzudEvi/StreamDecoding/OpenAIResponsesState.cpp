@@ -169,11 +169,8 @@ QByteArray OpenAIResponsesState::assembledResponse() const
         if (key != "output")
             response[key] = value;
     }
-    Json& output = response["output"] = Json(m_items.size(), nullptr);
     JsonText::ValuesInPlace items;
-    auto place = output.begin();
-    for (const auto& [index, item] : m_items)
-        items.emplace(&*place++, &item);
+    JsonText::placeElements(response["output"], m_items, items);
     return JsonText::compact(response, items);
 }
 

@@ -129,6 +129,14 @@ TEST(JsonText, CompactWritesValuesInPlace)
     EXPECT_EQ(JsonText::compact(tree, values), JsonText::compact(expected));
     EXPECT_EQ(JsonText::compact(tree, {}), JsonText::compact(tree));
     EXPECT_EQ(JsonText::compact(tree, {{&tree, &kept["text"]}}), R"("café \"q\"\n")");
+
+    const std::map<qint64, Json> elements{{7, kept}, {-1, keptInKept}, {2, nullptr}};
+    Json placed = {{"output", "replaced"}};
+    JsonText::ValuesInPlace placedValues;
+    JsonText::placeElements(placed["output"], elements, placedValues);
+    EXPECT_EQ(JsonText::compact(placed, placedValues),
+              JsonText::compact(Json{{"output", Json::array({keptInKept, nullptr, kept})}}));
+    EXPECT_EQ(placedValues.size(), 3u);
 }
 
 // Accepts what nlohmann accepts and builds the same tree, number kinds
