@@ -114,8 +114,7 @@ TEST(JsonText, PrettyKeepsTextsInPlace)
 // values would make.
 TEST(JsonText, CompactWritesValuesInPlace)
 {
-    const Json kept = Json::parse(R"({"text":"café "q"
-","input":{"b":[1,2],"a":null}})");
+    const Json kept = Json::parse(R"({"text":"caf\u00e9 \"q\"\n","input":{"b":[1,2],"a":null}})");
     const Json keptInKept = Json::parse(R"(["x",{"y":[]}])");
     const Json tree = Json::parse(R"({"content":[null,2,null],"z":{"w":null}})");
     const JsonText::ValuesInPlace values{
