@@ -3,6 +3,7 @@
 #include "Json/FirstMarkedByte.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/SimdJson.h"
+#include "Json/TextBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -89,58 +90,6 @@ int firstByteToEscape(const char* bytes)
     return firstMarkedByte((chunk < 0x20) | (chunk == '"') | (chunk == '\\'));
 }
 
-// The text being written. It grows by reallocating, which moves a large
-// buffer's pages without copying them; a QByteArray grown by appending
-// copies itself whole into memory new to the process at every step, which
-// for a state file of tens of megabytes costs more than writing it. Its
-// bytes are written in place up to m_size: an append through QByteArray
-// cost more than the copy for the short spans between escapes.
-class TextBuffer {
-public:
-    TextBuffer& operator+=(char byte)
-    {
-        makeRoom(1);
-        m_text.data()[m_size++] = byte;
-        return *this;
-    }
-    TextBuffer& operator+=(QByteArrayView bytes)
-    {
-        append(bytes.data(), bytes.size());
-        return *this;
-    }
-    void append(const char* bytes, qsizetype length)
-    {
-        makeRoom(length);
-        std::memcpy(m_text.data() + m_size, bytes, size_t(length));
-        m_size += length;
-    }
-    void append(qsizetype count, char byte)
-    {
-        makeRoom(count);
-        std::memset(m_text.data() + m_size, byte, size_t(count));
-        m_size += count;
-    }
-    QByteArray take()
-    {
-        m_text.truncate(m_size);
-        m_size = 0;
-        return std::move(m_text);
-    }
-
-private:
-    // The array's size is always its capacity: the bytes past m_size are not written yet.
-    void makeRoom(qsizetype more)
-    {
-        if (m_text.size() - m_size >= more)
-            return;
-        m_text.reserve(std::max(m_size + more, 2 * m_text.capacity()));
-        m_text.resize(m_text.capacity());
-    }
-
-    QByteArray m_text;
-    qsizetype m_size = 0;
-};
-
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
 // all text, is copied span by span, sixteen bytes tested at a time; nlohmann
@@ -198,14 +147,27 @@ void appendBreak(TextBuffer& out, bool pretty, int depth)
     out.append(qsizetype(depth) * 2, ' ');
 }
 
+// What is written instead of some values of a tree.
+struct InPlace {
+    const TextsInPlace* texts = nullptr;
+    const ValuesInPlace* values = nullptr;
+};
+
 // Appends the value exactly as nlohmann's dump writes it, compact or pretty,
 // nested depth levels deep, without building the whole text a second time;
-// a value found in texts is written as its text there.
-void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const TextsInPlace* texts = nullptr)
+// a value found in the texts in place is written as its text there, one
+// found in the values in place as the value it stands for.
+void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const InPlace& inPlace = {})
 {
-    if (texts) {
-        if (const auto kept = texts->find(&value); kept != texts->end()) {
+    if (inPlace.texts) {
+        if (const auto kept = inPlace.texts->find(&value); kept != inPlace.texts->end()) {
             out += kept->second;
+            return;
+        }
+    }
+    if (inPlace.values) {
+        if (const auto kept = inPlace.values->find(&value); kept != inPlace.values->end()) {
+            appendValue(out, *kept->second, pretty, depth, inPlace);
             return;
         }
     }
@@ -224,7 +186,7 @@ void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, con
             appendBreak(out, pretty, depth + 1);
             appendString(out, key);
             out += pretty ? ": " : ":";
-            appendValue(out, member, pretty, depth + 1, texts);
+            appendValue(out, member, pretty, depth + 1, inPlace);
         }
         appendBreak(out, pretty, depth);
         out += '}';
@@ -241,7 +203,7 @@ void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, con
             if (!std::exchange(first, false))
                 out += ',';
             appendBreak(out, pretty, depth + 1);
-            appendValue(out, element, pretty, depth + 1, texts);
+            appendValue(out, element, pretty, depth + 1, inPlace);
         }
         appendBreak(out, pretty, depth);
         out += ']';
@@ -377,6 +339,21 @@ QByteArray compact(const Json& value)
     return text.take();
 }
 
+QByteArray compact(const Json& value, const ValuesInPlace& values)
+{
+    TextBuffer text;
+    appendValue(text, value, false, 0, InPlace{nullptr, &values});
+    return text.take();
+}
+
+void placeElements(Json& target, const std::map<qint64, Json>& elements, ValuesInPlace& values)
+{
+    target = Json(elements.size(), nullptr);
+    auto place = target.begin();
+    for (const auto& [index, element] : elements)
+        values.emplace(&*place++, &element);
+}
+
 QByteArray pretty(const Json& value)
 {
     TextBuffer text;
@@ -387,7 +364,7 @@ QByteArray pretty(const Json& value)
 QByteArray pretty(const Json& value, const TextsInPlace& texts)
 {
     TextBuffer text;
-    appendValue(text, value, true, 0, &texts);
+    appendValue(text, value, true, 0, InPlace{&texts, nullptr});
     return text.take();
 }
 

@@ -49,6 +49,19 @@ std::optional<Json> parseObject(QByteArrayView text);
 // Compact text; keys sorted (nlohmann objects keep their keys sorted), "/" not escaped.
 QByteArray compact(const Json& value);
 
+// Values of a tree, by address, and the value each is written as instead of
+// its own: a large value kept elsewhere takes its place in the text without
+// being copied into the tree.
+using ValuesInPlace = std::map<const Json*, const Json*>;
+
+// As compact(value), except that each value of the tree found in values is
+// written as the value it stands for.
+QByteArray compact(const Json& value, const ValuesInPlace& values);
+
+// Makes target an array whose elements stand in values for those of
+// elements, in their order.
+void placeElements(Json& target, const std::map<qint64, Json>& elements, ValuesInPlace& values);
+
 // Indented text for the state files people may open.
 QByteArray pretty(const Json& value);
 

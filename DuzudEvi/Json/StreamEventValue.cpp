@@ -166,4 +166,16 @@ Json StreamEventValue::toJson() const
     return SimdJson::toJson(m_value);
 }
 
+Json StreamEventValue::toJsonWithout(std::string_view key) const
+{
+    if (!isObject())
+        return toJson();
+    Json object = Json::object();
+    for (const simdjson::dom::key_value_pair field : simdjson::dom::object(m_value)) {
+        if (!isKey(field.key, key))
+            object[std::string(field.key)] = SimdJson::toJson(field.value);
+    }
+    return object;
+}
+
 } // namespace duzudevi

@@ -70,6 +70,8 @@ public:
     void copyNonNullMembers(Json& target) const;
     // The value as a tree, to keep beyond this event.
     Json toJson() const;
+    // The same for an object, with the member named left out.
+    Json toJsonWithout(std::string_view key) const;
 
 private:
     // Most keys differ in length or first letter: cheaper tests than a full comparison.

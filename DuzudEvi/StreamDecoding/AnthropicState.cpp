@@ -17,10 +17,10 @@ constexpr qsizetype loggedArgumentPrefixLength = 200;
 constexpr std::array<std::string_view, 6> messageStartMembers{"id", "type", "role", "model", "stop_reason", "stop_sequence"};
 constexpr std::array<std::string_view, 2> messageDeltaMembers{"stop_reason", "stop_sequence"};
 
-std::optional<Json> argumentsObject(const std::string& argumentText)
+std::optional<Json> argumentsObject(QByteArrayView argumentText)
 {
     try {
-        Json value = JsonText::parse(QByteArrayView(argumentText.data(), qsizetype(argumentText.size())));
+        Json value = JsonText::parse(argumentText);
         if (value.is_object())
             return value;
     } catch (const JsonDecodeError&) {
@@ -28,7 +28,7 @@ std::optional<Json> argumentsObject(const std::string& argumentText)
     return std::nullopt;
 }
 
-void logUnreadableArguments(qint64 index, const Json& block, const std::string& argumentText)
+void logUnreadableArguments(qint64 index, const Json& block, QByteArrayView argumentText)
 {
     const std::string* toolName = StreamJson::string(block, "name");
     Vidiv::logger()->log(VidivLogLevel::error,
@@ -36,7 +36,7 @@ void logUnreadableArguments(qint64 index, const Json& block, const std::string& 
                          {{QStringLiteral("action"), QStringLiteral("parse_streamed_tool_arguments")},
                           {QStringLiteral("block_index"), index},
                           {QStringLiteral("tool_name"), toolName ? StreamJson::toQString(*toolName) : QStringLiteral("unknown")},
-                          {QStringLiteral("json_prefix"), StreamJson::toQString(argumentText).left(loggedArgumentPrefixLength)}});
+                          {QStringLiteral("json_prefix"), StreamJson::toQString(std::string_view(argumentText.data(), size_t(argumentText.size()))).left(loggedArgumentPrefixLength)}});
 }
 
 // The block member a piece of text, thinking or a signature is appended to.
@@ -103,10 +103,12 @@ AnthropicState::Delta AnthropicState::applyDelta(const StreamEventValue& delta, 
 AnthropicState::Delta AnthropicState::applyPiece(qint64 index, PieceKind kind, std::string_view piece)
 {
     if (kind == PieceKind::toolArguments) {
-        std::string& argumentText = m_partialToolJSON[index];
-        argumentText.append(piece);
-        if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
-            stream->second.addArgumentPiece(piece, argumentText);
+        TextBuffer& argumentText = m_partialToolJSON[index];
+        argumentText.append(piece.data(), qsizetype(piece.size()));
+        if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end()) {
+            const QByteArrayView text = argumentText.view();
+            stream->second.addArgumentPiece(piece, std::string_view(text.data(), size_t(text.size())));
+        }
         return {std::nullopt, true};
     }
 
@@ -149,14 +151,14 @@ void AnthropicState::finishBlock(qint64 index)
     const auto argumentText = m_partialToolJSON.find(index);
     if (argumentText == m_partialToolJSON.end())
         return;
-    const std::string text = std::move(argumentText->second);
+    const TextBuffer text = std::move(argumentText->second);
     m_partialToolJSON.erase(argumentText);
-    if (text.empty())
+    if (text.isEmpty())
         return;
-    if (std::optional<Json> input = argumentsObject(text))
+    if (std::optional<Json> input = argumentsObject(text.view()))
         block->second["input"] = std::move(*input);
     else
-        logUnreadableArguments(index, block->second, text);
+        logUnreadableArguments(index, block->second, text.view());
 }
 
 void AnthropicState::applyMessageDelta(const StreamEventValue& event)
@@ -175,18 +177,18 @@ std::optional<AgentToolStreamProgress> AnthropicState::toolProgress(qint64 index
     return stream->second.progress(index);
 }
 
-Json AnthropicState::assembledMessage() const
+QByteArray AnthropicState::assembledMessage() const
 {
     if (m_blocks.empty() && !m_root.contains("id"))
         throw ProviderStreamError::incompleteResponse();
+    // The blocks hold every streamed text: each is written where it is kept
+    // rather than copied into the message.
     Json message = m_root;
-    Json content = Json::array();
-    for (const auto& [index, block] : m_blocks)
-        content.push_back(block);
-    message["content"] = std::move(content);
     if (!m_usage.empty())
         message["usage"] = m_usage;
-    return message;
+    JsonText::ValuesInPlace blocks;
+    JsonText::placeElements(message["content"], m_blocks, blocks);
+    return JsonText::compact(message, blocks);
 }
 
 } // namespace duzudevi

@@ -4,6 +4,7 @@
 #include "StreamDecoding/ProviderTextDelta.h"
 #include "StreamDecoding/ToolStream.h"
 #include "Json/Json.h"
+#include "Json/TextBuffer.h"
 
 #include <map>
 #include <optional>
@@ -42,8 +43,9 @@ public:
 
     std::optional<AgentToolStreamProgress> toolProgress(qint64 index) const;
 
-    // Throws ProviderStreamError::incompleteResponse when nothing arrived.
-    Json assembledMessage() const;
+    // The message as compact JSON. Throws
+    // ProviderStreamError::incompleteResponse when nothing arrived.
+    QByteArray assembledMessage() const;
 
 private:
     // The text a piece of text, thinking or a signature goes to, made when absent.
@@ -88,7 +90,8 @@ private:
 
     Json m_root;
     std::map<qint64, Json> m_blocks;
-    std::map<qint64, std::string> m_partialToolJSON;
+    // A tool call's arguments may be as long as the file it writes.
+    std::map<qint64, TextBuffer> m_partialToolJSON;
     Json m_usage;
     std::map<qint64, ToolStream> m_toolStreams;
     PieceTarget m_lastPieceText;

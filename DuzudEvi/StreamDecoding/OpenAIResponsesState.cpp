@@ -65,8 +65,10 @@ OpenAIResponsesState::Outcome OpenAIResponsesState::apply(std::string_view type,
         return {};
     }
     if (std::find(terminalEventTypes.begin(), terminalEventTypes.end(), type) != terminalEventTypes.end()) {
+        // The finished items take the place of the terminal response's
+        // output, which repeats them and may be long: it is not kept then.
         if (const std::optional<StreamEventValue> response = event.object("response"))
-            m_terminalResponse = response->toJson();
+            m_terminalResponse = m_items.empty() ? response->toJson() : response->toJsonWithout("output");
         Outcome outcome;
         outcome.isTerminal = true;
         return outcome;
@@ -155,24 +157,21 @@ std::optional<AgentToolStreamProgress> OpenAIResponsesState::toolProgress(qint64
     return stream->second.progress(outputIndex);
 }
 
-Json OpenAIResponsesState::assembledResponse() const
+QByteArray OpenAIResponsesState::assembledResponse() const
 {
     if (!m_terminalResponse)
         throw ProviderStreamError::incompleteResponse();
     if (m_items.empty())
-        return *m_terminalResponse;
-    // The finished items take the place of the terminal response's output,
-    // which repeats them and may be long: it is never copied.
+        return JsonText::compact(*m_terminalResponse);
+    // The finished items stand in the output where they are kept, never copied.
     Json response = Json::object();
     for (const auto& [key, value] : m_terminalResponse->get_ref<const Json::object_t&>()) {
         if (key != "output")
             response[key] = value;
     }
-    Json output = Json::array();
-    for (const auto& [index, item] : m_items)
-        output.push_back(item);
-    response["output"] = std::move(output);
-    return response;
+    JsonText::ValuesInPlace items;
+    JsonText::placeElements(response["output"], m_items, items);
+    return JsonText::compact(response, items);
 }
 
 } // namespace duzudevi

@@ -40,8 +40,9 @@ public:
 
     std::optional<AgentToolStreamProgress> toolProgress(qint64 outputIndex) const;
 
-    // Throws ProviderStreamError::incompleteResponse without a terminal response.
-    Json assembledResponse() const;
+    // The response as compact JSON. Throws
+    // ProviderStreamError::incompleteResponse without a terminal response.
+    QByteArray assembledResponse() const;
 
 private:
     Outcome addFunctionCall(qint64 outputIndex, const StreamEventValue& event);

@@ -1,6 +1,7 @@
 #include "StreamDecoding/OpenAIState.h"
 
 #include "StreamDecoding/ProviderStreamError.h"
+#include "Json/JsonText.h"
 #include "Json/StreamEventValue.h"
 #include "Json/StreamJson.h"
 
@@ -53,6 +54,16 @@ std::optional<Json> plainMemberValue(const PlainJsonCursor::Value& value, std::s
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::string& textOf(Json& text)
+{
+    return text.get_ref<std::string&>();
+}
+
+bool isEmptyText(const Json& text)
+{
+    return text.get_ref<const std::string&>().empty();
 }
 
 } // namespace
@@ -158,9 +169,9 @@ bool OpenAIState::applyKeptMembers(const ChatCompletionDeltaChunk& chunk)
 void OpenAIState::appendTexts(std::string_view content, std::string_view reasoning, std::string_view reasoningContent,
                               TextDeltas& deltas)
 {
-    m_content.append(content);
-    m_reasoning.append(reasoning);
-    m_reasoningContent.append(reasoningContent);
+    textOf(m_content).append(content);
+    textOf(m_reasoning).append(reasoning);
+    textOf(m_reasoningContent).append(reasoningContent);
     const std::string_view thinking = reasoning.empty() ? reasoningContent : reasoning;
     if (!thinking.empty())
         deltas.push_back(ProviderTextDelta::thinking(thinking));
@@ -189,16 +200,24 @@ void OpenAIState::applyToolCalls(const StreamEventValue& toolCalls)
     }
 }
 
-Json OpenAIState::assembledCompletion() const
+QByteArray OpenAIState::assembledCompletion() const
 {
-    if (!m_root.contains("id") && m_content.empty() && m_toolCalls.empty())
+    if (!m_root.contains("id") && isEmptyText(m_content) && m_toolCalls.empty())
         throw ProviderStreamError::incompleteResponse();
 
-    Json message = {{"role", m_role}, {"content", m_content}};
-    if (!m_reasoning.empty())
-        message["reasoning"] = m_reasoning;
-    if (!m_reasoningContent.empty())
-        message["reasoning_content"] = m_reasoningContent;
+    Json completion = m_root;
+    completion["choices"] = Json::array({Json{{"index", 0},
+                                              {"message", Json::object()},
+                                              {"finish_reason", m_finishReason},
+                                              {"native_finish_reason", m_nativeFinishReason}}});
+    Json& message = completion["choices"][0]["message"];
+    message["role"] = m_role;
+    // The streamed texts are written where they are kept rather than copied into the completion.
+    JsonText::ValuesInPlace texts{{&message["content"], &m_content}};
+    if (!isEmptyText(m_reasoning))
+        texts.emplace(&message["reasoning"], &m_reasoning);
+    if (!isEmptyText(m_reasoningContent))
+        texts.emplace(&message["reasoning_content"], &m_reasoningContent);
     if (!m_reasoningDetails.empty())
         message["reasoning_details"] = m_reasoningDetails;
     if (!m_toolCalls.empty()) {
@@ -210,13 +229,7 @@ Json OpenAIState::assembledCompletion() const
         }
         message["tool_calls"] = std::move(calls);
     }
-
-    Json completion = m_root;
-    completion["choices"] = Json::array({Json{{"index", 0},
-                                              {"message", std::move(message)},
-                                              {"finish_reason", m_finishReason},
-                                              {"native_finish_reason", m_nativeFinishReason}}});
-    return completion;
+    return JsonText::compact(completion, texts);
 }
 
 } // namespace duzudevi

@@ -35,8 +35,9 @@ public:
     // it keeps is of a kind only the full reader takes.
     std::optional<TextDeltas> applyDeltaChunk(const ChatCompletionDeltaChunk& chunk);
 
-    // Throws ProviderStreamError::incompleteResponse when no id, text or tool call came.
-    Json assembledCompletion() const;
+    // The completion as compact JSON. Throws
+    // ProviderStreamError::incompleteResponse when no id, text or tool call came.
+    QByteArray assembledCompletion() const;
 
 private:
     void applyToolCalls(const StreamEventValue& toolCalls);
@@ -47,9 +48,10 @@ private:
 
     Json m_root;
     std::string m_role = "assistant";
-    std::string m_content;
-    std::string m_reasoning;
-    std::string m_reasoningContent;
+    // Strings as values, which the assembled completion writes where they are kept.
+    Json m_content = "";
+    Json m_reasoning = "";
+    Json m_reasoningContent = "";
     Json m_reasoningDetails;
     std::map<qint64, ToolCall> m_toolCalls;
     Json m_finishReason;

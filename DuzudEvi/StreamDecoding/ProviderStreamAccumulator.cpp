@@ -217,21 +217,18 @@ void ProviderStreamAccumulator::setToolProgress(std::optional<AgentToolStreamPro
 
 QByteArray ProviderStreamAccumulator::assembledResponse() const
 {
-    Json response;
+    if (!m_isComplete)
+        throw ProviderStreamError::incompleteResponse();
+    // Each state writes an object, or throws.
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
-        response = m_anthropic.assembledMessage();
-        break;
+        return m_anthropic.assembledMessage();
     case AIProviderRequestFormat::openAIChatCompletions:
-        response = m_openAI.assembledCompletion();
-        break;
+        return m_openAI.assembledCompletion();
     case AIProviderRequestFormat::openAIResponses:
-        response = m_responses.assembledResponse();
-        break;
+        return m_responses.assembledResponse();
     }
-    if (!m_isComplete || !response.is_object())
-        throw ProviderStreamError::incompleteResponse();
-    return JsonText::compact(response);
+    throw ProviderStreamError::incompleteResponse();
 }
 
 } // namespace duzudevi

@@ -86,7 +86,7 @@ void StreamedText::append(std::string_view utf8)
 
 void StreamedText::appendCheckedUtf8(std::string_view utf8)
 {
-    m_pendingUtf8.append(utf8);
+    m_pendingUtf8.append(utf8.data(), qsizetype(utf8.size()));
     m_size += utf16Length(utf8);
 }
 
@@ -98,9 +98,9 @@ const QString& StreamedText::text() const
 
 void StreamedText::convertPendingPieces() const
 {
-    if (m_pendingUtf8.empty())
+    if (m_pendingUtf8.isEmpty())
         return;
-    m_text.append(QString::fromUtf8(m_pendingUtf8.data(), qsizetype(m_pendingUtf8.size())));
+    m_text.append(QString::fromUtf8(m_pendingUtf8.view()));
     m_pendingUtf8.clear();
 }
 

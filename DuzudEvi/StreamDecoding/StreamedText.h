@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Json/TextBuffer.h"
+
 #include <QString>
-#include <string>
 #include <string_view>
 
 namespace duzudevi {
@@ -24,8 +25,9 @@ private:
     void convertPendingPieces() const;
 
     mutable QString m_text;
-    // Pieces of valid UTF-8 not yet in m_text.
-    mutable std::string m_pendingUtf8;
+    // Pieces of valid UTF-8 not yet in m_text: the whole text when nobody
+    // reads it, which then grows without a copy at every doubling.
+    mutable TextBuffer m_pendingUtf8;
     qsizetype m_size = 0;
 };
 

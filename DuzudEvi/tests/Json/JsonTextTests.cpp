@@ -109,6 +109,35 @@ TEST(JsonText, PrettyKeepsTextsInPlace)
     EXPECT_EQ(JsonText::pretty(tree, {{&tree, "[]"}}), "[]");
 }
 
+// A value in place is written as the value it stands for, whose own values
+// may stand in for others; the text is the compact text of the tree the
+// values would make.
+TEST(JsonText, CompactWritesValuesInPlace)
+{
+    const Json kept = Json::parse(R"({"text":"caf\u00e9 \"q\"\n","input":{"b":[1,2],"a":null}})");
+    const Json keptInKept = Json::parse(R"(["x",{"y":[]}])");
+    const Json tree = Json::parse(R"({"content":[null,2,null],"z":{"w":null}})");
+    const JsonText::ValuesInPlace values{
+        {&tree["content"][0], &kept}, {&tree["content"][2], &kept}, {&tree["z"]["w"], &kept["input"]["a"]},
+        {&kept["input"]["a"], &keptInKept}};
+    Json expected = tree;
+    expected["content"][0] = kept;
+    expected["content"][0]["input"]["a"] = keptInKept;
+    expected["content"][2] = expected["content"][0];
+    expected["z"]["w"] = keptInKept;
+    EXPECT_EQ(JsonText::compact(tree, values), JsonText::compact(expected));
+    EXPECT_EQ(JsonText::compact(tree, {}), JsonText::compact(tree));
+    EXPECT_EQ(JsonText::compact(tree, {{&tree, &kept["text"]}}), R"("café \"q\"\n")");
+
+    const std::map<qint64, Json> elements{{7, kept}, {-1, keptInKept}, {2, nullptr}};
+    Json placed = {{"output", "replaced"}};
+    JsonText::ValuesInPlace placedValues;
+    JsonText::placeElements(placed["output"], elements, placedValues);
+    EXPECT_EQ(JsonText::compact(placed, placedValues),
+              JsonText::compact(Json{{"output", Json::array({keptInKept, nullptr, kept})}}));
+    EXPECT_EQ(placedValues.size(), 3u);
+}
+
 // Accepts what nlohmann accepts and builds the same tree, number kinds
 // included; refuses the rest. Read in place, the bytes after the text
 // change nothing.

@@ -4,6 +4,7 @@
 #include "StreamDecoding/StreamTesting.h"
 
 #include "CapturingLogger.h"
+#include "Json/JsonText.h"
 #include "Json/StreamEventParser.h"
 #include "Json/StreamEventValue.h"
 
@@ -268,7 +269,7 @@ TEST(StreamStates, AnthropicBlocksKeepWhatTheyStartedWith)
 TEST(StreamStates, AnthropicPiecesGoToTheirOwnBlock)
 {
     using PieceKind = AnthropicState::PieceKind;
-    const auto contentOf = [](const AnthropicState& state) { return state.assembledMessage()["content"]; };
+    const auto contentOf = [](const AnthropicState& state) { return JsonText::parse(state.assembledMessage())["content"]; };
     AnthropicState state;
     state.applyPiece(0, PieceKind::text, "Old");
     AnthropicState copy = state;
@@ -465,6 +466,19 @@ TEST(StreamStates, ResponsesTerminalEvents)
         R"({"type":"response.completed","response":"not an object"})",
     });
     EXPECT_EQ(earlierResponse.response, json(R"({"id":"r","status":"incomplete"})"));
+
+    // The finished items stand for the terminal response's output, whether
+    // they finished before it or after; its other members stay, null ones too.
+    const std::string item = R"({"type":"message","id":"m","content":[{"type":"output_text","text":"hi"}]})";
+    const std::string itemDone = R"({"type":"response.output_item.done","output_index":0,"item":)" + item + "}";
+    const std::string completed =
+        R"({"type":"response.completed","response":{"id":"r","error":null,"output":[{"type":"message","id":"stale"}]}})";
+    for (const bool itemFirst : {true, false}) {
+        SCOPED_TRACE(itemFirst ? "item first" : "terminal first");
+        const StreamOutcome withItems = runEvents(AIProviderRequestFormat::openAIResponses,
+                                                  itemFirst ? std::vector{itemDone, completed} : std::vector{completed, itemDone});
+        EXPECT_EQ(withItems.response, json((R"({"id":"r","error":null,"output":[)" + item + "]}").c_str()));
+    }
 
     const StreamOutcome noTerminal = runEvents(AIProviderRequestFormat::openAIResponses, {
         R"({"type":"response.created","response":{"id":"r","status":"in_progress"}})",
