@@ -50,12 +50,18 @@ public:
                     return std::nullopt;
                 bytes.resize(qsizetype(maxSize) + 1);
             }
-            const ssize_t count = ::read(m_descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
+            const qsizetype wanted = bytes.size() - filled;
+            const ssize_t count = ::read(m_descriptor, bytes.data() + filled, size_t(wanted));
             if (count < 0)
                 return std::nullopt;
             if (count == 0)
                 break;
             filled += count;
+            // A read that stops short at the size the file had is at its end
+            // then: asking again only to be told so would cost a call into
+            // the system for every file.
+            if (count < wanted && filled == status.st_size)
+                break;
         }
         bytes.truncate(filled);
         return bytes;
