@@ -52,6 +52,8 @@ bool AsciiByteFinder::isInSet(unsigned char byte) const
 // Every byte of a block is compared, without an early way out, so that the
 // compiler compares many at a time; the runs, as many as the compiler knows,
 // are copied first so that their values stay in registers from block to block.
+// How far each byte lies past a run, zero inside it, is taken with the
+// unsigned byte maximum and minimum the vector unit has.
 template<size_t spanCount>
 qsizetype AsciiByteFinder::firstBlockHoldingOneOf(QByteArrayView text, qsizetype from) const
 {
@@ -60,13 +62,15 @@ qsizetype AsciiByteFinder::firstBlockHoldingOneOf(QByteArrayView text, qsizetype
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     qsizetype start = from;
     for (; start + byteFinderBlockSize <= text.size(); start += byteFinderBlockSize) {
-        unsigned char found = 0;
+        unsigned char leastPast = 0xFF;
         for (qsizetype offset = 0; offset < byteFinderBlockSize; ++offset) {
-            for (const Span& span : spans)
-                found |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[start + offset] - span.first)
-                                                    <= span.following);
+            for (const Span& span : spans) {
+                const auto fromFirst = static_cast<unsigned char>(bytes[start + offset] - span.first);
+                const auto past = static_cast<unsigned char>(std::max(fromFirst, span.following) - span.following);
+                leastPast = std::min(leastPast, past);
+            }
         }
-        if (found != 0)
+        if (leastPast == 0)
             break;
     }
     return start;

@@ -84,14 +84,19 @@ qsizetype AsciiTextFinder::firstBlockWithProbes(const unsigned char* bytes, qsiz
 {
     const Probe first = m_rarest;
     const Probe second = m_nextRarest;
+    const unsigned char* const firstBytes = bytes + first.offset;
+    const unsigned char* const secondBytes = bytes + second.offset;
     qsizetype start = from;
     for (; start + textFinderBlockSize <= placeCount; start += textFinderBlockSize) {
-        unsigned char found = 0;
-        for (qsizetype place = start; place < start + textFinderBlockSize; ++place) {
-            found |= static_cast<unsigned char>(((bytes[place + first.offset] | first.fold) == first.lowered)
-                                                & ((bytes[place + second.offset] | second.fold) == second.lowered));
+        // Zero at a place where both probes are there.
+        unsigned char leastDifference = 0xFF;
+        for (qsizetype offset = 0; offset < textFinderBlockSize; ++offset) {
+            const auto difference =
+                static_cast<unsigned char>(((firstBytes[start + offset] | first.fold) ^ first.lowered)
+                                           | ((secondBytes[start + offset] | second.fold) ^ second.lowered));
+            leastDifference = std::min(leastDifference, difference);
         }
-        if (found != 0)
+        if (leastDifference == 0)
             break;
     }
     return start;

@@ -111,10 +111,11 @@ private:
 
 // std::count adds each line feed into a 64-bit total, which the compiler
 // can only widen to slowly; counting a block at a time into one byte each is
-// many bytes to an instruction.
+// many bytes to an instruction. The block fits a byte's count and is a whole
+// number of vectors, so that no byte of it is left to count one at a time.
 qsizetype lineFeedCount(QByteArrayView bytes)
 {
-    constexpr qsizetype blockSize = 255;
+    constexpr qsizetype blockSize = 240;
     qsizetype count = 0;
     for (qsizetype start = 0; start < bytes.size(); start += blockSize) {
         const qsizetype end = std::min(start + blockSize, bytes.size());
