@@ -4,6 +4,8 @@
 
 #include <re2/re2.h>
 
+#include <cstring>
+
 namespace duzudevi {
 
 namespace {
@@ -26,9 +28,12 @@ std::optional<AsciiByteFinder> requiredByteFinder(const std::optional<AsciiByteS
     return AsciiByteFinder::of(caseSensitive ? *requiredBytes : requiredBytes->caseFolded());
 }
 
+// memrchr looks at many bytes at a time; a required byte on a long line may
+// lie far from the line's start.
 qsizetype matchedLineStart(QByteArrayView text, qsizetype position)
 {
-    return text.first(position).lastIndexOf('\n') + 1;
+    const void* const feed = ::memrchr(text.data(), '\n', size_t(position));
+    return feed ? static_cast<const char*>(feed) - text.data() + 1 : 0;
 }
 
 } // namespace
