@@ -33,57 +33,54 @@ std::optional<AsciiByteFinder> AsciiByteFinder::of(const AsciiByteSet& bytes)
 
 qsizetype AsciiByteFinder::next(QByteArrayView text, qsizetype from) const
 {
-    for (qsizetype index = firstBlockHolding(text, from); index < text.size(); ++index) {
-        if (isInSet(static_cast<unsigned char>(text[index])))
-            return index;
+    switch (m_spanCount) {
+    case 1:
+        return nextOneOf<1>(text, from);
+    case 2:
+        return nextOneOf<2>(text, from);
+    case 3:
+        return nextOneOf<3>(text, from);
+    default:
+        return nextOneOf<mostRanges>(text, from);
     }
-    return -1;
-}
-
-bool AsciiByteFinder::isInSet(unsigned char byte) const
-{
-    for (size_t index = 0; index < m_spanCount; ++index) {
-        if (static_cast<unsigned char>(byte - m_spans[index].first) <= m_spans[index].following)
-            return true;
-    }
-    return false;
 }
 
 // Every byte of a block is compared, without an early way out, so that the
 // compiler compares many at a time; the runs, as many as the compiler knows,
 // are copied first so that their values stay in registers from block to block.
+// How far each byte lies past a run, zero inside it, is taken with the
+// unsigned byte maximum and minimum the vector unit has.
+// Then the block found, or the last few bytes, are looked through one byte
+// at a time.
 template<size_t spanCount>
-qsizetype AsciiByteFinder::firstBlockHoldingOneOf(QByteArrayView text, qsizetype from) const
+qsizetype AsciiByteFinder::nextOneOf(QByteArrayView text, qsizetype from) const
 {
     std::array<Span, spanCount> spans{};
     std::copy_n(m_spans.begin(), spanCount, spans.begin());
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     qsizetype start = from;
     for (; start + byteFinderBlockSize <= text.size(); start += byteFinderBlockSize) {
-        unsigned char found = 0;
+        unsigned char leastPast = 0xFF;
         for (qsizetype offset = 0; offset < byteFinderBlockSize; ++offset) {
-            for (const Span& span : spans)
-                found |= static_cast<unsigned char>(static_cast<unsigned char>(bytes[start + offset] - span.first)
-                                                    <= span.following);
+            for (const Span& span : spans) {
+                const auto fromFirst = static_cast<unsigned char>(bytes[start + offset] - span.first);
+                const auto past = static_cast<unsigned char>(std::max(fromFirst, span.following) - span.following);
+                leastPast = std::min(leastPast, past);
+            }
         }
-        if (found != 0)
+        if (leastPast == 0)
             break;
     }
-    return start;
-}
-
-qsizetype AsciiByteFinder::firstBlockHolding(QByteArrayView text, qsizetype from) const
-{
-    switch (m_spanCount) {
-    case 1:
-        return firstBlockHoldingOneOf<1>(text, from);
-    case 2:
-        return firstBlockHoldingOneOf<2>(text, from);
-    case 3:
-        return firstBlockHoldingOneOf<3>(text, from);
-    default:
-        return firstBlockHoldingOneOf<mostRanges>(text, from);
+    const auto isInSet = [&spans](unsigned char byte) {
+        return std::any_of(spans.begin(), spans.end(), [byte](const Span& span) {
+            return static_cast<unsigned char>(byte - span.first) <= span.following;
+        });
+    };
+    for (qsizetype index = start; index < text.size(); ++index) {
+        if (isInSet(bytes[index]))
+            return index;
     }
+    return -1;
 }
 
 } // namespace duzudevi

@@ -32,12 +32,9 @@ private:
 
     AsciiByteFinder(const std::array<Span, mostRanges>& spans, size_t spanCount);
 
-    bool isInSet(unsigned char byte) const;
-    // Where the first block of bytes at or after from that holds a byte of
-    // the set starts, or where the whole blocks end.
-    qsizetype firstBlockHolding(QByteArrayView text, qsizetype from) const;
+    // next for a set of spanCount runs, known to the compiler.
     template<size_t spanCount>
-    qsizetype firstBlockHoldingOneOf(QByteArrayView text, qsizetype from) const;
+    qsizetype nextOneOf(QByteArrayView text, qsizetype from) const;
 
     // The first m_spanCount are the set's runs.
     std::array<Span, mostRanges> m_spans;

@@ -4,6 +4,8 @@
 
 #include <re2/re2.h>
 
+#include <cstring>
+
 namespace duzudevi {
 
 namespace {
@@ -17,6 +19,10 @@ constexpr int mostFrequentRequiredBytes = 150;
 // alone costs a call into RE2, worth it only for the bytes it passes over.
 constexpr qsizetype linesMatchedAloneBeforeCheck = 8;
 constexpr qsizetype fewestBytesPassedOverPerLine = 256;
+// Pairs more frequent than this (the product of the two sets' frequencies,
+// see RequiredBytes::frequency) turn up in most files of a few kilobytes, so
+// that looking for them first would only add a pass over each.
+constexpr int mostFrequentRequiredPair = 12500;
 
 std::optional<AsciiByteFinder> requiredByteFinder(const std::optional<AsciiByteSet>& requiredBytes,
                                                   bool caseSensitive)
@@ -26,17 +32,34 @@ std::optional<AsciiByteFinder> requiredByteFinder(const std::optional<AsciiByteS
     return AsciiByteFinder::of(caseSensitive ? *requiredBytes : requiredBytes->caseFolded());
 }
 
+std::optional<AsciiPairFinder> requiredPairFinder(const std::optional<RequiredBytes::Pair>& requiredPair,
+                                                  bool caseSensitive)
+{
+    if (!requiredPair
+        || RequiredBytes::frequency(requiredPair->first) * RequiredBytes::frequency(requiredPair->second)
+            > mostFrequentRequiredPair)
+        return std::nullopt;
+    if (caseSensitive)
+        return AsciiPairFinder::of(requiredPair->first, requiredPair->second);
+    return AsciiPairFinder::of(requiredPair->first.caseFolded(), requiredPair->second.caseFolded());
+}
+
+// memrchr looks at many bytes at a time; a required byte on a long line may
+// lie far from the line's start.
 qsizetype matchedLineStart(QByteArrayView text, qsizetype position)
 {
-    return text.first(position).lastIndexOf('\n') + 1;
+    const void* const feed = ::memrchr(text.data(), '\n', size_t(position));
+    return feed ? static_cast<const char*>(feed) - text.data() + 1 : 0;
 }
 
 } // namespace
 
 AsciiLinePattern::AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled,
-                                   std::optional<AsciiByteFinder> requiredBytes)
+                                   std::optional<AsciiByteFinder> requiredBytes,
+                                   std::optional<AsciiPairFinder> requiredPair)
     : m_compiled(std::move(compiled))
     , m_requiredBytes(requiredBytes)
+    , m_requiredPair(requiredPair)
 {
 }
 
@@ -57,17 +80,21 @@ std::optional<AsciiLinePattern> AsciiLinePattern::of(const QString& icuPattern, 
     auto compiled = std::make_shared<const RE2>(translated->re2Pattern, options);
     if (!compiled->ok())
         return std::nullopt;
-    return AsciiLinePattern(std::move(compiled), requiredByteFinder(translated->requiredBytes, caseSensitive));
+    return AsciiLinePattern(std::move(compiled), requiredByteFinder(translated->requiredBytes, caseSensitive),
+                            requiredPairFinder(translated->requiredPair, caseSensitive));
 }
 
 AsciiLinePattern AsciiLinePattern::clone() const
 {
     return AsciiLinePattern(std::make_shared<const RE2>(m_compiled->pattern(), m_compiled->options()),
-                            m_requiredBytes);
+                            m_requiredBytes, m_requiredPair);
 }
 
 std::optional<qsizetype> AsciiLinePattern::firstMatchingLineFrom(QByteArrayView plainAscii, qsizetype from) const
 {
+    // Looked for once, from the start, so that a text with many matches is not gone through again for each.
+    if (from == 0 && m_requiredPair && !m_requiredPair->occursIn(plainAscii))
+        return std::nullopt;
     if (m_requiredBytes)
         return firstMatchingLineWithRequiredBytes(plainAscii, from);
     return firstMatchingLineAtOnce(plainAscii, from);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VidivToolManager/AsciiByteFinder.h"
+#include "VidivToolManager/AsciiPairFinder.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -18,7 +19,9 @@ namespace duzudevi {
 // text (ASCII without zero bytes) split into lines at line feeds. It finds a
 // match in exactly the lines where the pattern in ICU syntax finds one, so
 // only patterns AsciiRe2Translation can rewrite have one. Where every match
-// holds one of a few rare bytes, only the lines holding one are matched.
+// holds one of a few rare bytes, only the lines holding one are matched;
+// where every match holds a rare pair of bytes side by side, a text without
+// it is not matched at all.
 // Read-only; each thread of a search matches through its own clone.
 class AsciiLinePattern {
 public:
@@ -38,7 +41,8 @@ public:
     bool hasRequiredBytes() const { return m_requiredBytes.has_value(); }
 
 private:
-    AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled, std::optional<AsciiByteFinder> requiredBytes);
+    AsciiLinePattern(std::shared_ptr<const re2::RE2> compiled, std::optional<AsciiByteFinder> requiredBytes,
+                     std::optional<AsciiPairFinder> requiredPair);
 
     std::optional<qsizetype> firstMatchingLineAtOnce(QByteArrayView plainAscii, qsizetype from) const;
     std::optional<qsizetype> firstMatchingLineWithRequiredBytes(QByteArrayView plainAscii, qsizetype from) const;
@@ -46,6 +50,7 @@ private:
 
     std::shared_ptr<const re2::RE2> m_compiled;
     std::optional<AsciiByteFinder> m_requiredBytes;
+    std::optional<AsciiPairFinder> m_requiredPair;
 };
 
 } // namespace duzudevi

@@ -160,7 +160,8 @@ std::optional<AsciiRe2Translation::Translated> AsciiRe2Translation::of(QStringVi
     }
     if (translation.m_openGroups != 0)
         return std::nullopt;
-    return Translated{translation.m_translated, translation.m_requiredBytes.rarest()};
+    return Translated{translation.m_translated, translation.m_requiredBytes.rarest(),
+                      translation.m_requiredBytes.rarestPair()};
 }
 
 bool AsciiRe2Translation::translateNext()

@@ -30,6 +30,8 @@ public:
         // Bytes one of which every match holds, read off the pattern as it
         // is written (see RequiredBytes), when there is such a set.
         std::optional<AsciiByteSet> requiredBytes;
+        // Two sets every match holds side by side, when there are such (see RequiredBytes).
+        std::optional<RequiredBytes::Pair> requiredPair;
     };
     // The members of a set, as RE2 reads them and as bytes.
     struct SetMembers {

@@ -29,14 +29,14 @@ RequiredBytes::RequiredBytes()
 
 void RequiredBytes::addPiece(std::optional<AsciiByteSet> bytes)
 {
-    m_groups.back().pieces.push_back(std::move(bytes));
+    m_groups.back().pieces.push_back({std::move(bytes)});
 }
 
 void RequiredBytes::repeatLast(int least)
 {
-    std::vector<std::optional<AsciiByteSet>>& pieces = m_groups.back().pieces;
+    std::vector<Piece>& pieces = m_groups.back().pieces;
     if (least == 0 && !pieces.empty())
-        pieces.back().reset();
+        pieces.back().bytes.reset();
 }
 
 void RequiredBytes::openGroup()
@@ -53,7 +53,7 @@ void RequiredBytes::closeGroup()
 {
     Group closed = std::move(m_groups.back());
     m_groups.pop_back();
-    addPiece(groupBytes(std::move(closed)));
+    m_groups.back().pieces.push_back({groupBytes(std::move(closed)), false});
 }
 
 std::optional<AsciiByteSet> RequiredBytes::rarest() const
@@ -61,6 +61,29 @@ std::optional<AsciiByteSet> RequiredBytes::rarest() const
     if (m_groups.size() != 1)
         return std::nullopt;
     return groupBytes(m_groups.front());
+}
+
+std::optional<RequiredBytes::Pair> RequiredBytes::rarestPair() const
+{
+    if (m_groups.size() != 1 || m_groups.front().hasFinishedAlternative)
+        return std::nullopt;
+    const std::vector<Piece>& pieces = m_groups.front().pieces;
+    std::optional<Pair> rarest;
+    int rarestFrequency = 0;
+    for (size_t index = 0; index + 1 < pieces.size(); ++index) {
+        const Piece& first = pieces[index];
+        const Piece& second = pieces[index + 1];
+        if (!first.isOneByte || !second.isOneByte || !first.bytes || !second.bytes || first.bytes->isEmpty()
+            || second.bytes->isEmpty())
+            continue;
+        // How often the two come together if bytes follow each other at random.
+        const int pairFrequency = frequency(*first.bytes) * frequency(*second.bytes);
+        if (!rarest || pairFrequency < rarestFrequency) {
+            rarest = Pair{*first.bytes, *second.bytes};
+            rarestFrequency = pairFrequency;
+        }
+    }
+    return rarest;
 }
 
 int RequiredBytes::frequency(const AsciiByteSet& bytes)
@@ -74,9 +97,9 @@ int RequiredBytes::frequency(const AsciiByteSet& bytes)
 std::optional<AsciiByteSet> RequiredBytes::rarestPiece(const Group& group)
 {
     std::optional<AsciiByteSet> rarest;
-    for (const std::optional<AsciiByteSet>& piece : group.pieces) {
-        if (piece && !piece->isEmpty() && (!rarest || frequency(*piece) < frequency(*rarest)))
-            rarest = piece;
+    for (const Piece& piece : group.pieces) {
+        if (piece.bytes && !piece.bytes->isEmpty() && (!rarest || frequency(*piece.bytes) < frequency(*rarest)))
+            rarest = piece.bytes;
     }
     return rarest;
 }

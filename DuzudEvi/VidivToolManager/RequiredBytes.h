@@ -3,6 +3,7 @@
 #include "VidivToolManager/AsciiByteSet.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace duzudevi {
@@ -16,6 +17,9 @@ namespace duzudevi {
 // is ignored folds the set it ends with.
 class RequiredBytes {
 public:
+    // Two sets, a byte of the first followed right away by one of the second.
+    using Pair = std::pair<AsciiByteSet, AsciiByteSet>;
+
     RequiredBytes();
 
     // One character, set, class or group; nullopt when what it matches is not known.
@@ -29,17 +33,27 @@ public:
 
     // The set for the whole pattern, with every group closed.
     std::optional<AsciiByteSet> rarest() const;
+    // The rarest pair of sets every match holds side by side: two pieces of
+    // one byte each, one right after the other, in a pattern without
+    // alternatives, neither of which may be skipped; taken as written, as
+    // rarest() is.
+    std::optional<Pair> rarestPair() const;
     // How often the bytes of the set, in either case, turn up in source
     // text, in bytes per ten thousand: lower is rarer.
     static int frequency(const AsciiByteSet& bytes);
 
 private:
+    struct Piece {
+        std::optional<AsciiByteSet> bytes;
+        // A character, set or class, which matches one byte; a group may match several.
+        bool isOneByte = true;
+    };
     struct Group {
         // The rarest set of each finished alternative; nullopt once one had none.
         std::optional<AsciiByteSet> finishedAlternatives;
         bool hasFinishedAlternative = false;
         // The pieces of the alternative being read.
-        std::vector<std::optional<AsciiByteSet>> pieces;
+        std::vector<Piece> pieces;
     };
 
     static std::optional<AsciiByteSet> rarestPiece(const Group& group);

@@ -131,7 +131,10 @@ void SearchPipeline::walkFiles(Shared& shared, const Walk& walk)
 void SearchPipeline::searchFiles(Shared& shared) const
 {
     SearchRegex::Matcher matcher(m_regex);
-    std::vector<std::string> paths;
+    // The claimed slots' paths, read without the lock: a deque that only
+    // grows at its back and loses taken results at its front leaves the
+    // other slots where they are, and nobody writes a claimed slot's path.
+    std::vector<const std::string*> paths;
     std::vector<SearchedFile> results;
     std::unique_lock lock(shared.mutex);
     while (true) {
@@ -146,11 +149,11 @@ void SearchPipeline::searchFiles(Shared& shared) const
         shared.nextToSearch = end;
         paths.clear();
         for (size_t index = first; index < end; ++index)
-            paths.push_back(shared.slot(index).path);
+            paths.push_back(&shared.slot(index).path);
         lock.unlock();
         results.clear();
-        for (const std::string& path : paths)
-            results.push_back(SearchedFile::search(path, matcher, m_rules, shared.stopRequested));
+        for (const std::string* path : paths)
+            results.push_back(SearchedFile::search(*path, matcher, m_rules, shared.stopRequested));
         lock.lock();
         for (size_t index = first; index < end; ++index)
             shared.slot(index).result = std::move(results[index - first]);

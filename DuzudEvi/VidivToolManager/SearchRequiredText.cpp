@@ -3,7 +3,6 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
-#include <string_view>
 
 namespace duzudevi {
 
@@ -13,11 +12,6 @@ namespace {
 constexpr qsizetype shortestRequiredText = 3;
 // Each alternative costs one more pass over a file.
 constexpr qsizetype mostAlternatives = 8;
-
-char lowerAscii(char byte)
-{
-    return byte >= 'A' && byte <= 'Z' ? char(byte + ('a' - 'A')) : byte;
-}
 
 bool isPatternLetterOrDigit(char16_t character)
 {
@@ -144,10 +138,11 @@ std::optional<SearchRequiredText> SearchRequiredText::of(const QString& pattern,
 }
 
 SearchRequiredText::SearchRequiredText(const QByteArrayList& texts, bool caseSensitive)
-    : m_caseSensitive(caseSensitive)
 {
-    for (const QByteArray& text : texts)
-        m_runs.append(m_caseSensitive ? text : text.toLower());
+    for (const QByteArray& text : texts) {
+        m_runs.append(caseSensitive ? text : text.toLower());
+        m_finders.emplace_back(m_runs.last(), caseSensitive);
+    }
 }
 
 QByteArrayList SearchRequiredText::texts() const
@@ -162,13 +157,8 @@ bool SearchRequiredText::mayMatch(QByteArrayView bytes) const
 
 bool SearchRequiredText::occursIn(QByteArrayView bytes) const
 {
-    if (m_caseSensitive)
-        return holdsAnyRun(bytes);
-    // Lower-casing a copy first is one simple pass the compiler vectorizes;
-    // the runs are then found by comparing bytes as they are.
-    QByteArray lowered(bytes.size(), Qt::Uninitialized);
-    std::transform(bytes.begin(), bytes.end(), lowered.begin(), lowerAscii);
-    return holdsAnyRun(lowered);
+    return std::any_of(m_finders.begin(), m_finders.end(),
+                       [bytes](const AsciiTextFinder& finder) { return finder.occursIn(bytes); });
 }
 
 // A zero byte may be half of a UTF-16 character.
@@ -182,16 +172,6 @@ bool SearchRequiredText::isPlainAscii(QByteArrayView bytes)
         lowest = std::min(lowest, static_cast<unsigned char>(byte));
     }
     return highBits < 0x80 && lowest > 0;
-}
-
-// std::string_view::find steps from one occurrence of a run's first byte
-// to the next with memchr, which looks at many bytes at a time.
-bool SearchRequiredText::holdsAnyRun(QByteArrayView bytes) const
-{
-    const std::string_view text(bytes.data(), size_t(bytes.size()));
-    return std::any_of(m_runs.begin(), m_runs.end(), [text](const QByteArray& run) {
-        return text.find(std::string_view(run.data(), size_t(run.size()))) != std::string_view::npos;
-    });
 }
 
 } // namespace duzudevi

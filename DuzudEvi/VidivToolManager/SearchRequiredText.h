@@ -1,10 +1,13 @@
 #pragma once
 
+#include "VidivToolManager/AsciiTextFinder.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace duzudevi {
 
@@ -33,12 +36,9 @@ public:
 private:
     SearchRequiredText(const QByteArrayList& texts, bool caseSensitive);
 
-    // Whether the bytes, compared as they are, hold one of the runs.
-    bool holdsAnyRun(QByteArrayView bytes) const;
-
     // Lower-cased when case is ignored.
     QByteArrayList m_runs;
-    bool m_caseSensitive;
+    std::vector<AsciiTextFinder> m_finders;
 };
 
 } // namespace duzudevi

@@ -32,9 +32,10 @@ public:
     OpenedSearchFile(const OpenedSearchFile&) = delete;
     OpenedSearchFile& operator=(const OpenedSearchFile&) = delete;
 
-    // The whole file, or nothing when it is no regular file, is larger than
-    // maxSize (also when it grew past it since the walk) or cannot be read.
-    std::optional<QByteArray> readAll(qint64 maxSize) const
+    // The whole file, read into the buffer, or nothing when it is no regular
+    // file, is larger than maxSize (also when it grew past it since the walk)
+    // or cannot be read.
+    std::optional<QByteArrayView> readAll(qint64 maxSize, QByteArray& buffer) const
     {
         struct stat status {};
         if (m_descriptor < 0 || ::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)
@@ -42,23 +43,28 @@ public:
             return std::nullopt;
         // One byte more than the size shows a file that grew since; it may
         // grow up to the limit, and one byte past it shows it is too large.
-        QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+        buffer.resize(qsizetype(status.st_size) + 1);
         qsizetype filled = 0;
         while (true) {
-            if (filled == bytes.size()) {
-                if (bytes.size() > maxSize)
+            if (filled == buffer.size()) {
+                if (buffer.size() > maxSize)
                     return std::nullopt;
-                bytes.resize(qsizetype(maxSize) + 1);
+                buffer.resize(qsizetype(maxSize) + 1);
             }
-            const ssize_t count = ::read(m_descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
+            const qsizetype wanted = buffer.size() - filled;
+            const ssize_t count = ::read(m_descriptor, buffer.data() + filled, size_t(wanted));
             if (count < 0)
                 return std::nullopt;
             if (count == 0)
                 break;
             filled += count;
+            // A read that stops short at the size the file had is at its end
+            // then: asking again only to be told so would cost a call into
+            // the system for every file.
+            if (count < wanted && filled == status.st_size)
+                break;
         }
-        bytes.truncate(filled);
-        return bytes;
+        return QByteArrayView(buffer.constData(), filled);
     }
 
 private:
@@ -105,19 +111,20 @@ private:
 
 // std::count adds each line feed into a 64-bit total, which the compiler
 // can only widen to slowly; counting a block at a time into one byte each is
-// many bytes to an instruction.
+// many bytes to an instruction. The block fits a byte's count and is a whole
+// number of vectors; only the last few bytes are counted one at a time.
 qsizetype lineFeedCount(QByteArrayView bytes)
 {
-    constexpr qsizetype blockSize = 255;
+    constexpr qsizetype blockSize = 240;
     qsizetype count = 0;
-    for (qsizetype start = 0; start < bytes.size(); start += blockSize) {
-        const qsizetype end = std::min(start + blockSize, bytes.size());
+    qsizetype start = 0;
+    for (; start + blockSize <= bytes.size(); start += blockSize) {
         unsigned char inBlock = 0;
-        for (qsizetype index = start; index < end; ++index)
-            inBlock += static_cast<unsigned char>(bytes[index] == '\n');
+        for (qsizetype offset = 0; offset < blockSize; ++offset)
+            inBlock += static_cast<unsigned char>(bytes[start + offset] == '\n');
         count += inBlock;
     }
-    return count;
+    return count + std::count(bytes.begin() + start, bytes.end(), '\n');
 }
 
 // Counts a matching line and keeps it when lines are collected; false once
@@ -204,7 +211,7 @@ void collectPrintedLines(const SearchLines& lines, const SearchedFile::Rules& ru
     }
 }
 
-void searchPlainAscii(const QByteArray& bytes, const AsciiLinePattern& pattern, SearchRegex::Matcher& matcher,
+void searchPlainAscii(QByteArrayView bytes, const AsciiLinePattern& pattern, SearchRegex::Matcher& matcher,
                       const SearchedFile::Rules& rules, const std::atomic<bool>& stopRequested, SearchedFile& file)
 {
     file.state = SearchedFile::State::searched;
@@ -224,7 +231,11 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
                                   const std::atomic<bool>& stopRequested)
 {
     SearchedFile file;
-    const std::optional<QByteArray> bytes = OpenedSearchFile(path).readAll(rules.maxFileSize);
+    // Each thread reads its files into one buffer, kept while the thread
+    // lives: a few kilobytes allocated afresh for every file cost more than
+    // looking through most of them.
+    thread_local QByteArray fileBuffer;
+    const std::optional<QByteArrayView> bytes = OpenedSearchFile(path).readAll(rules.maxFileSize, fileBuffer);
     if (!bytes)
         return file;
     const std::optional<AsciiLinePattern>& asciiLinePattern = matcher.asciiLinePattern();
@@ -238,7 +249,8 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
         searchPlainAscii(*bytes, *asciiLinePattern, matcher, rules, stopRequested, file);
         return file;
     }
-    const std::optional<TextFileEncoding::Decoded> decoded = TextFileEncoding::decode(*bytes);
+    const std::optional<TextFileEncoding::Decoded> decoded =
+        TextFileEncoding::decode(QByteArray::fromRawData(bytes->data(), bytes->size()));
     if (!decoded)
         return file;
 
@@ -248,7 +260,7 @@ SearchedFile SearchedFile::search(const std::string& path, SearchRegex::Matcher&
     file.lastLineIndex = lines.count() - 1;
     matcher.limit(SearchRegex::Matcher::Clock::now() + rules.timeLimit, &stopRequested);
     matcher.setText(text);
-    matchSearchLines(lines, matcher, rules, isPlainAscii ? std::optional<QByteArrayView>(*bytes) : std::nullopt, file);
+    matchSearchLines(lines, matcher, rules, isPlainAscii ? bytes : std::nullopt, file);
     if (file.state == State::searched && rules.collectLines)
         collectPrintedLines(lines, rules, file);
     return file;

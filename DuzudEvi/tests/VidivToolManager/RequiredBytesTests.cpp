@@ -1,5 +1,6 @@
 #include "VidivToolManager/AsciiByteFinder.h"
 #include "VidivToolManager/AsciiByteSet.h"
+#include "VidivToolManager/AsciiPairFinder.h"
 #include "VidivToolManager/AsciiRe2Translation.h"
 #include "VidivToolManager/SearchRegex.h"
 
@@ -36,6 +37,21 @@ std::optional<AsciiByteSet> requiredBytes(const std::string& pattern)
     if (!translated)
         throw std::runtime_error("RE2 does not take " + pattern);
     return translated->requiredBytes;
+}
+
+std::string shown(const std::optional<RequiredBytes::Pair>& pair)
+{
+    if (!pair)
+        return "none";
+    return shown(pair->first) + "then " + shown(pair->second);
+}
+
+std::optional<RequiredBytes::Pair> requiredPair(const std::string& pattern)
+{
+    const auto translated = AsciiRe2Translation::of(QString::fromStdString(pattern));
+    if (!translated)
+        throw std::runtime_error("RE2 does not take " + pattern);
+    return translated->requiredPair;
 }
 
 bool holdsAny(std::string_view line, const AsciiByteSet& bytes)
@@ -194,4 +210,96 @@ TEST(AsciiByteFinder, TakesOnlySmallSets)
     EXPECT_FALSE(AsciiByteFinder::of(bytesOf("acegi")));
     EXPECT_TRUE(AsciiByteFinder::of(bytesOf("aceg")));
     EXPECT_TRUE(AsciiByteFinder::of(AsciiByteSet::range('a', 'z').caseFolded()));
+}
+
+TEST(RequiredBytes, PairsAreReadOffThePattern)
+{
+    struct Case {
+        const char* pattern;
+        std::optional<RequiredBytes::Pair> expected;
+    };
+    const AsciiByteSet digits = AsciiByteSet::range('0', '9');
+    const AsciiByteSet letters = AsciiByteSet::range('a', 'z');
+    const std::vector<Case> cases{
+        // the rarest two pieces of one byte side by side
+        {"[a-z]+_[0-9]{3}", RequiredBytes::Pair{bytesOf("_"), digits}},
+        {"[a-z]{2}[0-9]{4}x", RequiredBytes::Pair{digits, bytesOf("x")}},
+        {"[a-z]+q", RequiredBytes::Pair{letters, bytesOf("q")}},
+        {"ab", RequiredBytes::Pair{bytesOf("a"), bytesOf("b")}},
+        {"\\d\\.", RequiredBytes::Pair{digits, bytesOf(".")}},
+        {"q\\r$", RequiredBytes::Pair{bytesOf("q"), bytesOf("\r")}},
+        // what lies between is of no width
+        {"^x\\bk", RequiredBytes::Pair{bytesOf("x"), bytesOf("k")}},
+        // a piece that may be left out, a group or an alternative breaks the pair
+        {"x?k", std::nullopt},
+        {"x*k", std::nullopt},
+        {"(?:ab)k", std::nullopt},
+        {"(?:ab)+k", std::nullopt},
+        {"x(?:a|b)", std::nullopt},
+        {"xk|qz", std::nullopt},
+        {"x", std::nullopt},
+        {"^\\s*#", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.pattern);
+        EXPECT_EQ(shown(requiredPair(row.pattern)), shown(row.expected));
+    }
+}
+
+// Whenever a line lacks the pair side by side (in either case when case is
+// ignored), ICU finds no match on it either.
+TEST(RequiredBytes, EveryLineIcuMatchesHoldsThePair)
+{
+    const char* const patterns[] = {"[a-z]+_[0-9]{3}", "[a-z]{2}[0-9]{4}x", "K\\bs", "\\Bs_", "[k-s]_1", "q\\r$",
+                                    "x[0-9]+\\.", "\\d\\.", "[^\\s\\d]{5}z"};
+    const char* const lines[] = {
+        "", "ab1234x", "AB1234X", "ab1234", "ab12345x", "ab1234 x", "buffer_512", "BUFFER_512", "buffer_51",
+        "buffer_ 512", "_5", "5_", "K s", "Ks", "kS", "ss_", "s_", "S_", "l_1", "L_1", "t_1", "l_", "_1", "q\r",
+        "Q\r", "q \r", "x12.", "X1.", "x.", "x1 .", "1.", "1 .", ".1", "hello", "helloz", "HELLOZ", "hell z",
+    };
+    int passedOver = 0;
+    for (const char* pattern : patterns) {
+        const std::optional<RequiredBytes::Pair> pair = requiredPair(pattern);
+        ASSERT_TRUE(pair) << pattern;
+        for (const bool caseSensitive : {true, false}) {
+            const std::optional<AsciiPairFinder> finder =
+                caseSensitive ? AsciiPairFinder::of(pair->first, pair->second)
+                              : AsciiPairFinder::of(pair->first.caseFolded(), pair->second.caseFolded());
+            ASSERT_TRUE(finder) << pattern;
+            auto compiled =
+                SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive, SearchRegex::Engines::icuOnly);
+            SearchRegex::Matcher matcher(std::get<SearchRegex>(compiled));
+            for (const char* line : lines) {
+                if (finder->occursIn(line))
+                    continue;
+                ++passedOver;
+                const QString text = QString::fromLatin1(line);
+                matcher.setText(text);
+                EXPECT_EQ(matcher.findIn(0, text.size()), SearchRegex::Matcher::Outcome::noMatch)
+                    << pattern << (caseSensitive ? " (case)" : " (any case)") << " on "
+                    << ::testing::PrintToString(std::string(line));
+            }
+        }
+    }
+    EXPECT_GT(passedOver, 400);
+}
+
+TEST(AsciiPairFinder, FindsTheTwoSideBySide)
+{
+    const std::optional<AsciiPairFinder> underscoreDigit =
+        AsciiPairFinder::of(AsciiByteSet::of('_'), AsciiByteSet::range('0', '9'));
+    const std::optional<AsciiPairFinder> digitX = AsciiPairFinder::of(AsciiByteSet::range('0', '9'), AsciiByteSet::of('x'));
+    ASSERT_TRUE(underscoreDigit && digitX);
+    const std::string dots(100, '.');
+    EXPECT_FALSE(underscoreDigit->occursIn(""));
+    EXPECT_FALSE(underscoreDigit->occursIn("_"));
+    EXPECT_TRUE(underscoreDigit->occursIn("_7"));
+    EXPECT_FALSE(underscoreDigit->occursIn("7_"));
+    EXPECT_FALSE(underscoreDigit->occursIn(QByteArray::fromStdString(dots + "_ 1_")));
+    EXPECT_TRUE(underscoreDigit->occursIn(QByteArray::fromStdString(dots + "__a_" + dots + "_0")));
+    // The rarer set, here x, is found first and its neighbour looked at before it.
+    EXPECT_TRUE(digitX->occursIn("9x"));
+    EXPECT_FALSE(digitX->occursIn("x9"));
+    EXPECT_FALSE(digitX->occursIn("x"));
+    EXPECT_TRUE(digitX->occursIn(QByteArray::fromStdString("x" + dots + "x 1x")));
 }
