@@ -3,8 +3,8 @@
 // pattern in the same run: a literal word and a regular expression, each
 // found on a few dozen lines, so every program reads every file; also two
 // alternatives, a pattern that has no plain text for a quick look-up, and one
-// without any run of plain text at all. The goal is at most twice ripgrep's
-// time and less than grep's.
+// without any run of plain text at all. The goal is at most ripgrep's time,
+// on all cores and on two.
 
 #include "VidivToolManager/VidivToolManager.h"
 
