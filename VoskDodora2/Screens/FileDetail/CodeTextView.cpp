@@ -77,7 +77,8 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
     updateReadOnly();
     m_textView->document()->setUndoRedoEnabled(false);
     m_textView->clear();
-    m_textView->setExpectedLineCount(int(text.count(QLatin1Char('\n'))) + 1);
+    const std::u16string_view newUnits = codeUnitsOf(text);
+    m_textView->setExpectedLineCount(int(std::count(newUnits.begin(), newUnits.end(), u'\n')) + 1);
 
     std::shared_ptr<const SyntaxGrammar> grammar = language ? language->grammar : nullptr;
     if (highlighted && highlighted->text == text) {
