@@ -25,6 +25,10 @@ public:
     {
     }
 
+    // The capacity to give storage for count items, so that the gap of its
+    // first edits opens within it, without moving every item to new storage.
+    static std::size_t capacityFor(std::size_t count) { return count + count / 4 + 16; }
+
     std::size_t size() const { return m_slots.size() - (m_gapEnd - m_gapStart); }
     // The index of the first item after the gap.
     std::size_t gapIndex() const { return m_gapStart; }
@@ -109,22 +113,28 @@ public:
 private:
     std::size_t slotOf(std::size_t index) const { return index < m_gapStart ? index : index + (m_gapEnd - m_gapStart); }
 
-    // Grows the storage by a share of its size, so that a run of insertions
-    // costs a constant per item on average.
+    // Grows the gap to hold count items and a share of the size besides, so
+    // that a run of insertions costs a constant per item on average: within
+    // the capacity the storage already has (moving the items after the gap),
+    // else in new storage.
     void reserveGap(std::size_t count)
     {
         if (m_gapEnd - m_gapStart >= count)
             return;
-        const std::size_t gap = count + std::max<std::size_t>(size() / 4, 16);
-        Storage grown;
-        grown.reserve(size() + gap);
-        const auto old = m_slots.begin();
-        grown.insert(grown.end(), std::make_move_iterator(old), std::make_move_iterator(old + std::ptrdiff_t(m_gapStart)));
-        grown.resize(m_gapStart + gap);
-        grown.insert(grown.end(), std::make_move_iterator(old + std::ptrdiff_t(m_gapEnd)),
-                     std::make_move_iterator(m_slots.end()));
-        m_gapEnd = m_gapStart + gap;
-        m_slots = std::move(grown);
+        const std::size_t slotCount = capacityFor(size() + count);
+        const std::size_t tail = m_slots.size() - m_gapEnd;
+        if (m_slots.capacity() >= size() + count) {
+            m_slots.resize(std::min(slotCount, m_slots.capacity()));
+            const auto start = m_slots.begin();
+            std::move_backward(start + std::ptrdiff_t(m_gapEnd), start + std::ptrdiff_t(m_gapEnd + tail), m_slots.end());
+        } else {
+            Storage grown(slotCount, Item());
+            const auto old = m_slots.begin();
+            std::move(old, old + std::ptrdiff_t(m_gapStart), grown.begin());
+            std::move(old + std::ptrdiff_t(m_gapEnd), m_slots.end(), grown.end() - std::ptrdiff_t(tail));
+            m_slots = std::move(grown);
+        }
+        m_gapEnd = m_slots.size() - tail;
     }
 
     Storage m_slots;

@@ -31,8 +31,8 @@ SyntaxDocument::SyntaxDocument(std::u16string_view text, std::shared_ptr<const S
     }
     std::vector<SyntaxState> states;
     std::vector<std::vector<SyntaxToken>> tokens;
-    states.reserve(std::size_t(lineCount()) + 1);
-    tokens.reserve(std::size_t(lineCount()));
+    states.reserve(GapBuffer<SyntaxState>::capacityFor(std::size_t(lineCount()) + 1));
+    tokens.reserve(GapBuffer<std::vector<SyntaxToken>>::capacityFor(std::size_t(lineCount())));
     states.push_back(SyntaxState::plain());
     std::u16string scratch;
     for (std::ptrdiff_t line = 0; line < lineCount(); ++line) {

@@ -1,6 +1,7 @@
 #include "Screens/FileDetail/CodeTextView.h"
 
 #include "Core/CodeEditor/CodeLanguage.h"
+#include "Core/CodeEditor/GapBuffer.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/TaskLauncher.h"
 #include "Screens/FileDetail/CodeEditorBinder.h"
@@ -70,7 +71,7 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
     // made a slice at a time as the slices go in.
     m_fillingText = text;
     m_filledText = std::u16string();
-    m_filledText.reserve(std::size_t(text.size()));
+    m_filledText.reserve(GapBuffer<char16_t, std::u16string>::capacityFor(std::size_t(text.size())));
     m_filledUnits = 0;
     m_sliceUnits = firstSliceUnits;
     m_hasWholeDocument = false;
