@@ -3,14 +3,21 @@
 // A generated C++ source of 10 MiB (about 10.5 million UTF-16 units in
 // 250,000 lines) for the code editor's benchmarks: includes, namespaces,
 // structs, numbers, strings with escapes, line comments and, optionally, a
-// block comment every 40 lines (the first on line 20).
+// block comment every 40 lines (the first on line 20). CODEBENCH_SOURCE_MIB
+// sets another size, to see how a cost grows with the file.
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 namespace codebench {
 
-constexpr std::size_t sourceUnits = 10 * 1024 * 1024;
+inline std::size_t sourceUnits()
+{
+    const char* mebibytes = std::getenv("CODEBENCH_SOURCE_MIB");
+    const long wanted = mebibytes ? std::strtol(mebibytes, nullptr, 10) : 0;
+    return std::size_t(wanted > 0 ? wanted : 10) * 1024 * 1024;
+}
 
 inline std::u16string generatedLine(std::size_t index, bool withBlockComments)
 {
@@ -48,8 +55,9 @@ inline const std::u16string& generatedSource(bool withBlockComments)
 {
     static const auto make = [](bool comments) {
         std::u16string text;
-        text.reserve(sourceUnits + 200);
-        for (std::size_t index = 0; text.size() < sourceUnits; ++index)
+        const std::size_t units = sourceUnits();
+        text.reserve(units + 200);
+        for (std::size_t index = 0; text.size() < units; ++index)
             text += generatedLine(index, comments) + u"\n";
         return text;
     };

@@ -42,7 +42,7 @@ void tokenizeFromScratch(benchmark::State& state)
     for (auto _ : state) {
         const SyntaxDocument document(text, cppGrammar());
         lines = document.lineCount();
-        benchmark::DoNotOptimize(document.tokens().data());
+        benchmark::DoNotOptimize(document.lineTokens(lines - 1).data());
     }
     state.counters["lines"] = double(lines);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size() * sizeof(char16_t)));

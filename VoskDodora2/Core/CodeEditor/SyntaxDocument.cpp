@@ -1,62 +1,50 @@
 #include "Core/CodeEditor/SyntaxDocument.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace vosk {
 namespace {
 
-// Line i without its line feed; empty when it has no units.
-std::u16string_view lineText(std::u16string_view text, const std::vector<std::ptrdiff_t>& lineStarts,
-                             std::ptrdiff_t line)
+// Line i without its line feed; empty when it has no units. scratch holds
+// the line when it is not one run of the text.
+std::u16string_view lineText(SyntaxText text, const LineStartTable& lineStarts, std::ptrdiff_t line,
+                             std::u16string& scratch)
 {
-    const std::ptrdiff_t start = lineStarts[std::size_t(line)];
-    const std::ptrdiff_t end = std::size_t(line + 1) < lineStarts.size() ? lineStarts[std::size_t(line + 1)] - 1
-                                                                         : std::ptrdiff_t(text.size());
+    const std::ptrdiff_t start = lineStarts.startOf(line);
+    const std::ptrdiff_t end =
+        line + 1 < lineStarts.lineCount() ? lineStarts.startOf(line + 1) - 1 : std::ptrdiff_t(text.size());
     if (end <= start)
         return {};
-    return text.substr(std::size_t(start), std::size_t(end - start));
-}
-
-// Puts replacement in the place of items [from, to), moving what follows
-// only when the count changes.
-template <typename Item>
-void replaceRange(std::vector<Item>& items, std::size_t from, std::size_t to, std::vector<Item>&& replacement)
-{
-    const std::size_t replaced = to - from;
-    const std::size_t common = std::min(replaced, replacement.size());
-    std::move(replacement.begin(), replacement.begin() + std::ptrdiff_t(common), items.begin() + std::ptrdiff_t(from));
-    if (replacement.size() > replaced)
-        items.insert(items.begin() + std::ptrdiff_t(from + common),
-                     std::make_move_iterator(replacement.begin() + std::ptrdiff_t(common)),
-                     std::make_move_iterator(replacement.end()));
-    else
-        items.erase(items.begin() + std::ptrdiff_t(from + common), items.begin() + std::ptrdiff_t(to));
+    return text.range(std::size_t(start), std::size_t(end - start), scratch);
 }
 
 } // namespace
 
 SyntaxDocument::SyntaxDocument(std::u16string_view text, std::shared_ptr<const SyntaxGrammar> grammar)
-    : m_textLength(std::ptrdiff_t(text.size()))
-    , m_lineStarts(computeLineStarts(text))
+    : m_lineStarts(computeLineStarts(text), std::ptrdiff_t(text.size()))
     , m_grammar(std::move(grammar))
 {
     if (!m_grammar) {
         resetWithoutGrammar();
         return;
     }
-    m_states.reserve(m_lineStarts.size() + 1);
-    m_tokens.reserve(m_lineStarts.size());
-    m_states.push_back(SyntaxState::plain());
+    std::vector<SyntaxState> states;
+    std::vector<std::vector<SyntaxToken>> tokens;
+    states.reserve(GapBuffer<SyntaxState>::capacityFor(std::size_t(lineCount()) + 1));
+    tokens.reserve(GapBuffer<std::vector<SyntaxToken>>::capacityFor(std::size_t(lineCount())));
+    states.push_back(SyntaxState::plain());
+    std::u16string scratch;
     for (std::ptrdiff_t line = 0; line < lineCount(); ++line) {
-        SyntaxGrammar::Line tokenized = m_grammar->tokenize(lineText(text, m_lineStarts, line), m_states.back());
-        m_tokens.push_back(std::move(tokenized.tokens));
-        m_states.push_back(std::move(tokenized.endState));
+        SyntaxGrammar::Line tokenized = m_grammar->tokenize(lineText(text, m_lineStarts, line, scratch), states.back());
+        tokens.push_back(std::move(tokenized.tokens));
+        states.push_back(std::move(tokenized.endState));
     }
+    m_states = GapBuffer<SyntaxState>(std::move(states));
+    m_tokens = GapBuffer<std::vector<SyntaxToken>>(std::move(tokens));
 }
 
-SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newText, std::ptrdiff_t location,
+SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(SyntaxText newText, std::ptrdiff_t location,
                                                        std::ptrdiff_t length, std::ptrdiff_t lineBudget)
 {
     const std::ptrdiff_t oldLineCount = lineCount();
@@ -64,12 +52,11 @@ SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newTe
     const std::ptrdiff_t editStart = std::clamp<std::ptrdiff_t>(location, 0, textLength);
     const std::ptrdiff_t editEnd = std::clamp<std::ptrdiff_t>(location + length, editStart, textLength);
     if (!moveLineStarts(newText, editStart, editEnd))
-        m_lineStarts = computeLineStarts(newText);
-    m_textLength = textLength;
+        m_lineStarts = LineStartTable(computeLineStarts(newText), textLength);
     // The lines before the edit are unchanged and so held by the old text
     // too; the bound only keeps a wrongly reported edit inside the old lines.
-    const std::ptrdiff_t startLine = std::min(lineIndex(editStart, m_lineStarts), oldLineCount - 1);
-    const std::ptrdiff_t endLine = lineIndex(editEnd, m_lineStarts);
+    const std::ptrdiff_t startLine = std::min(m_lineStarts.lineOf(editStart), oldLineCount - 1);
+    const std::ptrdiff_t endLine = m_lineStarts.lineOf(editEnd);
 
     if (!m_grammar) {
         resetWithoutGrammar();
@@ -78,7 +65,7 @@ SyntaxDocument::ChangedLines SyntaxDocument::applyEdit(std::u16string_view newTe
     return retokenize(newText, startLine, endLine, oldLineCount, lineBudget);
 }
 
-SyntaxDocument::ChangedLines SyntaxDocument::continueTokenizing(std::u16string_view text, std::ptrdiff_t lineBudget)
+SyntaxDocument::ChangedLines SyntaxDocument::continueTokenizing(SyntaxText text, std::ptrdiff_t lineBudget)
 {
     if (m_pendingLines.empty())
         return {0, -1};
@@ -89,7 +76,7 @@ SyntaxDocument::ChangedLines SyntaxDocument::continueTokenizing(std::u16string_v
 // Tokenizes from startLine down, at least through endLine, until a line
 // ends in the state that the old line below it started with, or the budget
 // is spent. Below the edit, new line i + 1 is old line i + 1 - delta.
-SyntaxDocument::ChangedLines SyntaxDocument::retokenize(std::u16string_view text, std::ptrdiff_t startLine,
+SyntaxDocument::ChangedLines SyntaxDocument::retokenize(SyntaxText text, std::ptrdiff_t startLine,
                                                         std::ptrdiff_t endLine, std::ptrdiff_t oldLineCount,
                                                         std::ptrdiff_t lineBudget)
 {
@@ -101,8 +88,9 @@ SyntaxDocument::ChangedLines SyntaxDocument::retokenize(std::u16string_view text
     std::ptrdiff_t lastChangedLine = newLineCount - 1;
     std::ptrdiff_t firstReusedOldLine = oldLineCount;
     bool budgetSpent = false;
+    std::u16string scratch;
     for (std::ptrdiff_t line = startLine; line < newLineCount; ++line) {
-        SyntaxGrammar::Line tokenized = m_grammar->tokenize(lineText(text, m_lineStarts, line), state);
+        SyntaxGrammar::Line tokenized = m_grammar->tokenize(lineText(text, m_lineStarts, line, scratch), state);
         newTokens.push_back(std::move(tokenized.tokens));
         state = std::move(tokenized.endState);
         newStates.push_back(state);
@@ -120,8 +108,8 @@ SyntaxDocument::ChangedLines SyntaxDocument::retokenize(std::u16string_view text
             break;
         }
     }
-    replaceRange(m_tokens, std::size_t(startLine), std::size_t(firstReusedOldLine), std::move(newTokens));
-    replaceRange(m_states, std::size_t(startLine + 1), std::size_t(firstReusedOldLine + 1), std::move(newStates));
+    m_tokens.replace(std::size_t(startLine), std::size_t(firstReusedOldLine), std::move(newTokens));
+    m_states.replace(std::size_t(startLine + 1), std::size_t(firstReusedOldLine + 1), std::move(newStates));
     movePendingLines(startLine, firstReusedOldLine, delta);
     if (budgetSpent) {
         const std::ptrdiff_t pendingLine = lastChangedLine + 1;
@@ -146,12 +134,16 @@ void SyntaxDocument::movePendingLines(std::ptrdiff_t startLine, std::ptrdiff_t r
     m_pendingLines = std::move(moved);
 }
 
-std::vector<std::ptrdiff_t> SyntaxDocument::computeLineStarts(std::u16string_view text)
+std::vector<std::ptrdiff_t> SyntaxDocument::computeLineStarts(SyntaxText text)
 {
     std::vector<std::ptrdiff_t> starts{0};
-    for (std::size_t position = text.find(u'\n'); position != std::u16string_view::npos;
-         position = text.find(u'\n', position + 1))
-        starts.push_back(std::ptrdiff_t(position + 1));
+    std::ptrdiff_t partStart = 0;
+    for (const std::u16string_view part : {text.head(), text.tail()}) {
+        for (std::size_t position = part.find(u'\n'); position != std::u16string_view::npos;
+             position = part.find(u'\n', position + 1))
+            starts.push_back(partStart + std::ptrdiff_t(position + 1));
+        partStart += std::ptrdiff_t(part.size());
+    }
     return starts;
 }
 
@@ -169,32 +161,29 @@ std::ptrdiff_t SyntaxDocument::lineIndex(std::ptrdiff_t offset, const std::vecto
 // length. False when the edit cannot have turned the old text into the new
 // one (the range it replaced would end before it starts); the starts are
 // then left for a full pass.
-bool SyntaxDocument::moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd)
+bool SyntaxDocument::moveLineStarts(SyntaxText newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd)
 {
-    const std::ptrdiff_t lengthChange = std::ptrdiff_t(newText.size()) - m_textLength;
+    const std::ptrdiff_t lengthChange = std::ptrdiff_t(newText.size()) - m_lineStarts.textLength();
     const std::ptrdiff_t replacedEnd = editEnd - lengthChange;
     if (replacedEnd < editStart)
         return false;
-    const auto firstReplaced = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), editStart);
-    const auto firstMoved = std::upper_bound(firstReplaced, m_lineStarts.end(), replacedEnd);
-    for (auto start = firstMoved; start != m_lineStarts.end(); ++start)
-        *start += lengthChange;
+    const std::ptrdiff_t firstReplaced = m_lineStarts.firstLineAfter(editStart);
+    const std::ptrdiff_t firstMoved = m_lineStarts.firstLineAfter(replacedEnd);
     std::vector<std::ptrdiff_t> inserted;
     for (std::ptrdiff_t position = editStart; position < editEnd; ++position) {
         if (newText[std::size_t(position)] == u'\n')
             inserted.push_back(position + 1);
     }
-    const std::size_t from = std::size_t(firstReplaced - m_lineStarts.begin());
-    replaceRange(m_lineStarts, from, std::size_t(firstMoved - m_lineStarts.begin()), std::move(inserted));
+    m_lineStarts.replace(firstReplaced, firstMoved, inserted, std::ptrdiff_t(newText.size()));
     return true;
 }
 
-// Every line is alike without a grammar, so the arrays only grow or shrink
-// at their ends to the line count (an edit costs no pass over them).
+// Every line is alike without a grammar, so the tables only grow or shrink
+// at their gaps to the line count (an edit costs no pass over them).
 void SyntaxDocument::resetWithoutGrammar()
 {
-    m_tokens.resize(m_lineStarts.size());
-    m_states.resize(m_lineStarts.size() + 1, SyntaxState::plain());
+    m_tokens.resizeAtGap(std::size_t(lineCount()), {});
+    m_states.resizeAtGap(std::size_t(lineCount()) + 1, SyntaxState::plain());
 }
 
 } // namespace vosk

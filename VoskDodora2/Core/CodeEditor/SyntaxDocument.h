@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Core/CodeEditor/GapBuffer.h"
+#include "Core/CodeEditor/LineStartTable.h"
 #include "Core/CodeEditor/SyntaxGrammar.h"
+#include "Core/CodeEditor/SyntaxText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +17,10 @@ namespace vosk {
 // start of every line and the tokens of every line. After an edit only the
 // lines from the edit down to the first whose start state is as before are
 // tokenized again. Positions are UTF-16 code units; only the line feed ends
-// a line. A plain value: made on any thread, changed by one at a time.
+// a line. The per-line tables keep a gap where they were edited last, so an
+// edit costs the lines it tokenizes, not the length of the text (moving to
+// another place costs the lines between). A plain value: made on any
+// thread, changed by one at a time.
 class SyntaxDocument {
 public:
     // Both inclusive, in the new text.
@@ -40,42 +46,44 @@ public:
     // lines below keep their old tokens and are pending until
     // continueTokenizing reaches them, so that an editor can spread the
     // work over several turns. Later edits may come before that.
-    ChangedLines applyEdit(std::u16string_view newText, std::ptrdiff_t location, std::ptrdiff_t length,
+    ChangedLines applyEdit(SyntaxText newText, std::ptrdiff_t location, std::ptrdiff_t length,
                            std::ptrdiff_t lineBudget = unboundedLines);
     // Whether lines below an edit still wait for continueTokenizing.
     bool hasPendingLines() const { return !m_pendingLines.empty(); }
     // Tokenizes at most lineBudget lines from the first pending line on;
     // text: the whole current text. Answers the lines whose tokens may
     // differ from before (none without pending lines: first above last).
-    ChangedLines continueTokenizing(std::u16string_view text, std::ptrdiff_t lineBudget);
+    ChangedLines continueTokenizing(SyntaxText text, std::ptrdiff_t lineBudget);
 
     // 0, then the offset after each line feed.
-    static std::vector<std::ptrdiff_t> computeLineStarts(std::u16string_view text);
+    static std::vector<std::ptrdiff_t> computeLineStarts(SyntaxText text);
     // The line that holds offset: the last whose start is not after it.
     static std::ptrdiff_t lineIndex(std::ptrdiff_t offset, const std::vector<std::ptrdiff_t>& lineStarts);
 
-    std::ptrdiff_t lineCount() const { return std::ptrdiff_t(m_lineStarts.size()); }
-    const std::vector<std::ptrdiff_t>& lineStarts() const { return m_lineStarts; }
+    std::ptrdiff_t lineCount() const { return m_lineStarts.lineCount(); }
+    std::ptrdiff_t lineStart(std::ptrdiff_t line) const { return m_lineStarts.startOf(line); }
+    const std::vector<SyntaxToken>& lineTokens(std::ptrdiff_t line) const { return m_tokens[std::size_t(line)]; }
+    // Copies of the whole tables, each a pass over every line: for
+    // comparing documents in tests, not for an editor's work.
+    std::vector<std::ptrdiff_t> lineStarts() const { return m_lineStarts.starts(); }
     // One more than there are lines: entry i is the state at the start of
     // line i, the last the state after the last line.
-    const std::vector<SyntaxState>& states() const { return m_states; }
-    const std::vector<std::vector<SyntaxToken>>& tokens() const { return m_tokens; }
-    const std::vector<SyntaxToken>& lineTokens(std::ptrdiff_t line) const { return m_tokens[std::size_t(line)]; }
+    std::vector<SyntaxState> states() const { return m_states.items(); }
+    std::vector<std::vector<SyntaxToken>> tokens() const { return m_tokens.items(); }
     const std::shared_ptr<const SyntaxGrammar>& grammar() const { return m_grammar; }
 
     bool operator==(const SyntaxDocument&) const = default;
 
 private:
-    bool moveLineStarts(std::u16string_view newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd);
-    ChangedLines retokenize(std::u16string_view text, std::ptrdiff_t startLine, std::ptrdiff_t endLine,
+    bool moveLineStarts(SyntaxText newText, std::ptrdiff_t editStart, std::ptrdiff_t editEnd);
+    ChangedLines retokenize(SyntaxText text, std::ptrdiff_t startLine, std::ptrdiff_t endLine,
                             std::ptrdiff_t oldLineCount, std::ptrdiff_t lineBudget);
     void movePendingLines(std::ptrdiff_t startLine, std::ptrdiff_t replacedOldEnd, std::ptrdiff_t delta);
     void resetWithoutGrammar();
 
-    std::ptrdiff_t m_textLength = 0;
-    std::vector<std::ptrdiff_t> m_lineStarts;
-    std::vector<SyntaxState> m_states;
-    std::vector<std::vector<SyntaxToken>> m_tokens;
+    LineStartTable m_lineStarts;
+    GapBuffer<SyntaxState> m_states;
+    GapBuffer<std::vector<SyntaxToken>> m_tokens;
     std::shared_ptr<const SyntaxGrammar> m_grammar;
     // In order: lines whose start state was set by an edit that ran out of
     // budget, while their tokens (and those below) are still the old ones.

@@ -28,6 +28,7 @@ CodeEditorBinder::CodeEditorBinder(LineNumberedTextView* view)
     : QObject(view), m_view(view), m_document(std::u16string_view()), m_scheme(colorSchemeOf(view->palette()))
 {
     connect(view->document(), &QTextDocument::contentsChange, this, &CodeEditorBinder::contentsChanged);
+    connect(view->document(), &QTextDocument::contentsChanged, this, &CodeEditorBinder::editFinished);
     connect(view, &QPlainTextEdit::updateRequest, this, &CodeEditorBinder::colorShownBlocks);
     connect(view, &LineNumberedTextView::appearanceChanged, this, &CodeEditorBinder::appearanceChanged);
     m_pendingLinesTimer.setSingleShot(true);
@@ -54,7 +55,7 @@ void CodeEditorBinder::setDocument(SyntaxDocument document)
 
 void CodeEditorBinder::followEdits(std::u16string text)
 {
-    m_text = std::move(text);
+    m_text = GapBuffer<char16_t, std::u16string>(std::move(text));
     m_pendingEdit.reset();
     m_following = true;
 }
@@ -106,12 +107,13 @@ void CodeEditorBinder::copyEdit(int position, int removed, int added)
     inserted.setPosition(to, QTextCursor::KeepAnchor);
     const std::size_t start = std::min(std::size_t(from), m_text.size());
     const std::size_t count = std::min(std::size_t(std::max(removed, 0)), m_text.size() - start);
-    m_text.replace(start, count, lineFeedUnitsOf(inserted.selectedText()));
+    m_text.replace(start, start + count, lineFeedUnitsOf(inserted.selectedText()));
     if (std::ptrdiff_t(m_text.size()) != end) {
         // A report that does not add up (the whole text replaced at once, say)
         // is not trusted: the copy is taken again from the document.
-        m_text = lineFeedUnitsOf(textDocument->toRawText());
-        m_text.resize(std::size_t(end));
+        std::u16string units = lineFeedUnitsOf(textDocument->toRawText());
+        units.resize(std::size_t(end));
+        m_text = GapBuffer<char16_t, std::u16string>(std::move(units));
     }
 }
 
@@ -142,8 +144,11 @@ void CodeEditorBinder::applyPendingEdit()
     const PendingEdit edit = *m_pendingEdit;
     m_pendingEdit.reset();
     const SyntaxDocument::ChangedLines changed =
-        m_document.applyEdit(m_text, edit.location, edit.length, editLineBudget);
-    recolorLines(changed.first, changed.last);
+        m_document.applyEdit(syntaxText(), edit.location, edit.length, editLineBudget);
+    // The widget's layout takes the edit in only after this: the shown
+    // lines are coloured once it has, or they would be laid out twice.
+    markLinesStale(changed.first, changed.last);
+    m_colorWhenEditFinished = true;
     if (m_document.hasPendingLines())
         m_pendingLinesTimer.start();
 }
@@ -152,16 +157,43 @@ void CodeEditorBinder::tokenizePendingSlice()
 {
     if (!m_following || !m_document.hasPendingLines())
         return;
-    const SyntaxDocument::ChangedLines changed = m_document.continueTokenizing(m_text, pendingSliceLineBudget);
+    const SyntaxDocument::ChangedLines changed = m_document.continueTokenizing(syntaxText(), pendingSliceLineBudget);
     recolorLines(changed.first, changed.last);
     if (m_document.hasPendingLines())
         m_pendingLinesTimer.start();
 }
 
-void CodeEditorBinder::recolorLines(std::ptrdiff_t first, std::ptrdiff_t last)
+bool CodeEditorBinder::holdsText(std::u16string_view units) const
+{
+    const SyntaxText text = syntaxText();
+    return units.size() == text.size() && units.substr(0, text.head().size()) == text.head()
+        && units.substr(text.head().size()) == text.tail();
+}
+
+SyntaxText CodeEditorBinder::syntaxText() const
+{
+    const std::span<const char16_t> head = m_text.beforeGap();
+    const std::span<const char16_t> tail = m_text.afterGap();
+    return SyntaxText({head.data(), head.size()}, {tail.data(), tail.size()});
+}
+
+void CodeEditorBinder::editFinished()
+{
+    if (!m_colorWhenEditFinished || m_coloring)
+        return;
+    m_colorWhenEditFinished = false;
+    colorShownBlocks();
+}
+
+void CodeEditorBinder::markLinesStale(std::ptrdiff_t first, std::ptrdiff_t last)
 {
     QTextDocument* textDocument = m_view->document();
     markBlocksStale(textDocument->findBlockByNumber(int(first)), textDocument->findBlockByNumber(int(last)));
+}
+
+void CodeEditorBinder::recolorLines(std::ptrdiff_t first, std::ptrdiff_t last)
+{
+    markLinesStale(first, last);
     colorShownBlocks();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/CodeEditor/GapBuffer.h"
 #include "Core/CodeEditor/SyntaxDocument.h"
 #include "Views/Style/ColorScheme.h"
 
@@ -16,8 +17,9 @@ namespace vosk {
 class LineNumberedTextView;
 
 // Keeps a text widget's colours in step with the syntax of its text. It
-// holds a copy of the text and its SyntaxDocument; each edit of the widget's
-// document is applied to both, and only the lines the document reports as
+// holds a copy of the text (around a gap at the last edit, so that an edit
+// costs no move of the rest) and its SyntaxDocument; each edit of the
+// widget's document is applied to both, and only the lines the document reports as
 // changed are coloured again. Colours live in each block's layout, so the
 // blocks below an edit keep theirs. A block is coloured when it is shown:
 // every block records the colouring generation it was coloured in, and a
@@ -51,7 +53,10 @@ public:
     // document and appearance (after lines were added, say).
     void colorShownBlocks();
 
-    const std::u16string& text() const { return m_text; }
+    // A copy of the whole text.
+    std::u16string text() const { return m_text.items(); }
+    // Whether the text is units, without copying it.
+    bool holdsText(std::u16string_view units) const;
     const SyntaxDocument& document() const { return m_document; }
     ColorScheme colorScheme() const { return m_scheme; }
     // How many times a block's colours were set, for tests and benchmarks.
@@ -76,13 +81,16 @@ private:
     void gatherEdit(std::ptrdiff_t location, std::ptrdiff_t length, std::ptrdiff_t lengthChange);
     void applyPendingEdit();
     bool isComposing() const;
+    void editFinished();
+    void markLinesStale(std::ptrdiff_t first, std::ptrdiff_t last);
     void recolorLines(std::ptrdiff_t first, std::ptrdiff_t last);
     void colorBlock(QTextBlock& block);
     void appearanceChanged();
     void tokenizePendingSlice();
+    SyntaxText syntaxText() const;
 
     LineNumberedTextView* m_view;
-    std::u16string m_text;
+    GapBuffer<char16_t, std::u16string> m_text;
     SyntaxDocument m_document;
     ColorScheme m_scheme;
     std::optional<PendingEdit> m_pendingEdit;
@@ -93,6 +101,9 @@ private:
     bool m_hasDocument = false;
     bool m_following = false;
     bool m_coloring = false;
+    // An edit marked lines stale; they are coloured once the widget's
+    // document has finished taking it in.
+    bool m_colorWhenEditFinished = false;
     quint64 m_coloredBlockCount = 0;
 };
 

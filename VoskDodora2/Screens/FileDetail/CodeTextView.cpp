@@ -1,6 +1,7 @@
 #include "Screens/FileDetail/CodeTextView.h"
 
 #include "Core/CodeEditor/CodeLanguage.h"
+#include "Core/CodeEditor/GapBuffer.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/TaskLauncher.h"
 #include "Screens/FileDetail/CodeEditorBinder.h"
@@ -28,13 +29,13 @@ constexpr qint64 fillSliceNanoseconds = 6'000'000;
 
 // The end of a slice of about wanted units from start: just after a line
 // feed, so that every slice adds whole lines, or the end of the text.
-std::size_t sliceEnd(const std::u16string& text, std::size_t start, std::size_t wanted)
+std::size_t sliceEnd(std::u16string_view text, std::size_t start, std::size_t wanted)
 {
     const std::size_t roughEnd = std::min(text.size(), start + wanted);
     if (roughEnd == text.size())
         return roughEnd;
     const std::size_t lineFeed = text.find(u'\n', roughEnd);
-    return lineFeed == std::u16string::npos ? text.size() : lineFeed + 1;
+    return lineFeed == std::u16string_view::npos ? text.size() : lineFeed + 1;
 }
 
 QString qStringOf(std::u16string_view units)
@@ -55,24 +56,30 @@ CodeTextView::CodeTextView(QWidget* parent) : QWidget(parent), m_textView(new Li
 
 QString CodeTextView::text() const
 {
-    return qStringOf(m_ready ? std::u16string_view(m_binder->text()) : std::u16string_view(m_fillingText));
+    return m_ready ? qStringOf(m_binder->text()) : m_fillingText;
 }
 
 void CodeTextView::setText(const QString& text, const CodeLanguage* language, std::optional<Highlighted> highlighted)
 {
-    const std::u16string_view shown = m_ready ? std::u16string_view(m_binder->text()) : std::u16string_view(m_fillingText);
-    if (m_generation > 0 && codeUnitsOf(text) == shown)
+    const bool isShown = m_ready ? m_binder->holdsText(codeUnitsOf(text)) : codeUnitsOf(text) == codeUnitsOf(m_fillingText);
+    if (m_generation > 0 && isShown)
         return;
     const std::uint64_t generation = ++m_generation;
     m_ready = false;
     m_binder->suspend();
-    m_fillingText = std::u16string(codeUnitsOf(text));
+    // The text is shared, not copied, here; the copy the binder keeps is
+    // made a slice at a time as the slices go in.
+    m_fillingText = text;
+    m_filledText = std::u16string();
+    m_filledText.reserve(GapBuffer<char16_t, std::u16string>::capacityFor(std::size_t(text.size())));
     m_filledUnits = 0;
     m_sliceUnits = firstSliceUnits;
     m_hasWholeDocument = false;
     updateReadOnly();
     m_textView->document()->setUndoRedoEnabled(false);
     m_textView->clear();
+    const std::u16string_view newUnits = codeUnitsOf(text);
+    m_textView->setExpectedLineCount(int(std::count(newUnits.begin(), newUnits.end(), u'\n')) + 1);
 
     std::shared_ptr<const SyntaxGrammar> grammar = language ? language->grammar : nullptr;
     if (highlighted && highlighted->text == text) {
@@ -82,8 +89,8 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
         // here at once; their tokens are those the whole document will have.
         // Even without a grammar the whole one is made on the worker: its
         // line starts are a pass over the whole text.
-        const std::size_t firstEnd = sliceEnd(m_fillingText, 0, firstSliceUnits);
-        m_binder->setDocument(SyntaxDocument(std::u16string_view(m_fillingText).substr(0, firstEnd), grammar));
+        const std::size_t firstEnd = sliceEnd(codeUnitsOf(m_fillingText), 0, firstSliceUnits);
+        m_binder->setDocument(SyntaxDocument(codeUnitsOf(m_fillingText).substr(0, firstEnd), grammar));
         duzudevi::launchTask(this, QStringLiteral("highlight_code_text"),
                              [view = QPointer<CodeTextView>(this), text, grammar, generation] {
                                  return tokenize(view, text, grammar, generation);
@@ -119,12 +126,15 @@ void CodeTextView::fillNextSlice(std::uint64_t generation)
 {
     if (generation != m_generation)
         return;
-    const std::size_t end = sliceEnd(m_fillingText, m_filledUnits, m_sliceUnits);
+    const std::u16string_view units = codeUnitsOf(m_fillingText);
+    const std::size_t end = sliceEnd(units, m_filledUnits, m_sliceUnits);
     QElapsedTimer timer;
     timer.start();
+    const std::u16string_view slice = units.substr(m_filledUnits, end - m_filledUnits);
     QTextCursor cursor(m_textView->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(qStringOf(std::u16string_view(m_fillingText).substr(m_filledUnits, end - m_filledUnits)));
+    cursor.insertText(qStringOf(slice));
+    m_filledText.append(slice);
     const qint64 spent = std::max<qint64>(timer.nsecsElapsed(), 1);
     const double scale = std::clamp(double(fillSliceNanoseconds) / double(spent), 0.25, 4.0);
     m_sliceUnits = std::clamp(std::size_t(double(end - m_filledUnits) * scale), fewestSliceUnits, mostSliceUnits);
@@ -134,7 +144,7 @@ void CodeTextView::fillNextSlice(std::uint64_t generation)
     }
     m_filledUnits = end;
     m_binder->colorShownBlocks();
-    if (m_filledUnits < m_fillingText.size())
+    if (m_filledUnits < units.size())
         QTimer::singleShot(0, this, [this, generation] { fillNextSlice(generation); });
     else
         finishIfComplete();
@@ -142,11 +152,13 @@ void CodeTextView::fillNextSlice(std::uint64_t generation)
 
 void CodeTextView::finishIfComplete()
 {
-    if (m_ready || m_filledUnits < m_fillingText.size() || !m_hasWholeDocument)
+    if (m_ready || m_filledUnits < std::size_t(m_fillingText.size()) || !m_hasWholeDocument)
         return;
-    m_binder->followEdits(std::move(m_fillingText));
+    m_binder->followEdits(std::move(m_filledText));
+    m_filledText.clear();
     m_fillingText.clear();
     m_ready = true;
+    m_textView->setExpectedLineCount(0);
     m_textView->document()->setUndoRedoEnabled(true);
     updateReadOnly();
     emit ready();

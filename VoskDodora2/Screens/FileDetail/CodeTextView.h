@@ -73,8 +73,10 @@ private:
 
     LineNumberedTextView* m_textView;
     CodeEditorBinder* m_binder;
-    // The text set last, with line feeds, until it is all in.
-    std::u16string m_fillingText;
+    // The text set last, with line feeds, until it is all in, and the part
+    // of it filled in so far.
+    QString m_fillingText;
+    std::u16string m_filledText;
     std::size_t m_filledUnits = 0;
     std::size_t m_sliceUnits = 0;
     bool m_hasWholeDocument = false;

@@ -43,9 +43,21 @@ int LineNumberedTextView::decimalDigitCount(int number)
     return digits;
 }
 
+void LineNumberedTextView::setExpectedLineCount(int lineCount)
+{
+    m_expectedLineCount = lineCount;
+    if (gutterDigitsFor(blockCount()) != m_gutterDigits)
+        updateGutterWidth();
+}
+
+int LineNumberedTextView::gutterDigitsFor(int lineCount) const
+{
+    return decimalDigitCount(std::max(lineCount, m_expectedLineCount));
+}
+
 void LineNumberedTextView::updateGutterWidth()
 {
-    m_gutterDigits = decimalDigitCount(blockCount());
+    m_gutterDigits = gutterDigitsFor(blockCount());
     const int digits = std::max(m_gutterDigits, fewestGutterDigits);
     const qreal digitWidth = QFontMetricsF(font()).horizontalAdvance(QLatin1Char('0'));
     m_gutterWidth = int(std::ceil(digitWidth * digits)) + gutterPadding;
@@ -57,7 +69,7 @@ void LineNumberedTextView::updateGutterWidth()
 
 void LineNumberedTextView::lineCountChanged(int lineCount)
 {
-    if (decimalDigitCount(lineCount) != m_gutterDigits)
+    if (gutterDigitsFor(lineCount) != m_gutterDigits)
         updateGutterWidth();
     m_gutter->update();
 }

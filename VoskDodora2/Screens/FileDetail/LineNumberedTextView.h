@@ -38,6 +38,10 @@ public:
     qreal shownTopOf(const QTextBlock& block) const;
 
     static int decimalDigitCount(int number);
+    // While a text is filled in: the line count it will reach (0 when none
+    // is expected). The gutter is made that wide at once, since widening it
+    // lays out every line again.
+    void setExpectedLineCount(int lineCount);
 
 signals:
     // The font or the palette changed; colours and widths follow.
@@ -49,12 +53,14 @@ protected:
 
 private:
     void updateGutterWidth();
+    int gutterDigitsFor(int lineCount) const;
     void lineCountChanged(int lineCount);
     void followScrolling(const QRect& rect, int dy);
 
     LineNumberGutterView* m_gutter;
     int m_gutterWidth = 0;
     int m_gutterDigits = 0;
+    int m_expectedLineCount = 0;
 };
 
 } // namespace vosk

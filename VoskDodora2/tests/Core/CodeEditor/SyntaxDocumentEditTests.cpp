@@ -106,8 +106,8 @@ void expectEditApplied(const SyntaxDocument& before, const SyntaxDocument& after
         ASSERT_EQ(after.lineTokens(line), before.lineTokens(line - delta)) << context << " below, line " << line;
     for (std::ptrdiff_t line = 0; line < after.lineCount(); ++line) {
         const std::string look = [&] {
-            const std::ptrdiff_t start = after.lineStarts()[std::size_t(line)];
-            const std::ptrdiff_t end = line + 1 < after.lineCount() ? after.lineStarts()[std::size_t(line + 1)] - 1
+            const std::ptrdiff_t start = after.lineStart(line);
+            const std::ptrdiff_t end = line + 1 < after.lineCount() ? after.lineStart(line + 1) - 1
                                                                     : std::ptrdiff_t(newText.size());
             return marked(newText.substr(std::size_t(start), std::size_t(end - start)), after.lineTokens(line));
         }();
@@ -196,6 +196,40 @@ TEST(SyntaxDocument, EditsWithALineBudgetCatchUpWithADocumentMadeFromScratch)
             while (caughtUp.hasPendingLines())
                 caughtUp.continueTokenizing(newText, 3);
             ASSERT_EQ(caughtUp, SyntaxDocument(newText, grammar)) << context;
+            text = std::move(newText);
+        }
+    }
+}
+
+// A text handed over in two parts, split anywhere (inside a line too), is
+// read as the whole text: its line starts, and the document after random
+// edits and their pending lines.
+TEST(SyntaxDocument, ReadsATextInTwoPartsAsTheWholeText)
+{
+    constexpr int editsPerLanguage = 100;
+    unsigned seed = 20261230;
+    for (const LanguagePieces& language : trickyPieces()) {
+        RandomEdits random(language, seed++);
+        std::u16string text = random.text(40);
+        const auto grammar = CodeLanguage::withID(language.id)->grammar;
+        SyntaxDocument document(text, grammar);
+        for (int edit = 0; edit < editsPerLanguage; ++edit) {
+            const std::size_t location = random.upTo(text.size());
+            const std::size_t removed = std::min(random.upTo(4), text.size() - location);
+            const std::u16string inserted = random.insertion();
+            std::u16string newText = text;
+            newText.replace(location, removed, inserted);
+            const std::u16string_view whole = newText;
+            const std::size_t split = random.upTo(newText.size());
+            const SyntaxText parts(whole.substr(0, split), whole.substr(split));
+            const std::string context = utf8(language.id) + " edit " + std::to_string(edit) + " split at "
+                + std::to_string(split) + " of \"" + utf8(newText) + "\"";
+            ASSERT_EQ(SyntaxDocument::computeLineStarts(parts), SyntaxDocument::computeLineStarts(whole)) << context;
+            document.applyEdit(parts, std::ptrdiff_t(location), std::ptrdiff_t(inserted.size()),
+                               std::ptrdiff_t(1 + random.upTo(3)));
+            while (document.hasPendingLines())
+                document.continueTokenizing(parts, 2);
+            ASSERT_EQ(document, SyntaxDocument(newText, grammar)) << context;
             text = std::move(newText);
         }
     }

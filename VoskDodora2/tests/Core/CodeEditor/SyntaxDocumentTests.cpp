@@ -27,8 +27,8 @@ std::u16string replaced(std::u16string text, std::size_t location, std::size_t r
 // Line i of the document as marked text.
 std::string markedLine(const SyntaxDocument& document, std::u16string_view text, std::ptrdiff_t line)
 {
-    const std::ptrdiff_t start = document.lineStarts()[std::size_t(line)];
-    const std::ptrdiff_t end = line + 1 < document.lineCount() ? document.lineStarts()[std::size_t(line + 1)] - 1
+    const std::ptrdiff_t start = document.lineStart(line);
+    const std::ptrdiff_t end = line + 1 < document.lineCount() ? document.lineStart(line + 1) - 1
                                                                : std::ptrdiff_t(text.size());
     return marked(text.substr(std::size_t(start), std::size_t(std::max(end - start, std::ptrdiff_t(0)))),
                   document.lineTokens(line));

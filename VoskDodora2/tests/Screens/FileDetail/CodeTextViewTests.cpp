@@ -237,6 +237,21 @@ TEST(CodeTextView, SizesTheGutterForTheDigitsOfTheLineCount)
     EXPECT_EQ(shown.view.textView()->gutterWidth(), int(std::ceil(largerDigit * 3)) + 20);
 }
 
+// Widening the gutter lays out every line again, so a long text gets the
+// width of its whole line count at once, not a digit at a time as it goes in.
+TEST(CodeTextView, SizesTheGutterForTheWholeTextWhileItIsFilledIn)
+{
+    ShownView shown;
+    const qreal digit = QFontMetricsF(shown.view.textView()->font()).horizontalAdvance(QLatin1Char('0'));
+    const int sixDigits = int(std::ceil(digit * 6)) + 20;
+    shown.view.setText(numberedLines(120000, "x"), nullptr);
+    ASSERT_FALSE(shown.view.isReady());
+    ASSERT_LT(shown.view.textView()->blockCount(), 100000);
+    EXPECT_EQ(shown.view.textView()->gutterWidth(), sixDigits);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.view.isReady(); }, patience));
+    EXPECT_EQ(shown.view.textView()->gutterWidth(), sixDigits);
+}
+
 // What a save writes is the view's text: a no-break space and a line
 // separator typed or loaded stay themselves, and only line breaks become
 // line feeds (a text document's own plain text would turn the first into a
