@@ -1,5 +1,7 @@
 #include "StandInGuests/GuestDisplayInput.h"
 
+#include "StandInGuests/GuestDisplayConnection.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -32,11 +34,10 @@ bool hasXTest(xcb_connection_t* connection)
 
 std::unique_ptr<GuestDisplayInput> GuestDisplayInput::connect(const QString& displayName, const QString& authorityFile)
 {
-    // libxcb reads the cookie's file from the environment only.
-    if (!authorityFile.isEmpty())
-        qputenv("XAUTHORITY", authorityFile.toLocal8Bit());
-    xcb_connection_t* connection = xcb_connect(displayName.toLocal8Bit().constData(), nullptr);
-    if (xcb_connection_has_error(connection) || !hasXTest(connection)) {
+    xcb_connection_t* connection = connectToGuestDisplay(displayName, authorityFile);
+    if (!connection)
+        return nullptr;
+    if (!hasXTest(connection)) {
         xcb_disconnect(connection);
         return nullptr;
     }

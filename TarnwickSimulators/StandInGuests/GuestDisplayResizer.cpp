@@ -1,5 +1,7 @@
 #include "StandInGuests/GuestDisplayResizer.h"
 
+#include "StandInGuests/GuestDisplayConnection.h"
+
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -43,11 +45,10 @@ bool crtcSet(xcb_connection_t* connection, xcb_randr_set_crtc_config_cookie_t re
 
 std::unique_ptr<GuestDisplayResizer> GuestDisplayResizer::connect(const QString& displayName, const QString& authorityFile)
 {
-    // libxcb reads the cookie's file from the environment only.
-    if (!authorityFile.isEmpty())
-        qputenv("XAUTHORITY", authorityFile.toLocal8Bit());
-    xcb_connection_t* connection = xcb_connect(displayName.toLocal8Bit().constData(), nullptr);
-    if (xcb_connection_has_error(connection) || !hasRandR12(connection)) {
+    xcb_connection_t* connection = connectToGuestDisplay(displayName, authorityFile);
+    if (!connection)
+        return nullptr;
+    if (!hasRandR12(connection)) {
         xcb_disconnect(connection);
         return nullptr;
     }

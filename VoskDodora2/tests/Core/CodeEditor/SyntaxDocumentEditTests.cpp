@@ -84,6 +84,25 @@ public:
 
     std::size_t upTo(std::size_t most) { return std::uniform_int_distribution<std::size_t>(0, most)(m_random); }
 
+    struct Edit {
+        std::size_t location = 0;
+        std::size_t removed = 0;
+        std::u16string inserted;
+        std::u16string newText;
+    };
+
+    // Up to mostRemoved units replaced by an insertion somewhere in the text.
+    Edit edit(const std::u16string& text, std::size_t mostRemoved)
+    {
+        Edit made;
+        made.location = upTo(text.size());
+        made.removed = std::min(upTo(mostRemoved), text.size() - made.location);
+        made.inserted = insertion();
+        made.newText = text;
+        made.newText.replace(made.location, made.removed, made.inserted);
+        return made;
+    }
+
 private:
     const LanguagePieces& m_language;
     std::mt19937 m_random;
@@ -129,13 +148,9 @@ TEST(SyntaxDocument, RandomEditsMatchADocumentMadeFromScratch)
         const auto grammar = CodeLanguage::withID(language.id)->grammar;
         SyntaxDocument document(text, grammar);
         for (int edit = 0; edit < editsPerLanguage; ++edit) {
-            const std::size_t location = random.upTo(text.size());
             // Texts stay between a few lines and a few dozen.
             const std::size_t mostRemoved = text.size() > longestText ? 40 : text.size() < shortestText ? 2 : 6;
-            const std::size_t removed = std::min(random.upTo(mostRemoved), text.size() - location);
-            const std::u16string inserted = random.insertion();
-            std::u16string newText = text;
-            newText.replace(location, removed, inserted);
+            auto [location, removed, inserted, newText] = random.edit(text, mostRemoved);
             std::ptrdiff_t reportedLength = std::ptrdiff_t(inserted.size());
             // The text storage may count its final separator as edited too.
             if (location + inserted.size() == newText.size() && random.upTo(1) == 0)
@@ -168,11 +183,7 @@ TEST(SyntaxDocument, EditsWithALineBudgetCatchUpWithADocumentMadeFromScratch)
         const auto grammar = CodeLanguage::withID(language.id)->grammar;
         SyntaxDocument document(text, grammar);
         for (int edit = 0; edit < editsPerLanguage; ++edit) {
-            const std::size_t location = random.upTo(text.size());
-            const std::size_t removed = std::min(random.upTo(4), text.size() - location);
-            const std::u16string inserted = random.insertion();
-            std::u16string newText = text;
-            newText.replace(location, removed, inserted);
+            auto [location, removed, inserted, newText] = random.edit(text, 4);
             const std::string context = utf8(language.id) + " edit " + std::to_string(edit) + " at "
                 + std::to_string(location) + " inserting \"" + utf8(inserted) + "\" into \"" + utf8(text) + "\"";
             SyntaxDocument before = document;
@@ -214,11 +225,7 @@ TEST(SyntaxDocument, ReadsATextInTwoPartsAsTheWholeText)
         const auto grammar = CodeLanguage::withID(language.id)->grammar;
         SyntaxDocument document(text, grammar);
         for (int edit = 0; edit < editsPerLanguage; ++edit) {
-            const std::size_t location = random.upTo(text.size());
-            const std::size_t removed = std::min(random.upTo(4), text.size() - location);
-            const std::u16string inserted = random.insertion();
-            std::u16string newText = text;
-            newText.replace(location, removed, inserted);
+            auto [location, removed, inserted, newText] = random.edit(text, 4);
             const std::u16string_view whole = newText;
             const std::size_t split = random.upTo(newText.size());
             const SyntaxText parts(whole.substr(0, split), whole.substr(split));
