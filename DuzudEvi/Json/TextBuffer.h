@@ -46,6 +46,9 @@ public:
     }
     void append(const char* bytes, qsizetype length)
     {
+        // An empty view may carry no address, which memcpy must not be given.
+        if (length == 0)
+            return;
         makeRoom(length);
         std::memcpy(m_text.data() + m_size, bytes, size_t(length));
         m_size += length;

@@ -4,11 +4,13 @@
 
 using duzudevi::TextBuffer;
 
-// Bytes written across many growths stay in order; a cleared buffer and one
-// moved from hold nothing and take new bytes; a copy is its own.
+// Bytes written across many growths stay in order; an empty piece, even one
+// without an address, adds nothing; a cleared buffer and one moved from hold
+// nothing and take new bytes; a copy is its own.
 TEST(TextBuffer, KeepsItsBytesAcrossGrowthClearsAndMoves)
 {
     TextBuffer buffer;
+    buffer += QByteArrayView();
     EXPECT_TRUE(buffer.isEmpty());
     QByteArray expected;
     for (int piece = 0; piece < 5000; ++piece) {
