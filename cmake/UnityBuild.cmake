@@ -2,15 +2,14 @@
 # headers, template instances and inline functions that the sources share are
 # then parsed and generated once per batch instead of once per source.
 #
-# A batch never mixes folders, so file-local names (anonymous namespaces,
-# statics) need to be unique only within their folder, and a file added to one
-# folder never regroups another. A folder larger than a batch is split into
-# even batches in file-name order; changing one source recompiles its batch.
+# A batch never mixes features (the folders right below the target's common
+# source folder), so file-local names (anonymous namespaces, statics) need to
+# be unique only within their feature, and a file added to one feature never
+# regroups another. A feature larger than a batch is split into even batches
+# in path order; changing one source recompiles its batch. A feature's
+# subfolders share its batches: most hold a few sources each, and a batch of
+# one or two spends most of its time on what every batch parses and generates.
 #
-# A release is built whole, seldom file by file: there a batch of 32 lets the
-# optimizer work on the inline code the sources share once where batches of 8
-# did it four times: a full folder then compiles in little over half the time.
-# A debug build keeps batches of 8, so an edited source recompiles few others.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 32)
 else()
@@ -26,25 +25,30 @@ function(tarnwick_unity_build target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
-  set(folders "")
+  tarnwick_common_folder(root "${sources}")
+  set(features "")
   foreach(source IN LISTS sources)
-    get_filename_component(folder ${source} DIRECTORY)
-    list(APPEND folders ${folder})
-    list(APPEND "sources_in_${folder}" ${source})
-  endforeach()
-  list(REMOVE_DUPLICATES folders)
-  foreach(folder IN LISTS folders)
-    file(RELATIVE_PATH relative_folder ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
-    if(relative_folder STREQUAL "")
-      set(relative_folder ${target})
+    file(RELATIVE_PATH relative_source ${root} ${source})
+    string(REGEX MATCH "^[^/]+/" feature "${relative_source}")
+    string(REGEX REPLACE "/$" "" feature "${feature}")
+    if(feature STREQUAL "")
+      file(RELATIVE_PATH feature ${CMAKE_CURRENT_SOURCE_DIR} ${root})
     endif()
-    string(MAKE_C_IDENTIFIER "${relative_folder}" group_name)
-    list(LENGTH "sources_in_${folder}" source_count)
+    if(feature STREQUAL "")
+      set(feature ${target})
+    endif()
+    string(MAKE_C_IDENTIFIER "${feature}" feature)
+    list(APPEND features ${feature})
+    list(APPEND "sources_of_${feature}" ${source})
+  endforeach()
+  list(REMOVE_DUPLICATES features)
+  foreach(feature IN LISTS features)
+    list(LENGTH "sources_of_${feature}" source_count)
     math(EXPR batch_count "(${source_count} + ${batch_size} - 1) / ${batch_size}")
     set(position 0)
-    foreach(source IN LISTS "sources_in_${folder}")
+    foreach(source IN LISTS "sources_of_${feature}")
       math(EXPR batch "${position} * ${batch_count} / ${source_count}")
-      set_property(SOURCE ${source} PROPERTY UNITY_GROUP "${group_name}_${batch}")
+      set_property(SOURCE ${source} PROPERTY UNITY_GROUP "${feature}_${batch}")
       math(EXPR position "${position} + 1")
     endforeach()
   endforeach()
@@ -52,4 +56,19 @@ function(tarnwick_unity_build target)
   # GCC takes every included source for a header and warns about its types
   # from anonymous namespaces, which are right in a source file.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# The deepest folder that holds every one of the sources, in any depth below it.
+function(tarnwick_common_folder result sources)
+  list(GET sources 0 first)
+  get_filename_component(common ${first} DIRECTORY)
+  foreach(source IN LISTS sources)
+    get_filename_component(folder ${source} DIRECTORY)
+    string(FIND "${folder}/" "${common}/" position)
+    while(NOT position EQUAL 0)
+      get_filename_component(common ${common} DIRECTORY)
+      string(FIND "${folder}/" "${common}/" position)
+    endwhile()
+  endforeach()
+  set(${result} ${common} PARENT_SCOPE)
 endfunction()

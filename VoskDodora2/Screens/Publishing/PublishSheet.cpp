@@ -17,6 +17,7 @@
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/QRCodeBadge.h"
 #include "Views/Controls/SmallProgressIndicator.h"
+#include "Views/Controls/StackedColumn.h"
 #include "Views/Style/PlainText.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
@@ -49,14 +50,6 @@ constexpr int lineSpacing = 12;
 constexpr int badgeBlockWidth = 320;
 constexpr double showingSpringResponse = 0.35;
 constexpr double showingSpringDamping = 1.0;
-
-QVBoxLayout* column(QWidget* widget, int spacing)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 // One line of what publishing gives: its symbol in a fixed column, then the text.
 QWidget* invitationLine(const PublishSheetTexts::Line& line, QWidget* parent)
@@ -119,10 +112,10 @@ PublishSheet::PublishSheet(PublishModel& model, bool reusesUnchangedPreview, Ask
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_barColumn = column(m_bar, barSpacing);
+    m_barColumn = stackedColumn(m_bar, barSpacing);
     m_barColumn->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, barPaddingY);
 
-    auto* layout = column(this, 0);
+    auto* layout = stackedColumn(this, 0);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_bar);
 
@@ -310,10 +303,10 @@ QWidget* PublishSheet::makeInvitation(const QString& name)
 {
     const bool hasLink = m_model.link().has_value();
     auto* screen = new QWidget;
-    QVBoxLayout* layout = column(screen, 18);
+    QVBoxLayout* layout = stackedColumn(screen, 18);
     if (hasLink) {
         auto* header = new QWidget(screen);
-        QVBoxLayout* headerLayout = column(header, 6);
+        QVBoxLayout* headerLayout = stackedColumn(header, 6);
         headerLayout->addWidget(makeTitle(PublishSheetTexts::invitationTitle(name, true), header));
         headerLayout->addWidget(makeShownLink(*m_model.link(), header));
         layout->addWidget(header);
@@ -321,7 +314,7 @@ QWidget* PublishSheet::makeInvitation(const QString& name)
         layout->addWidget(makeTitle(PublishSheetTexts::invitationTitle(name, false), screen));
     }
     auto* lines = new QWidget(screen);
-    QVBoxLayout* linesLayout = column(lines, 14);
+    QVBoxLayout* linesLayout = stackedColumn(lines, 14);
     for (const PublishSheetTexts::Line& line : PublishSheetTexts::invitationLines(hasLink))
         linesLayout->addWidget(invitationLine(line, lines));
     layout->addWidget(lines, 0, Qt::AlignHCenter);
@@ -336,7 +329,7 @@ QWidget* PublishSheet::makeBadgeBlock(QWidget* parent)
 {
     auto* block = new QWidget(parent);
     block->setMaximumWidth(badgeBlockWidth);
-    QVBoxLayout* layout = column(block, 6);
+    QVBoxLayout* layout = stackedColumn(block, 6);
     auto* ground = new QWidget(block);
     ground->setObjectName(QStringLiteral("publishBadgeGround"));
     ground->setAttribute(Qt::WA_StyledBackground);
@@ -363,7 +356,7 @@ QWidget* PublishSheet::makeBadgeBlock(QWidget* parent)
 QWidget* PublishSheet::makeWorking(const QString& name)
 {
     auto* screen = new QWidget;
-    QVBoxLayout* layout = column(screen, 20);
+    QVBoxLayout* layout = stackedColumn(screen, 20);
     layout->addWidget(makeTitle(PublishSheetTexts::workingTitle(name, m_model.endsLive()), screen));
     m_steps = new PublishSteps(m_model, screen);
     layout->addWidget(m_steps, 0, Qt::AlignHCenter);
@@ -373,7 +366,7 @@ QWidget* PublishSheet::makeWorking(const QString& name)
 QWidget* PublishSheet::makeUnpublishing(const QString& name)
 {
     auto* screen = new QWidget;
-    QVBoxLayout* layout = column(screen, 20);
+    QVBoxLayout* layout = stackedColumn(screen, 20);
     layout->addWidget(makeTitle(PublishSheetTexts::unpublishingTitle(name), screen));
     layout->addWidget(new SmallProgressIndicator(screen), 0, Qt::AlignHCenter);
     return screen;
@@ -382,7 +375,7 @@ QWidget* PublishSheet::makeUnpublishing(const QString& name)
 QWidget* PublishSheet::makeUnpublished(const QString& name)
 {
     auto* screen = new QWidget;
-    QVBoxLayout* layout = column(screen, 6);
+    QVBoxLayout* layout = stackedColumn(screen, 6);
     layout->addWidget(makeTitle(PublishSheetTexts::unpublishedTitle(name), screen));
     QLabel* note = plainLabel(PublishSheetTexts::unpublishedNote(), TextStyle::Body, screen, Qt::AlignHCenter);
     setTextColor(note, standardColor(StandardColor::secondary, palette()));
@@ -393,7 +386,7 @@ QWidget* PublishSheet::makeUnpublished(const QString& name)
 QWidget* PublishSheet::makeLive(const QString& name, const QString& link)
 {
     auto* screen = new QWidget;
-    QVBoxLayout* layout = column(screen, 0);
+    QVBoxLayout* layout = stackedColumn(screen, 0);
     layout->addWidget(makeTitle(PublishSheetTexts::liveTitle(name), screen));
     layout->addSpacing(6);
     layout->addWidget(makeShownLink(link, screen));

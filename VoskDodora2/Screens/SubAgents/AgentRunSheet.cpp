@@ -8,6 +8,7 @@
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/SettledLayouts.h"
 #include "Views/Controls/SmallProgressIndicator.h"
+#include "Views/Controls/StackedColumn.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
@@ -55,14 +56,6 @@ QColor secondaryColor(const QWidget* widget)
     return standardColor(StandardColor::secondary, widget->palette());
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QHBoxLayout* row(QWidget* owner)
 {
     auto* layout = new QHBoxLayout(owner);
@@ -98,7 +91,7 @@ QWidget* section(const QString& title, QWidget* body, QWidget* colors)
     header->setFont(font);
     setTextColor(header, secondaryColor(colors));
     auto* section = new QWidget;
-    QVBoxLayout* layout = column(section, AgentRunSheet::headerSpacing);
+    QVBoxLayout* layout = stackedColumn(section, AgentRunSheet::headerSpacing);
     layout->addWidget(header);
     layout->addWidget(body);
     return section;
@@ -160,7 +153,7 @@ AgentRunSheet::AgentRunSheet(duzudevi::AgentRunReference reference, std::functio
         resize(largeDetentSize(window->window()->size()));
 
     // While nothing is read yet: a spinner, 40 points down.
-    QVBoxLayout* spinnerLayout = column(m_spinner, 0);
+    QVBoxLayout* spinnerLayout = stackedColumn(m_spinner, 0);
     spinnerLayout->setContentsMargins(0, spinnerSpace, 0, 0);
     spinnerLayout->addWidget(new SmallProgressIndicator, 0, Qt::AlignHCenter);
 
@@ -171,12 +164,12 @@ AgentRunSheet::AgentRunSheet(duzudevi::AgentRunReference reference, std::functio
     m_loadMore->setFont(loadMoreFont);
     m_loadMore->setFixedHeight(loadMoreHeight);
     m_loadMore->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QVBoxLayout* loadMoreLayout = column(m_loadMoreRow, 0);
+    QVBoxLayout* loadMoreLayout = stackedColumn(m_loadMoreRow, 0);
     loadMoreLayout->setContentsMargins(0, loadMorePadding, 0, loadMorePadding);
     loadMoreLayout->addWidget(m_loadMore, 0, Qt::AlignHCenter);
     connect(m_loadMore, &QAbstractButton::clicked, this, &AgentRunSheet::loadMore);
     auto* steps = new QWidget;
-    QVBoxLayout* stepsLayout = column(steps, AgentRunStepList::rowSpacing);
+    QVBoxLayout* stepsLayout = stackedColumn(steps, AgentRunStepList::rowSpacing);
     stepsLayout->addWidget(m_loadMoreRow);
     stepsLayout->addWidget(m_stepList);
     m_stepsSection = section(tr("Steps"), steps, this);
@@ -189,7 +182,7 @@ AgentRunSheet::AgentRunSheet(duzudevi::AgentRunReference reference, std::functio
     failure->addWidget(m_failureMark, 0, Qt::AlignTop);
     failure->addWidget(m_failureLine, 1);
 
-    QVBoxLayout* content = column(m_content, sectionSpacing);
+    QVBoxLayout* content = stackedColumn(m_content, sectionSpacing);
     content->setContentsMargins(padding, padding, padding, padding);
     const std::initializer_list<QWidget*> parts{m_spinner,      m_briefSection, m_stepsSection, m_runningRow,
                                                 m_reportSection, m_line,         m_failureRow};

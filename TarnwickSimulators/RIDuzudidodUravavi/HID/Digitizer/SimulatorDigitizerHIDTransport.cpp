@@ -1,5 +1,6 @@
 #include "RIDuzudidodUravavi/HID/Digitizer/SimulatorDigitizerHIDTransport.h"
 
+#include "RIDuzudidodUravavi/HID/Events/ConsumerUsagePage.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 #include "RIDuzudidodUravavi/Simulator/Simulator.h"
 
@@ -7,7 +8,6 @@ namespace riduzudidoduravavi {
 
 namespace {
 
-constexpr std::uint64_t consumerUsagePage = 0x0C;
 constexpr std::uint64_t watchSideButtonUsage = 0x95;
 
 HIDButtonState buttonStateOf(SimulatorHIDDirection direction)

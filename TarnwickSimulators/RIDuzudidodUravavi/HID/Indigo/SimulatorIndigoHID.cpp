@@ -1,5 +1,6 @@
 #include "RIDuzudidodUravavi/HID/Indigo/SimulatorIndigoHID.h"
 
+#include "RIDuzudidodUravavi/HID/Events/ConsumerUsagePage.h"
 #include "RIDuzudidodUravavi/HID/Events/SimulatorHIDError.h"
 
 #include <QtEndian>
@@ -15,7 +16,6 @@ namespace {
 constexpr std::uint32_t buttonTarget = 0x33;
 constexpr std::uint32_t pointerTarget = 0x32;
 constexpr std::uint32_t trackpadTarget = 0x16;
-constexpr std::uint32_t consumerUsagePage = 0x0C;
 constexpr IndigoSize touchSize{1.0, 1.0};
 
 constexpr int payloadOffset = 0x20;

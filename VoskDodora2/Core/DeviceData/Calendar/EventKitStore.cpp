@@ -58,7 +58,7 @@ bool startsAt(const CalendarOccurrence& occurrence, const QString& uid, Date sta
         && std::abs(occurrence.record.start.secondsSince(start)) < occurrenceToleranceSeconds;
 }
 
-bool recurs(ICalComponent* component)
+bool isSeries(ICalComponent* component)
 {
     return GObjectRef<ICalProperty>(i_cal_component_get_first_property(component, I_CAL_RRULE_PROPERTY)).get()
         || GObjectRef<ICalProperty>(i_cal_component_get_first_property(component, I_CAL_RDATE_PROPERTY)).get();
@@ -82,7 +82,7 @@ FoundEvent findEvent(CalendarSession& session, const QString& id, std::optional<
     GObjectRef<ICalComponent> stored;
     if (!e_cal_client_get_object_sync(found.client, uid.toUtf8().constData(), nullptr, stored.out(), nullptr, nullptr))
         throw noEventWithId(id);
-    const bool recurring = recurs(stored.get());
+    const bool recurring = isSeries(stored.get());
     const CalendarOccurrence event = CalendarOccurrence::ofEvent(found.client, stored.get(), found.calendar);
 
     if (occurrenceStart) {
@@ -126,7 +126,7 @@ void addSystemZone(ECalClient* client, ICalComponent* component)
 }
 
 // Where an event's days or times end, exclusive, for looking it up again.
-Date exclusiveEnd(const EventRecord& record)
+Date lookupEnd(const EventRecord& record)
 {
     if (record.isAllDay)
         return CalendarTimes::midnight(CalendarTimes::dayOf(record.end).addDays(1));
@@ -148,7 +148,7 @@ std::optional<EventRecord> savedEvent(CalendarSession& session, const CalendarRe
                                       const QString& uid, const QSet<QString>& uidsBefore)
 {
     const QList<CalendarOccurrence> occurrences =
-        CalendarOccurrence::inRange(session, calendar, written.start, exclusiveEnd(written));
+        CalendarOccurrence::inRange(session, calendar, written.start, lookupEnd(written));
     std::optional<EventRecord> sameUid;
     for (const CalendarOccurrence& occurrence : occurrences) {
         const bool isNew = !uidsBefore.contains(occurrence.uid);
@@ -279,7 +279,7 @@ EventRecord updateEventJob(const QString& id, std::optional<Date> occurrenceStar
         if (!future)
             EventComponentWriter::removeRecurrence(component.get());
     }
-    const QSet<QString> uidsBefore = uidsBetween(session, found.calendar, written.start, exclusiveEnd(written));
+    const QSet<QString> uidsBefore = uidsBetween(session, found.calendar, written.start, lookupEnd(written));
     addSystemZone(found.client, component.get());
     GError* error = nullptr;
     if (!e_cal_client_modify_object_sync(found.client, component.get(), span, E_CAL_OPERATION_FLAG_NONE, nullptr,

@@ -1,6 +1,7 @@
 #include "Screens/SubAgents/RunSheet/ToolStepView.h"
 
 #include "Views/Animation/PartFade.h"
+#include "Views/Controls/StackedColumn.h"
 #include "Views/Style/TextColor.h"
 #include "Views/Style/TextStyles.h"
 #include "Screens/SubAgents/RunSheet/LabelledBlock.h"
@@ -23,14 +24,6 @@ Transition::Animation toggleSpring()
     return Transition::spring(Rules::toggleSpringResponse, Rules::toggleSpringDamping);
 }
 
-QVBoxLayout* column(QWidget* owner, int spacing, int indent = 0)
-{
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(indent, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 } // namespace
 
 ToolStepView::ToolStepView(TraceImages& images, QWidget* parent)
@@ -40,17 +33,17 @@ ToolStepView::ToolStepView(TraceImages& images, QWidget* parent)
     , m_body(new QWidget)
     , m_error(new LineLimitedText(QString(), errorLineLimit))
     , m_picturesArea(new QWidget)
-    , m_picturesLayout(column(m_picturesArea, spacing))
+    , m_picturesLayout(stackedColumn(m_picturesArea, spacing))
     , m_blocksArea(new QWidget)
-    , m_blocksLayout(column(m_blocksArea, blockSpacing))
+    , m_blocksLayout(stackedColumn(m_blocksArea, blockSpacing))
 {
     m_error->setFont(TextStyles::font(TextStyle::Footnote));
     setTextColor(m_error, standardColor(StandardColor::red, palette()));
-    QVBoxLayout* body = column(m_body, spacing, indent);
+    QVBoxLayout* body = stackedColumn(m_body, spacing, indent);
     body->addWidget(m_error);
     body->addWidget(m_picturesArea);
     body->addWidget(m_blocksArea);
-    QVBoxLayout* layout = column(this, spacing);
+    QVBoxLayout* layout = stackedColumn(this, spacing);
     layout->addWidget(m_header);
     layout->addWidget(m_body);
     m_error->hide();
