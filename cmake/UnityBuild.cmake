@@ -1,21 +1,31 @@
 # Compiles a target's sources in batches, one compiler run per batch: the
 # headers, template instances and inline functions that the sources share are
-# then parsed and generated once per batch instead of once per source.
+# then parsed and generated once per batch instead of once per source. Each
+# batch pays about five seconds for what every batch parses and generates, so
+# few large batches build much quicker than many small ones.
 #
-# A batch never mixes features (the folders right below the target's common
-# source folder), so file-local names (anonymous namespaces, statics) need to
-# be unique only within their feature, and a file added to one feature never
-# regroups another. A feature larger than a batch is split into even batches
-# in path order; changing one source recompiles its batch. A feature's
-# subfolders share its batches: most hold a few sources each, and a batch of
-# one or two spends most of its time on what every batch parses and generates.
+# A debug build keeps batches of 8 that never mix features (the folders right
+# below the target's common source folder): an edited source recompiles few
+# others, a file added to one feature never regroups another, and file-local
+# names (anonymous namespaces, statics) need to be unique only within their
+# feature. A feature's subfolders share its batches.
 #
+# A release is built whole, seldom file by file: there batches hold 32
+# sources, and the features smaller than that share batches with the features
+# beside them in path order. So in a release the file-local names of the
+# small features need to be unique within their whole target; a clash shows
+# as a redefinition when the release compiles. A feature larger than a batch
+# is split into even batches of its own in path order.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 32)
+  set(default_share_batches ON)
 else()
   set(default_batch_size 8)
+  set(default_share_batches OFF)
 endif()
 set(TARNWICK_UNITY_BATCH_SIZE ${default_batch_size} CACHE STRING "Sources compiled together in one batch")
+option(TARNWICK_UNITY_SHARED_BATCHES "Small features share batches with the features beside them"
+  ${default_share_batches})
 
 function(tarnwick_unity_build target)
   if(NOT TARNWICK_UNITY_BUILD)
@@ -28,22 +38,26 @@ function(tarnwick_unity_build target)
   tarnwick_common_folder(root "${sources}")
   set(features "")
   foreach(source IN LISTS sources)
-    file(RELATIVE_PATH relative_source ${root} ${source})
-    string(REGEX MATCH "^[^/]+/" feature "${relative_source}")
-    string(REGEX REPLACE "/$" "" feature "${feature}")
-    if(feature STREQUAL "")
-      file(RELATIVE_PATH feature ${CMAKE_CURRENT_SOURCE_DIR} ${root})
-    endif()
-    if(feature STREQUAL "")
-      set(feature ${target})
-    endif()
-    string(MAKE_C_IDENTIFIER "${feature}" feature)
+    tarnwick_feature_of(feature ${root} ${source} ${target})
     list(APPEND features ${feature})
     list(APPEND "sources_of_${feature}" ${source})
   endforeach()
   list(REMOVE_DUPLICATES features)
+
+  set(shared_batch 0)
+  set(shared_count 0)
   foreach(feature IN LISTS features)
     list(LENGTH "sources_of_${feature}" source_count)
+    if(TARNWICK_UNITY_SHARED_BATCHES AND source_count LESS batch_size)
+      math(EXPR shared_total "${shared_count} + ${source_count}")
+      if(shared_total GREATER batch_size)
+        math(EXPR shared_batch "${shared_batch} + 1")
+        set(shared_count 0)
+      endif()
+      set_property(SOURCE ${sources_of_${feature}} PROPERTY UNITY_GROUP "shared_${shared_batch}")
+      math(EXPR shared_count "${shared_count} + ${source_count}")
+      continue()
+    endif()
     math(EXPR batch_count "(${source_count} + ${batch_size} - 1) / ${batch_size}")
     set(position 0)
     foreach(source IN LISTS "sources_of_${feature}")
@@ -71,4 +85,20 @@ function(tarnwick_common_folder result sources)
     endwhile()
   endforeach()
   set(${result} ${common} PARENT_SCOPE)
+endfunction()
+
+# The feature of a source: its first folder below the root, or for a source in
+# the root itself the root's name, as a name a batch may carry.
+function(tarnwick_feature_of result root source target)
+  file(RELATIVE_PATH relative_source ${root} ${source})
+  string(REGEX MATCH "^[^/]+/" feature "${relative_source}")
+  string(REGEX REPLACE "/$" "" feature "${feature}")
+  if(feature STREQUAL "")
+    file(RELATIVE_PATH feature ${CMAKE_CURRENT_SOURCE_DIR} ${root})
+  endif()
+  if(feature STREQUAL "")
+    set(feature ${target})
+  endif()
+  string(MAKE_C_IDENTIFIER "${feature}" feature)
+  set(${result} ${feature} PARENT_SCOPE)
 endfunction()

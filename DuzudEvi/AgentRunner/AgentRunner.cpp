@@ -15,14 +15,9 @@ namespace duzudevi {
 
 namespace {
 
-void logError(const QString& message, LogFields fields)
-{
-    Vidiv::logger()->log(VidivLogLevel::error, message, fields);
-}
-
 void logConfigurationFailure(const QString& traceID, const QString& error)
 {
-    logError(QStringLiteral("Failed to resolve provider request config"),
+    Vidiv::logError(QStringLiteral("Failed to resolve provider request config"),
              {{QStringLiteral("action"), QStringLiteral("resolve_provider_config")},
               {QStringLiteral("trace_id"), traceID},
               {QStringLiteral("error"), error}});
@@ -74,7 +69,7 @@ struct AgentRunner::Start {
         try {
             completion(std::move(outcome));
         } catch (...) {
-            logError(QStringLiteral("Request completion failed"),
+            Vidiv::logError(QStringLiteral("Request completion failed"),
                      {{QStringLiteral("action"), QStringLiteral("process_prompt")}, {QStringLiteral("trace_id"), traceID}});
         }
     }
@@ -144,7 +139,7 @@ std::shared_ptr<AgentRunHandle> AgentRunner::processPrompt(AgentRequest request,
                           {QStringLiteral("prompt_length"), promptLength},
                           {QStringLiteral("attachment_count"), qsizetype(start->request.attachments.size())}});
     if (!start->toolManager) {
-        logError(QStringLiteral("AgentRunner tool manager not configured; call configure(toolManager:) first"),
+        Vidiv::logError(QStringLiteral("AgentRunner tool manager not configured; call configure(toolManager:) first"),
                  {{QStringLiteral("action"), QStringLiteral("process_prompt")}, {QStringLiteral("trace_id"), start->traceID}});
         start->finish(VidivError::configurationError());
         return handle;
@@ -168,7 +163,7 @@ QCoro::Task<> AgentRunner::runRequest(std::shared_ptr<Start> start)
             throw VidivError::projectNotFound();
         const AgentScope scope = co_await scopeProvider();
         if (scope.root() && !QFileInfo::exists(*scope.root())) {
-            logError(QStringLiteral("Provider API project not found"), {{QStringLiteral("project_path"), *scope.root()}});
+            Vidiv::logError(QStringLiteral("Provider API project not found"), {{QStringLiteral("project_path"), *scope.root()}});
             start->finish(VidivError::projectNotFound());
         } else {
             // A stop that came while the scope was asked sends nothing.

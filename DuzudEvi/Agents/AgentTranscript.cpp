@@ -134,7 +134,7 @@ Ending endingOf(QStringView text)
     return ending;
 }
 
-bool isNewline(QStringView character)
+bool isLineBreak(QStringView character)
 {
     switch (firstCodePoint(character)) {
     case 0x000A:
@@ -167,20 +167,20 @@ bool isOneOf(QStringView character, QStringView candidates)
 
 bool containsNewline(QStringView text)
 {
-    return std::ranges::any_of(charactersOf(text), isNewline);
+    return std::ranges::any_of(charactersOf(text), isLineBreak);
 }
 
 bool isNewlineOnlyWhitespace(QStringView text)
 {
     const std::vector<QStringView> characters = charactersOf(text);
-    return std::ranges::any_of(characters, isNewline) && std::ranges::all_of(characters, isWhitespace);
+    return std::ranges::any_of(characters, isLineBreak) && std::ranges::all_of(characters, isWhitespace);
 }
 
 QString withoutNewlines(QStringView text)
 {
     QString kept;
     for (QStringView character : charactersOf(text)) {
-        if (!isNewline(character))
+        if (!isLineBreak(character))
             kept += character;
     }
     return kept;

@@ -61,6 +61,11 @@ void configure(std::shared_ptr<VidivLogger> logger, const QString& appDirectory,
 std::shared_ptr<VidivLogger> logger() { return ProcessLogger::current(); }
 void setLogger(std::shared_ptr<VidivLogger> logger) { ProcessLogger::set(std::move(logger)); }
 
+void logError(const QString& message, const LogFields& fields)
+{
+    logger()->log(VidivLogLevel::error, message, fields);
+}
+
 std::optional<QString> appDirectory() { return read(&Configuration::appDirectory); }
 void setAppDirectory(std::optional<QString> folder) { write(&Configuration::appDirectory, std::move(folder)); }
 std::optional<QString> userProjectsDirectory() { return read(&Configuration::userProjectsDirectory); }

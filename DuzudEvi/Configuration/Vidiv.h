@@ -21,6 +21,8 @@ void configure(std::shared_ptr<VidivLogger> logger, const QString& appDirectory,
 // Read for each event, never cached: events before configuration are dropped.
 std::shared_ptr<VidivLogger> logger();
 void setLogger(std::shared_ptr<VidivLogger> logger);
+// An error, for the logger of the moment.
+void logError(const QString& message, const LogFields& fields);
 
 std::optional<QString> appDirectory();
 void setAppDirectory(std::optional<QString> folder);

@@ -45,11 +45,6 @@ LogFields statusFields(const QString& action, const KeychainItemQuery& query, co
     return fields;
 }
 
-void logError(const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(VidivLogLevel::error, message, fields);
-}
-
 } // namespace
 
 KeychainManager::KeychainManager(std::shared_ptr<KeychainBackend> backend)
@@ -79,7 +74,7 @@ KeychainLookup KeychainManager::lookup(const QString& service, const QString& ke
         if (std::optional<QString> text = utf8Text(*result.data))
             return {KeychainLookup::Outcome::found, std::move(text)};
     }
-    logError("Keychain item retrieval failed", statusFields("keychain_retrieve", query, result.status));
+    Vidiv::logError("Keychain item retrieval failed", statusFields("keychain_retrieve", query, result.status));
     return {KeychainLookup::Outcome::failed, std::nullopt};
 }
 
@@ -89,7 +84,7 @@ bool KeychainManager::save(const QString& service, const QString& key, const QSt
     const KeychainItemQuery query{service, key};
     const std::optional<QByteArray> bytes = utf8Bytes(value);
     if (!bytes) {
-        logError("Keychain save failed: could not convert value to data", itemFields("keychain_save", query));
+        Vidiv::logError("Keychain save failed: could not convert value to data", itemFields("keychain_save", query));
         return false;
     }
     const KeychainItemAttributes attributes{
@@ -101,7 +96,7 @@ bool KeychainManager::save(const QString& service, const QString& key, const QSt
     if (updated.kind == KeychainStatus::Kind::ok)
         return true;
     if (updated.kind != KeychainStatus::Kind::itemNotFound) {
-        logError("Keychain item update failed", statusFields("keychain_update", query, updated));
+        Vidiv::logError("Keychain item update failed", statusFields("keychain_update", query, updated));
         return false;
     }
 
@@ -109,7 +104,7 @@ bool KeychainManager::save(const QString& service, const QString& key, const QSt
     if (added.kind == KeychainStatus::Kind::ok)
         return true;
     if (added.kind != KeychainStatus::Kind::duplicateItem) {
-        logError("Keychain item add failed", statusFields("keychain_save", query, added));
+        Vidiv::logError("Keychain item add failed", statusFields("keychain_save", query, added));
         return false;
     }
 
@@ -117,7 +112,7 @@ bool KeychainManager::save(const QString& service, const QString& key, const QSt
     const KeychainStatus retried = store->update(query, attributes);
     if (retried.kind == KeychainStatus::Kind::ok)
         return true;
-    logError("Keychain item update failed after concurrent insert", statusFields("keychain_update", query, retried));
+    Vidiv::logError("Keychain item update failed after concurrent insert", statusFields("keychain_update", query, retried));
     return false;
 }
 
@@ -127,7 +122,7 @@ bool KeychainManager::deleteItem(const QString& service, const QString& key) con
     const KeychainStatus status = backend()->remove(query);
     if (status.kind == KeychainStatus::Kind::ok || status.kind == KeychainStatus::Kind::itemNotFound)
         return true;
-    logError("Keychain item deletion failed", statusFields("keychain_delete", query, status));
+    Vidiv::logError("Keychain item deletion failed", statusFields("keychain_delete", query, status));
     return false;
 }
 

@@ -33,11 +33,6 @@ std::shared_ptr<ProjectModel> withFolderResolution(std::shared_ptr<ProjectModel>
     return project;
 }
 
-void logError(const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(VidivLogLevel::error, message, fields);
-}
-
 void breadcrumb(const QString& message, std::optional<LogFields> fields)
 {
     Vidiv::logger()->breadcrumb(message, breadcrumbCategory, VidivLogLevel::info, fields);
@@ -80,7 +75,7 @@ std::optional<ProjectStateStore> stateStoreForId(const QString& id, const QStrin
     try {
         return ProjectStateStore(id);
     } catch (const InvalidStateFolderNameError& error) {
-        logError(QStringLiteral("A project's id cannot name its state folder"),
+        Vidiv::logError(QStringLiteral("A project's id cannot name its state folder"),
                  {{QStringLiteral("action"), action}, {QStringLiteral("project_id"), id}, {QStringLiteral("error"), error.message()}});
         return std::nullopt;
     }
@@ -88,7 +83,7 @@ std::optional<ProjectStateStore> stateStoreForId(const QString& id, const QStrin
 
 void logUnreadableState(const FileSystemError& error, const QString& action)
 {
-    logError(QStringLiteral("A project's state could not be read; the project is left out for now"),
+    Vidiv::logError(QStringLiteral("A project's state could not be read; the project is left out for now"),
              {{QStringLiteral("action"), action}, {QStringLiteral("error"), error.message()}});
 }
 
@@ -130,7 +125,7 @@ void ProjectsManager::discoverProjects()
     }
     const std::optional<QString> userProjects = Vidiv::userProjectsDirectory();
     if (!userProjects) {
-        logError(QStringLiteral("Failed to get UserProjects directory"), {{QStringLiteral("action"), QStringLiteral("discover_projects")}});
+        Vidiv::logError(QStringLiteral("Failed to get UserProjects directory"), {{QStringLiteral("action"), QStringLiteral("discover_projects")}});
         return;
     }
 
@@ -232,7 +227,7 @@ void ProjectsManager::adoptFolder(const QString& name, const QString& path, std:
         try {
             ProjectStateStore::rename(name, id);
         } catch (const FileSystemError& error) {
-            logError(QStringLiteral("A project's state could not be moved to its id"),
+            Vidiv::logError(QStringLiteral("A project's state could not be moved to its id"),
                      {{QStringLiteral("action"), action}, {QStringLiteral("project_id"), id}, {QStringLiteral("error"), error.message()}});
             return;
         }
@@ -328,14 +323,14 @@ void ProjectsManager::deleteProjectFiles(const ProjectModel& project)
         try {
             ProjectDirectoryUtils::removeItem(project.path());
         } catch (const FileSystemError& error) {
-            logError(QStringLiteral("Error deleting project folder: ") + error.message(),
+            Vidiv::logError(QStringLiteral("Error deleting project folder: ") + error.message(),
                      {{QStringLiteral("project_id"), project.id()}, {QStringLiteral("action"), QStringLiteral("delete_project")}});
         }
     }
     try {
         project.store().deleteFolder();
     } catch (const FileSystemError& error) {
-        logError(QStringLiteral("Error deleting project state: ") + error.message(),
+        Vidiv::logError(QStringLiteral("Error deleting project state: ") + error.message(),
                  {{QStringLiteral("project_id"), project.id()}, {QStringLiteral("action"), QStringLiteral("delete_project_state")}});
     }
 }

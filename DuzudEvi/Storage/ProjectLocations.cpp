@@ -31,11 +31,6 @@ std::shared_ptr<ProjectLocations>& sharedInstance()
     return instance;
 }
 
-void logError(const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(VidivLogLevel::error, message, fields);
-}
-
 std::vector<ProjectLocations::Location> decodeRegistry(const QByteArray& bytes)
 {
     const Json document = JsonText::parse(bytes);
@@ -247,13 +242,13 @@ std::vector<ProjectLocations::Location> ProjectLocations::load()
     const auto read = fileGuard(*file).load<std::vector<Location>>(decodeRegistry);
     if (read.finding == Finding::readFailed) {
         // Not cached either: the list is still in the file and may be readable next time.
-        logError(readFailedMessage, {{QStringLiteral("action"), loadAction},
+        Vidiv::logError(readFailedMessage, {{QStringLiteral("action"), loadAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("error"), read.error}});
         return {};
     }
     if (read.finding == Finding::undecodable) {
-        logError(readFailedMessage, {{QStringLiteral("action"), loadAction},
+        Vidiv::logError(readFailedMessage, {{QStringLiteral("action"), loadAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("byte_count"), read.byteCount},
                                      {QStringLiteral("error"), read.error}});
@@ -271,11 +266,11 @@ void ProjectLocations::save(std::vector<Location> locations)
     StateFileGuard& guard = fileGuard(*file);
     const QString folder = Paths::parent(*file);
     if (!QDir().mkpath(folder)) {
-        logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
+        Vidiv::logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("error"), QStringLiteral("Could not create the folder \"%1\"").arg(folder)}});
     } else if (const std::optional<QString> error = guard.replace(encodeRegistry(locations), saveAction)) {
-        logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
+        Vidiv::logError(saveFailedMessage, {{QStringLiteral("action"), saveAction},
                                      {QStringLiteral("path"), *file},
                                      {QStringLiteral("error"), *error}});
     }

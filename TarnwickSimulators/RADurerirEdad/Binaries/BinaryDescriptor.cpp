@@ -2,6 +2,7 @@
 
 #include "RADurerirEdad/Binaries/MachOFile.h"
 #include "RADurerirEdad/Text/CollectionInformation.h"
+#include "RADurerirEdad/Text/LastPathComponent.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,12 +47,6 @@ auto withMappedFile(const QString& path, Read read)
     return read(bytes);
 }
 
-QString lastComponent(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
 } // namespace
 
 BinaryDescriptor BinaryDescriptor::read(const QString& path)
@@ -60,7 +55,7 @@ BinaryDescriptor BinaryDescriptor::read(const QString& path)
         throw BinaryDescriptorError::binaryMissing(path);
     return withMappedFile(path, [&path](QByteArrayView bytes) {
         const std::vector<BinaryArchitecture> found = MachOFile::architectures(bytes);
-        return BinaryDescriptor{lastComponent(path), ArchitectureSet(found.begin(), found.end()), MachOFile::uuid(bytes), path};
+        return BinaryDescriptor{lastPathComponent(path), ArchitectureSet(found.begin(), found.end()), MachOFile::uuid(bytes), path};
     });
 }
 

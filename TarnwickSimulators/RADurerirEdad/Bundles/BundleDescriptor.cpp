@@ -8,6 +8,7 @@
 #include "RADurerirEdad/Text/CollectionInformation.h"
 
 #include "Foundation/PropertyList.h"
+#include "RADurerirEdad/Text/LastPathComponent.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -73,8 +74,6 @@ duzudevi::PropertyList infoOf(const BundleLayout& layout)
     return *info;
 }
 
-QString lastComponent(const QString& path) { return QFileInfo(path).fileName(); }
-
 } // namespace
 
 BundleDescriptor BundleDescriptor::read(const QString& path, bool fallbackIdentifier)
@@ -89,7 +88,7 @@ BundleDescriptor BundleDescriptor::read(const QString& path, bool fallbackIdenti
     QString identifier = info.textMember(QStringLiteral("CFBundleIdentifier")).value_or(QString());
     if (identifier.isEmpty()) {
         if (!fallbackIdentifier)
-            throw BundleDescriptorError::bundleIdentifierUnavailable(lastComponent(path), path);
+            throw BundleDescriptorError::bundleIdentifierUnavailable(lastPathComponent(path), path);
         identifier = name;
     }
     if (!executable || executable->isEmpty() || !QFileInfo::exists(layout.executableFolder + u'/' + *executable))
@@ -143,7 +142,7 @@ BundleDescriptor BundleDescriptor::findAppPath(const QString& folder, const Logg
     }
     QStringList names;
     for (const QString& path : applications.size() > 1 ? applications : others)
-        names.append(lastComponent(path));
+        names.append(lastPathComponent(path));
     if (applications.size() > 1)
         throw BundleDescriptorError::multipleApplicationsInIPA(applications.size(), names);
     throw BundleDescriptorError::noApplicationInIPA(names);

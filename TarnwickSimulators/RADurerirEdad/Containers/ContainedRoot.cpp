@@ -5,6 +5,7 @@
 #include "RADurerirEdad/Containers/MappedHostFile.h"
 #include "RADurerirEdad/Subprocess/HostSubprocessLauncher.h"
 #include "RADurerirEdad/Subprocess/SubprocessLaunch.h"
+#include "RADurerirEdad/Text/LastPathComponent.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,6 @@ namespace radureriredad {
 using RootFile = std::shared_ptr<const ContainedFile>;
 
 namespace {
-
-QString lastComponent(const QString& path) { return QFileInfo(path).fileName(); }
 
 // Runs an item operation, wrapping a failure of the file system (not one of
 // the container's own errors) with the operation's sentence.
@@ -41,7 +40,7 @@ std::function<void()> copyIntoWork(RootFile root, QString hostPath, QString cont
         const RootFile destination = root->file(containerPath);
         if (!destination->fileExists().exists)
             destination->createDirectory();
-        const RootFile target = destination->file(lastComponent(hostPath));
+        const RootFile target = destination->file(lastPathComponent(hostPath));
         try {
             target->removeItem();
         } catch (const duzudevi::UserFacingError&) {
@@ -62,7 +61,7 @@ std::function<QString()> copyOutWork(RootFile root, QString containerPath, QStri
         if (!existence.isDirectory) {
             if (!QDir().mkpath(hostPath))
                 throw FileContainerError::temporaryDirectoryCreationFailed(QStringLiteral("The folder ") + hostPath + QStringLiteral(" could not be made."));
-            destination = hostPath + u'/' + lastComponent(containerPath);
+            destination = hostPath + u'/' + lastPathComponent(containerPath);
         }
         wrapped([&] { source->populateHostPath(destination); },
                 [&](const QString& underlying) { return FileContainerError::copyOutOfContainerFailed(source->description(), destination, underlying); });

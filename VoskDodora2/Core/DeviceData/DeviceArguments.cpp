@@ -1,5 +1,7 @@
 #include "Core/DeviceData/DeviceArguments.h"
 
+#include "Core/DeviceData/DeviceToolError.h"
+
 namespace vosk {
 
 namespace {
@@ -58,6 +60,14 @@ std::optional<std::vector<double>> deviceNumbersArgument(const QString& member, 
             numbers.push_back(element.get<double>());
     }
     return numbers;
+}
+
+QString requiredDeviceId(const duzudevi::Json& arguments)
+{
+    std::optional<QString> id = deviceStringArgument(QStringLiteral("id"), arguments);
+    if (!id)
+        throw DeviceToolError(QStringLiteral("id is required."));
+    return *id;
 }
 
 } // namespace vosk

@@ -24,4 +24,7 @@ std::optional<QStringList> deviceStringsArgument(const QString& member, const du
 // others left out (maybe empty). None for anything else.
 std::optional<std::vector<double>> deviceNumbersArgument(const QString& member, const duzudevi::Json& arguments);
 
+// The "id" argument; a DeviceToolError "id is required." where it is not given.
+QString requiredDeviceId(const duzudevi::Json& arguments);
+
 } // namespace vosk

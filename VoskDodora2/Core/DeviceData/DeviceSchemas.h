@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Integrations/CatalogTool.h"
 #include "Values/JSONValue.h"
 
 #include <QString>
@@ -23,5 +24,9 @@ duzudevi::JSONValue deviceNullableStringProperty(const QString& description);
 duzudevi::JSONValue deviceArrayProperty(duzudevi::JSONValue items, const QString& description);
 // A string whose description ends with the date help.
 duzudevi::JSONValue deviceDateProperty(const QString& description);
+
+// A device tool as its catalog lists it; destructive only where it says so.
+duzudevi::CatalogTool deviceCatalogTool(const QString& name, const QString& title, const QString& description,
+                                        duzudevi::JSONValue inputSchema, bool readOnly, bool destructive = false);
 
 } // namespace vosk

@@ -26,7 +26,7 @@ constexpr qsizetype signingServiceExtensionLimit = 32;
 const QString namedProjectRefusal = QStringLiteral(
     "project must name an existing .xcodeproj inside the selected iOS repository, relative to the chat's project root.");
 
-std::optional<QString> canonicalOf(const QString& path)
+std::optional<QString> canonicalPathOf(const QString& path)
 {
     return duzudevi::AgentScope::canonicalPath(QDir::cleanPath(path));
 }
@@ -34,8 +34,8 @@ std::optional<QString> canonicalOf(const QString& path)
 // Inside the repository folder by resolved links, not the folder itself.
 bool liesInRepository(const QString& folder, const ScopedRepository& repository)
 {
-    const std::optional<QString> resolved = canonicalOf(folder);
-    const std::optional<QString> repositoryFolder = canonicalOf(repository.url);
+    const std::optional<QString> resolved = canonicalPathOf(folder);
+    const std::optional<QString> repositoryFolder = canonicalPathOf(repository.url);
     return resolved && repositoryFolder && resolved->startsWith(*repositoryFolder + u'/');
 }
 

@@ -13,7 +13,7 @@ namespace vosk {
 namespace {
 
 constexpr int sideMargin = 20;
-constexpr int sectionSpacing = 20;
+constexpr int apiKeysSectionSpacing = 20;
 
 } // namespace
 
@@ -31,7 +31,7 @@ APIKeysSheet::APIKeysSheet(APIKeysState& state, std::function<void()> onClose, Q
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(sideMargin, 4, sideMargin, sideMargin);
-    stack->setSpacing(sectionSpacing);
+    stack->setSpacing(apiKeysSectionSpacing);
     QLabel* title = plainLabel(QStringLiteral("API Keys"), TextStyle::LargeTitle, content);
     markAsHeading(title);
     stack->addWidget(title);

@@ -38,11 +38,6 @@ QString withoutTrailingBreaks(QString line)
     return line;
 }
 
-int lineHeight(const QFont& font)
-{
-    return QFontMetrics(font).height();
-}
-
 } // namespace
 
 AlwaysAllowedRow::Presentation AlwaysAllowedRow::presentationOf(const Grant& grant)
@@ -138,7 +133,7 @@ int AlwaysAllowedRow::heightForWidth(int width) const
 {
     const QFont detail = detailFont(m_presentation.detailFont);
     const int lines = int(detailLines(m_presentation, detail, textWidth(width)).size());
-    const int texts = lineHeight(TextStyles::font(TextStyle::Body)) + lineSpacing + lines * lineHeight(detail);
+    const int texts = QFontMetrics(TextStyles::font(TextStyle::Body)).height() + lineSpacing + lines * QFontMetrics(detail).height();
     return std::max(iconSide, texts) + 2 * paddingY;
 }
 
@@ -170,8 +165,8 @@ void AlwaysAllowedRow::paintEvent(QPaintEvent*)
     const QFont titleFont = TextStyles::font(TextStyle::Body);
     const QFont detail = detailFont(m_presentation.detailFont);
     const QStringList lines = shownDetailLines();
-    const int titleHeight = lineHeight(titleFont);
-    const int textsHeight = titleHeight + lineSpacing + int(lines.size()) * lineHeight(detail);
+    const int titleHeight = QFontMetrics(titleFont).height();
+    const int textsHeight = titleHeight + lineSpacing + int(lines.size()) * QFontMetrics(detail).height();
     const int top = (height() - std::max(iconSide, textsHeight)) / 2;
 
     // The icon stands beside the title, as a label's does.
@@ -189,8 +184,8 @@ void AlwaysAllowedRow::paintEvent(QPaintEvent*)
     painter.setPen(standardColor(StandardColor::secondary, palette()));
     int y = top + titleHeight + lineSpacing;
     for (const QString& line : lines) {
-        painter.drawText(QRect(left, y, width, lineHeight(detail)), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += lineHeight(detail);
+        painter.drawText(QRect(left, y, width, QFontMetrics(detail).height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += QFontMetrics(detail).height();
     }
 }
 

@@ -25,11 +25,6 @@ QFont weighted(QFont font, QFont::Weight weight)
     return font;
 }
 
-int lineHeight(const QFont& font)
-{
-    return QFontMetrics(font).height();
-}
-
 } // namespace
 
 ArtifactRowLabel::Geometry ArtifactRowLabel::partsFor(const QSize& size, int nameHeight, int sizeHeight)
@@ -80,7 +75,7 @@ QFont ArtifactRowLabel::sizeFont() const
 
 ArtifactRowLabel::Geometry ArtifactRowLabel::parts() const
 {
-    return partsFor(size(), lineHeight(nameFont()), lineHeight(sizeFont()));
+    return partsFor(size(), QFontMetrics(nameFont()).height(), QFontMetrics(sizeFont()).height());
 }
 
 QString ArtifactRowLabel::shownName() const
@@ -90,7 +85,7 @@ QString ArtifactRowLabel::shownName() const
 
 QSize ArtifactRowLabel::sizeHint() const
 {
-    const int texts = lineHeight(nameFont()) + lineSpacing + lineHeight(sizeFont());
+    const int texts = QFontMetrics(nameFont()).height() + lineSpacing + QFontMetrics(sizeFont()).height();
     const int height = std::max({iconSide, placeholderSide, texts}) + 2 * paddingY;
     const int width = iconSide + spacing + QFontMetrics(nameFont()).horizontalAdvance(fileName()) + spacing + minimumGap
                       + spacing + placeholderSide + spacing + chevronWidth;

@@ -22,7 +22,7 @@ namespace vosk {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
+QLabel* unwrappedLabel(const QString& text, TextStyle style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -150,7 +150,7 @@ void ArtifactsView::showSections()
     const ArtifactsModel::Filter& filter = m_model->filter();
     for (const ArtifactSection& section : m_model->sections()) {
         if (const std::optional<QString> header = headerOf(section, filter)) {
-            auto* label = plainLabel(*header, TextStyle::Headline, m_content);
+            auto* label = unwrappedLabel(*header, TextStyle::Headline, m_content);
             label->setContentsMargins(0, 12, 0, 4);
             m_rows->addWidget(label);
         }

@@ -6,8 +6,8 @@ namespace vosk {
 
 namespace {
 
-constexpr double discDiameter = 72;
-constexpr double ringDiameter = 62;
+constexpr double shutterDiscDiameter = 72;
+constexpr double shutterRingDiameter = 62;
 constexpr double ringWidth = 2;
 constexpr double ringOpacity = 0.7;
 
@@ -31,7 +31,7 @@ void CameraShutterButton::setOpacity(double opacity)
 
 QSize CameraShutterButton::sizeHint() const
 {
-    return {static_cast<int>(discDiameter), static_cast<int>(discDiameter)};
+    return {static_cast<int>(shutterDiscDiameter), static_cast<int>(shutterDiscDiameter)};
 }
 
 void CameraShutterButton::paintEvent(QPaintEvent*)
@@ -42,12 +42,12 @@ void CameraShutterButton::paintEvent(QPaintEvent*)
     const QPointF centre = QRectF(rect()).center();
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
-    painter.drawEllipse(centre, discDiameter / 2, discDiameter / 2);
+    painter.drawEllipse(centre, shutterDiscDiameter / 2, shutterDiscDiameter / 2);
     QColor ring(Qt::black);
     ring.setAlphaF(ringOpacity);
     painter.setPen(QPen(ring, ringWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, ringDiameter / 2, ringDiameter / 2);
+    painter.drawEllipse(centre, shutterRingDiameter / 2, shutterRingDiameter / 2);
 }
 
 } // namespace vosk

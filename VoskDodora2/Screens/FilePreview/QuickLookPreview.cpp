@@ -4,6 +4,7 @@
 #include "Screens/FilePreview/PdfPagesView.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/TaskLauncher.h"
+#include "Views/Controls/PlainLabel.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
 
@@ -19,17 +20,6 @@ namespace vosk {
 namespace {
 
 using Kind = FilePreviewContent::Kind;
-
-QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(TextStyles::font(style));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
 
 void setSecondaryColour(QLabel* label)
 {
@@ -64,7 +54,7 @@ QuickLookPreview::QuickLookPreview(QWidget* parent) : QWidget(parent), m_stack(n
     textColumn->addWidget(m_textView);
     const auto megabytes = FilePreviewContent::textByteLimit / (1024 * 1024);
     m_cutNote = plainLabel(tr("Only the first %1 MB of this file are shown.").arg(megabytes), TextStyle::Footnote,
-                           m_textPage);
+                           m_textPage, Qt::AlignCenter);
     m_cutNote->setContentsMargins(8, 6, 8, 6);
     setSecondaryColour(m_cutNote);
     textColumn->addWidget(m_cutNote);
@@ -76,11 +66,11 @@ QuickLookPreview::QuickLookPreview(QWidget* parent) : QWidget(parent), m_stack(n
     m_unavailablePage = new QWidget(m_stack);
     auto* unavailableColumn = new QVBoxLayout(m_unavailablePage);
     unavailableColumn->addStretch();
-    m_unavailableTitle = plainLabel(tr("No Preview Available"), TextStyle::Title3, m_unavailablePage);
+    m_unavailableTitle = plainLabel(tr("No Preview Available"), TextStyle::Title3, m_unavailablePage, Qt::AlignCenter);
     setSecondaryColour(m_unavailableTitle);
     unavailableColumn->addWidget(m_unavailableTitle);
     m_unavailableDetail = plainLabel(tr("This file is too large to preview."), TextStyle::Subheadline,
-                                     m_unavailablePage);
+                                     m_unavailablePage, Qt::AlignCenter);
     setSecondaryColour(m_unavailableDetail);
     unavailableColumn->addWidget(m_unavailableDetail);
     unavailableColumn->addStretch();

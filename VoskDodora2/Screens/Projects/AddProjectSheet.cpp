@@ -40,7 +40,7 @@
 
 namespace vosk {
 
-using namespace AddProjectFormMetrics;
+namespace FormMetrics = AddProjectFormMetrics;
 
 namespace {
 
@@ -164,16 +164,16 @@ QWidget* AddProjectSheet::makeList()
 {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    layout->setSpacing(footerSpacing);
+    layout->setContentsMargins(FormMetrics::pageMargin, FormMetrics::pageMargin, FormMetrics::pageMargin, FormMetrics::pageMargin);
+    layout->setSpacing(FormMetrics::footerSpacing);
     QList<QWidget*> sectionRows;
     const auto endSection = [&] {
         if (sectionRows.isEmpty())
             return;
-        auto* section = new InsetGroupedSection(rowInsetX);
+        auto* section = new InsetGroupedSection(FormMetrics::rowInsetX);
         section->setRows(sectionRows);
         layout->addWidget(section);
-        layout->addSpacing(sectionSpacing);
+        layout->addSpacing(FormMetrics::sectionSpacing);
         sectionRows.clear();
     };
     for (const AddProjectMenu::Entry& entry : AddProjectMenu::entries()) {
@@ -185,7 +185,7 @@ QWidget* AddProjectSheet::makeList()
         if (!entry.sectionHeader.isEmpty()) {
             auto* header = new QLabel(entry.sectionHeader);
             header->setFont(TextStyles::font(TextStyle::Footnote));
-            header->setContentsMargins(rowInsetX, 0, rowInsetX, 0);
+            header->setContentsMargins(FormMetrics::rowInsetX, 0, FormMetrics::rowInsetX, 0);
             layout->addWidget(header);
         }
         QPushButton* row = makeRow(entry.title, entry.symbol);

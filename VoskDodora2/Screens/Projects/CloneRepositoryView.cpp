@@ -34,7 +34,7 @@
 
 namespace vosk {
 
-using namespace AddProjectFormMetrics;
+namespace FormMetrics = AddProjectFormMetrics;
 
 namespace {
 
@@ -67,25 +67,25 @@ CloneRepositoryView::CloneRepositoryView(
 
     auto* header = new QLabel(tr("Repository URL"));
     header->setFont(TextStyles::font(TextStyle::Footnote));
-    header->setContentsMargins(rowInsetX, 0, rowInsetX, 0);
+    header->setContentsMargins(FormMetrics::rowInsetX, 0, FormMetrics::rowInsetX, 0);
     auto* addressRow = new QWidget;
     auto* addressLayout = new QHBoxLayout(addressRow);
-    addressLayout->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
-    addressLayout->setSpacing(rowSpacing);
+    addressLayout->setContentsMargins(FormMetrics::rowInsetX, FormMetrics::rowInsetY, FormMetrics::rowInsetX, FormMetrics::rowInsetY);
+    addressLayout->setSpacing(FormMetrics::rowSpacing);
     addressLayout->addWidget(m_address, 1);
     addressLayout->addWidget(m_paste);
-    auto* addressSection = new InsetGroupedSection(rowInsetX);
+    auto* addressSection = new InsetGroupedSection(FormMetrics::rowInsetX);
     addressSection->setRows({addressRow});
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    layout->setSpacing(footerSpacing);
+    layout->setContentsMargins(FormMetrics::pageMargin, FormMetrics::pageMargin, FormMetrics::pageMargin, FormMetrics::pageMargin);
+    layout->setSpacing(FormMetrics::footerSpacing);
     layout->addWidget(header);
     layout->addWidget(addressSection);
     layout->addWidget(m_footer);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(FormMetrics::sectionSpacing);
     layout->addWidget(m_location);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(FormMetrics::sectionSpacing);
     layout->addWidget(m_failure);
     layout->addStretch(1);
 

@@ -24,7 +24,7 @@
 
 namespace vosk {
 
-using namespace AddProjectFormMetrics;
+namespace FormMetrics = AddProjectFormMetrics;
 
 namespace {
 
@@ -46,19 +46,19 @@ CreateProjectView::CreateProjectView(NewProjectKind kind, QPointer<duzudevi::Pro
     m_name->setFrame(false);
     auto* nameRow = new QWidget;
     auto* nameLayout = new QHBoxLayout(nameRow);
-    nameLayout->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
+    nameLayout->setContentsMargins(FormMetrics::rowInsetX, FormMetrics::rowInsetY, FormMetrics::rowInsetX, FormMetrics::rowInsetY);
     nameLayout->addWidget(m_name);
-    auto* nameSection = new InsetGroupedSection(rowInsetX);
+    auto* nameSection = new InsetGroupedSection(FormMetrics::rowInsetX);
     nameSection->setRows({nameRow});
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    layout->setSpacing(footerSpacing);
+    layout->setContentsMargins(FormMetrics::pageMargin, FormMetrics::pageMargin, FormMetrics::pageMargin, FormMetrics::pageMargin);
+    layout->setSpacing(FormMetrics::footerSpacing);
     layout->addWidget(nameSection);
     layout->addWidget(m_summary);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(FormMetrics::sectionSpacing);
     layout->addWidget(m_location);
-    layout->addSpacing(sectionSpacing);
+    layout->addSpacing(FormMetrics::sectionSpacing);
     layout->addWidget(m_failure);
     layout->addStretch(1);
 

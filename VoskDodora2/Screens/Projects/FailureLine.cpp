@@ -11,7 +11,7 @@
 
 namespace vosk {
 
-using namespace AddProjectFormMetrics;
+namespace FormMetrics = AddProjectFormMetrics;
 
 namespace {
 
@@ -33,7 +33,7 @@ FailureLine::FailureLine(QWidget* parent)
     setTextColor(m_text, red);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rowSpacing);
+    layout->setSpacing(FormMetrics::rowSpacing);
     layout->addWidget(m_symbol, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
     hide();

@@ -18,7 +18,7 @@
 
 namespace vosk {
 
-using namespace AddProjectFormMetrics;
+namespace FormMetrics = AddProjectFormMetrics;
 
 namespace {
 
@@ -38,20 +38,20 @@ NewProjectLocationSection::NewProjectLocationSection(
 {
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(rowInsetX, rowInsetY, rowInsetX, rowInsetY);
-    rowLayout->setSpacing(rowSpacing);
+    rowLayout->setContentsMargins(FormMetrics::rowInsetX, FormMetrics::rowInsetY, FormMetrics::rowInsetX, FormMetrics::rowInsetY);
+    rowLayout->setSpacing(FormMetrics::rowSpacing);
     rowLayout->addWidget(new QLabel(tr("Location")));
     // The path takes the room between the title and the button (a label
     // that cuts its text asks for none) and stands at its trailing end.
     m_path->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     rowLayout->addWidget(m_path, 1, Qt::AlignVCenter);
     rowLayout->addWidget(m_choose, 0, Qt::AlignVCenter);
-    auto* section = new InsetGroupedSection(rowInsetX);
+    auto* section = new InsetGroupedSection(FormMetrics::rowInsetX);
     section->setRows({row});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(footerSpacing);
+    layout->setSpacing(FormMetrics::footerSpacing);
     layout->addWidget(section);
     layout->addWidget(m_footer);
 

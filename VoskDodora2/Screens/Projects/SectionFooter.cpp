@@ -7,7 +7,7 @@
 
 namespace vosk {
 
-using namespace AddProjectFormMetrics;
+namespace FormMetrics = AddProjectFormMetrics;
 
 SectionFooter::SectionFooter(const QString& text, QWidget* parent)
     : QLabel(parent)
@@ -15,7 +15,7 @@ SectionFooter::SectionFooter(const QString& text, QWidget* parent)
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(TextStyles::font(TextStyle::Footnote));
-    setContentsMargins(rowInsetX, 0, rowInsetX, 0);
+    setContentsMargins(FormMetrics::rowInsetX, 0, FormMetrics::rowInsetX, 0);
     setTextColor(this, standardColor(StandardColor::secondary, palette()));
     setText(text);
 }

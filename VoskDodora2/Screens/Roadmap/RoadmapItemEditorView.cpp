@@ -5,6 +5,7 @@
 #include "Configuration/Vidiv.h"
 #include "Screens/Roadmap/RoadmapMockupStrip.h"
 #include "Screens/Roadmap/RoadmapStepChicklet.h"
+#include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Views/Style/TextStyles.h"
 
@@ -19,19 +20,6 @@
 #include <QVBoxLayout>
 
 namespace vosk {
-namespace {
-
-QLabel* plainLabel(const QString& text, TextStyle style, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TextStyles::font(style));
-    label->setText(text);
-    return label;
-}
-
-} // namespace
 
 RoadmapItemEditorView::RoadmapItemEditorView(ProjectRoadmapModel& model, std::optional<QString> itemID,
                                              QWidget* window)

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int sideMargin = 28;
 constexpr int listSpacing = 32;
-constexpr int rowSpacing = 24;
+constexpr int whatsNewRowSpacing = 24;
 constexpr int rowColumnSpacing = 16;
 constexpr int noteSpacing = 2;
 
@@ -56,7 +56,7 @@ WhatsNewSheet::WhatsNewSheet(QWidget* window)
     m_entering.push_back(titleSlot);
 
     auto* rows = new QVBoxLayout;
-    rows->setSpacing(rowSpacing);
+    rows->setSpacing(whatsNewRowSpacing);
     const double iconWidth = standardIconWidth * HomeGreetingLayout::textScale(QApplication::font());
     for (const WhatsNew::Item& item : WhatsNew::items()) {
         auto* slot = new EntranceSlot(makeRow(item, iconWidth));

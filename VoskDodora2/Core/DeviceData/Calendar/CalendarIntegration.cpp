@@ -19,7 +19,7 @@ using duzudevi::Date;
 using duzudevi::Json;
 using duzudevi::JSONValue;
 
-const QString integrationName = QStringLiteral("Calendar");
+const QString calendarIntegrationName = QStringLiteral("Calendar");
 // Four years of 365 days: the longest range one search covers.
 constexpr double longestRangeSeconds = 1460.0 * 86400.0;
 constexpr double defaultEventSeconds = 3600.0;
@@ -62,14 +62,6 @@ std::optional<QList<qint64>> alertMinutesArgument(const Json& arguments)
             minutes.append(*whole);
     }
     return minutes;
-}
-
-QString requiredId(const Json& arguments)
-{
-    const auto id = deviceStringArgument(QStringLiteral("id"), arguments);
-    if (!id)
-        throw DeviceToolError(QStringLiteral("id is required."));
-    return *id;
 }
 
 bool futureSpan(const Json& arguments)
@@ -150,7 +142,7 @@ QCoro::Task<PackToolOutcome> runTool(CalendarIntegration integration, DeviceDate
         // The clock is read when the answer is written.
         return answerText(integration, dates, now(), toolName, arguments);
     };
-    co_return co_await runDeviceTool(integrationName, std::move(tool));
+    co_return co_await runDeviceTool(calendarIntegrationName, std::move(tool));
 }
 
 } // namespace
@@ -261,7 +253,7 @@ QCoro::Task<JSONValue::Object> CalendarIntegration::createEvent(Json arguments) 
 
 QCoro::Task<JSONValue::Object> CalendarIntegration::updateEvent(Json arguments) const
 {
-    const QString id = requiredId(arguments);
+    const QString id = requiredDeviceId(arguments);
     EventChanges changes;
     changes.title = deviceStringArgument(QStringLiteral("title"), arguments);
     if (const auto start = m_dates.date(QStringLiteral("start"), arguments))
@@ -290,7 +282,7 @@ QCoro::Task<JSONValue::Object> CalendarIntegration::updateEvent(Json arguments) 
 
 QCoro::Task<JSONValue::Object> CalendarIntegration::deleteEvent(Json arguments) const
 {
-    const QString id = requiredId(arguments);
+    const QString id = requiredDeviceId(arguments);
     std::optional<Date> occurrenceStart;
     if (const auto occurrence = m_dates.date(QStringLiteral("occurrence_start"), arguments))
         occurrenceStart = occurrence->date;

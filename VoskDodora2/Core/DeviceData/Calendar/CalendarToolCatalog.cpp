@@ -10,33 +10,12 @@ using duzudevi::CatalogTool;
 using duzudevi::JSONValue;
 using duzudevi::ToolAnnotations;
 
-CatalogTool tool(const QString& name, const QString& title, const QString& description, JSONValue schema,
-                 bool readOnly, bool destructive = false)
-{
-    ToolAnnotations annotations;
-    annotations.readOnlyHint = readOnly;
-    if (destructive)
-        annotations.destructiveHint = true;
-    CatalogTool result;
-    result.name = name;
-    result.title = title;
-    result.description = description;
-    result.inputSchema = std::move(schema);
-    result.annotations = annotations;
-    return result;
-}
-
-JSONValue stringProperty(const QString& description)
-{
-    return deviceProperty(QStringLiteral("string"), description);
-}
-
 // The members that name an occurrence of a recurring event and how far a
 // change or removal reaches; verb says what happens to them.
 JSONValue::Object occurrenceProperties(const QString& verb)
 {
     return {
-        {"id", stringProperty("The event's id.")},
+        {"id", deviceStringProperty("The event's id.")},
         {"occurrence_start",
          deviceDateProperty("For a recurring event, the occurrence's start, as find_events gave it.")},
         {"span", deviceStringProperty("For a recurring event, which occurrences " + verb + ".",
@@ -50,7 +29,7 @@ const QString recurringSpanHelp = QStringLiteral(
 
 CatalogTool listCalendars()
 {
-    return tool("list_calendars", "List calendars",
+    return deviceCatalogTool("list_calendars", "List calendars",
                 "The calendars on this computer that hold events: each one's id, title, account, whether events "
                 "can be added to it, and which new events go to by default.",
                 deviceObjectSchema({}), true);
@@ -61,10 +40,10 @@ CatalogTool findEvents()
     JSONValue::Object properties{
         {"start", deviceDateProperty("Where the range starts.")},
         {"end", deviceDateProperty("Where it ends.")},
-        {"calendar", stringProperty("A calendar's id or title, from list_calendars. Every calendar when left out.")},
-        {"query", stringProperty("Words the title, location or notes must contain.")},
+        {"calendar", deviceStringProperty("A calendar's id or title, from list_calendars. Every calendar when left out.")},
+        {"query", deviceStringProperty("Words the title, location or notes must contain.")},
     };
-    return tool("find_events", "Find events",
+    return deviceCatalogTool("find_events", "Find events",
                 "Events between start and end (a day given alone covers all of it), from every calendar or one, "
                 "optionally only those whose title, location or notes contain the words in query. Each comes back "
                 "with its id, times, calendar, location, notes and link; a recurring event's occurrence comes back "
@@ -75,19 +54,19 @@ CatalogTool findEvents()
 CatalogTool createEvent()
 {
     JSONValue::Object properties{
-        {"title", stringProperty("The event's title.")},
+        {"title", deviceStringProperty("The event's title.")},
         {"start", deviceDateProperty("When it starts.")},
         {"end", deviceDateProperty("When it ends.")},
         {"all_day", deviceBooleanProperty("Whether it lasts whole days.")},
         {"calendar",
-         stringProperty("A calendar's id or title, from list_calendars. The default calendar when left out.")},
-        {"location", stringProperty("Where it is.")},
-        {"notes", stringProperty("Its notes.")},
-        {"url", stringProperty("A link for it.")},
+         deviceStringProperty("A calendar's id or title, from list_calendars. The default calendar when left out.")},
+        {"location", deviceStringProperty("Where it is.")},
+        {"notes", deviceStringProperty("Its notes.")},
+        {"url", deviceStringProperty("A link for it.")},
         {"alert_minutes", deviceArrayProperty(JSONValue::object({{"type", "integer"}}),
                                               "Alerts, each this many minutes before it starts.")},
     };
-    return tool("create_event", "Create event",
+    return deviceCatalogTool("create_event", "Create event",
                 "Add an event. An all-day event takes days for start and end (end the last day, start's day when "
                 "left out); any other takes times, end an hour after start when left out.",
                 deviceObjectSchema(std::move(properties), {"title", "start"}), false);
@@ -97,16 +76,16 @@ CatalogTool updateEvent()
 {
     JSONValue::Object properties = occurrenceProperties("change");
     properties.merge(JSONValue::Object{
-        {"title", stringProperty("A new title.")},
+        {"title", deviceStringProperty("A new title.")},
         {"start", deviceDateProperty("A new start.")},
         {"end", deviceDateProperty("A new end.")},
         {"all_day", deviceBooleanProperty("Whether it lasts whole days.")},
-        {"calendar", stringProperty("A calendar to move it to, by id or title.")},
+        {"calendar", deviceStringProperty("A calendar to move it to, by id or title.")},
         {"location", deviceNullableStringProperty("A new location, or null to clear it.")},
         {"notes", deviceNullableStringProperty("New notes, or null to clear them.")},
         {"url", deviceNullableStringProperty("A new link, or null to clear it.")},
     });
-    return tool("update_event", "Update event",
+    return deviceCatalogTool("update_event", "Update event",
                 "Change an event, by the id find_events gave: only the fields given change, and location, notes or "
                 "url given as null are cleared. "
                     + recurringSpanHelp,
@@ -115,7 +94,7 @@ CatalogTool updateEvent()
 
 CatalogTool deleteEvent()
 {
-    return tool("delete_event", "Delete event", "Delete an event, by the id find_events gave. " + recurringSpanHelp,
+    return deviceCatalogTool("delete_event", "Delete event", "Delete an event, by the id find_events gave. " + recurringSpanHelp,
                 deviceObjectSchema(occurrenceProperties("go"), {"id"}), false, true);
 }
 

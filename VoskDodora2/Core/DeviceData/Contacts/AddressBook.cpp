@@ -23,7 +23,7 @@ constexpr guint32 doNotWaitForConnection = guint32(-1);
 // thread as the calendars' and task lists' are: opening an address book
 // costs the service several calls, and a client already open answers at
 // once. Only the EdsWorker thread touches it.
-std::map<QString, GObjectRef<EBookClient>>& openClients()
+std::map<QString, GObjectRef<EBookClient>>& openAddressBookClients()
 {
     static auto* clients = new std::map<QString, GObjectRef<EBookClient>>;
     return *clients;
@@ -33,7 +33,7 @@ std::map<QString, GObjectRef<EBookClient>>& openClients()
 // it is forgotten, so that the next operation opens its address book anew.
 void forgetClient(EClient* client, gpointer)
 {
-    std::map<QString, GObjectRef<EBookClient>>& clients = openClients();
+    std::map<QString, GObjectRef<EBookClient>>& clients = openAddressBookClients();
     const auto found = std::find_if(clients.begin(), clients.end(),
                                     [client](const auto& open) { return E_CLIENT(open.second.get()) == client; });
     if (found != clients.end())
@@ -120,7 +120,7 @@ EBookClient* AddressBook::client()
 {
     if (m_client)
         return m_client.get();
-    std::map<QString, GObjectRef<EBookClient>>& clients = openClients();
+    std::map<QString, GObjectRef<EBookClient>>& clients = openAddressBookClients();
     auto open = clients.find(uid());
     if (open == clients.end()) {
         GError* error = nullptr;

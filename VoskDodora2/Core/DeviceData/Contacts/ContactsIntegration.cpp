@@ -16,64 +16,45 @@ using duzudevi::JSONValue;
 
 namespace {
 
-const QString integrationName = QStringLiteral("Contacts");
-
-CatalogTool tool(const QString& name, const QString& title, const QString& description, JSONValue inputSchema,
-                 bool readOnly)
-{
-    CatalogTool made;
-    made.name = name;
-    made.title = title;
-    made.description = description;
-    made.inputSchema = std::move(inputSchema);
-    duzudevi::ToolAnnotations annotations;
-    annotations.readOnlyHint = readOnly;
-    made.annotations = annotations;
-    return made;
-}
-
-JSONValue stringProperty(const QString& description)
-{
-    return deviceProperty(QStringLiteral("string"), description);
-}
+const QString contactsIntegrationName = QStringLiteral("Contacts");
 
 // The members create and update share; the lists' descriptions differ.
 JSONValue::Object changeProperties(const QString& emailsDescription, const QString& phonesDescription)
 {
     return {
-        {QStringLiteral("given_name"), stringProperty(QStringLiteral("First name."))},
-        {QStringLiteral("family_name"), stringProperty(QStringLiteral("Last name."))},
-        {QStringLiteral("organization"), stringProperty(QStringLiteral("Company or organization."))},
-        {QStringLiteral("job_title"), stringProperty(QStringLiteral("Job title."))},
+        {QStringLiteral("given_name"), deviceStringProperty(QStringLiteral("First name."))},
+        {QStringLiteral("family_name"), deviceStringProperty(QStringLiteral("Last name."))},
+        {QStringLiteral("organization"), deviceStringProperty(QStringLiteral("Company or organization."))},
+        {QStringLiteral("job_title"), deviceStringProperty(QStringLiteral("Job title."))},
         {QStringLiteral("emails"), deviceArrayProperty(ContactsIntegration::labeledSchema(), emailsDescription)},
         {QStringLiteral("phones"), deviceArrayProperty(ContactsIntegration::labeledSchema(), phonesDescription)},
-        {QStringLiteral("birthday"), stringProperty(QStringLiteral("1990-05-21, or --05-21 with no year."))},
+        {QStringLiteral("birthday"), deviceStringProperty(QStringLiteral("1990-05-21, or --05-21 with no year."))},
     };
 }
 
 std::vector<CatalogTool> makeTools()
 {
-    const JSONValue idProperty = stringProperty(QStringLiteral("The contact's id."));
+    const JSONValue idProperty = deviceStringProperty(QStringLiteral("The contact's id."));
     JSONValue::Object updateProperties = changeProperties(QStringLiteral("Every email address it should have."),
                                                           QStringLiteral("Every phone number it should have."));
     updateProperties.emplace(QStringLiteral("id"), idProperty);
     return {
-        tool(QStringLiteral("find"), QStringLiteral("Find contacts"),
+        deviceCatalogTool(QStringLiteral("find"), QStringLiteral("Find contacts"),
              QStringLiteral("Contacts whose name matches query, or whose email address or phone number is query. "
                             "Each comes back with its id, name, organization, job title, emails, phone numbers, "
                             "addresses and birthday."),
              deviceObjectSchema({{QStringLiteral("query"),
-                                  stringProperty(QStringLiteral("A name, or part of one; an email address; or a "
+                                  deviceStringProperty(QStringLiteral("A name, or part of one; an email address; or a "
                                                                 "phone number."))}},
                                 {QStringLiteral("query")}),
              true),
-        tool(QStringLiteral("get"), QStringLiteral("Get contact"), QStringLiteral("One contact, by the id find gave."),
+        deviceCatalogTool(QStringLiteral("get"), QStringLiteral("Get contact"), QStringLiteral("One contact, by the id find gave."),
              deviceObjectSchema({{QStringLiteral("id"), idProperty}}, {QStringLiteral("id")}), true),
-        tool(QStringLiteral("create"), QStringLiteral("Create contact"),
+        deviceCatalogTool(QStringLiteral("create"), QStringLiteral("Create contact"),
              QStringLiteral("Add a contact. It needs a name or an organization."),
              deviceObjectSchema(changeProperties(QStringLiteral("Email addresses."), QStringLiteral("Phone numbers."))),
              false),
-        tool(QStringLiteral("update"), QStringLiteral("Update contact"),
+        deviceCatalogTool(QStringLiteral("update"), QStringLiteral("Update contact"),
              QStringLiteral("Change a contact, by the id find gave: only the fields given change, and emails or "
                             "phones given replace all the contact had."),
              deviceObjectSchema(std::move(updateProperties), {QStringLiteral("id")}), false),
@@ -83,14 +64,6 @@ std::vector<CatalogTool> makeTools()
 QString answerText(const QString& member, JSONValue value)
 {
     return JSONValue(JSONValue::Object{{member, std::move(value)}}).jsonString();
-}
-
-QString requiredId(const Json& arguments)
-{
-    std::optional<QString> id = deviceStringArgument(QStringLiteral("id"), arguments);
-    if (!id)
-        throw DeviceToolError(QStringLiteral("id is required."));
-    return *id;
 }
 
 QCoro::Task<QString> find(std::shared_ptr<ContactsStore> store, Json arguments)
@@ -111,7 +84,7 @@ QCoro::Task<QString> find(std::shared_ptr<ContactsStore> store, Json arguments)
 
 QCoro::Task<QString> get(std::shared_ptr<ContactsStore> store, Json arguments)
 {
-    const QString id = requiredId(arguments);
+    const QString id = requiredDeviceId(arguments);
     const std::optional<ContactRecord> contact = co_await store->contact(id);
     if (!contact) {
         const QString among = store->isLimited() ? QStringLiteral(", among the contacts the user shared with Tarnwick")
@@ -132,7 +105,7 @@ QCoro::Task<QString> create(std::shared_ptr<ContactsStore> store, Json arguments
 
 QCoro::Task<QString> update(std::shared_ptr<ContactsStore> store, Json arguments)
 {
-    const QString id = requiredId(arguments);
+    const QString id = requiredDeviceId(arguments);
     const ContactChanges changes = ContactsIntegration::changes(arguments);
     const ContactRecord updated = co_await store->update(id, changes);
     co_return answerText(QStringLiteral("updated"), updated.json());
@@ -213,8 +186,8 @@ const JSONValue& ContactsIntegration::labeledSchema()
 {
     static const JSONValue schema = deviceObjectSchema(
         {
-            {QStringLiteral("label"), stringProperty(QStringLiteral("home, work, mobile, iPhone, main, other, or any label."))},
-            {QStringLiteral("value"), stringProperty(QStringLiteral("The address or number."))},
+            {QStringLiteral("label"), deviceStringProperty(QStringLiteral("home, work, mobile, iPhone, main, other, or any label."))},
+            {QStringLiteral("value"), deviceStringProperty(QStringLiteral("The address or number."))},
         },
         {QStringLiteral("value")});
     return schema;
@@ -224,7 +197,7 @@ QCoro::Task<PackToolOutcome> ContactsIntegration::call(QString name, Json argume
 {
     const Json object = arguments.is_object() ? std::move(arguments) : Json::object();
     std::function<QCoro::Task<QString>()> tool = [store = m_store, name, object] { return answer(store, name, object); };
-    return runDeviceTool(integrationName, std::move(tool));
+    return runDeviceTool(contactsIntegrationName, std::move(tool));
 }
 
 ContactChanges ContactsIntegration::changes(const Json& arguments)

@@ -37,7 +37,7 @@ using duzudevi::Json;
 using duzudevi::JSONValue;
 using duzudevi::ToolAttachment;
 
-const QString integrationName = QStringLiteral("Photos");
+const QString photosIntegrationName = QStringLiteral("Photos");
 // The largest frame: one time in full detail, several as a smaller series.
 constexpr int singleFrameSide = 1568;
 constexpr int seriesFrameSide = 768;
@@ -255,7 +255,7 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::call(QString name, Json argument
         failure = std::current_exception();
     }
     if (failure)
-        co_return deviceToolFailure(integrationName, failure);
+        co_return deviceToolFailure(photosIntegrationName, failure);
     co_return PackToolOutcome::failure(QStringLiteral("Photos has no tool ") + name + QLatin1Char('.'));
 }
 

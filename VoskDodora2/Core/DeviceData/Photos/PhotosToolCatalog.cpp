@@ -9,19 +9,6 @@ namespace {
 using duzudevi::CatalogTool;
 using duzudevi::JSONValue;
 
-CatalogTool tool(QString name, QString title, QString description, JSONValue inputSchema, bool readOnly)
-{
-    CatalogTool made;
-    made.name = std::move(name);
-    made.title = std::move(title);
-    made.description = std::move(description);
-    made.inputSchema = std::move(inputSchema);
-    duzudevi::ToolAnnotations annotations;
-    annotations.readOnlyHint = readOnly;
-    made.annotations = annotations;
-    return made;
-}
-
 JSONValue plainString(const QString& description)
 {
     return JSONValue::object({{"type", "string"}, {"description", description}});
@@ -41,7 +28,7 @@ const QString howManyToReturn = QStringLiteral("How many to return at most.");
 
 CatalogTool findTool()
 {
-    return tool(QStringLiteral("find"), QStringLiteral("Find photos"),
+    return deviceCatalogTool(QStringLiteral("find"), QStringLiteral("Find photos"),
                 QStringLiteral("Photos, newest first, at most limit of them: taken between from and to (a day given "
                                "alone covers all of it), in an album, or favourites only. Each comes back with its "
                                "id, when it was taken, its size, whether it is a favourite, and where it was taken. "
@@ -51,7 +38,7 @@ CatalogTool findTool()
 
 CatalogTool findVideosTool()
 {
-    return tool(QStringLiteral("find_videos"), QStringLiteral("Find videos"),
+    return deviceCatalogTool(QStringLiteral("find_videos"), QStringLiteral("Find videos"),
                 QStringLiteral("Videos, newest first, at most limit of them, by the same from, to, album and "
                                "favorites as find. Each comes back with its id, when it was taken, its size, its "
                                "duration in seconds, whether it is a favourite, and where it was taken. See its "
@@ -69,7 +56,7 @@ CatalogTool thumbnailGridTool()
         deviceArrayProperty(plainString(QStringLiteral("A photo's id.")),
                             QStringLiteral("The photos to show, by the ids find gave. Left out, the photos find "
                                            "gives for the other parameters.")));
-    return tool(QStringLiteral("thumbnail_grid"), QStringLiteral("Look at photos"),
+    return deviceCatalogTool(QStringLiteral("thumbnail_grid"), QStringLiteral("Look at photos"),
                 QStringLiteral("Look at many photos at once: their thumbnails in numbered grids, up to 25 to a "
                                "picture, and each number's id and details. Shows the photos with the ids given, in "
                                "that order, or else the ones find gives for the same from, to, album, favorites and "
@@ -81,7 +68,7 @@ CatalogTool thumbnailGridTool()
 
 CatalogTool getTool()
 {
-    return tool(QStringLiteral("get"), QStringLiteral("Get photo"),
+    return deviceCatalogTool(QStringLiteral("get"), QStringLiteral("Get photo"),
                 QStringLiteral("Look at a photo by the id find gave: the picture comes back with its details."),
                 deviceObjectSchema({{"id", plainString(QStringLiteral("The photo's id."))}}, {QStringLiteral("id")}),
                 true);
@@ -96,7 +83,7 @@ CatalogTool videoFramesTool()
                                            QStringLiteral("1 to ") + limit
                                                + QStringLiteral(" times, in seconds from the video's start (12.5 is "
                                                                 "twelve and a half seconds in)."))}};
-    return tool(QStringLiteral("video_frames"), QStringLiteral("Look at video frames"),
+    return deviceCatalogTool(QStringLiteral("video_frames"), QStringLiteral("Look at video frames"),
                 QStringLiteral("See a video's frames at the times given, in seconds from its start and within the "
                                "duration find_videos gave: at most ")
                     + limit
@@ -115,7 +102,7 @@ CatalogTool copyToProjectTool()
                                             ".png or .heic."))},
         {"max_size", deviceIntegerProperty(QStringLiteral("The longer side's length in pixels at most. Left out, the "
                                                           "photo's own size."))}};
-    return tool(QStringLiteral("copy_to_project"), QStringLiteral("Copy photo to project"),
+    return deviceCatalogTool(QStringLiteral("copy_to_project"), QStringLiteral("Copy photo to project"),
                 QStringLiteral("Copy a photo, by the id find or thumbnail_grid gave, into the chat's project as a "
                                "picture file at path, relative to the project root. Folders are made as needed, and "
                                "a file already there is replaced. The extension picks the format: .jpg or .jpeg, "
@@ -136,7 +123,7 @@ CatalogTool copyVideoToProjectTool()
          deviceStringProperty(QStringLiteral("The video as it is, or re-encoded to fit a standard size."),
                               QStringList{QStringLiteral("original"), QStringLiteral("2160p"), QStringLiteral("1080p"),
                                           QStringLiteral("720p"), QStringLiteral("540p"), QStringLiteral("480p")})}};
-    return tool(QStringLiteral("copy_video_to_project"), QStringLiteral("Copy video to project"),
+    return deviceCatalogTool(QStringLiteral("copy_video_to_project"), QStringLiteral("Copy video to project"),
                 QStringLiteral("Copy a video, by the id find_videos gave, into the chat's project as a file at path, "
                                "relative to the project root. Folders are made as needed, and a file already there is "
                                "replaced. The extension picks the format: .mov or .mp4. resolution original, the "
@@ -148,7 +135,7 @@ CatalogTool copyVideoToProjectTool()
 
 CatalogTool listAlbumsTool()
 {
-    return tool(QStringLiteral("list_albums"), QStringLiteral("List albums"),
+    return deviceCatalogTool(QStringLiteral("list_albums"), QStringLiteral("List albums"),
                 QStringLiteral("The photo library's albums, each with its id, title and how many photos and videos "
                                "it holds. A library the user shared only some photos of has none."),
                 deviceObjectSchema({}), true);
@@ -156,7 +143,7 @@ CatalogTool listAlbumsTool()
 
 CatalogTool saveTool()
 {
-    return tool(QStringLiteral("save"), QStringLiteral("Save to Photos"),
+    return deviceCatalogTool(QStringLiteral("save"), QStringLiteral("Save to Photos"),
                 QStringLiteral("Save a picture file from the project to the photo library, by its path from the "
                                "project root. Videos cannot be saved."),
                 deviceObjectSchema({{"path", plainString(QStringLiteral("The file's path, relative to the project "

@@ -20,7 +20,7 @@ namespace vosk {
 
 namespace {
 
-const QString integrationName = QStringLiteral("Reminders");
+const QString remindersIntegrationName = QStringLiteral("Reminders");
 const QString momentPattern = QStringLiteral("yyyy-MM-dd'T'HH:mm:ssXXXXX");
 const QString dayPattern = QStringLiteral("yyyy-MM-dd");
 
@@ -219,12 +219,12 @@ QCoro::Task<PackToolOutcome> RemindersIntegration::run(RemindersIntegration inte
     }};
     const auto found = std::ranges::find_if(operations, [&name](const auto& entry) { return name == entry.first; });
     if (found == operations.end())
-        co_return PackToolOutcome::failure(integrationName + " has no tool " + name + ".");
+        co_return PackToolOutcome::failure(remindersIntegrationName + " has no tool " + name + ".");
     const Operation operation = found->second;
     std::function<QCoro::Task<QString>()> tool = [&integration, operation, arguments] {
         return (integration.*operation)(arguments);
     };
-    co_return co_await runDeviceTool(integrationName, std::move(tool));
+    co_return co_await runDeviceTool(remindersIntegrationName, std::move(tool));
 }
 
 QCoro::Task<QString> RemindersIntegration::listLists(Json /*arguments*/) const

@@ -17,7 +17,7 @@ constexpr guint32 connectSeconds = 3;
 
 // The clients opened so far, by source uid: each list is opened once and
 // kept for the rest of the process, as the registry is.
-std::map<QString, GObjectRef<ECalClient>>& openClients()
+std::map<QString, GObjectRef<ECalClient>>& openTaskListClients()
 {
     static auto* clients = new std::map<QString, GObjectRef<ECalClient>>;
     return *clients;
@@ -68,7 +68,7 @@ GObjectRef<ESource> defaultSource(ESourceRegistry* registry)
 
 GObjectRef<ECalClient> connect(ESource* source)
 {
-    std::map<QString, GObjectRef<ECalClient>>& clients = openClients();
+    std::map<QString, GObjectRef<ECalClient>>& clients = openTaskListClients();
     auto found = clients.find(uidOf(source));
     if (found == clients.end()) {
         GError* error = nullptr;
