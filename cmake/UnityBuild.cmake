@@ -4,18 +4,19 @@
 # batch pays about five seconds for what every batch parses and generates, so
 # few large batches build much quicker than many small ones.
 #
-# A debug build keeps batches of 8 that never mix features (the folders right
-# below the target's common source folder): an edited source recompiles few
-# others, a file added to one feature never regroups another, and file-local
-# names (anonymous namespaces, statics) need to be unique only within their
-# feature. A feature's subfolders share its batches.
+# A debug build keeps batches of 8 that never mix folders: an edited source
+# recompiles few others, a file added to one folder never regroups another,
+# and file-local names (anonymous namespaces, statics) need to be unique only
+# within their folder. A folder larger than a batch is split into even
+# batches in file-name order.
 #
-# A release is built whole, seldom file by file: there batches hold 32
-# sources, and the features smaller than that share batches with the features
-# beside them in path order. So in a release the file-local names of the
-# small features need to be unique within their whole target; a clash shows
-# as a redefinition when the release compiles. A feature larger than a batch
-# is split into even batches of its own in path order.
+# A release is built whole, seldom file by file: there batches hold up to 32
+# sources. A feature (a folder right below the target's common source folder,
+# with its subfolders) of 32 sources or more is split into even batches of
+# its own in path order; the smaller features share batches with the features
+# beside them. So in a release the file-local names of the small features
+# need to be unique within their whole target; a clash shows as a
+# redefinition or an ambiguous name when the release compiles.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 32)
   set(default_share_batches ON)
@@ -35,6 +36,38 @@ function(tarnwick_unity_build target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
+  if(TARNWICK_UNITY_SHARED_BATCHES)
+    tarnwick_group_by_feature(${target} ${batch_size} "${sources}")
+  else()
+    tarnwick_group_by_folder(${target} ${batch_size} "${sources}")
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC takes every included source for a header and warns about its types
+  # from anonymous namespaces, which are right in a source file.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# Batches that never mix folders, a folder larger than a batch split evenly.
+function(tarnwick_group_by_folder target batch_size sources)
+  set(folders "")
+  foreach(source IN LISTS sources)
+    get_filename_component(folder ${source} DIRECTORY)
+    list(APPEND folders ${folder})
+    list(APPEND "sources_in_${folder}" ${source})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    file(RELATIVE_PATH relative_folder ${CMAKE_CURRENT_SOURCE_DIR} ${folder})
+    if(relative_folder STREQUAL "")
+      set(relative_folder ${target})
+    endif()
+    string(MAKE_C_IDENTIFIER "${relative_folder}" group_name)
+    tarnwick_split_evenly(${group_name} ${batch_size} "${sources_in_${folder}}")
+  endforeach()
+endfunction()
+
+# Batches of a large feature's own, and batches the small features share.
+function(tarnwick_group_by_feature target batch_size sources)
   tarnwick_common_folder(root "${sources}")
   set(features "")
   foreach(source IN LISTS sources)
@@ -43,12 +76,11 @@ function(tarnwick_unity_build target)
     list(APPEND "sources_of_${feature}" ${source})
   endforeach()
   list(REMOVE_DUPLICATES features)
-
   set(shared_batch 0)
   set(shared_count 0)
   foreach(feature IN LISTS features)
     list(LENGTH "sources_of_${feature}" source_count)
-    if(TARNWICK_UNITY_SHARED_BATCHES AND source_count LESS batch_size)
+    if(source_count LESS batch_size)
       math(EXPR shared_total "${shared_count} + ${source_count}")
       if(shared_total GREATER batch_size)
         math(EXPR shared_batch "${shared_batch} + 1")
@@ -56,20 +88,22 @@ function(tarnwick_unity_build target)
       endif()
       set_property(SOURCE ${sources_of_${feature}} PROPERTY UNITY_GROUP "shared_${shared_batch}")
       math(EXPR shared_count "${shared_count} + ${source_count}")
-      continue()
+    else()
+      tarnwick_split_evenly(${feature} ${batch_size} "${sources_of_${feature}}")
     endif()
-    math(EXPR batch_count "(${source_count} + ${batch_size} - 1) / ${batch_size}")
-    set(position 0)
-    foreach(source IN LISTS "sources_of_${feature}")
-      math(EXPR batch "${position} * ${batch_count} / ${source_count}")
-      set_property(SOURCE ${source} PROPERTY UNITY_GROUP "${feature}_${batch}")
-      math(EXPR position "${position} + 1")
-    endforeach()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  # GCC takes every included source for a header and warns about its types
-  # from anonymous namespaces, which are right in a source file.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# The sources in as few batches as hold them, of sizes that differ by one at most.
+function(tarnwick_split_evenly group_name batch_size sources)
+  list(LENGTH sources source_count)
+  math(EXPR batch_count "(${source_count} + ${batch_size} - 1) / ${batch_size}")
+  set(position 0)
+  foreach(source IN LISTS sources)
+    math(EXPR batch "${position} * ${batch_count} / ${source_count}")
+    set_property(SOURCE ${source} PROPERTY UNITY_GROUP "${group_name}_${batch}")
+    math(EXPR position "${position} + 1")
+  endforeach()
 endfunction()
 
 # The deepest folder that holds every one of the sources, in any depth below it.
