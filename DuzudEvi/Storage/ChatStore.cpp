@@ -159,18 +159,24 @@ namespace {
 
 // The threads that match, newest update first; threads updated at the same
 // moment keep the list's order. Sorts the matches' dates and places rather
-// than the threads, and copies each match once.
+// than the threads, and copies no thread.
 template<class Predicate>
-std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads, Predicate predicate)
+std::vector<ListedChat> newestFirstWhere(const std::vector<ChatThread>& threads, Predicate predicate)
 {
     struct Place {
         Date updatedAt;
         size_t index;
     };
+    // Read in the list's order, so that the records are read one after another.
+    std::vector<ListedChat> matches;
     std::vector<Place> places;
-    for (size_t index = 0; index < threads.size(); ++index) {
-        if (predicate(threads[index]))
-            places.push_back({threads[index].updatedAt, index});
+    matches.reserve(threads.size());
+    places.reserve(threads.size());
+    for (const ChatThread& thread : threads) {
+        if (predicate(thread)) {
+            places.push_back({thread.updatedAt, matches.size()});
+            matches.push_back(ListedChat::of(thread));
+        }
     }
     // The list's order settles ties, which leaves no two places equal: an
     // unstable sort gives the stable order, and costs less than a merge.
@@ -181,11 +187,20 @@ std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads,
             std::strong_order(b.updatedAt.secondsSinceReference(), a.updatedAt.secondsSinceReference());
         return newer != 0 ? newer < 0 : a.index < b.index;
     });
-    std::vector<ChatThread> newest;
+    std::vector<ListedChat> newest;
     newest.reserve(places.size());
     for (const Place& place : places)
-        newest.push_back(threads[place.index]);
+        newest.push_back(matches[place.index]);
     return newest;
+}
+
+std::vector<ChatThread> copiesOf(const std::vector<ListedChat>& listed)
+{
+    std::vector<ChatThread> copies;
+    copies.reserve(listed.size());
+    for (const ListedChat& chat : listed)
+        copies.push_back(*chat.thread);
+    return copies;
 }
 
 } // namespace
@@ -193,12 +208,17 @@ std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads,
 std::vector<ChatThread> ChatStore::threadsWithContent(const std::optional<QString>& projectID)
 {
     loadIfNeeded();
-    return newestFirstWhere(m_threads, [&](const ChatThread& thread) {
+    return copiesOf(newestFirstWhere(m_threads, [&](const ChatThread& thread) {
         return thread.kind == ChatThread::Kind::chat && thread.projectID == projectID && hasContent(thread.id);
-    });
+    }));
 }
 
 std::vector<ChatThread> ChatStore::threadsWithContent()
+{
+    return copiesOf(listedChatsWithContent());
+}
+
+std::vector<ListedChat> ChatStore::listedChatsWithContent()
 {
     loadIfNeeded();
     return newestFirstWhere(m_threads, [this](const ChatThread& thread) {

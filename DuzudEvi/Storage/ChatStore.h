@@ -3,6 +3,7 @@
 #include "Conversation/ChatThread.h"
 #include "Conversation/HistoryRead.h"
 #include "Foundation/Date.h"
+#include "Storage/ListedChat.h"
 #include "Storage/SharedProjectIDs.h"
 
 #include <QHash>
@@ -69,6 +70,10 @@ public:
     // keep the list's order.
     std::vector<ChatThread> threadsWithContent(const std::optional<QString>& projectID);
     std::vector<ChatThread> threadsWithContent();
+    // All chats that have content as threadsWithContent() orders them, each
+    // pointing at its record rather than copying it: for a list built and
+    // dropped before the store changes.
+    std::vector<ListedChat> listedChatsWithContent();
 
     std::shared_ptr<ChatModel> createThread(const std::optional<QString>& projectID, const QString& title);
     // The oldest untouched "Chat" of the project, or a new one.
