@@ -288,6 +288,7 @@ TEST_F(ChatStoreTest, ContentIsLearntWhileLoadingAndFollowsTheModelsWithoutLooki
     EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{"untouched", "written"}));
     fresh->append(ConversationEntry::userPrompt("hello", at(20)));
     EXPECT_TRUE(counted.hasContent(fresh->id()));
+    EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{fresh->id(), "untouched", "written"}));
 }
 
 TEST_F(ChatStoreTest, TheChatsOfAProjectShareOneCopyOfItsID)
