@@ -234,10 +234,11 @@ TEST_F(ChatStoreTest, ChatsWithContentAreListedNewestFirstKeepingTheOrderOfEqual
     std::vector<QString> listedIDs;
     for (const ListedChat& chat : listed) {
         listedIDs.push_back(chat.thread->id);
-        EXPECT_TRUE(chat.thread >= records.data() && chat.thread < records.data() + records.size()) << chat.thread->id;
-        EXPECT_EQ(chat.projectID.has_value(), chat.thread->projectID.has_value()) << chat.thread->id;
+        const std::string id = chat.thread->id.toStdString();
+        EXPECT_TRUE(chat.thread >= records.data() && chat.thread < records.data() + records.size()) << id;
+        EXPECT_EQ(chat.projectID.has_value(), chat.thread->projectID.has_value()) << id;
         if (chat.projectID)
-            EXPECT_EQ(*chat.projectID, QStringView(u"P")) << chat.thread->id;
+            EXPECT_EQ(chat.projectID->toString(), QString("P")) << id;
     }
     EXPECT_EQ(listedIDs, (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
 }

@@ -5,7 +5,6 @@
 #include "Storage/ListedChat.h"
 
 #include <QHash>
-
 #include <QSet>
 #include <QString>
 
@@ -33,6 +32,7 @@ ProjectModels visibleProjects(
 // No project shows and every listed chat belongs to a project: the dashed
 // arrow speaks instead of the list.
 bool nothingToList(const ProjectModels& visibleProjects, bool listsLooseChats);
+// Some chat is outside every project.
 bool listsLooseChats(const std::vector<duzudevi::ListedChat>& listedChats);
 // How many of the chats each group holds, by the group's key.
 QHash<QString, int> chatCountsByGroup(const std::vector<duzudevi::ListedChat>& listedChats);
