@@ -61,7 +61,7 @@ public:
             input.projects.push_back({project->id(), project->lastEditedDate()});
         std::stable_sort(input.projects.begin(), input.projects.end(),
                          [](const auto& a, const auto& b) { return a.lastEditedDate > b.lastEditedDate; });
-        input.chats = m_chats->threadsWithContent();
+        input.chats = m_chats->listedChatsWithContent();
         input.collapsedKeys = {QStringLiteral("project-3"), QStringLiteral("project-150"), QStringLiteral("gone")};
         input.showingAllKeys = {QStringLiteral("no-project"), QStringLiteral("project-199")};
         input.filter = filter;
@@ -129,38 +129,47 @@ void buildOnly(benchmark::State& state)
 }
 
 // Chats as the chat store lists them, newest first, their project ids shared
-// as the store shares them.
-ThreadListEntries::Input generatedSnapshot(int chatCount)
-{
+// as the store shares them; the input points into the chats, whose storage
+// stays put when the snapshot moves.
+struct GeneratedSnapshot {
+    std::vector<duzudevi::ChatThread> chats;
     ThreadListEntries::Input input;
+};
+
+GeneratedSnapshot generatedSnapshot(int chatCount)
+{
+    GeneratedSnapshot made;
+    ThreadListEntries::Input& input = made.input;
     duzudevi::SharedProjectIDs projectIDs;
     for (int project = 0; project < sidebarbench::projectCount; ++project) {
         input.projects.push_back({QStringLiteral("project-%1").arg(project),
                                   sidebarbench::start.addingSeconds(double(sidebarbench::projectCount - project) * 300.0)});
     }
+    std::vector<duzudevi::ChatThread>& chats = made.chats;
     for (int chat = 0; chat < chatCount; ++chat) {
         std::optional<QString> projectID;
         if (chat % 10 != 0)
             projectID = QStringLiteral("project-%1").arg((chat * 7919) % sidebarbench::projectCount);
         const duzudevi::Date updated = sidebarbench::start.addingSeconds(double((chat * 104729) % 1000003));
-        input.chats.push_back(duzudevi::ChatThread::make(QStringLiteral("chat-%1").arg(chat),
+        chats.push_back(duzudevi::ChatThread::make(QStringLiteral("chat-%1").arg(chat),
             QStringLiteral("Chat %1").arg(chat), sidebarbench::start, updated, duzudevi::ChatThread::Kind::chat,
             std::nullopt, std::move(projectID)));
-        projectIDs.share(input.chats.back());
+        projectIDs.share(chats.back());
     }
-    std::stable_sort(input.chats.begin(), input.chats.end(),
-                     [](const auto& a, const auto& b) { return a.updatedAt > b.updatedAt; });
+    std::stable_sort(chats.begin(), chats.end(), [](const auto& a, const auto& b) { return a.updatedAt > b.updatedAt; });
+    for (const duzudevi::ChatThread& chat : chats)
+        input.chats.push_back(duzudevi::ListedChat::of(chat));
     input.collapsedKeys = {QStringLiteral("project-3"), QStringLiteral("project-150"), QStringLiteral("gone")};
     input.showingAllKeys = {QStringLiteral("no-project"), QStringLiteral("project-199")};
-    return input;
+    return made;
 }
 
 void buildOnlyGrowing(benchmark::State& state)
 {
-    const ThreadListEntries::Input input = generatedSnapshot(int(state.range(0)));
+    const GeneratedSnapshot snapshot = generatedSnapshot(int(state.range(0)));
     size_t entries = 0;
     for (auto _ : state) {
-        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(input);
+        const std::vector<vosk::ThreadListEntry> built = ThreadListEntries::build(snapshot.input);
         entries = built.size();
         benchmark::DoNotOptimize(built.data());
     }

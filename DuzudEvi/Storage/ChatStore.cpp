@@ -80,9 +80,12 @@ void ChatStore::loadIfNeeded()
     const std::shared_ptr<ChatStateStore> store = m_makeStore();
     m_threads = store->loadThreads();
     m_hadHistoryAtLoad.reserve(qsizetype(m_threads.size()));
+    m_contentSources.reserve(m_threads.size());
     for (ChatThread& thread : m_threads) {
         m_projectIDs.share(thread);
-        m_hadHistoryAtLoad[thread.id] = store->historyModificationDate(thread.id).has_value();
+        const bool hadHistory = store->historyModificationDate(thread.id).has_value();
+        m_hadHistoryAtLoad[thread.id] = hadHistory;
+        m_contentSources.push_back({hadHistory, nullptr});
     }
     emit threadsChanged();
 }
@@ -111,6 +114,10 @@ std::shared_ptr<ChatModel> ChatStore::makeModel(const ChatThread& thread, Histor
 {
     auto model = std::make_shared<ChatModel>(thread, m_makeStore(), this, historyRead);
     m_models[thread.id] = model;
+    for (size_t index = 0; index < m_threads.size(); ++index) {
+        if (m_threads[index].id == thread.id)
+            m_contentSources[index].model = model.get();
+    }
     return model;
 }
 
@@ -155,22 +162,36 @@ bool ChatStore::hasContent(const QString& threadID)
     return m_makeStore()->historyModificationDate(threadID).has_value();
 }
 
-namespace {
+bool ChatStore::hasContentAt(size_t index) const
+{
+    // As hasContent: a model still reading has changed nothing yet.
+    const ContentSource& source = m_contentSources[index];
+    if (source.model && !source.model->isReadingHistory())
+        return source.model->hasConversationHistory();
+    return source.hadHistoryAtLoad;
+}
 
-// The threads that match, newest update first; threads updated at the same
-// moment keep the list's order. Sorts the matches' dates and places rather
-// than the threads, and copies each match once.
+// The chats with content that match, newest update first; chats updated at
+// the same moment keep the list's order. Sorts the matches' dates and places
+// rather than the threads, and copies no thread.
 template<class Predicate>
-std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads, Predicate predicate)
+std::vector<ListedChat> ChatStore::newestChatsWithContentWhere(Predicate predicate) const
 {
     struct Place {
         Date updatedAt;
         size_t index;
     };
+    // Read in the list's order, so that the records are read one after another.
+    std::vector<ListedChat> matches;
     std::vector<Place> places;
-    for (size_t index = 0; index < threads.size(); ++index) {
-        if (predicate(threads[index]))
-            places.push_back({threads[index].updatedAt, index});
+    matches.reserve(m_threads.size());
+    places.reserve(m_threads.size());
+    for (size_t index = 0; index < m_threads.size(); ++index) {
+        const ChatThread& thread = m_threads[index];
+        if (thread.kind == ChatThread::Kind::chat && predicate(thread) && hasContentAt(index)) {
+            places.push_back({thread.updatedAt, matches.size()});
+            matches.push_back(ListedChat::of(thread));
+        }
     }
     // The list's order settles ties, which leaves no two places equal: an
     // unstable sort gives the stable order, and costs less than a merge.
@@ -181,11 +202,22 @@ std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads,
             std::strong_order(b.updatedAt.secondsSinceReference(), a.updatedAt.secondsSinceReference());
         return newer != 0 ? newer < 0 : a.index < b.index;
     });
-    std::vector<ChatThread> newest;
+    std::vector<ListedChat> newest;
     newest.reserve(places.size());
     for (const Place& place : places)
-        newest.push_back(threads[place.index]);
+        newest.push_back(matches[place.index]);
     return newest;
+}
+
+namespace {
+
+std::vector<ChatThread> copiesOf(const std::vector<ListedChat>& listed)
+{
+    std::vector<ChatThread> copies;
+    copies.reserve(listed.size());
+    for (const ListedChat& chat : listed)
+        copies.push_back(*chat.thread);
+    return copies;
 }
 
 } // namespace
@@ -193,17 +225,19 @@ std::vector<ChatThread> newestFirstWhere(const std::vector<ChatThread>& threads,
 std::vector<ChatThread> ChatStore::threadsWithContent(const std::optional<QString>& projectID)
 {
     loadIfNeeded();
-    return newestFirstWhere(m_threads, [&](const ChatThread& thread) {
-        return thread.kind == ChatThread::Kind::chat && thread.projectID == projectID && hasContent(thread.id);
-    });
+    return copiesOf(
+        newestChatsWithContentWhere([&](const ChatThread& thread) { return thread.projectID == projectID; }));
 }
 
 std::vector<ChatThread> ChatStore::threadsWithContent()
 {
+    return copiesOf(listedChatsWithContent());
+}
+
+std::vector<ListedChat> ChatStore::listedChatsWithContent()
+{
     loadIfNeeded();
-    return newestFirstWhere(m_threads, [this](const ChatThread& thread) {
-        return thread.kind == ChatThread::Kind::chat && hasContent(thread.id);
-    });
+    return newestChatsWithContentWhere([](const ChatThread&) { return true; });
 }
 
 void ChatStore::addThread(ChatThread thread)
@@ -212,6 +246,7 @@ void ChatStore::addThread(ChatThread thread)
     m_makeStore()->saveThread(thread);
     m_hadHistoryAtLoad[thread.id] = false;
     m_threads.push_back(std::move(thread));
+    m_contentSources.push_back({});
     emit threadsChanged();
 }
 
@@ -295,12 +330,29 @@ void ChatStore::deleteThread(const QString& id)
         m_models.erase(run.id);
         m_hadHistoryAtLoad.remove(run.id);
     }
-    std::erase_if(m_threads, [&](const ChatThread& thread) { return isAgentRunOf(thread, id); });
+    eraseThreadsWhere([&](const ChatThread& thread) { return isAgentRunOf(thread, id); });
     m_makeStore()->deleteThread(id);
     m_models.erase(id);
     m_hadHistoryAtLoad.remove(id);
-    std::erase_if(m_threads, [&](const ChatThread& thread) { return thread.id == id; });
+    eraseThreadsWhere([&](const ChatThread& thread) { return thread.id == id; });
     emit threadsChanged();
+}
+
+void ChatStore::eraseThreadsWhere(const std::function<bool(const ChatThread&)>& doomed)
+{
+    // Each record keeps its content source beside it.
+    size_t kept = 0;
+    for (size_t index = 0; index < m_threads.size(); ++index) {
+        if (doomed(m_threads[index]))
+            continue;
+        if (kept != index) {
+            m_threads[kept] = std::move(m_threads[index]);
+            m_contentSources[kept] = m_contentSources[index];
+        }
+        ++kept;
+    }
+    m_threads.erase(m_threads.begin() + std::ptrdiff_t(kept), m_threads.end());
+    m_contentSources.erase(m_contentSources.begin() + std::ptrdiff_t(kept), m_contentSources.end());
 }
 
 void ChatStore::deleteThreadsInProject(const QString& projectID)

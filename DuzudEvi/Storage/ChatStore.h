@@ -3,6 +3,7 @@
 #include "Conversation/ChatThread.h"
 #include "Conversation/HistoryRead.h"
 #include "Foundation/Date.h"
+#include "Storage/ListedChat.h"
 #include "Storage/SharedProjectIDs.h"
 
 #include <QHash>
@@ -69,6 +70,10 @@ public:
     // keep the list's order.
     std::vector<ChatThread> threadsWithContent(const std::optional<QString>& projectID);
     std::vector<ChatThread> threadsWithContent();
+    // All chats that have content as threadsWithContent() orders them, each
+    // pointing at its record rather than copying it: for a list built and
+    // dropped before the store changes.
+    std::vector<ListedChat> listedChatsWithContent();
 
     std::shared_ptr<ChatModel> createThread(const std::optional<QString>& projectID, const QString& title);
     // The oldest untouched "Chat" of the project, or a new one.
@@ -89,20 +94,34 @@ signals:
     void threadsChanged();
 
 private:
+    // What says whether a thread has content, kept beside its record.
+    struct ContentSource {
+        bool hadHistoryAtLoad = false;
+        const ChatModel* model = nullptr;
+    };
+
     void loadIfNeeded();
     // Writes the new thread and puts it at the end of the list.
     void addThread(ChatThread thread);
     std::shared_ptr<ChatModel> makeModel(const ChatThread& thread, HistoryRead historyRead = HistoryRead::atOnce);
+    // hasContent of the thread at that place in the list, without looking up its id.
+    bool hasContentAt(size_t index) const;
+    template<class Predicate>
+    std::vector<ListedChat> newestChatsWithContentWhere(Predicate predicate) const;
+    void eraseThreadsWhere(const std::function<bool(const ChatThread&)>& doomed);
 
     std::vector<ChatThread> m_threads;
+    // One for each of m_threads, in the same order. Read in order while
+    // listing, so that listing tens of thousands of chats looks up no id:
+    // each lookup waits on memory for the id and for its slot in a table.
+    std::vector<ContentSource> m_contentSources;
     SharedProjectIDs m_projectIDs;
     ProjectActivityHandler m_onProjectActivity;
     std::map<QString, std::shared_ptr<ChatModel>> m_models;
-    // Learnt once while loading, so that listing chats with content does not
-    // look at the disk once per chat; open models answer for themselves.
-    // Open addressing: a chained table that keeps no hashes hashes the next
-    // chat's id at each step, and over tens of thousands of chats waits on
-    // memory for every one.
+    // Learnt once while loading, as the content sources are, so that asking
+    // about a chat by its id does not look at the disk; open models answer
+    // for themselves. Open addressing: a chained table that keeps no hashes
+    // hashes the next chat's id at each step.
     QHash<QString, bool> m_hadHistoryAtLoad;
     bool m_hasLoaded = false;
     const StoreFactory m_makeStore;

@@ -227,6 +227,20 @@ TEST_F(ChatStoreTest, ChatsWithContentAreListedNewestFirstKeepingTheOrderOfEqual
     EXPECT_EQ(idsOf(chats.threadsWithContent(QString("P"))), (std::vector<QString>{"tieFirst", "tieSecond", "old"}));
     EXPECT_EQ(idsOf(chats.threadsWithContent(std::nullopt)), std::vector<QString>{"loose"});
     EXPECT_EQ(idsOf(chats.threadsWithContent()), (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
+
+    // Listed in place: the same order, each entry the store's own record with its project beside it.
+    const std::vector<ListedChat> listed = chats.listedChatsWithContent();
+    const std::vector<ChatThread>& records = chats.threads();
+    std::vector<QString> listedIDs;
+    for (const ListedChat& chat : listed) {
+        listedIDs.push_back(chat.thread->id);
+        const std::string id = chat.thread->id.toStdString();
+        EXPECT_TRUE(chat.thread >= records.data() && chat.thread < records.data() + records.size()) << id;
+        EXPECT_EQ(chat.projectID.has_value(), chat.thread->projectID.has_value()) << id;
+        if (chat.projectID)
+            EXPECT_EQ(chat.projectID->toString(), QString("P")) << id;
+    }
+    EXPECT_EQ(listedIDs, (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
 }
 
 // Enough chats that the listing's sort is no mere insertion sort, most of them tied.
@@ -275,6 +289,7 @@ TEST_F(ChatStoreTest, ContentIsLearntWhileLoadingAndFollowsTheModelsWithoutLooki
     EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{"untouched", "written"}));
     fresh->append(ConversationEntry::userPrompt("hello", at(20)));
     EXPECT_TRUE(counted.hasContent(fresh->id()));
+    EXPECT_EQ(idsOf(counted.threadsWithContent()), (std::vector<QString>{fresh->id(), "untouched", "written"}));
 }
 
 TEST_F(ChatStoreTest, TheChatsOfAProjectShareOneCopyOfItsID)

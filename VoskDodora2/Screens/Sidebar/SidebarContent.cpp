@@ -203,7 +203,7 @@ void SidebarContent::handOverAfterFirstPrompt()
 
 bool SidebarContent::nothingToList() const
 {
-    return SidebarLists::nothingToList(m_list->visibleProjects(), m_list->listedChats());
+    return SidebarLists::nothingToList(m_list->visibleProjects(), m_list->listsLooseChats());
 }
 
 bool SidebarContent::showsArrow() const

@@ -20,11 +20,28 @@ ProjectModels visibleProjects(const ProjectModels& projects, const std::optional
     return visible;
 }
 
-bool nothingToList(const ProjectModels& visibleProjects, const std::vector<duzudevi::ChatThread>& listedChats)
+bool nothingToList(const ProjectModels& visibleProjects, bool listsLooseChats)
 {
-    return visibleProjects.empty()
-        && std::all_of(listedChats.begin(), listedChats.end(),
-            [](const duzudevi::ChatThread& chat) { return chat.projectID.has_value(); });
+    return visibleProjects.empty() && !listsLooseChats;
+}
+
+bool listsLooseChats(const std::vector<duzudevi::ListedChat>& listedChats)
+{
+    return std::any_of(listedChats.begin(), listedChats.end(),
+        [](const duzudevi::ListedChat& chat) { return !chat.projectID.has_value(); });
+}
+
+QHash<QString, int> chatCountsByGroup(const std::vector<duzudevi::ListedChat>& listedChats)
+{
+    // Counted under views of the chats' project ids, so that no chat copies its id.
+    QHash<QStringView, int> counts;
+    for (const duzudevi::ListedChat& chat : listedChats)
+        ++counts[chat.projectID.value_or(ThreadListEntry::Group::noProjectKey)];
+    QHash<QString, int> byKey;
+    byKey.reserve(counts.size());
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        byKey.insert(count.key().toString(), count.value());
+    return byKey;
 }
 
 std::vector<ThreadListEntries::Project> entryProjects(const ProjectModels& visibleProjects)

@@ -2,7 +2,9 @@
 
 #include "Conversation/ChatThread.h"
 #include "Screens/Sidebar/ThreadListEntries.h"
+#include "Storage/ListedChat.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -29,7 +31,11 @@ ProjectModels visibleProjects(
 
 // No project shows and every listed chat belongs to a project: the dashed
 // arrow speaks instead of the list.
-bool nothingToList(const ProjectModels& visibleProjects, const std::vector<duzudevi::ChatThread>& listedChats);
+bool nothingToList(const ProjectModels& visibleProjects, bool listsLooseChats);
+// Some chat is outside every project.
+bool listsLooseChats(const std::vector<duzudevi::ListedChat>& listedChats);
+// How many of the chats each group holds, by the group's key.
+QHash<QString, int> chatCountsByGroup(const std::vector<duzudevi::ListedChat>& listedChats);
 
 // The builder's projects, in the visible order.
 std::vector<ThreadListEntries::Project> entryProjects(const ProjectModels& visibleProjects);

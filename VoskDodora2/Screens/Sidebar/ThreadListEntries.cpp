@@ -37,22 +37,23 @@ std::vector<ThreadListEntry> ThreadListEntries::build(const Input& input)
     const bool projectsInPlay = input.filter != ThreadListFilter::chats;
     const bool looseChatsInPlay = input.filter != ThreadListFilter::projects;
 
-    QHash<QString, Bucket> projectBuckets;
+    // Keyed by views of the projects' ids, so that finding a chat's group copies no string.
+    QHash<QStringView, Bucket> projectBuckets;
     if (projectsInPlay) {
         projectBuckets.reserve(qsizetype(input.projects.size()));
         for (const Project& project : input.projects)
             projectBuckets.insert(project.id, {});
     }
     Bucket looseChats;
-    for (const ChatThread& chat : input.chats) {
+    for (const duzudevi::ListedChat& chat : input.chats) {
         if (!chat.projectID) {
             if (looseChatsInPlay)
-                looseChats.push_back(&chat);
+                looseChats.push_back(chat.thread);
             continue;
         }
         // A chat of a project that is not shown (filtered out, or still hidden while it is added) is listed nowhere.
         if (const auto bucket = projectBuckets.find(*chat.projectID); bucket != projectBuckets.end())
-            bucket->push_back(&chat);
+            bucket->push_back(chat.thread);
     }
 
     std::vector<ThreadListEntry> entries;
@@ -63,7 +64,7 @@ std::vector<ThreadListEntry> ThreadListEntries::build(const Input& input)
     std::vector<GroupRecord> groups;
     groups.reserve(input.projects.size());
     for (const Project& project : input.projects) {
-        const Bucket& bucket = *projectBuckets.constFind(project.id);
+        const Bucket& bucket = *projectBuckets.constFind(QStringView(project.id));
         const duzudevi::Date date =
             bucket.empty() ? project.lastEditedDate : std::max(project.lastEditedDate, bucket.front()->updatedAt);
         groups.push_back({&project, &bucket, date});

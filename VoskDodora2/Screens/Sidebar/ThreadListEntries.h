@@ -3,6 +3,7 @@
 #include "Foundation/Date.h"
 #include "Screens/Sidebar/ThreadListEntry.h"
 #include "Screens/Sidebar/ThreadListFilter.h"
+#include "Storage/ListedChat.h"
 
 #include <QSet>
 #include <QString>
@@ -31,8 +32,8 @@ public:
     struct Input {
         // The visible projects, newest last edit first; their order settles ties.
         std::vector<Project> projects;
-        // The chats with content, newest update first.
-        std::vector<duzudevi::ChatThread> chats;
+        // The chats with content, newest update first; their records outlive the build.
+        std::vector<duzudevi::ListedChat> chats;
         QSet<QString> collapsedKeys;
         QSet<QString> showingAllKeys;
         ThreadListFilter filter = ThreadListFilter::all;

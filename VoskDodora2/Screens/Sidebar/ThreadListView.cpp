@@ -133,15 +133,15 @@ void ThreadListView::rebuild()
     // Headers that go out of view still point at their projects until they are released.
     const ProjectModels previousProjects = std::exchange(
         m_visibleProjects, SidebarLists::visibleProjects(m_projects.projects(), m_state.projectIDsBeforeAdding()));
-    m_listedChats = duzudevi::ChatStore::shared().threadsWithContent();
+    // Read and dropped within this call: the store does not change meanwhile.
+    std::vector<duzudevi::ListedChat> listedChats = duzudevi::ChatStore::shared().listedChatsWithContent();
     m_collapsedKeys = CollapsedThreadGroups::decode(m_settings.collapsedGroupKeys());
-    m_chatCounts.clear();
-    for (const duzudevi::ChatThread& chat : m_listedChats)
-        ++m_chatCounts[chat.projectID.value_or(ThreadListEntry::Group::noProjectKey)];
+    m_chatCounts = SidebarLists::chatCountsByGroup(listedChats);
+    m_listsLooseChats = SidebarLists::listsLooseChats(listedChats);
 
     ThreadListEntries::Input input;
     input.projects = SidebarLists::entryProjects(m_visibleProjects);
-    input.chats = m_listedChats;
+    input.chats = std::move(listedChats);
     input.collapsedKeys = m_collapsedKeys;
     input.showingAllKeys = m_state.groupsShowingAll();
     input.filter = m_state.threadsFilter();

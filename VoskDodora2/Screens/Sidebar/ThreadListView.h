@@ -60,7 +60,8 @@ public:
 
     const std::vector<ThreadListEntry>& entries() const { return m_entries; }
     const ProjectModels& visibleProjects() const { return m_visibleProjects; }
-    const std::vector<duzudevi::ChatThread>& listedChats() const { return m_listedChats; }
+    // Some listed chat is outside every project.
+    bool listsLooseChats() const { return m_listsLooseChats; }
 
     // The room above the first row and the greeting's cover distance; a new
     // room keeps the list at its top until the person first scrolls it.
@@ -135,9 +136,9 @@ private:
 
     std::vector<ThreadListEntry> m_entries;
     ProjectModels m_visibleProjects;
-    std::vector<duzudevi::ChatThread> m_listedChats;
     QSet<QString> m_collapsedKeys;
     QHash<QString, int> m_chatCounts;
+    bool m_listsLooseChats = false;
     int m_entryBuildCount = 0;
 
     ThreadListLayout m_layout;
