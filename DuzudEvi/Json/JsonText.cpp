@@ -151,14 +151,22 @@ void appendBreak(TextBuffer& out, bool pretty, int depth)
 struct InPlace {
     const TextsInPlace* texts = nullptr;
     const ValuesInPlace* values = nullptr;
+    const StringsInPlace* strings = nullptr;
 };
 
 // Appends the value exactly as nlohmann's dump writes it, compact or pretty,
 // nested depth levels deep, without building the whole text a second time;
 // a value found in the texts in place is written as its text there, one
-// found in the values in place as the value it stands for.
+// found in the values in place as the value it stands for, one found in the
+// strings in place as its string.
 void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const InPlace& inPlace = {})
 {
+    if (inPlace.strings) {
+        if (const auto kept = inPlace.strings->find(&value); kept != inPlace.strings->end()) {
+            appendString(out, kept->second);
+            return;
+        }
+    }
     if (inPlace.texts) {
         if (const auto kept = inPlace.texts->find(&value); kept != inPlace.texts->end()) {
             out += kept->second;
@@ -339,10 +347,10 @@ QByteArray compact(const Json& value)
     return text.take();
 }
 
-QByteArray compact(const Json& value, const ValuesInPlace& values)
+QByteArray compact(const Json& value, const ValuesInPlace& values, const StringsInPlace& strings)
 {
     TextBuffer text;
-    appendValue(text, value, false, 0, InPlace{nullptr, &values});
+    appendValue(text, value, false, 0, InPlace{nullptr, &values, &strings});
     return text.take();
 }
 

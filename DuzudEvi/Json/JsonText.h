@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace duzudevi::JsonText {
 
@@ -54,9 +55,14 @@ QByteArray compact(const Json& value);
 // being copied into the tree.
 using ValuesInPlace = std::map<const Json*, const Json*>;
 
+// Values of a tree, by address, and the UTF-8 each is written as instead,
+// as a JSON string: a long text kept elsewhere takes its place in the text
+// without being copied into the tree.
+using StringsInPlace = std::map<const Json*, std::string_view>;
+
 // As compact(value), except that each value of the tree found in values is
-// written as the value it stands for.
-QByteArray compact(const Json& value, const ValuesInPlace& values);
+// written as the value it stands for, and each found in strings as its string.
+QByteArray compact(const Json& value, const ValuesInPlace& values, const StringsInPlace& strings = {});
 
 // Makes target an array whose elements stand in values for those of
 // elements, in their order.

@@ -61,6 +61,7 @@ public:
     }
 
     bool isEmpty() const { return m_size == 0; }
+    qsizetype size() const { return m_size; }
     QByteArrayView view() const { return QByteArrayView(m_text.constData(), m_size); }
     // Forgets the bytes and keeps the room they took.
     void clear() { m_size = 0; }

@@ -138,6 +138,22 @@ TEST(JsonText, CompactWritesValuesInPlace)
     EXPECT_EQ(placedValues.size(), 3u);
 }
 
+// A string in place is written as that string, escaped as nlohmann escapes
+// it, also inside a value in place; the tree's own value is never read.
+TEST(JsonText, CompactWritesStringsInPlace)
+{
+    const Json kept = Json::parse(R"({"text":"","n":1})");
+    const Json tree = Json::parse(R"({"content":[null],"other":"own"})");
+    const std::string text = "caf\xC3\xA9 \"q\"\n\x01\\";
+    const JsonText::ValuesInPlace values{{&tree["content"][0], &kept}};
+    const JsonText::StringsInPlace strings{{&kept["text"], text}, {&tree["other"], ""}};
+    Json expected = tree;
+    expected["content"][0] = kept;
+    expected["content"][0]["text"] = text;
+    expected["other"] = "";
+    EXPECT_EQ(JsonText::compact(tree, values, strings), JsonText::compact(expected));
+}
+
 // Accepts what nlohmann accepts and builds the same tree, number kinds
 // included; refuses the rest. Read in place, the bytes after the text
 // change nothing.
