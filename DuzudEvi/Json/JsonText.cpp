@@ -93,10 +93,13 @@ int firstByteToEscape(const char* bytes)
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
 // all text, is copied span by span, sixteen bytes tested at a time; nlohmann
-// writes the rest, each invalid byte as U+FFFD.
-void appendString(TextBuffer& out, std::string_view text)
+// writes the rest, each invalid byte as U+FFFD. Text known to be UTF-8 is
+// not checked again.
+enum class Utf8 { unchecked, checked };
+
+void appendString(TextBuffer& out, std::string_view text, Utf8 utf8 = Utf8::unchecked)
 {
-    if (!simdjson::validate_utf8(text.data(), text.size())) {
+    if (utf8 == Utf8::unchecked && !simdjson::validate_utf8(text.data(), text.size())) {
         out += QByteArray::fromStdString(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
         return;
     }
@@ -163,7 +166,7 @@ void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, con
 {
     if (inPlace.strings) {
         if (const auto kept = inPlace.strings->find(&value); kept != inPlace.strings->end()) {
-            appendString(out, kept->second);
+            appendString(out, kept->second, Utf8::checked);
             return;
         }
     }
@@ -349,7 +352,13 @@ QByteArray compact(const Json& value)
 
 QByteArray compact(const Json& value, const ValuesInPlace& values, const StringsInPlace& strings)
 {
+    // The strings in place are most of such a text: room for them saves
+    // moving it at every doubling.
+    qsizetype stringBytes = 0;
+    for (const auto& [place, string] : strings)
+        stringBytes += qsizetype(string.size());
     TextBuffer text;
+    text.reserve(stringBytes);
     appendValue(text, value, false, 0, InPlace{nullptr, &values, &strings});
     return text.take();
 }

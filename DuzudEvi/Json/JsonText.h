@@ -57,7 +57,8 @@ using ValuesInPlace = std::map<const Json*, const Json*>;
 
 // Values of a tree, by address, and the UTF-8 each is written as instead,
 // as a JSON string: a long text kept elsewhere takes its place in the text
-// without being copied into the tree.
+// without being copied into the tree. The caller has checked that it is
+// UTF-8, which is not checked again.
 using StringsInPlace = std::map<const Json*, std::string_view>;
 
 // As compact(value), except that each value of the tree found in values is

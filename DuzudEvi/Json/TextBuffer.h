@@ -60,6 +60,9 @@ public:
         m_size += count;
     }
 
+    // Room for at least this many bytes in all.
+    void reserve(qsizetype bytes) { makeRoom(bytes - m_size); }
+
     bool isEmpty() const { return m_size == 0; }
     qsizetype size() const { return m_size; }
     QByteArrayView view() const { return QByteArrayView(m_text.constData(), m_size); }
