@@ -312,6 +312,11 @@ Json parseInPlace(const QByteArray& text, int maxDepth)
     return parseText(text, maxDepth, spareCapacity(text));
 }
 
+Json parseInPlace(const TextBuffer& text, int maxDepth)
+{
+    return parseText(text.view(), maxDepth, text.roomAfter());
+}
+
 bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read, int maxDepth)
 {
     LentParser lent(maxDepth);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Json/Json.h"
+#include "Json/TextBuffer.h"
 
 #include <QByteArrayView>
 
@@ -35,6 +36,9 @@ inline constexpr qsizetype readAheadBytes = 64;
 // it is read where it lies rather than copied, which saves a large file's
 // worth of fresh memory.
 Json parseInPlace(const QByteArray& text, int maxDepth = defaultMaxDepth);
+// The same for a text buffer, read where it lies when it has room for
+// readAheadBytes after its text.
+Json parseInPlace(const TextBuffer& text, int maxDepth = defaultMaxDepth);
 
 // As parseInPlace(), for a text holding an array of many large values: each
 // element is built and handed to read in turn, and goes before the next is

@@ -17,10 +17,12 @@ constexpr qsizetype loggedArgumentPrefixLength = 200;
 constexpr std::array<std::string_view, 6> messageStartMembers{"id", "type", "role", "model", "stop_reason", "stop_sequence"};
 constexpr std::array<std::string_view, 2> messageDeltaMembers{"stop_reason", "stop_sequence"};
 
-std::optional<Json> argumentsObject(QByteArrayView argumentText)
+// Read where the arguments lie: they may be as long as the file a call writes.
+std::optional<Json> argumentsObject(TextBuffer& argumentText)
 {
+    argumentText.makeRoomAfter(JsonText::readAheadBytes);
     try {
-        Json value = JsonText::parse(argumentText);
+        Json value = JsonText::parseInPlace(argumentText);
         if (value.is_object())
             return value;
     } catch (const JsonDecodeError&) {
@@ -210,11 +212,11 @@ void AnthropicState::finishBlock(qint64 index)
     const auto argumentText = m_partialToolJSON.find(index);
     if (argumentText == m_partialToolJSON.end())
         return;
-    const TextBuffer text = std::move(argumentText->second);
+    TextBuffer text = std::move(argumentText->second);
     m_partialToolJSON.erase(argumentText);
     if (text.isEmpty())
         return;
-    if (std::optional<Json> input = argumentsObject(text.view()))
+    if (std::optional<Json> input = argumentsObject(text))
         block->second["input"] = std::move(*input);
     else
         logUnreadableArguments(index, block->second, text.view());
