@@ -6,6 +6,7 @@
 #include "Json/TextBuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -90,6 +91,21 @@ int firstByteToEscape(const char* bytes)
     return firstMarkedByte((chunk < 0x20) | (chunk == '"') | (chunk == '\\'));
 }
 
+// The letter after the backslash of each byte nlohmann writes as a
+// two-character escape; none for the control characters it writes as
+// \u00XX, nor for bytes it leaves as they are.
+constexpr std::array<char, 0x80> shortEscapeLetters = [] {
+    std::array<char, 0x80> letters{};
+    letters['"'] = '"';
+    letters['\\'] = '\\';
+    letters['\b'] = 'b';
+    letters['\f'] = 'f';
+    letters['\n'] = 'n';
+    letters['\r'] = 'r';
+    letters['\t'] = 't';
+    return letters;
+}();
+
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
 // all text, is copied span by span, sixteen bytes tested at a time; nlohmann
@@ -121,19 +137,12 @@ void appendString(TextBuffer& out, std::string_view text, Utf8 utf8 = Utf8::unch
         }
         out.append(text.data() + spanStart, qsizetype(position - spanStart));
         spanStart = ++position;
-        switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out += hexDigits[byte >> 4];
-            out += hexDigits[byte & 0xF];
-            break;
+        if (const char letter = shortEscapeLetters[byte]) {
+            const char escape[] = {'\\', letter};
+            out.append(escape, sizeof escape);
+        } else {
+            const char escape[] = {'\\', 'u', '0', '0', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+            out.append(escape, sizeof escape);
         }
     }
     out.append(text.data() + spanStart, qsizetype(text.size() - spanStart));
