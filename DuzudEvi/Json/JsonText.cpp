@@ -6,6 +6,7 @@
 #include "Json/TextBuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -90,13 +91,31 @@ int firstByteToEscape(const char* bytes)
     return firstMarkedByte((chunk < 0x20) | (chunk == '"') | (chunk == '\\'));
 }
 
+// The letter after the backslash of each byte nlohmann writes as a
+// two-character escape; none for the control characters it writes as
+// \u00XX, nor for bytes it leaves as they are.
+constexpr std::array<char, 0x80> shortEscapeLetters = [] {
+    std::array<char, 0x80> letters{};
+    letters['"'] = '"';
+    letters['\\'] = '\\';
+    letters['\b'] = 'b';
+    letters['\f'] = 'f';
+    letters['\n'] = 'n';
+    letters['\r'] = 'r';
+    letters['\t'] = 't';
+    return letters;
+}();
+
 // Appends text as a JSON string exactly as nlohmann writes it: only quote,
 // backslash and control characters escaped. Valid UTF-8, which is nearly
 // all text, is copied span by span, sixteen bytes tested at a time; nlohmann
-// writes the rest, each invalid byte as U+FFFD.
-void appendString(TextBuffer& out, std::string_view text)
+// writes the rest, each invalid byte as U+FFFD. Text known to be UTF-8 is
+// not checked again.
+enum class Utf8 { unchecked, checked };
+
+void appendString(TextBuffer& out, std::string_view text, Utf8 utf8 = Utf8::unchecked)
 {
-    if (!simdjson::validate_utf8(text.data(), text.size())) {
+    if (utf8 == Utf8::unchecked && !simdjson::validate_utf8(text.data(), text.size())) {
         out += QByteArray::fromStdString(Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace));
         return;
     }
@@ -118,19 +137,12 @@ void appendString(TextBuffer& out, std::string_view text)
         }
         out.append(text.data() + spanStart, qsizetype(position - spanStart));
         spanStart = ++position;
-        switch (byte) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out += hexDigits[byte >> 4];
-            out += hexDigits[byte & 0xF];
-            break;
+        if (const char letter = shortEscapeLetters[byte]) {
+            const char escape[] = {'\\', letter};
+            out.append(escape, sizeof escape);
+        } else {
+            const char escape[] = {'\\', 'u', '0', '0', hexDigits[byte >> 4], hexDigits[byte & 0xF]};
+            out.append(escape, sizeof escape);
         }
     }
     out.append(text.data() + spanStart, qsizetype(text.size() - spanStart));
@@ -151,14 +163,22 @@ void appendBreak(TextBuffer& out, bool pretty, int depth)
 struct InPlace {
     const TextsInPlace* texts = nullptr;
     const ValuesInPlace* values = nullptr;
+    const StringsInPlace* strings = nullptr;
 };
 
 // Appends the value exactly as nlohmann's dump writes it, compact or pretty,
 // nested depth levels deep, without building the whole text a second time;
 // a value found in the texts in place is written as its text there, one
-// found in the values in place as the value it stands for.
+// found in the values in place as the value it stands for, one found in the
+// strings in place as its string.
 void appendValue(TextBuffer& out, const Json& value, bool pretty, int depth, const InPlace& inPlace = {})
 {
+    if (inPlace.strings) {
+        if (const auto kept = inPlace.strings->find(&value); kept != inPlace.strings->end()) {
+            appendString(out, kept->second, Utf8::checked);
+            return;
+        }
+    }
     if (inPlace.texts) {
         if (const auto kept = inPlace.texts->find(&value); kept != inPlace.texts->end()) {
             out += kept->second;
@@ -301,6 +321,11 @@ Json parseInPlace(const QByteArray& text, int maxDepth)
     return parseText(text, maxDepth, spareCapacity(text));
 }
 
+Json parseInPlace(const TextBuffer& text, int maxDepth)
+{
+    return parseText(text.view(), maxDepth, text.roomAfter());
+}
+
 bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read, int maxDepth)
 {
     LentParser lent(maxDepth);
@@ -339,10 +364,16 @@ QByteArray compact(const Json& value)
     return text.take();
 }
 
-QByteArray compact(const Json& value, const ValuesInPlace& values)
+QByteArray compact(const Json& value, const ValuesInPlace& values, const StringsInPlace& strings)
 {
+    // The strings in place are most of such a text: room for them saves
+    // moving it at every doubling.
+    qsizetype stringBytes = 0;
+    for (const auto& [place, string] : strings)
+        stringBytes += qsizetype(string.size());
     TextBuffer text;
-    appendValue(text, value, false, 0, InPlace{nullptr, &values});
+    text.reserve(stringBytes);
+    appendValue(text, value, false, 0, InPlace{nullptr, &values, &strings});
     return text.take();
 }
 

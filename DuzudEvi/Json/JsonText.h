@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Json/Json.h"
+#include "Json/TextBuffer.h"
 
 #include <QByteArrayView>
 
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace duzudevi::JsonText {
 
@@ -34,6 +36,9 @@ inline constexpr qsizetype readAheadBytes = 64;
 // it is read where it lies rather than copied, which saves a large file's
 // worth of fresh memory.
 Json parseInPlace(const QByteArray& text, int maxDepth = defaultMaxDepth);
+// The same for a text buffer, read where it lies when it has room for
+// readAheadBytes after its text.
+Json parseInPlace(const TextBuffer& text, int maxDepth = defaultMaxDepth);
 
 // As parseInPlace(), for a text holding an array of many large values: each
 // element is built and handed to read in turn, and goes before the next is
@@ -54,9 +59,15 @@ QByteArray compact(const Json& value);
 // being copied into the tree.
 using ValuesInPlace = std::map<const Json*, const Json*>;
 
+// Values of a tree, by address, and the UTF-8 each is written as instead,
+// as a JSON string: a long text kept elsewhere takes its place in the text
+// without being copied into the tree. The caller has checked that it is
+// UTF-8, which is not checked again.
+using StringsInPlace = std::map<const Json*, std::string_view>;
+
 // As compact(value), except that each value of the tree found in values is
-// written as the value it stands for.
-QByteArray compact(const Json& value, const ValuesInPlace& values);
+// written as the value it stands for, and each found in strings as its string.
+QByteArray compact(const Json& value, const ValuesInPlace& values, const StringsInPlace& strings = {});
 
 // Makes target an array whose elements stand in values for those of
 // elements, in their order.

@@ -60,7 +60,15 @@ public:
         m_size += count;
     }
 
+    // Room for at least this many bytes in all.
+    void reserve(qsizetype bytes) { makeRoom(bytes - m_size); }
+    // Room for this many bytes after the text, not written: a reader that
+    // reads ahead of a text's end can then read it where it lies.
+    void makeRoomAfter(qsizetype bytes) { makeRoom(bytes); }
+    qsizetype roomAfter() const { return m_text.size() - m_size; }
+
     bool isEmpty() const { return m_size == 0; }
+    qsizetype size() const { return m_size; }
     QByteArrayView view() const { return QByteArrayView(m_text.constData(), m_size); }
     // Forgets the bytes and keeps the room they took.
     void clear() { m_size = 0; }

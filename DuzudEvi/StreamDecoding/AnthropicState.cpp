@@ -17,10 +17,12 @@ constexpr qsizetype loggedArgumentPrefixLength = 200;
 constexpr std::array<std::string_view, 6> messageStartMembers{"id", "type", "role", "model", "stop_reason", "stop_sequence"};
 constexpr std::array<std::string_view, 2> messageDeltaMembers{"stop_reason", "stop_sequence"};
 
-std::optional<Json> argumentsObject(QByteArrayView argumentText)
+// Read where the arguments lie: they may be as long as the file a call writes.
+std::optional<Json> argumentsObject(TextBuffer& argumentText)
 {
+    argumentText.makeRoomAfter(JsonText::readAheadBytes);
     try {
-        Json value = JsonText::parse(argumentText);
+        Json value = JsonText::parseInPlace(argumentText);
         if (value.is_object())
             return value;
     } catch (const JsonDecodeError&) {
@@ -61,23 +63,26 @@ AnthropicState::AnthropicState()
 
 void AnthropicState::applyMessageStart(const StreamEventValue& message)
 {
-    m_lastPieceText = PieceTarget();
+    m_lastPieceTarget = PieceTarget();
     message.copyMembers(m_root, messageStartMembers);
     if (const std::optional<StreamEventValue> usage = message.object("usage"))
         usage->copyNonNullMembers(m_usage);
     if (const std::optional<StreamEventValue> content = message.array("content")) {
         const std::vector<StreamEventValue> blocks = content->elements();
         for (size_t position = 0; position < blocks.size(); ++position) {
-            if (blocks[position].isObject())
+            if (blocks[position].isObject()) {
                 m_blocks[qint64(position)] = blocks[position].toJson();
+                forgetLiveSpans(qint64(position));
+            }
         }
     }
 }
 
 void AnthropicState::startBlock(const StreamEventValue& block, qint64 index)
 {
-    m_lastPieceText = PieceTarget();
+    m_lastPieceTarget = PieceTarget();
     m_blocks[index] = block.toJson();
+    forgetLiveSpans(index);
     if (block.stringOrEmpty("type") == "tool_use") {
         m_partialToolJSON[index].clear();
         m_toolStreams[index] = ToolStream::named(StreamJson::toQString(block.stringOrEmpty("name")));
@@ -90,17 +95,22 @@ AnthropicState::Delta AnthropicState::applyDelta(const StreamEventValue& delta, 
         delta.members<5>({"type", "text", "thinking", "signature", "partial_json"});
     const std::string_view type = StreamEventValue::textOf(typeMember);
     if (type == "input_json_delta")
-        return applyPiece(index, PieceKind::toolArguments, StreamEventValue::textOf(argumentMember));
+        return addPiece(index, PieceKind::toolArguments, StreamEventValue::textOf(argumentMember), Utf8::unchecked);
     if (type == "text_delta")
-        return applyPiece(index, PieceKind::text, StreamEventValue::textOf(textMember));
+        return addPiece(index, PieceKind::text, StreamEventValue::textOf(textMember), Utf8::unchecked);
     if (type == "thinking_delta")
-        return applyPiece(index, PieceKind::thinking, StreamEventValue::textOf(thinkingMember));
+        return addPiece(index, PieceKind::thinking, StreamEventValue::textOf(thinkingMember), Utf8::unchecked);
     if (type == "signature_delta")
-        return applyPiece(index, PieceKind::signature, StreamEventValue::textOf(signatureMember));
+        return addPiece(index, PieceKind::signature, StreamEventValue::textOf(signatureMember), Utf8::unchecked);
     return {};
 }
 
 AnthropicState::Delta AnthropicState::applyPiece(qint64 index, PieceKind kind, std::string_view piece)
+{
+    return addPiece(index, kind, piece, Utf8::checked);
+}
+
+AnthropicState::Delta AnthropicState::addPiece(qint64 index, PieceKind kind, std::string_view piece, Utf8 utf8)
 {
     if (kind == PieceKind::toolArguments) {
         TextBuffer& argumentText = m_partialToolJSON[index];
@@ -112,36 +122,87 @@ AnthropicState::Delta AnthropicState::applyPiece(qint64 index, PieceKind kind, s
         return {std::nullopt, true};
     }
 
-    pieceText(index, kind).append(piece);
-    switch (kind) {
-    case PieceKind::text:
-        return {ProviderTextDelta::response(piece)};
-    case PieceKind::thinking:
-        return {ProviderTextDelta::thinking(piece)};
-    case PieceKind::signature:
-    case PieceKind::toolArguments:
-        break;
+    if (kind == PieceKind::signature) {
+        ownText(pieceTarget(index, kind)).append(piece);
+        return {};
     }
-    return {};
+    addLivePiece(index, kind, piece, utf8);
+    if (piece.empty())
+        return {};
+    return {kind == PieceKind::thinking ? AgentStreamUpdateKind::thinking : AgentStreamUpdateKind::response};
 }
 
-std::string& AnthropicState::pieceText(qint64 index, PieceKind kind)
+void AnthropicState::addLivePiece(qint64 index, PieceKind kind, std::string_view piece, Utf8 utf8)
 {
-    if (m_lastPieceText.text && m_lastPieceText.index == index && m_lastPieceText.kind == kind)
-        return *m_lastPieceText.text;
+    PieceTarget& target = pieceTarget(index, kind);
+    StreamedText& live = liveText(kind);
+    const qsizetype keptEnd = live.keptUtf8().size();
+    const bool isKept = utf8 == Utf8::checked ? (live.appendCheckedUtf8(piece), true) : live.append(piece);
+    if (target.span && isKept && target.span->start + target.span->size == keptEnd) {
+        target.span->size += qsizetype(piece.size());
+        return;
+    }
+    ownText(target).append(piece);
+}
+
+StreamedText& AnthropicState::liveText(PieceKind kind)
+{
+    return kind == PieceKind::thinking ? m_thinkingText : m_visibleText;
+}
+
+const StreamedText& AnthropicState::liveText(PieceKind kind) const
+{
+    return kind == PieceKind::thinking ? m_thinkingText : m_visibleText;
+}
+
+std::string& AnthropicState::blockText(qint64 index, PieceKind kind)
+{
     Json& block = m_blocks[index];
     if (!block.is_object())
         block = Json::object();
     if (kind == PieceKind::text && !block.contains("type"))
         block["type"] = "text";
-    std::string& text = StreamJson::stringMember(block, pieceKey(kind));
-    m_lastPieceText = PieceTarget(index, kind, &text);
-    return text;
+    return StreamJson::stringMember(block, pieceKey(kind));
+}
+
+AnthropicState::PieceTarget& AnthropicState::pieceTarget(qint64 index, PieceKind kind)
+{
+    if (m_lastPieceTarget.isFor(index, kind))
+        return m_lastPieceTarget;
+    std::string& text = blockText(index, kind);
+    LiveSpan* span = nullptr;
+    if (kind != PieceKind::signature) {
+        const PieceKey key(index, kind);
+        if (const auto found = m_liveSpans.find(key); found != m_liveSpans.end())
+            span = &found->second;
+        else if (text.empty())
+            span = &m_liveSpans.emplace(key, LiveSpan{liveText(kind).keptUtf8().size(), 0}).first->second;
+    }
+    m_lastPieceTarget = PieceTarget(index, kind, span, span ? nullptr : &text);
+    return m_lastPieceTarget;
+}
+
+std::string& AnthropicState::ownText(PieceTarget& target)
+{
+    if (!target.span)
+        return *target.text;
+    const QByteArrayView kept = liveText(target.kind).keptUtf8().sliced(target.span->start, target.span->size);
+    m_liveSpans.erase(PieceKey(target.index, target.kind));
+    target.span = nullptr;
+    target.text = &blockText(target.index, target.kind);
+    target.text->assign(kept.data(), size_t(kept.size()));
+    return *target.text;
+}
+
+void AnthropicState::forgetLiveSpans(qint64 index)
+{
+    m_liveSpans.erase(PieceKey(index, PieceKind::text));
+    m_liveSpans.erase(PieceKey(index, PieceKind::thinking));
 }
 
 void AnthropicState::finishBlock(qint64 index)
 {
-    m_lastPieceText = PieceTarget();
+    m_lastPieceTarget = PieceTarget();
     if (const auto stream = m_toolStreams.find(index); stream != m_toolStreams.end())
         stream->second.isComplete = true;
 
@@ -151,11 +212,11 @@ void AnthropicState::finishBlock(qint64 index)
     const auto argumentText = m_partialToolJSON.find(index);
     if (argumentText == m_partialToolJSON.end())
         return;
-    const TextBuffer text = std::move(argumentText->second);
+    TextBuffer text = std::move(argumentText->second);
     m_partialToolJSON.erase(argumentText);
     if (text.isEmpty())
         return;
-    if (std::optional<Json> input = argumentsObject(text.view()))
+    if (std::optional<Json> input = argumentsObject(text))
         block->second["input"] = std::move(*input);
     else
         logUnreadableArguments(index, block->second, text.view());
@@ -177,18 +238,32 @@ std::optional<AgentToolStreamProgress> AnthropicState::toolProgress(qint64 index
     return stream->second.progress(index);
 }
 
+bool AnthropicState::writeToolProgress(qint64 index, std::optional<AgentToolStreamProgress>& progress) const
+{
+    const auto stream = m_toolStreams.find(index);
+    if (stream == m_toolStreams.end())
+        return false;
+    stream->second.writeProgress(index, progress);
+    return true;
+}
+
 QByteArray AnthropicState::assembledMessage() const
 {
     if (m_blocks.empty() && !m_root.contains("id"))
         throw ProviderStreamError::incompleteResponse();
-    // The blocks hold every streamed text: each is written where it is kept
-    // rather than copied into the message.
+    // The blocks and the live texts hold every streamed text: each is
+    // written where it is kept rather than copied into the message.
     Json message = m_root;
     if (!m_usage.empty())
         message["usage"] = m_usage;
     JsonText::ValuesInPlace blocks;
     JsonText::placeElements(message["content"], m_blocks, blocks);
-    return JsonText::compact(message, blocks);
+    JsonText::StringsInPlace texts;
+    for (const auto& [key, span] : m_liveSpans) {
+        const QByteArrayView text = liveText(key.second).keptUtf8().sliced(span.start, span.size);
+        texts.emplace(&m_blocks.at(key.first).at(pieceKey(key.second)), std::string_view(text.data(), size_t(text.size())));
+    }
+    return JsonText::compact(message, blocks, texts);
 }
 
 } // namespace duzudevi

@@ -84,7 +84,7 @@ bool ProviderStreamAccumulator::consumeDeltaEvent(QByteArrayView text, Kinds& ki
     switch (m_format) {
     case AIProviderRequestFormat::anthropicMessages:
         if (const std::optional<AnthropicBlockDelta> delta = AnthropicBlockDelta::read(json, m_decodingSpace, m_repeatedBlockDelta)) {
-            addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), Reader::plain, kinds);
+            addBlockDelta(delta->index, m_anthropic.applyPiece(delta->index, delta->kind, delta->piece), kinds);
             return true;
         }
         break;
@@ -115,7 +115,7 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeAnthropic(con
     Kinds kinds;
     if (type == "content_block_delta") {
         if (const std::optional<StreamEventValue> delta = StreamEventValue::objectOf(deltaMember); index && delta)
-            addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index), Reader::full, kinds);
+            addBlockDelta(*index, m_anthropic.applyDelta(*delta, *index), kinds);
     } else if (type == "message_start") {
         if (const std::optional<StreamEventValue> message = event.object("message"))
             m_anthropic.applyMessageStart(*message);
@@ -162,12 +162,12 @@ ProviderStreamAccumulator::Kinds ProviderStreamAccumulator::consumeResponses(con
     return kinds;
 }
 
-void ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change, Reader reader, Kinds& kinds)
+void ProviderStreamAccumulator::addBlockDelta(qint64 index, const AnthropicState::Delta& change, Kinds& kinds)
 {
-    if (change.text)
-        addText(*change.text, false, reader, kinds);
-    else if (change.isToolArgumentPiece)
-        setToolProgress(m_anthropic.toolProgress(index), kinds);
+    if (change.changedText)
+        kinds.push_back(*change.changedText);
+    else if (change.isToolArgumentPiece && m_anthropic.writeToolProgress(index, m_toolProgress))
+        kinds.push_back(AgentStreamUpdateKind::tool);
 }
 
 void ProviderStreamAccumulator::addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader, Kinds& kinds)
@@ -204,7 +204,15 @@ void ProviderStreamAccumulator::addText(const ProviderTextDelta& delta, bool sta
 
 qsizetype ProviderStreamAccumulator::textSize(AgentStreamUpdateKind kind) const
 {
-    return (kind == AgentStreamUpdateKind::thinking ? m_thinkingText : m_visibleText).size();
+    return liveText(kind).size();
+}
+
+const StreamedText& ProviderStreamAccumulator::liveText(AgentStreamUpdateKind kind) const
+{
+    const bool isThinking = kind == AgentStreamUpdateKind::thinking;
+    if (m_format == AIProviderRequestFormat::anthropicMessages)
+        return isThinking ? m_anthropic.thinkingText() : m_anthropic.visibleText();
+    return isThinking ? m_thinkingText : m_visibleText;
 }
 
 void ProviderStreamAccumulator::setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds)

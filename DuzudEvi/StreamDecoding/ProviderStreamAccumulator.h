@@ -50,9 +50,9 @@ public:
 
     AIProviderRequestFormat format() const { return m_format; }
     // All reasoning text streamed so far.
-    const QString& thinkingText() const { return m_thinkingText.text(); }
+    const QString& thinkingText() const { return liveText(AgentStreamUpdateKind::thinking).text(); }
     // All reply text streamed so far.
-    const QString& visibleText() const { return m_visibleText.text(); }
+    const QString& visibleText() const { return liveText(AgentStreamUpdateKind::response).text(); }
     // The length of the thinking or the reply text, which costs no conversion.
     qsizetype textSize(AgentStreamUpdateKind kind) const;
     // The provider said the response is over.
@@ -70,7 +70,7 @@ private:
     // again as they are added.
     enum class Reader { plain, full };
 
-    void addBlockDelta(qint64 index, const AnthropicState::Delta& change, Reader reader, Kinds& kinds);
+    void addBlockDelta(qint64 index, const AnthropicState::Delta& change, Kinds& kinds);
     void addTextDeltas(const OpenAIState::TextDeltas& deltas, Reader reader, Kinds& kinds);
     void addResponsesOutcome(OpenAIResponsesState::Outcome outcome, Reader reader, Kinds& kinds);
     Kinds consumeChatCompletions(const StreamEventValue& chunk);
@@ -79,11 +79,15 @@ private:
     // Appends a streamed piece to its text, separated from earlier text when it starts a new section.
     void addText(const ProviderTextDelta& delta, bool startsNewSection, Reader reader, Kinds& kinds);
     void setToolProgress(std::optional<AgentToolStreamProgress> progress, Kinds& kinds);
+    // The live text of a kind: a Messages stream's are its state's, which
+    // keeps each block's text there.
+    const StreamedText& liveText(AgentStreamUpdateKind kind) const;
 
     AIProviderRequestFormat m_format;
     AnthropicState m_anthropic;
     OpenAIState m_openAI;
     OpenAIResponsesState m_responses;
+    // The live texts of the other formats.
     StreamedText m_thinkingText;
     StreamedText m_visibleText;
     PlainJsonCursor::DecodingSpace m_decodingSpace;

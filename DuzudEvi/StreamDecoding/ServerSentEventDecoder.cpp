@@ -76,7 +76,7 @@ std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEve
     // One object returned on every path, built where the caller keeps it: an
     // event copied out right after it was stored stalls the processor.
     std::optional<EventView> event = nextCompleteEvent();
-    if (!event && qsizetype(m_unfinishedEvent.size()) > m_limits.maximumEventBytes)
+    if (!event && m_unfinishedEvent.size() > m_limits.maximumEventBytes)
         throw ProviderStreamError::tooLarge();
     return event;
 }
@@ -93,7 +93,7 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::finish()
 {
     std::vector<Event> events = drainEvents();
     // What is left needs no blank line after it; a line end it stops at ends its last line.
-    if (!m_unfinishedEvent.empty() && readBlock(viewOf(m_unfinishedEvent)))
+    if (!m_unfinishedEvent.isEmpty() && readBlock(m_unfinishedEvent.view()))
         events.push_back(copied(*currentEvent()));
     m_unfinishedEvent.clear();
     m_isUnfinishedEventHandedOut = false;
@@ -125,14 +125,14 @@ inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::
         const qsizetype start = m_chunkPosition;
         m_chunkPosition = boundary->end;
         QByteArrayView block;
-        if (m_unfinishedEvent.empty()) {
+        if (m_unfinishedEvent.isEmpty()) {
             block = m_chunk.sliced(start, boundary->end - boundary->length - start);
         } else {
-            m_unfinishedEvent.append(m_chunk.data() + start, size_t(boundary->end - start));
-            block = QByteArrayView(m_unfinishedEvent.data(), qsizetype(m_unfinishedEvent.size()) - boundary->length);
+            m_unfinishedEvent.append(m_chunk.data() + start, boundary->end - start);
+            block = m_unfinishedEvent.view().chopped(boundary->length);
         }
         const bool hasData = readBlock(block);
-        if (!m_unfinishedEvent.empty()) {
+        if (!m_unfinishedEvent.isEmpty()) {
             if (hasData) {
                 m_isUnfinishedEventHandedOut = true;
                 return currentEvent();
@@ -143,7 +143,7 @@ inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::
             return currentEvent();
     }
     // The chunk is read: what it holds of the unfinished event is copied before the caller's bytes go.
-    m_unfinishedEvent.append(m_chunk.data() + m_chunkPosition, size_t(m_chunk.size() - m_chunkPosition));
+    m_unfinishedEvent.append(m_chunk.data() + m_chunkPosition, m_chunk.size() - m_chunkPosition);
     m_chunkPosition = m_chunk.size();
     return std::nullopt;
 }
@@ -179,7 +179,7 @@ inline void ServerSentEventDecoder::noteLineBreak(qsizetype position)
         m_isLineSearchNeeded = true;
         return;
     }
-    m_notedLineEnds[size_t(m_notedLineEndsUsed++)] = qsizetype(m_unfinishedEvent.size()) + position - m_chunkPosition;
+    m_notedLineEnds[size_t(m_notedLineEndsUsed++)] = m_unfinishedEvent.size() + position - m_chunkPosition;
 }
 
 inline char ServerSentEventDecoder::eventByteBefore(qsizetype position, qsizetype distance) const
@@ -188,8 +188,8 @@ inline char ServerSentEventDecoder::eventByteBefore(qsizetype position, qsizetyp
     if (place >= m_chunkPosition)
         return m_chunk[place];
     // Before the chunk: only an event that started in an earlier one has bytes there.
-    const qsizetype keptPlace = qsizetype(m_unfinishedEvent.size()) + place;
-    return m_chunkPosition == 0 && keptPlace >= 0 ? m_unfinishedEvent[size_t(keptPlace)] : '\0';
+    const qsizetype keptPlace = m_unfinishedEvent.size() + place;
+    return m_chunkPosition == 0 && keptPlace >= 0 ? m_unfinishedEvent.view()[keptPlace] : '\0';
 }
 
 inline bool ServerSentEventDecoder::readBlock(QByteArrayView block)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StreamDecoding/LineBreakScanner.h"
+#include "Json/TextBuffer.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -113,7 +114,9 @@ private:
     // or in an earlier chunk when m_unfinishedEvent holds its first bytes.
     QByteArrayView m_chunk;
     qsizetype m_chunkPosition = 0;
-    std::string m_unfinishedEvent;
+    // Appended to for most events when chunks are small: a string's append
+    // cost more than the copy.
+    TextBuffer m_unfinishedEvent;
     // The line breaks of the chunk not yet passed.
     LineBreakScanner m_lineBreaks;
     // The event handed out last lies in m_unfinishedEvent, dropped on the next call.

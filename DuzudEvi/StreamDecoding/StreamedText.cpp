@@ -70,24 +70,34 @@ qsizetype utf16Length(std::string_view utf8)
 
 } // namespace
 
-void StreamedText::append(std::string_view utf8)
+bool StreamedText::append(std::string_view utf8)
 {
     const QByteArrayView bytes(utf8.data(), qsizetype(utf8.size()));
     if (bytes.isValidUtf8()) {
         appendCheckedUtf8(utf8);
-        return;
+        return true;
     }
     // A piece that is not UTF-8 is converted on its own, as it always was,
     // so its replacement characters never depend on the pieces around it.
     convertPendingPieces();
     m_text.append(QString::fromUtf8(bytes));
     m_size = m_text.size();
+    return false;
 }
 
 void StreamedText::appendCheckedUtf8(std::string_view utf8)
 {
-    m_pendingUtf8.append(utf8.data(), qsizetype(utf8.size()));
-    m_size += utf16Length(utf8);
+    m_utf8.append(utf8.data(), qsizetype(utf8.size()));
+}
+
+qsizetype StreamedText::size() const
+{
+    const QByteArrayView utf8 = m_utf8.view();
+    if (m_countedBytes < utf8.size()) {
+        m_size += utf16Length(std::string_view(utf8.data() + m_countedBytes, size_t(utf8.size() - m_countedBytes)));
+        m_countedBytes = utf8.size();
+    }
+    return m_size;
 }
 
 const QString& StreamedText::text() const
@@ -98,10 +108,18 @@ const QString& StreamedText::text() const
 
 void StreamedText::convertPendingPieces() const
 {
-    if (m_pendingUtf8.isEmpty())
+    const QByteArrayView utf8 = m_utf8.view();
+    if (m_convertedBytes >= utf8.size())
         return;
-    m_text.append(QString::fromUtf8(m_pendingUtf8.view()));
-    m_pendingUtf8.clear();
+    m_text.append(QString::fromUtf8(utf8.sliced(m_convertedBytes)));
+    m_size = m_text.size();
+    if (m_keeping == Utf8Keeping::always) {
+        m_convertedBytes = utf8.size();
+        m_countedBytes = utf8.size();
+    } else {
+        m_utf8.clear();
+        m_countedBytes = 0;
+    }
 }
 
 } // namespace duzudevi

@@ -4,6 +4,24 @@
 
 namespace duzudevi {
 
+namespace {
+
+void copyUnlessShared(QString& target, const QString& source)
+{
+    if (!target.isSharedWith(source))
+        target = source;
+}
+
+void copyUnlessShared(std::optional<QString>& target, const std::optional<QString>& source)
+{
+    if (target && source)
+        copyUnlessShared(*target, *source);
+    else
+        target = source;
+}
+
+} // namespace
+
 void ToolStream::addArgumentPiece(std::string_view piece, std::string_view argumentText)
 {
     bytes += qint64(piece.size());
@@ -18,6 +36,20 @@ void ToolStream::addArgumentPiece(std::string_view piece, std::string_view argum
 AgentToolStreamProgress ToolStream::progress(qint64 blockIndex) const
 {
     return AgentToolStreamProgress{blockIndex, name, filePath, pattern, bytes, isComplete};
+}
+
+void ToolStream::writeProgress(qint64 blockIndex, std::optional<AgentToolStreamProgress>& progress) const
+{
+    if (!progress) {
+        progress = this->progress(blockIndex);
+        return;
+    }
+    progress->blockIndex = blockIndex;
+    copyUnlessShared(progress->toolName, name);
+    copyUnlessShared(progress->filePath, filePath);
+    copyUnlessShared(progress->pattern, pattern);
+    progress->bytes = bytes;
+    progress->isComplete = isComplete;
 }
 
 } // namespace duzudevi

@@ -32,6 +32,10 @@ struct ToolStream {
     void addArgumentPiece(std::string_view piece, std::string_view argumentText);
 
     AgentToolStreamProgress progress(qint64 blockIndex) const;
+    // The same written over the progress kept from before, whose texts are
+    // copied only where they changed: most pieces change only the byte
+    // count, and copying the texts for each cost more than reading the piece.
+    void writeProgress(qint64 blockIndex, std::optional<AgentToolStreamProgress>& progress) const;
 
     bool operator==(const ToolStream&) const = default;
 };

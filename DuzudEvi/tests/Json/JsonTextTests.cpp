@@ -2,6 +2,7 @@
 #include "Json/JsonText.h"
 #include "Json/StreamEventParser.h"
 #include "Json/StreamEventValue.h"
+#include "Json/TextBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,22 @@ TEST(JsonText, CompactWritesValuesInPlace)
     EXPECT_EQ(placedValues.size(), 3u);
 }
 
+// A string in place is written as that string, escaped as nlohmann escapes
+// it, also inside a value in place; the tree's own value is never read.
+TEST(JsonText, CompactWritesStringsInPlace)
+{
+    const Json kept = Json::parse(R"({"text":"","n":1})");
+    const Json tree = Json::parse(R"({"content":[null],"other":"own"})");
+    const std::string text = "caf\xC3\xA9 \"q\"\n\x01\\";
+    const JsonText::ValuesInPlace values{{&tree["content"][0], &kept}};
+    const JsonText::StringsInPlace strings{{&kept["text"], text}, {&tree["other"], ""}};
+    Json expected = tree;
+    expected["content"][0] = kept;
+    expected["content"][0]["text"] = text;
+    expected["other"] = "";
+    EXPECT_EQ(JsonText::compact(tree, values, strings), JsonText::compact(expected));
+}
+
 // Accepts what nlohmann accepts and builds the same tree, number kinds
 // included; refuses the rest. Read in place, the bytes after the text
 // change nothing.
@@ -156,15 +173,24 @@ TEST(JsonText, ReadsEveryTextAsNlohmannDoes)
         const std::optional<Json> expected = nlohmannReading(text);
         const QByteArray roomy = withSpareRoom(text);
         ASSERT_GE(roomy.capacity() - roomy.size(), JsonText::readAheadBytes);
+        // The room after a buffer's text holds what was written there before.
+        TextBuffer buffer;
+        buffer.append(2 * JsonText::readAheadBytes, '[');
+        buffer.clear();
+        buffer.append(text.data(), qsizetype(text.size()));
+        buffer.makeRoomAfter(JsonText::readAheadBytes);
+        ASSERT_GE(buffer.roomAfter(), JsonText::readAheadBytes);
         if (!expected) {
             EXPECT_THROW(JsonText::parse(QByteArrayView(text.data(), qsizetype(text.size()))), JsonDecodeError);
             EXPECT_THROW(JsonText::parseInPlace(roomy), JsonDecodeError);
+            EXPECT_THROW(JsonText::parseInPlace(buffer), JsonDecodeError);
             continue;
         }
         const Json value = JsonText::parse(QByteArrayView(text.data(), qsizetype(text.size())));
         EXPECT_EQ(value, *expected);
         EXPECT_EQ(value.dump(), expected->dump());
         EXPECT_EQ(JsonText::parseInPlace(roomy).dump(), expected->dump());
+        EXPECT_EQ(JsonText::parseInPlace(buffer).dump(), expected->dump());
         // Zero is zero; only nlohmann keeps that "-0" was written with a sign, as a signed integer.
         if (text != "-0") {
             EXPECT_EQ(value.type(), expected->type());

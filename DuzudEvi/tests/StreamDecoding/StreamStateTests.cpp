@@ -288,6 +288,68 @@ TEST(StreamStates, AnthropicPiecesGoToTheirOwnBlock)
     EXPECT_EQ(contentOf(moved), json(R"([{"type":"text","text":"New start."},{"signature":"sig"}])"));
 }
 
+// A block's text lies in the live text of its kind while its pieces follow
+// one another there. Pieces of two blocks of one kind taking turns, a block
+// started again at its index, text a block started with, and a copy each
+// still give every block its own text and the live texts every piece in order.
+TEST(StreamStates, AnthropicBlocksAndLiveTextsAgreeWhereverPiecesGo)
+{
+    using PieceKind = AnthropicState::PieceKind;
+    const auto contentOf = [](const AnthropicState& state) { return JsonText::parse(state.assembledMessage())["content"]; };
+    AnthropicState state;
+    state.applyPiece(0, PieceKind::text, "a");
+    state.applyPiece(1, PieceKind::text, "b");
+    state.applyPiece(0, PieceKind::text, "c");
+    state.applyPiece(1, PieceKind::text, "d");
+    state.applyPiece(2, PieceKind::thinking, "t");
+    state.applyPiece(0, PieceKind::text, "e");
+    state.applyPiece(2, PieceKind::thinking, "u");
+    state.startBlock(StreamEventParser::parse(R"({"type":"text","text":""})"), 1);
+    state.applyPiece(1, PieceKind::text, "f");
+    state.startBlock(StreamEventParser::parse(R"({"type":"thinking","thinking":"Had "})"), 3);
+    state.applyPiece(3, PieceKind::thinking, "v");
+    state.applyPiece(4, PieceKind::text, "");
+    AnthropicState copy = state;
+    state.applyPiece(1, PieceKind::text, "g");
+    copy.applyPiece(1, PieceKind::text, "h");
+    copy.applyPiece(3, PieceKind::thinking, "w");
+
+    EXPECT_EQ(state.visibleText().text(), QStringLiteral("abcdefg"));
+    EXPECT_EQ(state.thinkingText().text(), QStringLiteral("tuv"));
+    EXPECT_EQ(contentOf(state), json(R"([{"type":"text","text":"ace"},{"type":"text","text":"fg"},{"thinking":"tu"},
+                                         {"type":"thinking","thinking":"Had v"},{"type":"text","text":""}])"));
+    EXPECT_EQ(copy.visibleText().text(), QStringLiteral("abcdefh"));
+    EXPECT_EQ(copy.thinkingText().text(), QStringLiteral("tuvw"));
+    EXPECT_EQ(contentOf(copy), json(R"([{"type":"text","text":"ace"},{"type":"text","text":"fh"},{"thinking":"tu"},
+                                        {"type":"thinking","thinking":"Had vw"},{"type":"text","text":""}])"));
+}
+
+// Two tool calls taking turns: each update is the progress of the call its
+// piece went to, whatever the one before was.
+TEST(StreamStates, AnthropicToolCallsTakingTurnsEachReportTheirOwnProgress)
+{
+    const StreamOutcome outcome = runEvents(AIProviderRequestFormat::anthropicMessages, {
+        R"({"type":"message_start","message":{"id":"m1"}})",
+        R"({"type":"content_block_start","index":0,"content_block":{"type":"tool_use","id":"t0","name":"read_file","input":{}}})",
+        R"({"type":"content_block_start","index":1,"content_block":{"type":"tool_use","id":"t1","name":"grep","input":{}}})",
+        R"({"type":"content_block_delta","index":0,"delta":{"type":"input_json_delta","partial_json":"{\"file_path\":\"a.c\","}})",
+        R"({"type":"content_block_delta","index":1,"delta":{"type":"input_json_delta","partial_json":"{\"pattern\":\"x\"}"}})",
+        R"({"type":"content_block_delta","index":0,"delta":{"type":"input_json_delta","partial_json":"\"n\":1}"}})",
+        R"({"type":"content_block_delta","index":1,"delta":{"type":"input_json_delta","partial_json":""}})",
+        R"({"type":"content_block_stop","index":0})",
+        R"({"type":"content_block_stop","index":1})",
+        R"({"type":"message_stop"})",
+    });
+    EXPECT_EQ(outcome.failure, QString());
+    EXPECT_EQ(updatesOf(outcome), texts({"tool 0 read_file path=- pattern=- bytes=0", "tool 1 grep path=- pattern=- bytes=0",
+                                         "tool 0 read_file path=a.c pattern=- bytes=19",
+                                         "tool 1 grep path=- pattern=x bytes=15",
+                                         "tool 0 read_file path=a.c pattern=- bytes=25",
+                                         "tool 1 grep path=- pattern=x bytes=15",
+                                         "tool 0 read_file path=a.c pattern=- bytes=25 complete",
+                                         "tool 1 grep path=- pattern=x bytes=15 complete"}));
+}
+
 TEST(StreamStates, AnthropicPathsAreLookedForOnlyInTheFirstArgumentBytes)
 {
     const std::string filler(2100, 'x');

@@ -35,3 +35,34 @@ TEST(StreamedText, APieceThatIsNoUtf8IsConvertedOnItsOwn)
     EXPECT_EQ(text.text(), QString::fromUtf8("caf\xEF\xBF\xBD\xEF\xBF\xBD ok"));
     EXPECT_EQ(text.size(), text.text().size());
 }
+
+// Its length and text are right whenever they are asked for, between pieces
+// of either kind; a text that keeps its UTF-8 still has every piece that
+// was UTF-8 after it was read, and none that was not.
+TEST(StreamedText, SizeTextAndKeptBytesBetweenPiecesInBothKeepings)
+{
+    for (const auto keeping : {StreamedText::Utf8Keeping::untilConverted, StreamedText::Utf8Keeping::always}) {
+        const bool keepsAlways = keeping == StreamedText::Utf8Keeping::always;
+        SCOPED_TRACE(keepsAlways ? "always" : "until converted");
+        StreamedText text(keeping);
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_TRUE(text.append("ab"));
+        EXPECT_EQ(text.size(), 2);
+        EXPECT_EQ(text.text(), QStringLiteral("ab"));
+        text.appendCheckedUtf8("\xC3\xA9\xF0\x9F\x98\x80");
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(text.size(), 5);
+        EXPECT_FALSE(text.append("x\xFF"));
+        text.appendCheckedUtf8("");
+        EXPECT_TRUE(text.append("\xE2\x80\x94"));
+        const QString expected = QString::fromUtf8("ab\xC3\xA9\xF0\x9F\x98\x80x\xEF\xBF\xBD\xE2\x80\x94");
+        EXPECT_EQ(text.size(), expected.size());
+        EXPECT_EQ(text.text(), expected);
+        EXPECT_EQ(text.size(), expected.size());
+        EXPECT_EQ(text.keptUtf8(), keepsAlways ? QByteArrayView("ab\xC3\xA9\xF0\x9F\x98\x80\xE2\x80\x94") : QByteArrayView());
+    }
+    StreamedText invalidOnly;
+    EXPECT_FALSE(invalidOnly.append("\xC3"));
+    EXPECT_FALSE(invalidOnly.isEmpty());
+    EXPECT_EQ(invalidOnly.size(), 1);
+}
