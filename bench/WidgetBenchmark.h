@@ -1,9 +1,10 @@
 #pragma once
 
 // What the widget benchmarks share: one main that runs them inside a
-// QApplication (offscreen unless another platform is asked for), the
-// process's CPU clock, a stretch of the event loop, the wait for a widget's
-// paint and the probe of the GUI thread's longest stall.
+// QApplication (offscreen unless another platform is asked for) with the
+// app's setting for large allocations, the process's CPU clock, a stretch of
+// the event loop, the wait for a widget's paint and the probe of the GUI
+// thread's longest stall.
 
 #include "Foundation/LargeAllocations.h"
 
