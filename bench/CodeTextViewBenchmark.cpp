@@ -6,8 +6,8 @@
 //   over the text to the first paint of the code (coloured in C++);
 //   `ready_ms` the time until all of the text is in and coloured;
 //   `longestStall_ms` the GUI thread's longest stall meanwhile and
-//   `longestStallCpu_ms` the most CPU time it spent in one stall (on a
-//   loaded machine, the stall's own work).
+//   `longestStallCpu_ms` the most CPU time it spent between two of the
+//   probe's ticks (on a loaded machine, a stall's own work).
 // - `typeOneCharacter`: one character typed into (and, every other time,
 //   deleted from) a shown line, through the widget's document: the edit,
 //   the syntax document's update and the recolouring of the changed lines.

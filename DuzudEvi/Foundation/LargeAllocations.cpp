@@ -12,7 +12,9 @@ constexpr int ownMappingBytes = 4 * 1024 * 1024;
 
 void keepInOwnMappings()
 {
-    // A fixed bound also stops the library from moving it later.
+    // A fixed bound also stops the library from moving it later. Where it
+    // is refused (another allocator, as under a sanitizer), blocks are
+    // placed as before.
     ::mallopt(M_MMAP_THRESHOLD, ownMappingBytes);
 }
 
