@@ -5,7 +5,9 @@
 //   language, the fill alone. `firstScreen_ms` is the time from handing
 //   over the text to the first paint of the code (coloured in C++);
 //   `ready_ms` the time until all of the text is in and coloured;
-//   `longestStall_ms` the GUI thread's longest stall meanwhile.
+//   `longestStall_ms` the GUI thread's longest stall meanwhile and
+//   `longestStallCpu_ms` the most CPU time it spent between two of the
+//   probe's ticks (on a loaded machine, a stall's own work).
 // - `typeOneCharacter`: one character typed into (and, every other time,
 //   deleted from) a shown line, through the widget's document: the edit,
 //   the syntax document's update and the recolouring of the changed lines.
@@ -77,6 +79,7 @@ void openText(benchmark::State& state)
     const QString& text = sourceText(true);
     const CodeLanguage* language = highlighted ? CodeLanguage::withID(u"cpp") : nullptr;
     widgetbench::StallRecord stalls;
+    widgetbench::StallRecord busyStalls;
     double firstScreen = 0;
     double ready = 0;
     for (auto _ : state) {
@@ -99,11 +102,13 @@ void openText(benchmark::State& state)
         runUntil([&] { return view->isReady(); });
         ready = std::max(ready, millisecondsSince(timer));
         stalls.add(probe.longestMilliseconds());
+        busyStalls.add(probe.longestBusyMilliseconds());
         state.SetIterationTime(millisecondsSince(timer) / 1e3);
     }
     state.counters["firstScreen_ms"] = firstScreen;
     state.counters["ready_ms"] = ready;
     stalls.report(state);
+    busyStalls.report(state, "StallCpu");
 }
 
 // A shown, editable view of the whole text, coloured.

@@ -1,9 +1,12 @@
 #pragma once
 
 // What the widget benchmarks share: one main that runs them inside a
-// QApplication (offscreen unless another platform is asked for), the
-// process's CPU clock, a stretch of the event loop, the wait for a widget's
-// paint and the probe of the GUI thread's longest stall.
+// QApplication (offscreen unless another platform is asked for) with the
+// app's setting for large allocations, the process's CPU clock, a stretch of
+// the event loop, the wait for a widget's paint and the probe of the GUI
+// thread's longest stall.
+
+#include "Foundation/LargeAllocations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 namespace widgetbench {
 
@@ -134,13 +138,16 @@ inline bool runUntilPainted(const std::function<bool(const QWidget&)>& accepts, 
 
 // The longest time the GUI thread went without running a 1 ms timer while
 // the probe lives: how long the event loop stalled at worst (a gap between
-// two ticks, so never less than the timer's own millisecond).
+// two ticks, so never less than the timer's own millisecond). Beside it, the
+// most CPU time the thread spent between two ticks: the stall's own work,
+// without the time the system gave other processes.
 class StallProbe {
 public:
     using Clock = std::chrono::steady_clock;
 
     StallProbe()
         : m_last(Clock::now())
+        , m_lastBusy(threadBusy())
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
@@ -154,17 +161,35 @@ public:
         return std::chrono::duration<double, std::milli>(std::max(m_longest, going)).count();
     }
 
+    double longestBusyMilliseconds() const
+    {
+        const std::chrono::nanoseconds going = threadBusy() - m_lastBusy;
+        return std::chrono::duration<double, std::milli>(std::max(m_longestBusy, going)).count();
+    }
+
 private:
+    static std::chrono::nanoseconds threadBusy()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
     void tick()
     {
         const Clock::time_point now = Clock::now();
         m_longest = std::max(m_longest, now - m_last);
         m_last = now;
+        const std::chrono::nanoseconds busy = threadBusy();
+        m_longestBusy = std::max(m_longestBusy, busy - m_lastBusy);
+        m_lastBusy = busy;
     }
 
     QTimer m_timer;
     Clock::time_point m_last;
     Clock::duration m_longest{};
+    std::chrono::nanoseconds m_lastBusy;
+    std::chrono::nanoseconds m_longestBusy{};
 };
 
 // The longest stalls of a case's iterations, its first apart: in the first
@@ -180,10 +205,11 @@ public:
             m_later = std::max(m_later, milliseconds);
     }
 
-    void report(benchmark::State& state) const
+    // As firstStall_ms and longestStall_ms, or under another name.
+    void report(benchmark::State& state, const std::string& name = "Stall") const
     {
-        state.counters["firstStall_ms"] = m_first;
-        state.counters["longestStall_ms"] = m_later;
+        state.counters["first" + name + "_ms"] = m_first;
+        state.counters["longest" + name + "_ms"] = m_later;
     }
 
 private:
@@ -194,6 +220,8 @@ private:
 
 inline int run(int argc, char** argv)
 {
+    // As the app's main does, so that large buffers grow here as they do there.
+    duzudevi::LargeAllocations::keepInOwnMappings();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

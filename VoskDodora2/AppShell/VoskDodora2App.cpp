@@ -17,6 +17,7 @@
 #include "Screens/DeviceData/DialogConsentPrompt.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/LargeAllocations.h"
 #include "Keychain/KeychainManager.h"
 #include "Keychain/UnreachableKeychainBackend.h"
 #include "Projects/ProjectsManager.h"
@@ -95,6 +96,7 @@ bool isActive(Qt::ApplicationState state)
 
 int VoskDodora2App::main(int argc, char** argv)
 {
+    duzudevi::LargeAllocations::keepInOwnMappings();
     // Every log line reaches the output when its newline is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!hasGraphicalSession(argc, argv)) {

@@ -1,0 +1,21 @@
+#include "Foundation/LargeAllocations.h"
+
+#include <malloc.h>
+
+namespace duzudevi::LargeAllocations {
+
+namespace {
+
+constexpr int ownMappingBytes = 4 * 1024 * 1024;
+
+} // namespace
+
+void keepInOwnMappings()
+{
+    // A fixed bound also stops the library from moving it later. Where it
+    // is refused (another allocator, as under a sanitizer), blocks are
+    // placed as before.
+    ::mallopt(M_MMAP_THRESHOLD, ownMappingBytes);
+}
+
+} // namespace duzudevi::LargeAllocations
