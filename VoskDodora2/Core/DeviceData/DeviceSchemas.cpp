@@ -74,20 +74,4 @@ JSONValue deviceDateProperty(const QString& description)
     return deviceProperty(QStringLiteral("string"), description + u' ' + DeviceDates::formatHelp());
 }
 
-duzudevi::CatalogTool deviceCatalogTool(const QString& name, const QString& title, const QString& description,
-                                        JSONValue inputSchema, bool readOnly, bool destructive)
-{
-    duzudevi::ToolAnnotations annotations;
-    annotations.readOnlyHint = readOnly;
-    if (destructive)
-        annotations.destructiveHint = true;
-    duzudevi::CatalogTool tool;
-    tool.name = name;
-    tool.title = title;
-    tool.description = description;
-    tool.inputSchema = std::move(inputSchema);
-    tool.annotations = annotations;
-    return tool;
-}
-
 } // namespace vosk

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Integrations/CatalogTool.h"
 #include "Values/JSONValue.h"
 
 #include <QString>
@@ -24,9 +23,5 @@ duzudevi::JSONValue deviceNullableStringProperty(const QString& description);
 duzudevi::JSONValue deviceArrayProperty(duzudevi::JSONValue items, const QString& description);
 // A string whose description ends with the date help.
 duzudevi::JSONValue deviceDateProperty(const QString& description);
-
-// A device tool as its catalog lists it; destructive only where it says so.
-duzudevi::CatalogTool deviceCatalogTool(const QString& name, const QString& title, const QString& description,
-                                        duzudevi::JSONValue inputSchema, bool readOnly, bool destructive = false);
 
 } // namespace vosk

@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Calendar/CalendarToolCatalog.h"
 
 #include "Core/DeviceData/DeviceSchemas.h"
+#include "Integrations/ListedCatalogTool.h"
 
 namespace vosk {
 
@@ -29,7 +30,7 @@ const QString recurringSpanHelp = QStringLiteral(
 
 CatalogTool listCalendars()
 {
-    return deviceCatalogTool("list_calendars", "List calendars",
+    return duzudevi::listedCatalogTool("list_calendars", "List calendars",
                 "The calendars on this computer that hold events: each one's id, title, account, whether events "
                 "can be added to it, and which new events go to by default.",
                 deviceObjectSchema({}), true);
@@ -43,7 +44,7 @@ CatalogTool findEvents()
         {"calendar", deviceStringProperty("A calendar's id or title, from list_calendars. Every calendar when left out.")},
         {"query", deviceStringProperty("Words the title, location or notes must contain.")},
     };
-    return deviceCatalogTool("find_events", "Find events",
+    return duzudevi::listedCatalogTool("find_events", "Find events",
                 "Events between start and end (a day given alone covers all of it), from every calendar or one, "
                 "optionally only those whose title, location or notes contain the words in query. Each comes back "
                 "with its id, times, calendar, location, notes and link; a recurring event's occurrence comes back "
@@ -66,7 +67,7 @@ CatalogTool createEvent()
         {"alert_minutes", deviceArrayProperty(JSONValue::object({{"type", "integer"}}),
                                               "Alerts, each this many minutes before it starts.")},
     };
-    return deviceCatalogTool("create_event", "Create event",
+    return duzudevi::listedCatalogTool("create_event", "Create event",
                 "Add an event. An all-day event takes days for start and end (end the last day, start's day when "
                 "left out); any other takes times, end an hour after start when left out.",
                 deviceObjectSchema(std::move(properties), {"title", "start"}), false);
@@ -85,7 +86,7 @@ CatalogTool updateEvent()
         {"notes", deviceNullableStringProperty("New notes, or null to clear them.")},
         {"url", deviceNullableStringProperty("A new link, or null to clear it.")},
     });
-    return deviceCatalogTool("update_event", "Update event",
+    return duzudevi::listedCatalogTool("update_event", "Update event",
                 "Change an event, by the id find_events gave: only the fields given change, and location, notes or "
                 "url given as null are cleared. "
                     + recurringSpanHelp,
@@ -94,7 +95,7 @@ CatalogTool updateEvent()
 
 CatalogTool deleteEvent()
 {
-    return deviceCatalogTool("delete_event", "Delete event", "Delete an event, by the id find_events gave. " + recurringSpanHelp,
+    return duzudevi::listedCatalogTool("delete_event", "Delete event", "Delete an event, by the id find_events gave. " + recurringSpanHelp,
                 deviceObjectSchema(occurrenceProperties("go"), {"id"}), false, true);
 }
 

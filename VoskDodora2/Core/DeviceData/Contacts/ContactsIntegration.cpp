@@ -4,6 +4,7 @@
 #include "Core/DeviceData/DeviceSchemas.h"
 #include "Core/DeviceData/DeviceToolAnswer.h"
 #include "Core/DeviceData/DeviceToolError.h"
+#include "Integrations/ListedCatalogTool.h"
 
 #include <functional>
 #include <limits>
@@ -39,7 +40,7 @@ std::vector<CatalogTool> makeTools()
                                                           QStringLiteral("Every phone number it should have."));
     updateProperties.emplace(QStringLiteral("id"), idProperty);
     return {
-        deviceCatalogTool(QStringLiteral("find"), QStringLiteral("Find contacts"),
+        duzudevi::listedCatalogTool(QStringLiteral("find"), QStringLiteral("Find contacts"),
              QStringLiteral("Contacts whose name matches query, or whose email address or phone number is query. "
                             "Each comes back with its id, name, organization, job title, emails, phone numbers, "
                             "addresses and birthday."),
@@ -48,13 +49,13 @@ std::vector<CatalogTool> makeTools()
                                                                 "phone number."))}},
                                 {QStringLiteral("query")}),
              true),
-        deviceCatalogTool(QStringLiteral("get"), QStringLiteral("Get contact"), QStringLiteral("One contact, by the id find gave."),
+        duzudevi::listedCatalogTool(QStringLiteral("get"), QStringLiteral("Get contact"), QStringLiteral("One contact, by the id find gave."),
              deviceObjectSchema({{QStringLiteral("id"), idProperty}}, {QStringLiteral("id")}), true),
-        deviceCatalogTool(QStringLiteral("create"), QStringLiteral("Create contact"),
+        duzudevi::listedCatalogTool(QStringLiteral("create"), QStringLiteral("Create contact"),
              QStringLiteral("Add a contact. It needs a name or an organization."),
              deviceObjectSchema(changeProperties(QStringLiteral("Email addresses."), QStringLiteral("Phone numbers."))),
              false),
-        deviceCatalogTool(QStringLiteral("update"), QStringLiteral("Update contact"),
+        duzudevi::listedCatalogTool(QStringLiteral("update"), QStringLiteral("Update contact"),
              QStringLiteral("Change a contact, by the id find gave: only the fields given change, and emails or "
                             "phones given replace all the contact had."),
              deviceObjectSchema(std::move(updateProperties), {QStringLiteral("id")}), false),

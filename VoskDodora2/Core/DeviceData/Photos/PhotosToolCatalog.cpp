@@ -1,6 +1,7 @@
 #include "Core/DeviceData/Photos/PhotosToolCatalog.h"
 
 #include "Core/DeviceData/DeviceSchemas.h"
+#include "Integrations/ListedCatalogTool.h"
 
 namespace vosk {
 
@@ -28,7 +29,7 @@ const QString howManyToReturn = QStringLiteral("How many to return at most.");
 
 CatalogTool findTool()
 {
-    return deviceCatalogTool(QStringLiteral("find"), QStringLiteral("Find photos"),
+    return duzudevi::listedCatalogTool(QStringLiteral("find"), QStringLiteral("Find photos"),
                 QStringLiteral("Photos, newest first, at most limit of them: taken between from and to (a day given "
                                "alone covers all of it), in an album, or favourites only. Each comes back with its "
                                "id, when it was taken, its size, whether it is a favourite, and where it was taken. "
@@ -38,7 +39,7 @@ CatalogTool findTool()
 
 CatalogTool findVideosTool()
 {
-    return deviceCatalogTool(QStringLiteral("find_videos"), QStringLiteral("Find videos"),
+    return duzudevi::listedCatalogTool(QStringLiteral("find_videos"), QStringLiteral("Find videos"),
                 QStringLiteral("Videos, newest first, at most limit of them, by the same from, to, album and "
                                "favorites as find. Each comes back with its id, when it was taken, its size, its "
                                "duration in seconds, whether it is a favourite, and where it was taken. See its "
@@ -56,7 +57,7 @@ CatalogTool thumbnailGridTool()
         deviceArrayProperty(plainString(QStringLiteral("A photo's id.")),
                             QStringLiteral("The photos to show, by the ids find gave. Left out, the photos find "
                                            "gives for the other parameters.")));
-    return deviceCatalogTool(QStringLiteral("thumbnail_grid"), QStringLiteral("Look at photos"),
+    return duzudevi::listedCatalogTool(QStringLiteral("thumbnail_grid"), QStringLiteral("Look at photos"),
                 QStringLiteral("Look at many photos at once: their thumbnails in numbered grids, up to 25 to a "
                                "picture, and each number's id and details. Shows the photos with the ids given, in "
                                "that order, or else the ones find gives for the same from, to, album, favorites and "
@@ -68,7 +69,7 @@ CatalogTool thumbnailGridTool()
 
 CatalogTool getTool()
 {
-    return deviceCatalogTool(QStringLiteral("get"), QStringLiteral("Get photo"),
+    return duzudevi::listedCatalogTool(QStringLiteral("get"), QStringLiteral("Get photo"),
                 QStringLiteral("Look at a photo by the id find gave: the picture comes back with its details."),
                 deviceObjectSchema({{"id", plainString(QStringLiteral("The photo's id."))}}, {QStringLiteral("id")}),
                 true);
@@ -83,7 +84,7 @@ CatalogTool videoFramesTool()
                                            QStringLiteral("1 to ") + limit
                                                + QStringLiteral(" times, in seconds from the video's start (12.5 is "
                                                                 "twelve and a half seconds in)."))}};
-    return deviceCatalogTool(QStringLiteral("video_frames"), QStringLiteral("Look at video frames"),
+    return duzudevi::listedCatalogTool(QStringLiteral("video_frames"), QStringLiteral("Look at video frames"),
                 QStringLiteral("See a video's frames at the times given, in seconds from its start and within the "
                                "duration find_videos gave: at most ")
                     + limit
@@ -102,7 +103,7 @@ CatalogTool copyToProjectTool()
                                             ".png or .heic."))},
         {"max_size", deviceIntegerProperty(QStringLiteral("The longer side's length in pixels at most. Left out, the "
                                                           "photo's own size."))}};
-    return deviceCatalogTool(QStringLiteral("copy_to_project"), QStringLiteral("Copy photo to project"),
+    return duzudevi::listedCatalogTool(QStringLiteral("copy_to_project"), QStringLiteral("Copy photo to project"),
                 QStringLiteral("Copy a photo, by the id find or thumbnail_grid gave, into the chat's project as a "
                                "picture file at path, relative to the project root. Folders are made as needed, and "
                                "a file already there is replaced. The extension picks the format: .jpg or .jpeg, "
@@ -123,7 +124,7 @@ CatalogTool copyVideoToProjectTool()
          deviceStringProperty(QStringLiteral("The video as it is, or re-encoded to fit a standard size."),
                               QStringList{QStringLiteral("original"), QStringLiteral("2160p"), QStringLiteral("1080p"),
                                           QStringLiteral("720p"), QStringLiteral("540p"), QStringLiteral("480p")})}};
-    return deviceCatalogTool(QStringLiteral("copy_video_to_project"), QStringLiteral("Copy video to project"),
+    return duzudevi::listedCatalogTool(QStringLiteral("copy_video_to_project"), QStringLiteral("Copy video to project"),
                 QStringLiteral("Copy a video, by the id find_videos gave, into the chat's project as a file at path, "
                                "relative to the project root. Folders are made as needed, and a file already there is "
                                "replaced. The extension picks the format: .mov or .mp4. resolution original, the "
@@ -135,7 +136,7 @@ CatalogTool copyVideoToProjectTool()
 
 CatalogTool listAlbumsTool()
 {
-    return deviceCatalogTool(QStringLiteral("list_albums"), QStringLiteral("List albums"),
+    return duzudevi::listedCatalogTool(QStringLiteral("list_albums"), QStringLiteral("List albums"),
                 QStringLiteral("The photo library's albums, each with its id, title and how many photos and videos "
                                "it holds. A library the user shared only some photos of has none."),
                 deviceObjectSchema({}), true);
@@ -143,7 +144,7 @@ CatalogTool listAlbumsTool()
 
 CatalogTool saveTool()
 {
-    return deviceCatalogTool(QStringLiteral("save"), QStringLiteral("Save to Photos"),
+    return duzudevi::listedCatalogTool(QStringLiteral("save"), QStringLiteral("Save to Photos"),
                 QStringLiteral("Save a picture file from the project to the photo library, by its path from the "
                                "project root. Videos cannot be saved."),
                 deviceObjectSchema({{"path", plainString(QStringLiteral("The file's path, relative to the project "

@@ -1,5 +1,7 @@
 #include "Core/Integrations/AgentTools/ResourceToolDefinitions.h"
 
+#include "Integrations/ListedCatalogTool.h"
+
 namespace vosk::IntegrationTools {
 
 namespace {
@@ -14,15 +16,7 @@ JSONValue stringProperty(const QString& description)
 
 CatalogTool readOnlyTool(const QString& name, const QString& title, const QString& description, JSONValue inputSchema)
 {
-    duzudevi::ToolAnnotations annotations;
-    annotations.readOnlyHint = true;
-    CatalogTool tool;
-    tool.name = name;
-    tool.title = title;
-    tool.description = description;
-    tool.inputSchema = std::move(inputSchema);
-    tool.annotations = annotations;
-    return tool;
+    return duzudevi::listedCatalogTool(name, title, description, std::move(inputSchema), true);
 }
 
 } // namespace
