@@ -10,7 +10,10 @@
 
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +44,16 @@ std::size_t sliceEnd(std::u16string_view text, std::size_t start, std::size_t wa
 QString qStringOf(std::u16string_view units)
 {
     return QString::fromUtf16(units.data(), qsizetype(units.size()));
+}
+
+// When the widest line it knows of narrows, Qt's plain text layout looks
+// at the layout of every block, making each one a block lacks: in a large
+// file the first such keystroke would make them all at once. The blocks
+// from first on are given theirs now, a slice at a time.
+void makeLayoutsFrom(QTextBlock first)
+{
+    for (QTextBlock block = first; block.isValid(); block = block.next())
+        block.layout();
 }
 
 } // namespace
@@ -131,9 +144,12 @@ void CodeTextView::fillNextSlice(std::uint64_t generation)
     QElapsedTimer timer;
     timer.start();
     const std::u16string_view slice = units.substr(m_filledUnits, end - m_filledUnits);
-    QTextCursor cursor(m_textView->document());
+    QTextDocument* document = m_textView->document();
+    const QTextBlock firstNewBlock = document->lastBlock();
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(qStringOf(slice));
+    makeLayoutsFrom(firstNewBlock);
     m_filledText.append(slice);
     const qint64 spent = std::max<qint64>(timer.nsecsElapsed(), 1);
     const double scale = std::clamp(double(fillSliceNanoseconds) / double(spent), 0.25, 4.0);
