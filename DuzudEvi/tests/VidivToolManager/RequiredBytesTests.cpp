@@ -4,6 +4,8 @@
 #include "VidivToolManager/AsciiRe2Translation.h"
 #include "VidivToolManager/SearchRegex.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,20 @@ bool holdsAny(std::string_view line, const AsciiByteSet& bytes)
             return true;
     }
     return false;
+}
+
+// ICU, given the pattern alone, finds it on none of the lines.
+void expectNoIcuMatchOn(const std::vector<const char*>& lines, const char* pattern, bool caseSensitive)
+{
+    auto compiled = SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive, SearchRegex::Engines::icuOnly);
+    SearchRegex::Matcher matcher(std::get<SearchRegex>(compiled));
+    for (const char* line : lines) {
+        const QString text = QString::fromLatin1(line);
+        matcher.setText(text);
+        EXPECT_EQ(matcher.findIn(0, text.size()), SearchRegex::Matcher::Outcome::noMatch)
+            << pattern << (caseSensitive ? " (case)" : " (any case)") << " on "
+            << ::testing::PrintToString(std::string(line));
+    }
 }
 
 } // namespace
@@ -138,19 +154,11 @@ TEST(RequiredBytes, EveryLineIcuMatchesHoldsOne)
         ASSERT_TRUE(required) << pattern;
         for (const bool caseSensitive : {true, false}) {
             const AsciiByteSet looked = caseSensitive ? *required : required->caseFolded();
-            auto compiled =
-                SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive, SearchRegex::Engines::icuOnly);
-            SearchRegex::Matcher matcher(std::get<SearchRegex>(compiled));
-            for (const char* line : lines) {
-                if (holdsAny(line, looked))
-                    continue;
-                ++passedOver;
-                const QString text = QString::fromLatin1(line);
-                matcher.setText(text);
-                EXPECT_EQ(matcher.findIn(0, text.size()), SearchRegex::Matcher::Outcome::noMatch)
-                    << pattern << (caseSensitive ? " (case)" : " (any case)") << " on "
-                    << ::testing::PrintToString(std::string(line));
-            }
+            std::vector<const char*> passed;
+            std::copy_if(std::begin(lines), std::end(lines), std::back_inserter(passed),
+                         [&](const char* line) { return !holdsAny(line, looked); });
+            expectNoIcuMatchOn(passed, pattern, caseSensitive);
+            passedOver += int(passed.size());
         }
     }
     EXPECT_GT(passedOver, 1500);
@@ -266,19 +274,11 @@ TEST(RequiredBytes, EveryLineIcuMatchesHoldsThePair)
                 caseSensitive ? AsciiPairFinder::of(pair->first, pair->second)
                               : AsciiPairFinder::of(pair->first.caseFolded(), pair->second.caseFolded());
             ASSERT_TRUE(finder) << pattern;
-            auto compiled =
-                SearchRegex::compile(QString::fromLatin1(pattern), caseSensitive, SearchRegex::Engines::icuOnly);
-            SearchRegex::Matcher matcher(std::get<SearchRegex>(compiled));
-            for (const char* line : lines) {
-                if (finder->occursIn(line))
-                    continue;
-                ++passedOver;
-                const QString text = QString::fromLatin1(line);
-                matcher.setText(text);
-                EXPECT_EQ(matcher.findIn(0, text.size()), SearchRegex::Matcher::Outcome::noMatch)
-                    << pattern << (caseSensitive ? " (case)" : " (any case)") << " on "
-                    << ::testing::PrintToString(std::string(line));
-            }
+            std::vector<const char*> passed;
+            std::copy_if(std::begin(lines), std::end(lines), std::back_inserter(passed),
+                         [&](const char* line) { return !finder->occursIn(line); });
+            expectNoIcuMatchOn(passed, pattern, caseSensitive);
+            passedOver += int(passed.size());
         }
     }
     EXPECT_GT(passedOver, 400);
