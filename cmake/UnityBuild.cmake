@@ -10,21 +10,32 @@
 # within their folder. A folder larger than a batch is split into even
 # batches in file-name order.
 #
-# A release is built whole, seldom file by file: there batches hold up to 32
+# A release is built whole, seldom file by file: there batches hold up to 128
 # sources. A feature (a folder right below the target's common source folder,
-# with its subfolders) of 32 sources or more is split into even batches of
+# with its subfolders) of 128 sources or more is split into even batches of
 # its own in path order; the smaller features share batches with the features
 # beside them. So in a release the file-local names of the small features
 # need to be unique within their whole target; a clash shows as a
 # redefinition or an ambiguous name when the release compiles.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(default_batch_size 32)
+  set(default_batch_size 128)
   set(default_share_batches ON)
 else()
   set(default_batch_size 8)
   set(default_share_batches OFF)
 endif()
 set(TARNWICK_UNITY_BATCH_SIZE ${default_batch_size} CACHE STRING "Sources compiled together in one batch")
+
+# A batch of a release takes up to about 2 GB while it compiles, so no more
+# of them run at once than the memory holds.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR batches_at_once "${memory_mib} / 2048")
+  if(batches_at_once LESS 1)
+    set(batches_at_once 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS tarnwick_batches=${batches_at_once})
+endif()
 option(TARNWICK_UNITY_SHARED_BATCHES "Small features share batches with the features beside them"
   ${default_share_batches})
 
@@ -42,6 +53,9 @@ function(tarnwick_unity_build target)
     tarnwick_group_by_folder(${target} ${batch_size} "${sources}")
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE tarnwick_batches)
+  endif()
   # GCC takes every included source for a header and warns about its types
   # from anonymous namespaces, which are right in a source file.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

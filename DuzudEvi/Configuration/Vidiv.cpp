@@ -61,9 +61,14 @@ void configure(std::shared_ptr<VidivLogger> logger, const QString& appDirectory,
 std::shared_ptr<VidivLogger> logger() { return ProcessLogger::current(); }
 void setLogger(std::shared_ptr<VidivLogger> logger) { ProcessLogger::set(std::move(logger)); }
 
+void log(VidivLogLevel level, const QString& message, const LogFields& fields)
+{
+    logger()->log(level, message, fields);
+}
+
 void logError(const QString& message, const LogFields& fields)
 {
-    logger()->log(VidivLogLevel::error, message, fields);
+    log(VidivLogLevel::error, message, fields);
 }
 
 std::optional<QString> appDirectory() { return read(&Configuration::appDirectory); }

@@ -21,7 +21,8 @@ void configure(std::shared_ptr<VidivLogger> logger, const QString& appDirectory,
 // Read for each event, never cached: events before configuration are dropped.
 std::shared_ptr<VidivLogger> logger();
 void setLogger(std::shared_ptr<VidivLogger> logger);
-// An error, for the logger of the moment.
+// An event for the logger of the moment.
+void log(VidivLogLevel level, const QString& message, const LogFields& fields);
 void logError(const QString& message, const LogFields& fields);
 
 std::optional<QString> appDirectory();

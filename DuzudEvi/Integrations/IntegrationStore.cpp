@@ -23,10 +23,6 @@ namespace duzudevi {
 
 namespace {
 
-void log(VidivLogLevel level, const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(level, message, fields);
-}
 
 void createFolder(const QString& folder)
 {
@@ -46,7 +42,7 @@ std::optional<QString> folderOrLog(const QString& storeFolder, const QString& id
 {
     std::optional<QString> folder = IntegrationFolder::path(storeFolder, id);
     if (!folder)
-        log(VidivLogLevel::warning, QStringLiteral("An integration's id names no folder"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("An integration's id names no folder"),
             {{QStringLiteral("action"), QStringLiteral("integration_folder")}, {QStringLiteral("integration_id"), id}});
     return folder;
 }
@@ -94,11 +90,11 @@ IntegrationStore::SetAsideOutcome IntegrationStore::Locked::setAside()
     const QString path = Paths::appending(*m_store.m_setup.directory, listFileName);
     const std::optional<QString> movedTo = m_store.m_setup.setAsideUnreadableFile(path);
     if (!movedTo) {
-        log(VidivLogLevel::error, QStringLiteral("The integrations file could not be set aside"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("The integrations file could not be set aside"),
             {{QStringLiteral("action"), QStringLiteral("set_aside_integrations")}});
         return SetAsideOutcome::failed;
     }
-    log(VidivLogLevel::error, QStringLiteral("The integrations file was set aside"),
+    Vidiv::log(VidivLogLevel::error, QStringLiteral("The integrations file was set aside"),
         {{QStringLiteral("action"), QStringLiteral("set_aside_integrations")},
          {QStringLiteral("file"), Paths::lastComponent(*movedTo)}});
     m_store.setList({}, {});
@@ -286,7 +282,7 @@ std::vector<Integration> IntegrationStore::readList()
         }
     }
     if (!unread.empty())
-        log(VidivLogLevel::warning, QStringLiteral("Integrations in the file could not be read"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Integrations in the file could not be read"),
             {{QStringLiteral("action"), QStringLiteral("read_integrations")}, {QStringLiteral("unread"), qsizetype(unread.size())}});
     setList(list, std::move(unread));
     return list;
@@ -310,7 +306,7 @@ void IntegrationStore::markUnreadable(const QString& error)
     if (m_hasLoggedUnreadable)
         return;
     m_hasLoggedUnreadable = true;
-    log(VidivLogLevel::error, QStringLiteral("The integrations file could not be read"),
+    Vidiv::log(VidivLogLevel::error, QStringLiteral("The integrations file could not be read"),
         {{QStringLiteral("action"), QStringLiteral("read_integrations")}, {QStringLiteral("error"), error}});
 }
 
@@ -346,7 +342,7 @@ std::optional<IntegrationCatalog> IntegrationStore::readCatalogFile(const QStrin
     try {
         return decodeJson<IntegrationCatalog>(JsonText::parse(read.bytes));
     } catch (const JsonDecodeError& error) {
-        log(VidivLogLevel::warning, QStringLiteral("An integration's catalog could not be read"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("An integration's catalog could not be read"),
             {{QStringLiteral("action"), QStringLiteral("read_integration_catalog")},
              {QStringLiteral("integration_id"), id},
              {QStringLiteral("error"), error.message()}});

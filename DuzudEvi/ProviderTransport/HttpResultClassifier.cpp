@@ -22,10 +22,6 @@ HttpResultDecision pauseAfterNetworkFailure()
         VidivError::requestPaused(ResumableChatPauseReason::networkRetriesExceeded, pausedMessage));
 }
 
-void log(VidivLogLevel level, const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(level, message, fields);
-}
 
 qint64 wholeMilliseconds(std::chrono::milliseconds duration)
 {
@@ -52,7 +48,7 @@ HttpResultDecision HttpResultClassifier::classify(const ProviderTransferResult& 
     if (result.failure)
         return classifyFailure(*result.failure, result, round, duration);
     if (!result.response) {
-        log(VidivLogLevel::error, QStringLiteral("Provider API invalid response"), requestFields(round));
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Provider API invalid response"), requestFields(round));
         return HttpResultDecision::failWith(VidivError::invalidResponse());
     }
     return classifyHttpResponse(result, round, duration);
@@ -65,7 +61,7 @@ HttpResultDecision HttpResultClassifier::classifyFailure(const ProviderTransferR
     if (const auto* streamError = std::get_if<ProviderStreamError>(&failure)) {
         LogFields fields = requestFields(round);
         fields.insert(QStringLiteral("error"), streamError->message());
-        log(VidivLogLevel::error, QStringLiteral("AI provider stream failed"), fields);
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("AI provider stream failed"), fields);
         // Streams only flow in answers of status 200; a body refused for its
         // size keeps the status it came with.
         const int status = result.response ? result.response->statusCode : 200;
@@ -78,7 +74,7 @@ HttpResultDecision HttpResultClassifier::classifyFailure(const ProviderTransferR
     fields.insert(QStringLiteral("reason"), reason);
     fields.insert(QStringLiteral("duration_ms"), wholeMilliseconds(duration));
     fields.insert(ProviderErrorMapping::streamErrorDetails(networkError));
-    log(VidivLogLevel::error, QStringLiteral("Provider API network error"), fields);
+    Vidiv::log(VidivLogLevel::error, QStringLiteral("Provider API network error"), fields);
     writeConsoleLine(QStringLiteral("[RequestLoop] ") + reason);
     return retryAfterNetworkError(networkError, result.deliveredBytes, round);
 }
@@ -106,7 +102,7 @@ HttpResultDecision HttpResultClassifier::retryAfterNetworkError(const ProviderNe
     const int maxAttempts = int(networkRetryDelays.size());
     if (m_state.networkRetryCount >= maxAttempts) {
         writeConsoleLine(QStringLiteral("Max network retries (%1) exceeded").arg(maxAttempts));
-        log(VidivLogLevel::error, QStringLiteral("Provider API max network retries exceeded"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Provider API max network retries exceeded"),
             {{QStringLiteral("max_retries"), maxAttempts}, {QStringLiteral("round"), round}});
         return pauseAfterNetworkFailure();
     }
@@ -138,12 +134,12 @@ HttpResultDecision HttpResultClassifier::classifyHttpResponse(const ProviderTran
     fields.insert(QStringLiteral("duration_ms"), wholeMilliseconds(duration));
     fields.insert(QStringLiteral("response_bytes"), result.body ? result.body->size() : 0);
     fields.insert(QStringLiteral("provider_request_id"), requestIDForLog());
-    log(VidivLogLevel::info, QStringLiteral("AI provider HTTP response"), fields);
+    Vidiv::log(VidivLogLevel::info, QStringLiteral("AI provider HTTP response"), fields);
 
     if (status == 429) {
         LogFields rateLimitFields = requestFields(round, false);
         rateLimitFields.insert(QStringLiteral("retry_count"), m_state.rateLimitRetryCount);
-        log(VidivLogLevel::warning, QStringLiteral("Provider API rate limit hit"), rateLimitFields);
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Provider API rate limit hit"), rateLimitFields);
         if (m_context.requestFormat == AIProviderRequestFormat::openAIResponses) {
             if (auto text = ProviderErrorMapping::usageLimitMessage(result.body, m_now()))
                 return HttpResultDecision::failWith(VidivError::serviceError(*text));
@@ -152,21 +148,21 @@ HttpResultDecision HttpResultClassifier::classifyHttpResponse(const ProviderTran
     }
     if (status == 401 && m_canRefreshCredentials && !m_state.didRefreshCredentialsThisRound) {
         m_state.didRefreshCredentialsThisRound = true;
-        log(VidivLogLevel::info, QStringLiteral("AI provider rejected the credential; refreshing and retrying"),
+        Vidiv::log(VidivLogLevel::info, QStringLiteral("AI provider rejected the credential; refreshing and retrying"),
             requestFields(round, false));
         return HttpResultDecision::retry(Action::refreshCredentials);
     }
     if (status == 400 && m_context.requestFormat == AIProviderRequestFormat::openAIResponses
         && !ReasoningSummaries::disabled() && ProviderErrorMapping::isReasoningSummaryRefusal(result.body)) {
         ReasoningSummaries::disable();
-        log(VidivLogLevel::warning, QStringLiteral("OpenAI refused reasoning summaries; retrying without them"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("OpenAI refused reasoning summaries; retrying without them"),
             {{QStringLiteral("trace_id"), m_context.traceID}, {QStringLiteral("round"), round}});
         return HttpResultDecision::retry(Action::retryWithoutReasoningSummary);
     }
     if (isRetryableServerStatus(status) && m_state.serverRetryCount < int(serverRetryDelays.size()))
         return retryAfterServerError(status, round);
     if (status == 529) {
-        log(VidivLogLevel::warning, QStringLiteral("Provider API server overloaded (529)"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Provider API server overloaded (529)"),
             {{QStringLiteral("round"), round}, {QStringLiteral("duration_ms"), wholeMilliseconds(duration)}});
         return HttpResultDecision::failWith(VidivError::serverOverloaded());
     }
@@ -179,7 +175,7 @@ HttpResultDecision HttpResultClassifier::retryAfterRateLimit(const ProviderHttpR
 {
     if (m_state.rateLimitRetryCount >= maxRateLimitRetries) {
         writeConsoleLine(QStringLiteral("Max rate limit retries (%1) exceeded").arg(maxRateLimitRetries));
-        log(VidivLogLevel::error, QStringLiteral("Provider API max rate limit retries exceeded"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Provider API max rate limit retries exceeded"),
             {{QStringLiteral("max_retries"), maxRateLimitRetries}, {QStringLiteral("round"), round}});
         return HttpResultDecision::failWith(
             VidivError::apiError(429, QStringLiteral("Rate limit hit. Try again after some time."), providerName()));
@@ -215,7 +211,7 @@ HttpResultDecision HttpResultClassifier::retryAfterServerError(int statusCode, q
     fields.insert(QStringLiteral("status_code"), statusCode);
     fields.insert(QStringLiteral("retry_count"), m_state.serverRetryCount);
     fields.insert(QStringLiteral("delay_seconds"), delaySeconds);
-    log(VidivLogLevel::warning, QStringLiteral("Provider API unavailable; retrying the round"), fields);
+    Vidiv::log(VidivLogLevel::warning, QStringLiteral("Provider API unavailable; retrying the round"), fields);
     return HttpResultDecision::retry(Action::retryAfterServerError, std::chrono::seconds(delaySeconds));
 }
 
@@ -246,7 +242,7 @@ HttpResultDecision HttpResultClassifier::succeed(const ProviderTransferResult& r
 
     HttpResultDecision decision;
     if (!result.body) {
-        log(VidivLogLevel::error, QStringLiteral("Provider API returned no data"), requestFields(round));
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Provider API returned no data"), requestFields(round));
         decision = HttpResultDecision::failWith(VidivError::noData());
     } else {
         decision.action = Action::parse;
@@ -272,7 +268,7 @@ HttpResultDecision HttpResultClassifier::failWithErrorStatus(const ProviderTrans
                   ProviderErrorMapping::providerRequestID(*result.response).value_or(QStringLiteral("missing")));
     fields.insert(QStringLiteral("request_id_body"), payload.requestID.value_or(QStringLiteral("missing")));
     fields.insert(QStringLiteral("duration_ms"), wholeMilliseconds(duration));
-    log(VidivLogLevel::error, QStringLiteral("Provider API error"), fields);
+    Vidiv::log(VidivLogLevel::error, QStringLiteral("Provider API error"), fields);
 
     if (ProviderErrorMapping::isContextOverflow(status, result.body))
         return HttpResultDecision::failWith(VidivError::contextWindowExceeded());

@@ -15,7 +15,7 @@ namespace duzudevi {
 namespace {
 
 std::mutex sharedMutex;
-std::shared_ptr<UserDefaults> sharedInstance;
+std::shared_ptr<UserDefaults> sharedUserDefaults;
 
 QString settingsStatusText(QSettings::Status status)
 {
@@ -80,15 +80,15 @@ QString UserDefaults::defaultFilePath()
 std::shared_ptr<UserDefaults> UserDefaults::shared()
 {
     std::lock_guard lock(sharedMutex);
-    if (!sharedInstance)
-        sharedInstance = std::make_shared<UserDefaults>();
-    return sharedInstance;
+    if (!sharedUserDefaults)
+        sharedUserDefaults = std::make_shared<UserDefaults>();
+    return sharedUserDefaults;
 }
 
 void UserDefaults::setSharedForTesting(std::shared_ptr<UserDefaults> instance)
 {
     std::lock_guard lock(sharedMutex);
-    sharedInstance = std::move(instance);
+    sharedUserDefaults = std::move(instance);
 }
 
 UserDefaults::UserDefaults(QString filePath)

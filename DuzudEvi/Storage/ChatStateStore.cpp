@@ -36,10 +36,6 @@ const QString saveAttachmentAction = QStringLiteral("save_attachment");
 const QString saveDocumentAction = QStringLiteral("save_document_attachment");
 const QString removeLeftoversAction = QStringLiteral("remove_leftover_temporary_files");
 
-void log(VidivLogLevel level, const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(level, message, fields);
-}
 
 bool existsWithoutFollowingLinks(const QString& path)
 {
@@ -209,9 +205,9 @@ std::optional<QString> ChatStateStore::chatFolder(const QString& id, const QStri
     if (folder)
         return folder;
     if (m_directoryURL.isEmpty())
-        log(VidivLogLevel::error, QStringLiteral("No chats folder is configured"), {{"action", action}});
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("No chats folder is configured"), {{"action", action}});
     else
-        log(VidivLogLevel::error, QStringLiteral("Refused a chat id that is not a plain folder name"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Refused a chat id that is not a plain folder name"),
             {{"action", action}, {"thread_id", id}});
     return std::nullopt;
 }
@@ -223,7 +219,7 @@ bool ChatStateStore::isDeleted(const QString& id, const QString& action) const
         if (!m_deletedThreadIDs.contains(id))
             return false;
     }
-    log(VidivLogLevel::info, QStringLiteral("Dropped a write for a deleted chat"), {{"action", action}, {"thread_id", id}});
+    Vidiv::log(VidivLogLevel::info, QStringLiteral("Dropped a write for a deleted chat"), {{"action", action}, {"thread_id", id}});
     return true;
 }
 
@@ -259,14 +255,14 @@ std::optional<T> ChatStateStore::readStateFile(const QString& path, const StateF
 {
     StateFileGuard::Load<T> loaded = guardFor(path)->template load<T>(decode);
     if (loaded.finding == StateFileGuard::Finding::readFailed) {
-        log(read.level, read.unreadableMessage, {{"action", read.action}, {"path", path}, {"error", loaded.error}});
+        Vidiv::log(read.level, read.unreadableMessage, {{"action", read.action}, {"path", path}, {"error", loaded.error}});
     } else if (loaded.finding == StateFileGuard::Finding::undecodable) {
         LogFields fields{{"action", read.action}, {"path", path}};
         if (read.decodingEventHasDetails) {
             fields.insert(QStringLiteral("byte_count"), qint64(loaded.byteCount));
             fields.insert(QStringLiteral("error"), loaded.error);
         }
-        log(read.level, read.undecodableMessage, fields);
+        Vidiv::log(read.level, read.undecodableMessage, fields);
     }
     return std::move(loaded.value);
 }
@@ -287,14 +283,14 @@ bool ChatStateStore::writeStateFile(const QString& threadID, const QString& file
     try {
         bytes = encode();
     } catch (const std::exception&) {
-        log(VidivLogLevel::error, QStringLiteral("Failed to encode chat state for saving"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Failed to encode chat state for saving"),
             {{"action", action}, {"path", path}});
         return false;
     }
     if (!ChatStateFiles::ensureFolder(*folder, action))
         return false;
     if (const std::optional<QString> error = guardFor(path)->replace(bytes, action)) {
-        log(VidivLogLevel::error, QStringLiteral("Failed to write chat state file"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Failed to write chat state file"),
             {{"action", action}, {"error", *error}, {"path", path}});
         return false;
     }
@@ -333,7 +329,7 @@ std::optional<ChatThread> ChatStateStore::loadThread(const QString& id) const
     std::optional<ChatThread> thread = readStateFile<ChatThread>(path, threadRead, decodeThread);
     if (thread && !PathComponent::isSafe(thread->id)) {
         // Every later operation builds the chat's folder from this id.
-        log(VidivLogLevel::warning, QStringLiteral("Chat state file names a chat id that is not a plain folder name"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Chat state file names a chat id that is not a plain folder name"),
             {{"action", loadThreadAction}, {"path", path}, {"thread_id", thread->id}});
         return std::nullopt;
     }
@@ -366,7 +362,7 @@ bool ChatStateStore::deleteThread(const QString& id)
     std::error_code error;
     std::filesystem::remove_all(folder->toStdString(), error);
     if (error) {
-        log(VidivLogLevel::error, QStringLiteral("Failed to delete thread directory"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Failed to delete thread directory"),
             {{"action", deleteThreadAction}, {"error", QString::fromStdString(error.message())}, {"path", *folder}});
         return false;
     }
@@ -463,7 +459,7 @@ bool ChatStateStore::writeResumableChatRequest(const std::optional<ResumableChat
         return false;
     const QString path = *folder + QLatin1Char('/') + DuzudEviConstants::resumableFileName;
     if (const std::optional<QString> error = guardFor(path)->remove(deleteRequestAction)) {
-        log(VidivLogLevel::warning, QStringLiteral("Failed to delete chat state file"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Failed to delete chat state file"),
             {{"action", deleteRequestAction}, {"error", *error}, {"path", path}});
         return false;
     }

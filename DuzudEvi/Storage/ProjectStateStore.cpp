@@ -51,10 +51,6 @@ ProjectMetadata decodeMetadata(const QByteArray& bytes)
     return decodeJson<ProjectMetadata>(JsonText::parse(bytes));
 }
 
-void log(VidivLogLevel level, const QString& message, const LogFields& fields)
-{
-    Vidiv::logger()->log(level, message, fields);
-}
 
 } // namespace
 
@@ -144,7 +140,7 @@ bool ProjectStateStore::save(const ProjectMetadata& metadata) const
     StateFileGuard guard(metadataFilePath(), m_open);
     guard.load<ProjectMetadata>(decodeMetadata);
     if (const std::optional<QString> error = guard.replace(bytes, saveMetadataAction)) {
-        log(VidivLogLevel::error, QStringLiteral("Failed to write project state file"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Failed to write project state file"),
             {{QStringLiteral("action"), saveMetadataAction}, {QStringLiteral("error"), *error}, {QStringLiteral("path"), metadataFilePath()}});
         return false;
     }
@@ -161,12 +157,12 @@ std::optional<ProjectMetadata> ProjectStateStore::readMetadataFile(const QString
     const QString path = metadataFilePath();
     const auto read = StateFileGuard(path, m_open).load<ProjectMetadata>(decodeMetadata);
     if (read.finding == StateFileGuard::Finding::readFailed) {
-        log(VidivLogLevel::warning, QStringLiteral("Project state file could not be read"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Project state file could not be read"),
             {{QStringLiteral("action"), action}, {QStringLiteral("path"), path}, {QStringLiteral("error"), read.error}});
         throw FileSystemError(QStringLiteral("read"), {path}, read.errorNumber);
     }
     if (read.finding == StateFileGuard::Finding::undecodable) {
-        log(VidivLogLevel::warning, QStringLiteral("Project state file could not be decoded"),
+        Vidiv::log(VidivLogLevel::warning, QStringLiteral("Project state file could not be decoded"),
             {{QStringLiteral("action"), action},
              {QStringLiteral("path"), path},
              {QStringLiteral("byte_count"), read.byteCount},
@@ -181,7 +177,7 @@ bool ProjectStateStore::makeDirectory(const QString& action) const
         createDirectories(m_directoryPath);
         return true;
     } catch (const FileSystemError& error) {
-        log(VidivLogLevel::error, QStringLiteral("Failed to create project state directory"),
+        Vidiv::log(VidivLogLevel::error, QStringLiteral("Failed to create project state directory"),
             {{QStringLiteral("action"), action}, {QStringLiteral("error"), error.message()}, {QStringLiteral("path"), m_directoryPath}});
         return false;
     }

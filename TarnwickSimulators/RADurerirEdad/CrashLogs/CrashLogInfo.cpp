@@ -4,6 +4,7 @@
 #include "RADurerirEdad/Data/AccumulatingBuffer.h"
 #include "RADurerirEdad/Host/HostPaths.h"
 #include "RADurerirEdad/Text/DateText.h"
+#include "RADurerirEdad/Text/TextOrNil.h"
 
 #include "Foundation/SerialQueue.h"
 
@@ -63,8 +64,6 @@ std::function<std::optional<QByteArray>()> fileReader(QString path)
 {
     return [path] { return readAll(path); };
 }
-
-QString textOrNil(const std::optional<QString>& text) { return text.value_or(QStringLiteral("nil")); }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessLaunch.h"
 #include "RADurerirEdad/Text/CollectionInformation.h"
 #include "RADurerirEdad/Text/NumberText.h"
+#include "RADurerirEdad/Text/TextOrNil.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +41,6 @@ XCTraceError XCTraceError::shimMissing()
 }
 
 namespace {
-
-QString textOrNil(const std::optional<QString>& text) { return text.value_or(QStringLiteral("nil")); }
 
 bool isPresent(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 

@@ -13,7 +13,7 @@ namespace vosk {
 
 namespace {
 
-const QString notificationIdentifier = QStringLiteral("browse-foreground");
+const QString foregroundNotificationIdentifier = QStringLiteral("browse-foreground");
 
 bool applicationIsActive()
 {
@@ -25,7 +25,7 @@ void postNotification(const QString& message)
     const std::shared_ptr<NotificationCenter> center = NotificationCenter::shared();
     if (!center)
         return;
-    center->post({notificationIdentifier, QStringLiteral("Tarnwick"), message, {}, NotificationUrgency::normal});
+    center->post({foregroundNotificationIdentifier, QStringLiteral("Tarnwick"), message, {}, NotificationUrgency::normal});
 }
 
 // Settles with true on the first change to the active state, false at the

@@ -14,8 +14,6 @@ using duzudevi::Date;
 
 namespace {
 
-constexpr auto momentPattern = "yyyy-MM-dd'T'HH:mm:ssXXXXX";
-
 // Tried in this order after the day form; offsets first, then the zone's own time.
 constexpr std::array<const char*, 10> dateTimePatterns{
     "yyyy-MM-dd'T'HH:mm:ss.SSSXXXXX",
@@ -82,6 +80,12 @@ const QString& DeviceDates::formatHelp()
     return help;
 }
 
+const QString& DeviceDates::momentPattern()
+{
+    static const QString pattern = QStringLiteral("yyyy-MM-dd'T'HH:mm:ssXXXXX");
+    return pattern;
+}
+
 DeviceDateFormatter DeviceDates::formatter(const QString& pattern) const
 {
     return DeviceDateFormatter(pattern, timeZone);
@@ -90,7 +94,7 @@ DeviceDateFormatter DeviceDates::formatter(const QString& pattern) const
 duzudevi::JSONValue::Object DeviceDates::nowObject(Date moment) const
 {
     return {
-        {QStringLiteral("now"), formatter(QString::fromLatin1(momentPattern)).string(moment)},
+        {QStringLiteral("now"), formatter(momentPattern()).string(moment)},
         {QStringLiteral("time_zone"), QString::fromUtf8(timeZone.id())},
     };
 }

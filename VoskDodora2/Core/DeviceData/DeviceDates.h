@@ -32,6 +32,9 @@ struct DeviceDates {
     // The help that follows every date in schemas and date errors; made once.
     static const QString& formatHelp();
 
+    // The pattern of a moment with its offset, as in "2026-10-12T09:30:00+02:00".
+    static const QString& momentPattern();
+
     DeviceDateFormatter formatter(const QString& pattern) const;
 
     // "now" (the moment with its offset in the zone) and "time_zone" (the

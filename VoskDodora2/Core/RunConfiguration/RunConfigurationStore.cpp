@@ -58,14 +58,10 @@ StoreState& state()
     return shared;
 }
 
-void log(VidivLogLevel level, const QString& message, const duzudevi::LogFields& fields)
-{
-    duzudevi::Vidiv::logger()->log(level, message, fields);
-}
 
 void logSetAside(const QString& setAsidePath)
 {
-    log(VidivLogLevel::error, QStringLiteral("A project's repo types file was set aside"),
+    duzudevi::Vidiv::log(VidivLogLevel::error, QStringLiteral("A project's repo types file was set aside"),
         {{QStringLiteral("action"), QStringLiteral("set_aside_run_config")},
          {QStringLiteral("file"), duzudevi::Paths::lastComponent(setAsidePath)}});
 }
@@ -79,7 +75,7 @@ std::optional<QString> setAside(StoreState& store, const QString& path)
     }
     if (!store.failedSetAsides.contains(path)) {
         store.failedSetAsides.insert(path);
-        log(VidivLogLevel::error, QStringLiteral("A project's repo types file could not be set aside"),
+        duzudevi::Vidiv::log(VidivLogLevel::error, QStringLiteral("A project's repo types file could not be set aside"),
             {{QStringLiteral("action"), QStringLiteral("set_aside_run_config")}});
     }
     return std::nullopt;
@@ -126,7 +122,7 @@ std::optional<RunConfigurationDocument> readFile(StoreState& store, const QStrin
     if (read.status == duzudevi::StateFile::ReadStatus::failed) {
         if (!store.failedReads.contains(path)) {
             store.failedReads.insert(path);
-            log(VidivLogLevel::error, QStringLiteral("A project's repo types could not be read"),
+            duzudevi::Vidiv::log(VidivLogLevel::error, QStringLiteral("A project's repo types could not be read"),
                 {{QStringLiteral("action"), QStringLiteral("read_run_config")}, {QStringLiteral("error"), read.error}});
         }
         return std::nullopt;
@@ -142,7 +138,7 @@ std::optional<RunConfigurationDocument> readFile(StoreState& store, const QStrin
     }
     if (!document->unreadEntries.empty() && !store.undecodablePaths.contains(path)) {
         store.undecodablePaths.insert(path);
-        log(VidivLogLevel::warning, QStringLiteral("Some of a project's repo types could not be read"),
+        duzudevi::Vidiv::log(VidivLogLevel::warning, QStringLiteral("Some of a project's repo types could not be read"),
             {{QStringLiteral("action"), QStringLiteral("read_run_config")},
              {QStringLiteral("unread"), qint64(document->unreadEntries.size())}});
     }

@@ -17,7 +17,7 @@ constexpr int titleSpacing = 8;
 constexpr double cornerRadius = 14;
 constexpr int globeSide = 24;
 
-QFont titleFont()
+QFont bookmarkTitleFont()
 {
     return TextStyles::font(TextStyle::Caption);
 }
@@ -58,7 +58,7 @@ void BookmarkTile::setLook(StartPageReveal::TileLook look)
 
 QSize BookmarkTile::sizeHint() const
 {
-    return {squareSide, squareSide + titleSpacing + QFontMetrics(titleFont()).height()};
+    return {squareSide, squareSide + titleSpacing + QFontMetrics(bookmarkTitleFont()).height()};
 }
 
 QRect BookmarkTile::squareRect() const
@@ -89,10 +89,10 @@ void BookmarkTile::paintEvent(QPaintEvent*)
     paintSquare(painter, square, m_icon);
     painter.setOpacity(m_look.opacity);
 
-    painter.setFont(titleFont());
+    painter.setFont(bookmarkTitleFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    const QRect titleRect(0, squareSide + titleSpacing, width(), QFontMetrics(titleFont()).height());
-    const QString title = QFontMetrics(titleFont()).elidedText(m_bookmark.title, Qt::ElideRight, width());
+    const QRect titleRect(0, squareSide + titleSpacing, width(), QFontMetrics(bookmarkTitleFont()).height());
+    const QString title = QFontMetrics(bookmarkTitleFont()).elidedText(m_bookmark.title, Qt::ElideRight, width());
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, title);
 }
 

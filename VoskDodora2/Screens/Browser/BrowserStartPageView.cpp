@@ -23,7 +23,7 @@ constexpr int headingSpacing = 14;
 constexpr int narrowestColumn = 84;
 constexpr int widestColumn = 110;
 constexpr int columnSpacing = 12;
-constexpr int rowSpacing = 18;
+constexpr int startPageRowSpacing = 18;
 
 QFont headingFont()
 {
@@ -125,11 +125,11 @@ void BrowserStartPageView::layOutGrid()
     for (std::size_t index = 0; index < m_tiles.size(); ++index) {
         const int column = int(index) % columns;
         const int row = int(index) / columns;
-        m_tiles[index]->setGeometry(gridLeft + column * (columnWidth + columnSpacing), gridTop + row * (tileHeight + rowSpacing),
+        m_tiles[index]->setGeometry(gridLeft + column * (columnWidth + columnSpacing), gridTop + row * (tileHeight + startPageRowSpacing),
                                     columnWidth, tileHeight);
     }
     const int rows = (int(m_tiles.size()) + columns - 1) / columns;
-    m_content->setMinimumHeight(gridTop + rows * tileHeight + std::max(0, rows - 1) * rowSpacing + pageMargin);
+    m_content->setMinimumHeight(gridTop + rows * tileHeight + std::max(0, rows - 1) * startPageRowSpacing + pageMargin);
 }
 
 } // namespace vosk

@@ -19,7 +19,7 @@
 namespace vosk {
 namespace {
 
-using Kind = FilePreviewContent::Kind;
+using ContentKind = FilePreviewContent::Kind;
 
 void setSecondaryColour(QLabel* label)
 {
@@ -134,11 +134,11 @@ QCoro::Task<> QuickLookPreview::load(QPointer<QuickLookPreview> preview, QString
 void QuickLookPreview::present(FilePreviewContent content)
 {
     switch (content.kind) {
-    case Kind::image:
+    case ContentKind::image:
         m_imageView->setImage(std::move(content.image));
         m_stack->setCurrentWidget(m_imageView);
         break;
-    case Kind::text:
+    case ContentKind::text:
         m_textView->setPlainText(content.text);
         // A new file opens at its first line.
         m_textView->moveCursor(QTextCursor::Start);
@@ -146,11 +146,11 @@ void QuickLookPreview::present(FilePreviewContent content)
         m_cutNote->setVisible(content.isTextCut);
         m_stack->setCurrentWidget(m_textPage);
         break;
-    case Kind::pdf:
+    case ContentKind::pdf:
         m_pdfView->setPages(std::move(content.pdf));
         m_stack->setCurrentWidget(m_pdfView);
         break;
-    case Kind::unavailable:
+    case ContentKind::unavailable:
         m_unavailableDetail->setVisible(content.isTooLarge);
         m_stack->setCurrentWidget(m_unavailablePage);
         break;

@@ -12,7 +12,7 @@ namespace vosk {
 namespace {
 
 constexpr int side = 44;
-constexpr int symbolSide = 20;
+constexpr int fullScreenSymbolSide = 20;
 
 } // namespace
 
@@ -33,7 +33,7 @@ void FullScreenSidebarButton::paintEvent(QPaintEvent*)
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     GlassPanel::paint(painter, circle, ColorScheme::dark);
-    const QRect symbol((side - symbolSide) / 2, (side - symbolSide) / 2, symbolSide, symbolSide);
+    const QRect symbol((side - fullScreenSymbolSide) / 2, (side - fullScreenSymbolSide) / 2, fullScreenSymbolSide, fullScreenSymbolSide);
     SystemSymbols::icon(QStringLiteral("sidebar.left"), QColor(Qt::white)).paint(&painter, symbol);
 }
 

@@ -24,7 +24,7 @@ constexpr int barRowSpacing = 12;
 constexpr int barTextSpacing = 3;
 constexpr int barButtonSpacing = 10;
 constexpr int barIconSize = 36;
-constexpr int barMaximumWidth = 680;
+constexpr int questionBarMaximumWidth = 680;
 constexpr double barCornerRadius = 26;
 
 QLabel* barLabel(TextStyle style, QWidget* parent)
@@ -55,7 +55,7 @@ IntegrationQuestionBar::IntegrationQuestionBar(IntegrationQuestionStore::Questio
     , m_primary(new ProminentButton(QString(), this))
 {
     setObjectName(QStringLiteral("IntegrationQuestionBar"));
-    setMaximumWidth(barMaximumWidth);
+    setMaximumWidth(questionBarMaximumWidth);
     setTextColor(m_detail, standardColor(StandardColor::secondary, palette()));
 
     auto* texts = new QVBoxLayout;

@@ -40,7 +40,7 @@ using duzudevi::Integration;
 constexpr int stackSpacing = 8;
 constexpr int sectionSpace = 16;
 constexpr int addTileSide = 36;
-constexpr int gitHubMarkSide = 24;
+constexpr int tabGitHubMarkSide = 24;
 
 QLabel* sectionHeader(const QString& title)
 {
@@ -134,7 +134,7 @@ void IntegrationsTabView::build()
     stack->addWidget(spacedSectionHeader(m_headers.last()));
     m_gitHubRow = new IntegrationsTabButton;
     auto* mark = new QLabel;
-    mark->setPixmap(GitHubMark::pixmap(gitHubMarkSide, palette().color(QPalette::WindowText), devicePixelRatioF()));
+    mark->setPixmap(GitHubMark::pixmap(tabGitHubMarkSide, palette().color(QPalette::WindowText), devicePixelRatioF()));
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(addTileSide, addTileSide);
     hideFromAccessibility(mark);

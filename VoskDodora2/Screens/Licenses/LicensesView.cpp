@@ -19,7 +19,7 @@ namespace vosk {
 namespace {
 
 constexpr int lineSpacing = 2;
-constexpr int rowMargin = 8;
+constexpr int licenceRowMargin = 8;
 
 QLabel* plainRowLabel(const QString& text, TextStyle style, QWidget* parent)
 {
@@ -73,7 +73,7 @@ QWidget* LicensesView::makeRow(const ThirdPartyLicense& license)
 {
     auto* row = new QWidget;
     auto* lines = new QVBoxLayout(row);
-    lines->setContentsMargins(rowMargin, rowMargin, rowMargin, rowMargin);
+    lines->setContentsMargins(licenceRowMargin, licenceRowMargin, licenceRowMargin, licenceRowMargin);
     lines->setSpacing(lineSpacing);
     lines->addWidget(plainRowLabel(license.name, TextStyle::Body, row));
     QLabel* licenseName = plainRowLabel(license.license, TextStyle::Footnote, row);

@@ -12,10 +12,10 @@ namespace vosk {
 
 namespace {
 
-constexpr int lineSpacing = 2;
+constexpr int headingLineSpacing = 2;
 constexpr int chevronSpacing = 8;
 
-int chevronSide()
+int headingChevronSide()
 {
     return QFontMetrics(ModelPickerStyle::footnote(QFont::DemiBold)).ascent();
 }
@@ -41,22 +41,22 @@ QSize ModelPickerHeadingRow::sizeHint() const
     int width = titleMetrics.horizontalAdvance(text());
     if (m_subtitle) {
         const QFontMetrics captionMetrics(ModelPickerStyle::caption());
-        height += lineSpacing + captionMetrics.height();
+        height += headingLineSpacing + captionMetrics.height();
         width = std::max(width, captionMetrics.horizontalAdvance(*m_subtitle));
     }
-    return {width + chevronSpacing + chevronSide(), std::max(minimumRowHeight, height)};
+    return {width + chevronSpacing + headingChevronSide(), std::max(minimumRowHeight, height)};
 }
 
 void ModelPickerHeadingRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintRowBackground(painter, false);
-    const int chevron = chevronSide();
+    const int chevron = headingChevronSide();
     const int textWidth = std::max(0, width() - chevronSpacing - chevron);
     const QFontMetrics titleMetrics(font());
     const QFont captionFont = ModelPickerStyle::caption();
     const QFontMetrics captionMetrics(captionFont);
-    const int textHeight = titleMetrics.height() + (m_subtitle ? lineSpacing + captionMetrics.height() : 0);
+    const int textHeight = titleMetrics.height() + (m_subtitle ? headingLineSpacing + captionMetrics.height() : 0);
     int y = (height() - textHeight) / 2;
 
     painter.setPen(ModelPickerStyle::primary(this));
@@ -64,7 +64,7 @@ void ModelPickerHeadingRow::paintEvent(QPaintEvent*)
     painter.drawText(QRect(0, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));
     if (m_subtitle) {
-        y += titleMetrics.height() + lineSpacing;
+        y += titleMetrics.height() + headingLineSpacing;
         painter.setPen(ModelPickerStyle::secondary(this));
         painter.setFont(captionFont);
         painter.drawText(QRect(0, y, textWidth, captionMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,

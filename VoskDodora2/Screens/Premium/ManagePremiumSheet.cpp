@@ -39,8 +39,8 @@ namespace vosk {
 
 namespace {
 
-constexpr int stackSpacing = 20;
-constexpr int sideMargin = 20;
+constexpr int premiumStackSpacing = 20;
+constexpr int premiumSideMargin = 20;
 constexpr int bottomMargin = 32;
 constexpr int bulletSpacing = 10;
 constexpr int bulletIconWidth = 24;
@@ -154,8 +154,8 @@ ManagePremiumSheet::ManagePremiumSheet(QWidget* window, Services services)
 
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(sideMargin, 4, sideMargin, bottomMargin);
-    stack->setSpacing(stackSpacing);
+    stack->setContentsMargins(premiumSideMargin, 4, premiumSideMargin, bottomMargin);
+    stack->setSpacing(premiumStackSpacing);
     QLabel* title = premiumHeader(QStringLiteral("Manage Subscription"), TextStyle::LargeTitle, content);
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -239,7 +239,7 @@ QWidget* ManagePremiumSheet::makePlanArea()
     auto* area = new QWidget;
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(stackSpacing);
+    layout->setSpacing(premiumStackSpacing);
     m_ended = plainLabel(
         QStringLiteral("Your subscription has ended, and Premium Models with it."), TextStyle::Body, area);
     m_intro = premiumHeader(
@@ -248,7 +248,7 @@ QWidget* ManagePremiumSheet::makePlanArea()
     m_sections = new QWidget(area);
     m_sectionsLayout = new QVBoxLayout(m_sections);
     m_sectionsLayout->setContentsMargins(0, 0, 0, 0);
-    m_sectionsLayout->setSpacing(stackSpacing);
+    m_sectionsLayout->setSpacing(premiumStackSpacing);
     layout->addWidget(m_ended);
     layout->addWidget(m_intro);
     layout->addWidget(m_sections);

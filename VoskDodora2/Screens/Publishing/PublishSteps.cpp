@@ -16,9 +16,9 @@
 namespace vosk {
 namespace {
 
-constexpr int rowSpacing = 14;
+constexpr int stepRowSpacing = 14;
 constexpr int iconSpacing = 12;
-constexpr int symbolSide = 16;
+constexpr int stepSymbolSide = 16;
 
 QWidget* stateIcon(PublishStepRows::State state, QWidget* parent)
 {
@@ -29,7 +29,7 @@ QWidget* stateIcon(PublishStepRows::State state, QWidget* parent)
     const QColor tint = isDone ? standardColor(StandardColor::green, parent->palette())
                                : HierarchicalColor::tertiary(parent->palette());
     image->setPixmap(SystemSymbols::icon(isDone ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), tint)
-                         .pixmap(symbolSide, symbolSide));
+                         .pixmap(stepSymbolSide, stepSymbolSide));
     return image;
 }
 
@@ -42,7 +42,7 @@ PublishSteps::PublishSteps(PublishModel& model, QWidget* parent)
 {
     setMinimumWidth(minimumWidth);
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(rowSpacing);
+    m_column->setSpacing(stepRowSpacing);
     connect(&m_model, &PublishModel::phaseChanged, this, &PublishSteps::refresh);
     connect(&m_model, &PublishModel::isGoingLiveChanged, this, &PublishSteps::refresh);
     connect(&m_model, &PublishModel::endsLiveChanged, this, &PublishSteps::refresh);

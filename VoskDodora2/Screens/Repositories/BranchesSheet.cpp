@@ -31,7 +31,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int headerSpacing = 2;
+constexpr int branchesHeaderSpacing = 2;
 constexpr int branchListMargin = 16;
 constexpr int branchListSpacing = 12;
 constexpr int largeDetentTopMargin = 24;
@@ -141,7 +141,7 @@ QWidget* BranchesSheet::makeHeader(const std::optional<QString>& repositoryName)
 {
     auto* header = new QWidget;
     auto* layout = new QVBoxLayout(header);
-    layout->setSpacing(headerSpacing);
+    layout->setSpacing(branchesHeaderSpacing);
     if (repositoryName) {
         m_repositoryName = new QLabel;
         m_repositoryName->setTextFormat(Qt::PlainText);

@@ -40,7 +40,7 @@ namespace {
 
 enum Page { listPage, emptyPage, errorPage, loadingPage };
 
-constexpr int sheetWidth = 760;
+constexpr int commitSheetWidth = 760;
 constexpr int sheetHeight = 720;
 
 QLabel* secondaryLabel(const QString& text, TextStyle style, QWidget* parent)
@@ -66,8 +66,8 @@ CommitChangesSheet::CommitChangesSheet(std::shared_ptr<UncommittedChangesState> 
 
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Commit"));
-    const QSize room = window ? window->size() : QSize(sheetWidth, sheetHeight);
-    resize(qMin(sheetWidth, room.width()), qMin(sheetHeight, room.height()));
+    const QSize room = window ? window->size() : QSize(commitSheetWidth, sheetHeight);
+    resize(qMin(commitSheetWidth, room.width()), qMin(sheetHeight, room.height()));
 
     QWidget* root = makeListPage();
     m_navigation = new NavigationStack(root, this);

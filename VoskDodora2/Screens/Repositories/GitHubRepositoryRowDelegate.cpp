@@ -17,7 +17,7 @@ namespace {
 
 constexpr int horizontalMargin = 14;
 constexpr int verticalMargin = 8;
-constexpr int lineSpacing = 4;
+constexpr int repositoryRowLineSpacing = 4;
 constexpr int markSpacing = 12;
 constexpr int descriptionLines = 2;
 
@@ -68,10 +68,10 @@ GitHubRepositoryRowDelegate::GitHubRepositoryRowDelegate(Clock now, QObject* par
 QSize GitHubRepositoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const GitHubRepositoryListModel* list = listOf(index);
-    int height = verticalMargin * 2 + QFontMetrics(m_nameFont).height() + lineSpacing
+    int height = verticalMargin * 2 + QFontMetrics(m_nameFont).height() + repositoryRowLineSpacing
         + QFontMetrics(m_marksFont).height();
     if (list && list->repositoryAt(index.row()).trimmedSummary())
-        height += lineSpacing + descriptionLines * QFontMetrics(m_descriptionFont).height();
+        height += repositoryRowLineSpacing + descriptionLines * QFontMetrics(m_descriptionFont).height();
     return QSize(option.rect.width(), height);
 }
 
@@ -104,7 +104,7 @@ void GitHubRepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionVie
                          line.center().y() - lockSide / 2, lockSide, lockSide);
         m_lock.paint(painter, lock);
     }
-    line.translate(0, line.height() + lineSpacing);
+    line.translate(0, line.height() + repositoryRowLineSpacing);
 
     if (text.description) {
         const QFontMetrics metrics(m_descriptionFont);
@@ -116,7 +116,7 @@ void GitHubRepositoryRowDelegate::paint(QPainter* painter, const QStyleOptionVie
             painter->drawText(descriptionLine, Qt::AlignLeft | Qt::AlignVCenter, shown);
             descriptionLine.translate(0, metrics.height());
         }
-        line.translate(0, descriptionLines * metrics.height() + lineSpacing);
+        line.translate(0, descriptionLines * metrics.height() + repositoryRowLineSpacing);
     }
     paintMarks(*painter, text, line, secondary);
     painter->restore();

@@ -3,6 +3,7 @@
 #include "Screens/Roadmap/RoadmapMockupThumbnail.h"
 #include "Screens/Roadmap/RoadmapMockupViewer.h"
 #include "Screens/Roadmap/RoadmapSurface.h"
+#include "Views/Style/HierarchicalColor.h"
 #include "Views/Style/TextStyles.h"
 
 #include <QAbstractButton>
@@ -13,16 +14,6 @@
 #include <QVBoxLayout>
 
 namespace vosk {
-namespace {
-
-QColor separatorColor(const QPalette& palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.2f);
-    return color;
-}
-
-} // namespace
 
 RoadmapMockupStrip::RoadmapMockupStrip(QString projectLocation, std::vector<RoadmapMockup> mockups, QWidget* parent)
     : QWidget(parent), m_projectLocation(std::move(projectLocation))
@@ -64,7 +55,7 @@ QWidget* RoadmapMockupStrip::makeItem(const RoadmapMockup& mockup, QWidget* pare
         [](QPainter&, const QWidget&, bool) {}, [] {}, parent);
     auto* thumbnail = new RoadmapMockupThumbnail(m_projectLocation, *mockup.imageID, thumbnailHeight,
                                                  thumbnailCornerRadius, item);
-    thumbnail->setBorder(separatorColor(palette()), 0.5);
+    thumbnail->setBorder(HierarchicalColor::separator(palette()), 0.5);
     auto* title = new QLabel(item);
     title->setTextFormat(Qt::PlainText);
     QFont titleFont = TextStyles::font(TextStyle::Footnote);

@@ -19,7 +19,7 @@ namespace {
 
 using UsageLabels::Level;
 
-using namespace UsagePageMetrics;
+namespace Metrics = UsagePageMetrics;
 
 // The header reaches this far into the page's padding on either side.
 constexpr int headerOverhang = 8;
@@ -31,7 +31,7 @@ const QString noFigure = QStringLiteral("—");
 } // namespace
 
 ContextPage::ContextPage(UsageRingState state, Actions actions, QWidget* parent)
-    : UsagePopoverPage(std::move(state), QMargins(padding - headerOverhang, padding, padding - headerOverhang, padding),
+    : UsagePopoverPage(std::move(state), QMargins(Metrics::padding - headerOverhang, Metrics::padding, Metrics::padding - headerOverhang, Metrics::padding),
                        parent)
     , m_actions(std::move(actions))
 {
@@ -64,7 +64,7 @@ void ContextPage::build(QVBoxLayout* page, QWidget* body)
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(headerOverhang, 0, headerOverhang, 0);
-    content->setSpacing(partSpacing);
+    content->setSpacing(Metrics::partSpacing);
     page->addLayout(content);
 
     const std::optional<qint64> window = state().contextWindow();
@@ -74,7 +74,7 @@ void ContextPage::build(QVBoxLayout* page, QWidget* body)
     gauge->setObjectName(QStringLiteral("contextGauge"));
     gaugeRow->addWidget(gauge, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(rowSpacing);
+    texts->setSpacing(Metrics::rowSpacing);
     texts->addWidget(UsageLabels::wrappingLabel(
         QStringLiteral("The model's working memory: everything in this chat it can see at once, including the files it has read."),
         TextStyle::Footnote, Level::primary, body));
@@ -96,7 +96,7 @@ void ContextPage::build(QVBoxLayout* page, QWidget* body)
     content->addLayout(gaugeRow);
 
     auto* compaction = new QHBoxLayout;
-    compaction->setSpacing(minimumGap);
+    compaction->setSpacing(Metrics::minimumGap);
     if (window) {
         QLabel* threshold = UsageLabels::label(
             QStringLiteral("Compacts on its own at ")

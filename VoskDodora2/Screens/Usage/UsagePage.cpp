@@ -20,7 +20,7 @@ namespace {
 
 using UsageLabels::Level;
 
-using namespace UsagePageMetrics;
+namespace Metrics = UsagePageMetrics;
 
 constexpr int sectionSpacing = 14;
 constexpr int contextRowHeight = 28;
@@ -52,9 +52,9 @@ QHBoxLayout* titledRow(QLabel* title)
 {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(rowSpacing);
+    row->setSpacing(Metrics::rowSpacing);
     row->addWidget(title);
-    row->addSpacing(minimumGap - rowSpacing);
+    row->addSpacing(Metrics::minimumGap - Metrics::rowSpacing);
     row->addStretch(1);
     return row;
 }
@@ -64,7 +64,7 @@ QWidget* stackedRow(QWidget* parent, QHBoxLayout* row, UsageBar* bar)
     auto* holder = new QWidget(parent);
     auto* stack = new QVBoxLayout(holder);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(rowSpacing);
+    stack->setSpacing(Metrics::rowSpacing);
     stack->addLayout(row);
     stack->addWidget(bar);
     bar->setParent(holder);
@@ -74,7 +74,7 @@ QWidget* stackedRow(QWidget* parent, QHBoxLayout* row, UsageBar* bar)
 } // namespace
 
 UsagePage::UsagePage(UsageRingState state, Actions actions, Clock now, QWidget* parent)
-    : UsagePopoverPage(std::move(state), QMargins(padding, padding, padding, padding), parent)
+    : UsagePopoverPage(std::move(state), QMargins(Metrics::padding, Metrics::padding, Metrics::padding, Metrics::padding), parent)
     , m_actions(std::move(actions))
     , m_now(std::move(now))
     , m_minute(new QTimer(this))

@@ -23,7 +23,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int rowSpacing = 8;
+constexpr int installRowSpacing = 8;
 constexpr int horizontalInset = 16;
 constexpr int verticalInset = 12;
 constexpr int maximumBarWidth = 680;
@@ -76,7 +76,7 @@ InstallLinkBar::InstallLinkBar(InstallLinkStore::Link link, InstallLinkStore& st
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(horizontalInset, verticalInset, horizontalInset, verticalInset);
-    row->setSpacing(rowSpacing);
+    row->setSpacing(installRowSpacing);
     row->addWidget(symbolLabel(this), 0, Qt::AlignVCenter);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     row->addSpacing(4);

@@ -17,6 +17,11 @@ QColor tertiary(const QPalette& palette)
     return textAt(palette, 0.3);
 }
 
+QColor separator(const QPalette& palette)
+{
+    return textAt(palette, 0.2);
+}
+
 QColor quaternary(const QPalette& palette)
 {
     return textAt(palette, 0.1);

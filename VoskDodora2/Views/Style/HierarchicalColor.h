@@ -9,6 +9,8 @@ namespace vosk::HierarchicalColor {
 
 // The text colour at a third: chevrons and other small marks.
 QColor tertiary(const QPalette& palette);
+// The text colour at a fifth: the lines around and between parts.
+QColor separator(const QPalette& palette);
 // The text colour at a tenth: tracks and grounds.
 QColor quaternary(const QPalette& palette);
 

@@ -82,7 +82,7 @@ bool startsBefore(const EventRecord& a, const EventRecord& b)
     return a.title < b.title;
 }
 
-bool isToolName(const QString& name)
+bool isCalendarToolName(const QString& name)
 {
     const auto& tools = CalendarIntegration::tools();
     return std::any_of(tools.begin(), tools.end(), [&](const duzudevi::CatalogTool& tool) { return tool.name == name; });
@@ -134,7 +134,7 @@ QCoro::Task<QString> answerText(CalendarIntegration integration, DeviceDates dat
 QCoro::Task<PackToolOutcome> runTool(CalendarIntegration integration, DeviceDates dates, CalendarIntegration::Clock now,
                                      QString toolName, Json arguments)
 {
-    if (!isToolName(toolName))
+    if (!isCalendarToolName(toolName))
         co_return PackToolOutcome::failure("Calendar has no tool " + toolName + ".");
     if (!arguments.is_object())
         arguments = Json::object();

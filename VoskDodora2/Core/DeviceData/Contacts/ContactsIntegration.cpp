@@ -33,7 +33,7 @@ JSONValue::Object changeProperties(const QString& emailsDescription, const QStri
     };
 }
 
-std::vector<CatalogTool> makeTools()
+std::vector<CatalogTool> makeContactsTools()
 {
     const JSONValue idProperty = deviceStringProperty(QStringLiteral("The contact's id."));
     JSONValue::Object updateProperties = changeProperties(QStringLiteral("Every email address it should have."),
@@ -179,7 +179,7 @@ ContactsIntegration::ContactsIntegration(std::shared_ptr<ContactsStore> store)
 
 const std::vector<CatalogTool>& ContactsIntegration::tools()
 {
-    static const std::vector<CatalogTool> made = makeTools();
+    static const std::vector<CatalogTool> made = makeContactsTools();
     return made;
 }
 

@@ -53,7 +53,7 @@ CatalogTool readOnlyTool(const QString& name, const QString& title, const QStrin
     return tool;
 }
 
-std::vector<CatalogTool> makeTools()
+std::vector<CatalogTool> makeMapsTools()
 {
     const QString service = describedServiceName();
     std::vector<CatalogTool> tools;
@@ -227,7 +227,7 @@ QCoro::Task<QString> answerWithThrottlingSaid(MapsIntegration integration, QStri
     throw DeviceToolError(serviceName + QStringLiteral(" is limiting how often Tarnwick asks; try again in a while."));
 }
 
-bool isToolName(const QString& name)
+bool isMapsToolName(const QString& name)
 {
     return name == currentLocationTool || name == searchTool || name == directionsTool;
 }
@@ -236,7 +236,7 @@ QCoro::Task<PackToolOutcome> runTool(MapsIntegration integration, QString name, 
 {
     if (!arguments.is_object())
         arguments = Json::object();
-    if (!isToolName(name))
+    if (!isMapsToolName(name))
         co_return PackToolOutcome::failure(integrationName() + QStringLiteral(" has no tool ") + name
                                            + QStringLiteral("."));
     std::function<QCoro::Task<QString>()> tool = [integration, name, arguments]() {
@@ -266,7 +266,7 @@ MapsIntegration MapsIntegration::system(duzudevi::HttpClient& http)
 
 const std::vector<CatalogTool>& MapsIntegration::tools()
 {
-    static const std::vector<CatalogTool> list = makeTools();
+    static const std::vector<CatalogTool> list = makeMapsTools();
     return list;
 }
 

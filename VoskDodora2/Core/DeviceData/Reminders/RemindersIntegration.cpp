@@ -21,7 +21,6 @@ namespace vosk {
 namespace {
 
 const QString remindersIntegrationName = QStringLiteral("Reminders");
-const QString momentPattern = QStringLiteral("yyyy-MM-dd'T'HH:mm:ssXXXXX");
 const QString dayPattern = QStringLiteral("yyyy-MM-dd");
 
 // The priority words in the order the schemas and the error list them, with
@@ -119,7 +118,7 @@ CatalogTool tool(const char* name, const char* title, bool readOnly, const QStri
     return made;
 }
 
-std::vector<CatalogTool> makeTools()
+std::vector<CatalogTool> makeRemindersTools()
 {
     const JSONValue priority = deviceStringProperty(QStringLiteral("How important it is."), priorityWordList());
     std::vector<CatalogTool> tools;
@@ -194,7 +193,7 @@ RemindersIntegration::RemindersIntegration(std::shared_ptr<RemindersStore> store
 
 const std::vector<CatalogTool>& RemindersIntegration::tools()
 {
-    static const std::vector<CatalogTool> made = makeTools();
+    static const std::vector<CatalogTool> made = makeRemindersTools();
     return made;
 }
 
@@ -363,13 +362,13 @@ JSONValue RemindersIntegration::reminderJSON(const ReminderRecord& reminder) con
         {QStringLiteral("list_id"), reminder.listID},
     };
     if (reminder.due) {
-        const QString& pattern = reminder.dueIsDay ? dayPattern : momentPattern;
+        const QString& pattern = reminder.dueIsDay ? dayPattern : DeviceDates::momentPattern();
         object[QStringLiteral("due")] = m_dates.formatter(pattern).string(*reminder.due);
     }
     if (reminder.isCompleted)
         object[QStringLiteral("completed")] = true;
     if (reminder.completed)
-        object[QStringLiteral("completed_at")] = m_dates.formatter(momentPattern).string(*reminder.completed);
+        object[QStringLiteral("completed_at")] = m_dates.formatter(DeviceDates::momentPattern()).string(*reminder.completed);
     if (const std::optional<QString> word = priorityWord(reminder.priority))
         object[QStringLiteral("priority")] = *word;
     if (reminder.notes)

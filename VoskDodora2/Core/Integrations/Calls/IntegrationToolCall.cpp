@@ -61,16 +61,6 @@ bool isPlainWebRequest(const duzudevi::Integration& integration, const CatalogTo
     return integration.kind.httpAPI() && !tool.http && tool.name == u"request";
 }
 
-QString requestMethod(const JSONValue& arguments)
-{
-    if (arguments.objectValue()) {
-        if (const std::optional<JSONValue> method = arguments[QStringLiteral("method")])
-            if (const std::optional<QString> text = method->stringValue())
-                return text->toUpper();
-    }
-    return QStringLiteral("GET");
-}
-
 // The inputs and running values of one dispatched call.
 struct Dispatch {
     duzudevi::AgentTool call;

@@ -19,14 +19,6 @@ bool isRequestTool(const Entry& entry, const duzudevi::CatalogTool& tool)
     return entry.integration.kind.httpAPI() && !tool.http && tool.name == requestToolName;
 }
 
-// The "method" argument upper-cased; "GET" when there is none or it is no text.
-QString requestMethod(const duzudevi::JSONValue& arguments)
-{
-    const std::optional<duzudevi::JSONValue> method = arguments["method"];
-    const std::optional<QString> text = method ? method->stringValue() : std::nullopt;
-    return text ? text->toUpper() : QStringLiteral("GET");
-}
-
 QString memberText(const duzudevi::JSONValue& value)
 {
     if (const std::optional<QString> text = value.stringValue())
@@ -48,6 +40,13 @@ PackToolOutcome refusal(QString message)
 }
 
 } // namespace
+
+QString requestMethod(const duzudevi::JSONValue& arguments)
+{
+    const std::optional<duzudevi::JSONValue> method = arguments["method"];
+    const std::optional<QString> text = method ? method->stringValue() : std::nullopt;
+    return text ? text->toUpper() : QStringLiteral("GET");
+}
 
 ApprovalServices ApprovalServices::application(IntegrationsModel& integrations)
 {

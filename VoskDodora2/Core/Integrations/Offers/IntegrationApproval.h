@@ -48,6 +48,9 @@ struct ApprovalServices {
 // to this many characters, "…" added; the approval key is not.
 inline constexpr qsizetype shownArgumentsLength = 2000;
 
+// The "method" argument of a web request, upper-cased; "GET" when there is
+// none or it is no text.
+QString requestMethod(const duzudevi::JSONValue& arguments);
 // Whether the call must be allowed first. Pure.
 bool needsApproval(const Entry& entry, const duzudevi::CatalogTool& tool, const duzudevi::JSONValue& arguments);
 ApprovalSummary approvalSummary(const QString& name, const duzudevi::CatalogTool& tool, const Entry& entry,

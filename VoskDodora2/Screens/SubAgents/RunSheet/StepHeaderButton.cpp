@@ -33,7 +33,7 @@ QFont markFont()
 }
 
 // The side of a caption-sized symbol.
-int symbolSide()
+int stepHeaderSymbolSide()
 {
     return QFontMetrics(markFont()).height();
 }
@@ -64,7 +64,7 @@ public:
         : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(symbolSide(), symbolSide());
+        setFixedSize(stepHeaderSymbolSide(), stepHeaderSymbolSide());
     }
 
     double turn() const { return m_turn; }
@@ -120,7 +120,7 @@ StepHeaderButton::StepHeaderButton(Alignment alignment, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    m_symbol->setFixedSize(symbolSide(), symbolSide());
+    m_symbol->setFixedSize(stepHeaderSymbolSide(), stepHeaderSymbolSide());
     m_spinner->setFixedSize(spinnerSide, spinnerSide);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -138,7 +138,7 @@ StepHeaderButton::StepHeaderButton(Alignment alignment, QWidget* parent)
     layout->addWidget(markColumn(mark, markColumnWidth, alignment), 0, partAlignment);
     layout->addWidget(m_title, 1, partAlignment);
     // The gap of at least 8 points before the chevron is the layout's spacing.
-    layout->addWidget(markColumn(m_chevron, symbolSide(), alignment), 0, partAlignment);
+    layout->addWidget(markColumn(m_chevron, stepHeaderSymbolSide(), alignment), 0, partAlignment);
     setMark(std::nullopt, palette().color(QPalette::WindowText));
     setExpanded(false, false);
 }

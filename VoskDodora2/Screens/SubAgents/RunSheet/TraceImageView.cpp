@@ -22,13 +22,6 @@ namespace Rules = AgentRunSheetRules;
 constexpr std::chrono::milliseconds fadeDuration(200);
 constexpr double borderWidth = 0.5;
 
-QColor separatorColor(const QPalette& palette)
-{
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.2f);
-    return color;
-}
-
 } // namespace
 
 TraceImageView::TraceImageView(TraceImages& images, QWidget* parent)
@@ -157,7 +150,7 @@ void TraceImageView::paintEvent(QPaintEvent*)
     // The border lies inside the outline.
     const QPainterPath inner = ContinuousRoundedRect::path(
         frame.adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2), cornerRadius);
-    painter.setPen(QPen(separatorColor(palette()), borderWidth));
+    painter.setPen(QPen(HierarchicalColor::separator(palette()), borderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(inner);
     if (hasFocus()) {
