@@ -219,7 +219,8 @@ bool ChatStateStore::isDeleted(const QString& id, const QString& action) const
         if (!m_deletedThreadIDs.contains(id))
             return false;
     }
-    Vidiv::log(VidivLogLevel::info, QStringLiteral("Dropped a write for a deleted chat"), {{"action", action}, {"thread_id", id}});
+    Vidiv::log(VidivLogLevel::info, QStringLiteral("Dropped a write for a deleted chat"),
+               {{"action", action}, {"thread_id", id}});
     return true;
 }
 
@@ -255,7 +256,8 @@ std::optional<T> ChatStateStore::readStateFile(const QString& path, const StateF
 {
     StateFileGuard::Load<T> loaded = guardFor(path)->template load<T>(decode);
     if (loaded.finding == StateFileGuard::Finding::readFailed) {
-        Vidiv::log(read.level, read.unreadableMessage, {{"action", read.action}, {"path", path}, {"error", loaded.error}});
+        Vidiv::log(read.level, read.unreadableMessage,
+                   {{"action", read.action}, {"path", path}, {"error", loaded.error}});
     } else if (loaded.finding == StateFileGuard::Finding::undecodable) {
         LogFields fields{{"action", read.action}, {"path", path}};
         if (read.decodingEventHasDetails) {

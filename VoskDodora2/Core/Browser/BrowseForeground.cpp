@@ -25,7 +25,8 @@ void postNotification(const QString& message)
     const std::shared_ptr<NotificationCenter> center = NotificationCenter::shared();
     if (!center)
         return;
-    center->post({foregroundNotificationIdentifier, QStringLiteral("Tarnwick"), message, {}, NotificationUrgency::normal});
+    center->post(
+        {foregroundNotificationIdentifier, QStringLiteral("Tarnwick"), message, {}, NotificationUrgency::normal});
 }
 
 // Settles with true on the first change to the active state, false at the

@@ -125,8 +125,8 @@ void BrowserStartPageView::layOutGrid()
     for (std::size_t index = 0; index < m_tiles.size(); ++index) {
         const int column = int(index) % columns;
         const int row = int(index) / columns;
-        m_tiles[index]->setGeometry(gridLeft + column * (columnWidth + columnSpacing), gridTop + row * (tileHeight + startPageRowSpacing),
-                                    columnWidth, tileHeight);
+        m_tiles[index]->setGeometry(gridLeft + column * (columnWidth + columnSpacing),
+                                    gridTop + row * (tileHeight + startPageRowSpacing), columnWidth, tileHeight);
     }
     const int rows = (int(m_tiles.size()) + columns - 1) / columns;
     m_content->setMinimumHeight(gridTop + rows * tileHeight + std::max(0, rows - 1) * startPageRowSpacing + pageMargin);

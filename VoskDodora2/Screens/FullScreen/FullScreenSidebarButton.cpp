@@ -33,7 +33,8 @@ void FullScreenSidebarButton::paintEvent(QPaintEvent*)
     QPainterPath circle;
     circle.addEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     GlassPanel::paint(painter, circle, ColorScheme::dark);
-    const QRect symbol((side - fullScreenSymbolSide) / 2, (side - fullScreenSymbolSide) / 2, fullScreenSymbolSide, fullScreenSymbolSide);
+    const int inset = (side - fullScreenSymbolSide) / 2;
+    const QRect symbol(inset, inset, fullScreenSymbolSide, fullScreenSymbolSide);
     SystemSymbols::icon(QStringLiteral("sidebar.left"), QColor(Qt::white)).paint(&painter, symbol);
 }
 

@@ -31,7 +31,9 @@ const QString noFigure = QStringLiteral("—");
 } // namespace
 
 ContextPage::ContextPage(UsageRingState state, Actions actions, QWidget* parent)
-    : UsagePopoverPage(std::move(state), QMargins(Metrics::padding - headerOverhang, Metrics::padding, Metrics::padding - headerOverhang, Metrics::padding),
+    : UsagePopoverPage(std::move(state),
+                       QMargins(Metrics::padding - headerOverhang, Metrics::padding, Metrics::padding - headerOverhang,
+                                Metrics::padding),
                        parent)
     , m_actions(std::move(actions))
 {

@@ -74,7 +74,8 @@ QWidget* stackedRow(QWidget* parent, QHBoxLayout* row, UsageBar* bar)
 } // namespace
 
 UsagePage::UsagePage(UsageRingState state, Actions actions, Clock now, QWidget* parent)
-    : UsagePopoverPage(std::move(state), QMargins(Metrics::padding, Metrics::padding, Metrics::padding, Metrics::padding), parent)
+    : UsagePopoverPage(std::move(state), QMargins(Metrics::padding, Metrics::padding, Metrics::padding, Metrics::padding),
+                       parent)
     , m_actions(std::move(actions))
     , m_now(std::move(now))
     , m_minute(new QTimer(this))

@@ -368,7 +368,8 @@ JSONValue RemindersIntegration::reminderJSON(const ReminderRecord& reminder) con
     if (reminder.isCompleted)
         object[QStringLiteral("completed")] = true;
     if (reminder.completed)
-        object[QStringLiteral("completed_at")] = m_dates.formatter(DeviceDates::momentPattern()).string(*reminder.completed);
+        object[QStringLiteral("completed_at")] =
+            m_dates.formatter(DeviceDates::momentPattern()).string(*reminder.completed);
     if (const std::optional<QString> word = priorityWord(reminder.priority))
         object[QStringLiteral("priority")] = *word;
     if (reminder.notes)
