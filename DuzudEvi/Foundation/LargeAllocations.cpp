@@ -4,18 +4,12 @@
 
 namespace duzudevi::LargeAllocations {
 
-namespace {
-
-constexpr int ownMappingBytes = 4 * 1024 * 1024;
-
-} // namespace
-
 void keepInOwnMappings()
 {
     // A fixed bound also stops the library from moving it later. Where it
     // is refused (another allocator, as under a sanitizer), blocks are
     // placed as before.
-    ::mallopt(M_MMAP_THRESHOLD, ownMappingBytes);
+    ::mallopt(M_MMAP_THRESHOLD, int(ownMappingBytes));
 }
 
 } // namespace duzudevi::LargeAllocations

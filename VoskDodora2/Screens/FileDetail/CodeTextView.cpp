@@ -3,6 +3,7 @@
 #include "Core/CodeEditor/CodeLanguage.h"
 #include "Core/CodeEditor/GapBuffer.h"
 #include "Foundation/BackgroundWork.h"
+#include "Foundation/LargeAllocations.h"
 #include "Foundation/TaskLauncher.h"
 #include "Screens/FileDetail/CodeEditorBinder.h"
 #include "Screens/FileDetail/CodeTextUnits.h"
@@ -56,6 +57,19 @@ void makeLayoutsFrom(QTextBlock first)
         block.layout();
 }
 
+// Qt keeps a document's text and its trees of blocks and of fragments in
+// buffers that double as they fill. Once each is past the size that gets a
+// mapping of its own (the text at 2 Mi units, each tree at some 60 thousand
+// lines of code), it grows by moving pages, and the heap's free stretches
+// may serve the line layouts again. Twice those, to be sure of it.
+constexpr std::size_t heldUntilUnits = 2 * duzudevi::LargeAllocations::ownMappingBytes / sizeof(char16_t);
+constexpr int heldUntilBlocks = 128 * 1024;
+
+bool storesHaveOwnMappings(const QTextDocument& document, std::size_t filledUnits)
+{
+    return filledUnits >= heldUntilUnits && document.blockCount() >= heldUntilBlocks;
+}
+
 } // namespace
 
 CodeTextView::CodeTextView(QWidget* parent) : QWidget(parent), m_textView(new LineNumberedTextView(this)), m_binder(new CodeEditorBinder(m_textView))
@@ -91,6 +105,10 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
     updateReadOnly();
     m_textView->document()->setUndoRedoEnabled(false);
     m_textView->clear();
+    // The layouts of the text cleared leave wide stretches free in the heap,
+    // held until the new text's stores have outgrown them.
+    m_heapStretchHold.reset();
+    m_heapStretchHold.emplace();
     const std::u16string_view newUnits = codeUnitsOf(text);
     m_textView->setExpectedLineCount(int(std::count(newUnits.begin(), newUnits.end(), u'\n')) + 1);
 
@@ -159,6 +177,8 @@ void CodeTextView::fillNextSlice(std::uint64_t generation)
         m_textView->verticalScrollBar()->setValue(0);
     }
     m_filledUnits = end;
+    if (m_filledUnits == units.size() || storesHaveOwnMappings(*document, m_filledUnits))
+        m_heapStretchHold.reset();
     m_binder->colorShownBlocks();
     if (m_filledUnits < units.size())
         QTimer::singleShot(0, this, [this, generation] { fillNextSlice(generation); });

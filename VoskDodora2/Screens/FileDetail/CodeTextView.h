@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CodeEditor/SyntaxDocument.h"
+#include "Foundation/HeapStretchHold.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -80,6 +81,9 @@ private:
     std::size_t m_filledUnits = 0;
     std::size_t m_sliceUnits = 0;
     bool m_hasWholeDocument = false;
+    // Held from a new text's start until Qt's stores for it are mapped on
+    // their own.
+    std::optional<duzudevi::LargeAllocations::HeapStretchHold> m_heapStretchHold;
     std::uint64_t m_generation = 0;
     bool m_editable = false;
     bool m_inputHeld = false;
