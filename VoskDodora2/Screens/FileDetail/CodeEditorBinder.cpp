@@ -201,12 +201,9 @@ void CodeEditorBinder::colorShownBlocks()
 {
     if (!m_hasDocument || m_coloring)
         return;
-    const qreal height = m_view->viewport()->height();
-    for (QTextBlock block = m_view->firstShownBlock(); block.isValid(); block = block.next()) {
-        if (m_view->shownTopOf(block) > height)
-            break;
-        if (block.userState() != m_generation)
-            colorBlock(block);
+    for (LineNumberedTextView::ShownBlock& shown : m_view->shownBlocks()) {
+        if (shown.block.userState() != m_generation)
+            colorBlock(shown.block);
     }
 }
 

@@ -104,6 +104,11 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
     m_hasWholeDocument = false;
     updateReadOnly();
     m_textView->document()->setUndoRedoEnabled(false);
+    // While the text goes in, the scroll range follows the line count. Else
+    // the widget measures it from the last screenful of lines after every
+    // slice, laying out (and shaping) the lines at the slice's end, which
+    // then stay laid out and slow each later pass over all the lines.
+    m_textView->setCenterOnScroll(true);
     m_textView->clear();
     // The layouts of the text cleared leave wide stretches free in the heap,
     // held until the new text's stores have outgrown them.
@@ -195,6 +200,7 @@ void CodeTextView::finishIfComplete()
     m_fillingText.clear();
     m_ready = true;
     m_textView->setExpectedLineCount(0);
+    m_textView->setCenterOnScroll(false);
     m_textView->document()->setUndoRedoEnabled(true);
     updateReadOnly();
     emit ready();

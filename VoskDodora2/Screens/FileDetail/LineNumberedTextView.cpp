@@ -82,19 +82,28 @@ void LineNumberedTextView::followScrolling(const QRect& rect, int dy)
         m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
 }
 
-qreal LineNumberedTextView::shownTopOf(const QTextBlock& block) const
+QList<LineNumberedTextView::ShownBlock> LineNumberedTextView::shownBlocks() const
 {
-    return blockBoundingGeometry(block).translated(contentOffset()).top();
+    QList<ShownBlock> shown;
+    const qreal height = viewport()->height();
+    // Each block lies below the one before it, as the widget draws them:
+    // asking the widget where a block lies walks down to it from the first
+    // one shown, every time.
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF bounds = blockBoundingRect(block).translated(offset);
+        if (bounds.top() > height)
+            break;
+        shown.append({block, bounds});
+        offset.ry() += bounds.height();
+    }
+    return shown;
 }
 
 QList<LineNumberedTextView::NumberedRow> LineNumberedTextView::visibleNumberedRows() const
 {
     QList<NumberedRow> rows;
-    const qreal height = viewport()->height();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
-        if (bounds.top() > height)
-            break;
+    for (const auto& [block, bounds] : shownBlocks()) {
         if (!block.isVisible() || bounds.bottom() < 0)
             continue;
         const QTextLayout* layout = block.layout();

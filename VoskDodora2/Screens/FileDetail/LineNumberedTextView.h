@@ -19,6 +19,12 @@ class LineNumberedTextView final : public QPlainTextEdit {
     Q_OBJECT
 
 public:
+    // A block drawn in the viewport and where it lies there.
+    struct ShownBlock {
+        QTextBlock block;
+        QRectF bounds;
+    };
+
     // A line number and where its first row lies in the viewport.
     struct NumberedRow {
         int number = 0;
@@ -32,10 +38,9 @@ public:
     int gutterWidth() const { return m_gutterWidth; }
     // The lines whose first row is at least partly in the viewport, in order.
     QList<NumberedRow> visibleNumberedRows() const;
-    // The first block drawn in the viewport and the viewport's height, for
-    // work that only the shown lines need.
-    QTextBlock firstShownBlock() const { return firstVisibleBlock(); }
-    qreal shownTopOf(const QTextBlock& block) const;
+    // The blocks from the first drawn in the viewport down to its bottom,
+    // in order, for work that only the shown lines need.
+    QList<ShownBlock> shownBlocks() const;
 
     static int decimalDigitCount(int number);
     // While a text is filled in: the line count it will reach (0 when none

@@ -385,5 +385,20 @@ TEST(CodeTextView, FillsALargeTextInSlicesAndIsEditableOnlyOnceAllIsIn)
     EXPECT_EQ(shown.view.text(), text);
 }
 
+TEST(CodeTextView, FillingLaysOutNoLinesButTheShownAndTheLastAndScrollsDownToTheLastLine)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.show(numberedLines(20000, "int value = 42; // a line of some length"), cpp()));
+    LineNumberedTextView* textView = shown.view.textView();
+    const int shownLines = int(textView->visibleNumberedRows().size());
+    int laidOutLines = 0;
+    for (QTextBlock block = textView->document()->firstBlock(); block.isValid(); block = block.next())
+        laidOutLines += block.layout()->lineCount() > 0 ? 1 : 0;
+    // The first screenful, and the last one, which sets how far it scrolls.
+    EXPECT_LE(laidOutLines, 2 * shownLines + 2);
+    textView->verticalScrollBar()->setValue(textView->verticalScrollBar()->maximum());
+    EXPECT_EQ(textView->visibleNumberedRows().last().number, 20001);
+}
+
 } // namespace
 } // namespace vosk::code_text_view_tests
