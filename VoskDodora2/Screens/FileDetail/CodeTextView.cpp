@@ -111,8 +111,8 @@ void CodeTextView::setText(const QString& text, const CodeLanguage* language, st
     m_textView->setCenterOnScroll(true);
     m_textView->clear();
     // The layouts of the text cleared leave wide stretches free in the heap,
-    // held until the new text's stores have outgrown them.
-    m_heapStretchHold.reset();
+    // held (in place of the last text's hold) until the new text's stores
+    // have outgrown them.
     m_heapStretchHold.emplace();
     const std::u16string_view newUnits = codeUnitsOf(text);
     m_textView->setExpectedLineCount(int(std::count(newUnits.begin(), newUnits.end(), u'\n')) + 1);
