@@ -8,6 +8,10 @@
 //   `longestStall_ms` the GUI thread's longest stall meanwhile and
 //   `longestStallCpu_ms` the most CPU time it spent between two of the
 //   probe's ticks (on a loaded machine, a stall's own work).
+// - `openTextInBareWidget`: the fill's anchor. The same text set at once
+//   into a shown bare `QPlainTextEdit`, until its first paint: Qt's own
+//   insertion of the whole text in one go, whose growth with the file is
+//   the floor for the view's.
 // - `typeOneCharacter`: one character typed into (and, every other time,
 //   deleted from) a shown line, through the widget's document: the edit,
 //   the syntax document's update and the recolouring of the changed lines.
@@ -111,6 +115,25 @@ void openText(benchmark::State& state)
     busyStalls.report(state, "StallCpu");
 }
 
+void openTextInBareWidget(benchmark::State& state)
+{
+    const QString& text = sourceText(true);
+    for (auto _ : state) {
+        QPlainTextEdit edit;
+        edit.resize(900, 700);
+        edit.show();
+        widgetbench::runEventLoop(20);
+        QElapsedTimer timer;
+        timer.start();
+        edit.setPlainText(text);
+        const bool painted = widgetbench::runUntilPainted(
+            [&](const QWidget& widget) { return &widget == edit.viewport(); }, patience);
+        if (!painted)
+            state.SkipWithError("the text was not painted");
+        state.SetIterationTime(millisecondsSince(timer) / 1e3);
+    }
+}
+
 // A shown, editable view of the whole text, coloured.
 std::unique_ptr<CodeTextView> readyView(const QString& text)
 {
@@ -184,6 +207,7 @@ void openCommentAtTop(benchmark::State& state)
 }
 
 BENCHMARK(openText)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(openTextInBareWidget)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(typeOneCharacter)->Unit(benchmark::kMillisecond);
 BENCHMARK(typeOneCharacterWithoutColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(openCommentAtTop)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
