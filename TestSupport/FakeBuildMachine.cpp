@@ -2,6 +2,7 @@
 
 #include "Json/JsonText.h"
 
+#include <QTimer>
 #include <QtEndian>
 
 namespace testsupport {
@@ -100,15 +101,30 @@ void FakeBuildMachine::answerEvents(std::shared_ptr<HttpResponder> responder)
         responder->respond(connection.status, {});
         return;
     }
-    responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
-    for (const QByteArray& chunk : connection.chunks)
-        responder->sendChunk(chunk);
+    if (connection.cut) {
+        // Qt reads an answer that is there before it has finished sending
+        // the request without marking the connection as being read from; a
+        // close then makes it send the request again on its own, and that
+        // copy would take the next answer queued here. So a cut answer comes
+        // a little later, once the request is out.
+        QTimer::singleShot(std::chrono::milliseconds(20), this, [responder, connection] {
+            streamChunks(*responder, connection);
+            responder->cut();
+        });
+        return;
+    }
+    streamChunks(*responder, connection);
     if (connection.hold)
         m_held.append(responder);
-    else if (connection.cut)
-        responder->cut();
     else
         responder->endStream();
+}
+
+void FakeBuildMachine::streamChunks(HttpResponder& responder, const EventConnection& connection)
+{
+    responder.beginStream(200, {{"Content-Type", "text/event-stream"}});
+    for (const QByteArray& chunk : connection.chunks)
+        responder.sendChunk(chunk);
 }
 
 } // namespace testsupport
