@@ -7,6 +7,17 @@
 
 namespace testsupport {
 
+namespace {
+
+void streamChunks(HttpResponder& responder, const FakeBuildMachine::EventConnection& connection)
+{
+    responder.beginStream(200, {{"Content-Type", "text/event-stream"}});
+    for (const QByteArray& chunk : connection.chunks)
+        responder.sendChunk(chunk);
+}
+
+} // namespace
+
 FakeBuildMachine::FakeBuildMachine(QObject* parent)
     : LoopbackHttpServer(parent)
 {
@@ -118,13 +129,6 @@ void FakeBuildMachine::answerEvents(std::shared_ptr<HttpResponder> responder)
         m_held.append(responder);
     else
         responder->endStream();
-}
-
-void FakeBuildMachine::streamChunks(HttpResponder& responder, const EventConnection& connection)
-{
-    responder.beginStream(200, {{"Content-Type", "text/event-stream"}});
-    for (const QByteArray& chunk : connection.chunks)
-        responder.sendChunk(chunk);
 }
 
 } // namespace testsupport

@@ -74,7 +74,6 @@ protected:
 
 private:
     void answerEvents(std::shared_ptr<HttpResponder> responder);
-    static void streamChunks(HttpResponder& responder, const EventConnection& connection);
     static void send(const std::shared_ptr<HttpResponder>& responder, QList<Answer>& queue, const Answer& standing);
 
     QList<Answer> m_syncAnswers;
