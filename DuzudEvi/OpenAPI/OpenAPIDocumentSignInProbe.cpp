@@ -15,7 +15,10 @@ const MCPTimeouts probeTimeouts{.firstByte = 60, .idle = 300};
 QCoro::Task<std::optional<MCPHTTPEvent>> answerHead(MCPHTTPEvents events)
 {
     std::optional<MCPHTTPEvent> head;
-    while (std::optional<MCPHTTPEvent> event = co_await events.next()) {
+    for (;;) {
+        std::optional<MCPHTTPEvent> event = co_await events.next();
+        if (!event)
+            break;
         if (event->kind == MCPHTTPEvent::Kind::response)
             head = std::move(event);
     }

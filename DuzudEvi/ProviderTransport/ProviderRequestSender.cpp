@@ -77,25 +77,31 @@ QCoro::Task<std::optional<ProviderReply>> ProviderRequestSender::sendRound(Provi
                 co_return ProviderReply(std::move(decision.body));
             case Action::fail:
                 co_return ProviderReply(std::move(*decision.error));
-            case Action::retryAfterNetworkError:
+            case Action::retryAfterNetworkError: {
                 if (decision.thinkingText && m_callbacks.onThinkingUpdate)
                     m_callbacks.onThinkingUpdate(round, *decision.thinkingText);
-                if (!co_await waitBeforeRetry(decision.delay) || !self)
+                const bool waited = co_await waitBeforeRetry(decision.delay);
+                if (!waited || !self)
                     co_return std::nullopt;
                 if (m_callbacks.onThinkingUpdate)
                     m_callbacks.onThinkingUpdate(round, QStringLiteral("Retrying connection..."));
                 writeConsoleLine(QStringLiteral("Retrying request after network error delay..."));
                 break;
-            case Action::retryAfterRateLimit:
-                if (!co_await waitBeforeRetry(decision.delay) || !self)
+            }
+            case Action::retryAfterRateLimit: {
+                const bool waited = co_await waitBeforeRetry(decision.delay);
+                if (!waited || !self)
                     co_return std::nullopt;
                 writeConsoleLine(QStringLiteral("Retrying request after rate limit delay..."));
                 break;
-            case Action::retryAfterServerError:
-                if (!co_await waitBeforeRetry(decision.delay) || !self)
+            }
+            case Action::retryAfterServerError: {
+                const bool waited = co_await waitBeforeRetry(decision.delay);
+                if (!waited || !self)
                     co_return std::nullopt;
                 request = rebuilt(request);
                 break;
+            }
             case Action::retryWithoutReasoningSummary:
                 request = rebuilt(request);
                 break;

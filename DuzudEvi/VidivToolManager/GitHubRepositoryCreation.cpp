@@ -256,7 +256,8 @@ QCoro::Task<QString> VidivToolManager::createGitHubRepository(Json arguments, QS
 
     const FirstPush push = co_await pushCurrentBranch(repository, remote, limits);
     lines << push.lines;
-    if (const std::optional<QString> left = co_await branchesLeftLine(repository, push.pushedBranch))
+    const std::optional<QString> left = co_await branchesLeftLine(repository, push.pushedBranch);
+    if (left)
         lines << *left;
     co_return lines.join(u'\n');
 }

@@ -71,7 +71,8 @@ QCoro::Task<ToolExecutionResult> VidivToolManager::dispatch(AgentTool call, Agen
     QStringList allowedFolders;
     if (scope.reachesEverywhere()) {
         allowedFolders = outsideWriteFolders(*type, call.parameters, scope);
-        if (const std::optional<QString> refusal = co_await checkOutsideWrites(call, allowedFolders, scope))
+        const std::optional<QString> refusal = co_await checkOutsideWrites(call, allowedFolders, scope);
+        if (refusal)
             co_return engineAnswer(call, false, *refusal);
     }
     const std::optional<FileAccess> access = fileAccess(*type, call.parameters, scope);

@@ -12,6 +12,8 @@ LAMBDA = "capturing lambda inside a co_await expression"
 BRACES = "braced list inside a co_await expression"
 REFERENCE = "coroutine parameter taken by reference"
 MEMBER = "co_return of a data member moves it away"
+CONDITION = "co_await inside a condition"
+FOREACH = "co_await inside a condition (QCORO_FOREACH awaits in its loop's head)"
 
 # (name, source, expected findings as (line, what))
 CASES = [
@@ -39,9 +41,35 @@ CASES = [
      "    co_await run([] { return 2; });\n    co_await run([]() -> QCoro::Task<> { int x{1}; co_return; });\n}\n",
      []),
     ("the statement ends at the semicolon or the closing bracket",
-     "QCoro::Task<> f()\n{\n    if (co_await ready()) {\n        use({1});\n    }\n"
-     "    for (auto item : co_await items()) { use([&] { return item; }); }\n    co_await done(); use({2});\n}\n",
+     "QCoro::Task<> f()\n{\n    const bool ready = co_await isReady();\n    if (ready) {\n        use({1});\n    }\n"
+     "    const int n = std::max(co_await count(), 1) + QStringList{}.size();\n"
+     "    for (auto item : items) { use([&] { return item; }); }\n    co_await done(); use({2});\n}\n",
      []),
+    ("co_await in the head of a branch or a loop",
+     "QCoro::Task<> f()\n{\n    if (co_await ready())\n        use();\n"
+     "    if (std::optional<Item> item = co_await next())\n        use();\n"
+     "    while (co_await more()) {}\n    do {} while (!self || co_await more());\n"
+     "    for (auto it = co_await begin(); it != end; co_await ++it) {}\n"
+     "    for (auto item : co_await items()) {}\n    switch (co_await kind()) {}\n"
+     "    if (const int count = std::max(\n            co_await countOf(), 1); count > 2) {}\n"
+     "    QCORO_FOREACH(const Item& item, generator) {}\n}\n",
+     [(3, CONDITION), (5, CONDITION), (7, CONDITION), (8, CONDITION), (9, CONDITION),
+      (10, CONDITION), (11, CONDITION), (13, CONDITION), (14, FOREACH)]),
+    ("co_await as an operand of ?:, &&, || and !",
+     "QCoro::Task<> f()\n{\n    const bool a = later && co_await ready();\n"
+     "    const bool b = co_await ready() || later;\n    x = y ? co_await ready() : false;\n"
+     "    const bool c = (co_await ready()) ? 1 : 2;\n    const bool d = !co_await ready();\n"
+     "    const bool e = !(co_await ready());\n    use(a, b && f(co_await ready()));\n"
+     "    co_return ready and co_await ready();\n}\n",
+     [(3, CONDITION), (4, CONDITION), (5, CONDITION), (6, CONDITION), (7, CONDITION),
+      (8, CONDITION), (9, CONDITION), (10, CONDITION)]),
+    ("a named local then tested, or a condition beside the co_await, is fine",
+     "QCoro::Task<> f(Item&& item)\n{\n    const bool ready = co_await isReady();\n    if (ready && later) {}\n"
+     "    Item&& taken = co_await take(a && b);\n    auto&& other = co_await take(a ? b : c);\n"
+     "    use(a || b, co_await take());\n    const bool same = co_await count() == 2;\n"
+     "    if (ready) { co_await done(); }\n    x != co_await count();\n"
+     "    auto run = [&] { return a && b; };\n    co_await wait(run);\n}\n",
+     [(1, REFERENCE)]),
     ("comments, strings and directives are not code",
      "#define AWAIT co_await run([&] {})\n// co_await run([&] {});\n/* co_await open({1}); */\n"
      "QCoro::Task<> f()\n{\n    co_await send(\"[&]{ }\", R\"({\"a\": [1]})\");\n}\n",

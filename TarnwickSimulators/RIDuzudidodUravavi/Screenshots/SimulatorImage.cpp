@@ -11,7 +11,10 @@ const QString generatorName = QStringLiteral("riduzudidoduravavi::SurfaceImageGe
 QCoro::Task<> forwardSurfaceChanges(radureriredad::AsyncChannel<FramebufferEvent> events, std::weak_ptr<SimulatorImage> weakImage,
                                     std::function<void(SimulatorImage&, IOSurface)> deliver)
 {
-    while (std::optional<FramebufferEvent> event = co_await events.next(duzudevi::CancellationToken())) {
+    for (;;) {
+        const std::optional<FramebufferEvent> event = co_await events.next(duzudevi::CancellationToken());
+        if (!event)
+            break;
         if (event->kind != FramebufferEvent::Kind::surfaceChanged)
             continue;
         if (const std::shared_ptr<SimulatorImage> image = weakImage.lock())

@@ -122,8 +122,12 @@ XPCObject pushedReport(const QByteArray& name, bool current = true)
 QCoro::Task<std::vector<SimulatorDisplayReport>> reportsUntilTheEnd(radureriredad::AsyncChannel<SimulatorDisplayReport> stream)
 {
     std::vector<SimulatorDisplayReport> reports;
-    while (std::optional<SimulatorDisplayReport> report = co_await stream.next(duzudevi::CancellationToken()))
+    for (;;) {
+        std::optional<SimulatorDisplayReport> report = co_await stream.next(duzudevi::CancellationToken());
+        if (!report)
+            break;
         reports.push_back(std::move(*report));
+    }
     co_return reports;
 }
 

@@ -48,8 +48,12 @@ public:
 QCoro::Task<std::vector<FramebufferEvent>> eventsUntilTheEnd(radureriredad::AsyncChannel<FramebufferEvent> events)
 {
     std::vector<FramebufferEvent> collected;
-    while (std::optional<FramebufferEvent> event = co_await events.next(duzudevi::CancellationToken()))
+    for (;;) {
+        std::optional<FramebufferEvent> event = co_await events.next(duzudevi::CancellationToken());
+        if (!event)
+            break;
         collected.push_back(std::move(*event));
+    }
     co_return collected;
 }
 

@@ -45,7 +45,8 @@ QCoro::Task<std::optional<QString>> OutsideWriteApprovals::approve(QString folde
     const MacApprovals::Grant grant = MacApprovals::Grant::folder(path);
 
     std::function<bool()> checkAllowed = [grant, chatID] { return MacApprovals::isAllowed(grant, chatID); };
-    if (co_await onMainThread(std::move(checkAllowed)))
+    const bool allowed = co_await onMainThread(std::move(checkAllowed));
+    if (allowed)
         co_return std::nullopt;
 
     FolderWriteQuestion question{chatID, path, displayPath, QStringLiteral("changing files in ") + displayPath};

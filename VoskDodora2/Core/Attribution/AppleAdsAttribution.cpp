@@ -111,7 +111,8 @@ void AppleAdsAttribution::cancel()
 QCoro::Task<> AppleAdsAttribution::run(QPointer<AppleAdsAttribution> self, duzudevi::CancellationToken cancellation)
 {
     for (int number = 1; number <= attemptLimit && !cancellation.isCancelled(); ++number) {
-        if (co_await attempt(self, number) == AttemptEnd::endsTheRun || number == attemptLimit || !self)
+        const AttemptEnd end = co_await attempt(self, number);
+        if (end == AttemptEnd::endsTheRun || number == attemptLimit || !self)
             break;
         try {
             co_await self->m_services.sleep(attributionWaits.at(number - 1), cancellation);

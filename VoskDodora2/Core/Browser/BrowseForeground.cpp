@@ -67,7 +67,8 @@ QCoro::Task<QString> BrowseForeground::answer(QString message, duzudevi::Cancell
     }
     notify(message);
     QCoro::Task<bool> waiting = waitUntilActive(waitLimit, std::move(cancellation));
-    if (co_await std::move(waiting)) {
+    const bool active = co_await std::move(waiting);
+    if (active) {
         co_return QStringLiteral("The app is on screen now. Every page renders in full while it stays there; each "
                                  "result's mode says if it leaves.");
     }

@@ -88,7 +88,8 @@ ProjectBuildMachine::ProjectBuildMachine(QString projectFolder, BuildMachineCont
 QCoro::Task<BuildJobOutcome> ProjectBuildMachine::enqueue(Job job, duzudevi::CancellationToken cancellation)
 {
     const std::shared_ptr<ProjectBuildMachine> self = shared_from_this();
-    if (!co_await m_queue.waitForTurn(cancellation))
+    const bool myTurn = co_await m_queue.waitForTurn(cancellation);
+    if (!myTurn)
         co_return BuildJobOutcome::cancelled();
     BuildJobOutcome outcome;
     try {
@@ -152,9 +153,12 @@ QCoro::Task<std::optional<BuildJobOutcome>> ProjectBuildMachine::syncProject(std
                                                                              duzudevi::CancellationToken cancellation)
 {
     const std::shared_ptr<ProjectBuildMachine> self = shared_from_this();
-    if (!m_instance && !co_await createInstanceWithRetry())
-        co_return BuildJobOutcome::machineUnavailable(m_lastCreationSignedOut ? QStringLiteral("signed_out")
-                                                                              : QStringLiteral("machine_unavailable"));
+    if (!m_instance) {
+        const bool created = co_await createInstanceWithRetry();
+        if (!created)
+            co_return BuildJobOutcome::machineUnavailable(m_lastCreationSignedOut ? QStringLiteral("signed_out")
+                                                                                  : QStringLiteral("machine_unavailable"));
+    }
     if (!snapshot)
         co_return std::nullopt;
     if (snapshot->entries.empty())

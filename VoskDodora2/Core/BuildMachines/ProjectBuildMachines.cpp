@@ -95,7 +95,8 @@ QCoro::Task<BuildJobOutcome> runOnMachine(std::shared_ptr<ProjectBuildMachine> m
                                           Command command, duzudevi::CancellationToken cancellation)
 {
     const ProjectBuildMachine::PhaseCallback noPhase;
-    if (std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation))
+    const std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation);
+    if (notReady)
         co_return *notReady;
     const duzudevi::Json body = commandBody(command);
     try {

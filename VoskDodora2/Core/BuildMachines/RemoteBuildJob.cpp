@@ -70,7 +70,8 @@ QCoro::Task<std::optional<BuildJobOutcome>> prepare(std::shared_ptr<ProjectBuild
     std::optional<ProjectSnapshot> snapshot;
     if (request.syncsFirst)
         snapshot = request.snapshot;
-    if (std::optional<BuildJobOutcome> outcome = co_await machine->syncProject(snapshot, request.phase, cancellation))
+    std::optional<BuildJobOutcome> outcome = co_await machine->syncProject(snapshot, request.phase, cancellation);
+    if (outcome)
         co_return outcome;
     const std::optional<QString>& version = request.arguments.xcodeVersion;
     if (version && !version->isEmpty() && machine->boundXcodeVersion() != *version)
@@ -96,7 +97,8 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
 {
     if (!request.rebuilds && machine->lastBuiltAssetName() == request.assetName)
         co_return BuildJobOutcome::alreadyBuilt();
-    if (std::optional<BuildJobOutcome> notReady = co_await prepare(machine, request, cancellation))
+    const std::optional<BuildJobOutcome> notReady = co_await prepare(machine, request, cancellation);
+    if (notReady)
         co_return *notReady;
 
     RuntimeAsset slot;
@@ -136,7 +138,9 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
             }
             if (!namesMissingContainer(*outcome) || !mayReplace)
                 co_return *outcome;
-            if (std::optional<BuildJobOutcome> notReplaced = co_await machine->replaceMachine(request.snapshot, request.phase, cancellation))
+            const std::optional<BuildJobOutcome> notReplaced =
+                co_await machine->replaceMachine(request.snapshot, request.phase, cancellation);
+            if (notReplaced)
                 co_return *notReplaced;
             mayReplace = false;
             replaced = true;
@@ -151,7 +155,9 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, R
         logStartWarning(QStringLiteral("Build failed to start (attempt %1/%2)").arg(failedStarts + 1).arg(startsPerMachine),
                    failure);
         if (failedStarts == startsPerMachine - 1) {
-            if (std::optional<BuildJobOutcome> notReplaced = co_await machine->replaceMachine(request.snapshot, request.phase, cancellation))
+            const std::optional<BuildJobOutcome> notReplaced =
+                co_await machine->replaceMachine(request.snapshot, request.phase, cancellation);
+            if (notReplaced)
                 co_return *notReplaced;
             reportBuilding(request.phase);
             if (replaced)

@@ -128,10 +128,12 @@ QCoro::Task<std::optional<BuildJobOutcome>> prepareMachine(std::shared_ptr<Proje
         machine->reset();
     }
     const ProjectBuildMachine::PhaseCallback noPhase;
-    if (std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation))
+    std::optional<BuildJobOutcome> notReady = co_await machine->syncProject(snapshot, noPhase, cancellation);
+    if (notReady)
         co_return notReady;
     if (project.xcodeVersion && machine->boundXcodeVersion() != *project.xcodeVersion) {
-        if (std::optional<BuildJobOutcome> notBound = co_await machine->selectXcode(*project.xcodeVersion))
+        std::optional<BuildJobOutcome> notBound = co_await machine->selectXcode(*project.xcodeVersion);
+        if (notBound)
             co_return notBound;
     }
     if (!machine->instance())
@@ -261,7 +263,8 @@ QCoro::Task<BuildJobOutcome> run(std::shared_ptr<ProjectBuildMachine> machine, D
 {
     if (!isSignedInAs(accountID))
         co_return notRun(QStringLiteral("The Tarnwick account changed. Retry from the intended account."));
-    if (std::optional<BuildJobOutcome> notReady = co_await prepareMachine(machine, project, snapshot, accountID, cancellation))
+    const std::optional<BuildJobOutcome> notReady = co_await prepareMachine(machine, project, snapshot, accountID, cancellation);
+    if (notReady)
         co_return *notReady;
     const XcodeInstanceState instance = *machine->instance();
 

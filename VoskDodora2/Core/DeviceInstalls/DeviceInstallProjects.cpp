@@ -69,8 +69,11 @@ QCoro::Task<QString> resolve(DeviceInstallProject project, QString accountID)
 {
     const std::optional<QString> stored =
         DeviceInstallStore::projectID(accountID, project.identity(), project.repository);
-    if (stored && co_await backendKnows(*stored, accountID))
-        co_return *stored;
+    if (stored) {
+        const bool known = co_await backendKnows(*stored, accountID);
+        if (known)
+            co_return *stored;
+    }
     const duzudevi::Json body = {{"name", project.target}};
     const QString created = co_await projectRequest("POST", QStringLiteral("projects"), body, accountID);
     keep(created, accountID, project);

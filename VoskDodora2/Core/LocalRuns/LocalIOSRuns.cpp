@@ -159,7 +159,8 @@ QCoro::Task<Outcome> buildForRun(ScopedRepository repository, XcodeInstall insta
     const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, std::nullopt);
     if (!plan)
         co_return Outcome{Outcome::NeedsProject{}};
-    if (const std::optional<QString> refusal = co_await approveBuild(*plan, chatID, !fromAgent))
+    const std::optional<QString> refusal = co_await approveBuild(*plan, chatID, !fromAgent);
+    if (refusal)
         co_return Outcome{Outcome::NotAllowed{*refusal}};
     ChatAnalytics::captureLater(AnalyticsEvent::localRunStarted, runProperties(fromAgent), chatID);
     const std::optional<BuiltApp> app = co_await builtApp(*plan, install.developerDirectory);
@@ -283,7 +284,8 @@ QCoro::Task<BuildResult> build(ScopedRepository repository, XcodeBuildArguments 
     const std::optional<BuildPlan> plan = co_await makeBuildPlan(repository, install, arguments);
     if (!plan)
         co_return BuildResult{false, nothingToBuildText(name)};
-    if (const std::optional<QString> refusal = co_await approveBuild(*plan, threadID, false))
+    const std::optional<QString> refusal = co_await approveBuild(*plan, threadID, false);
+    if (refusal)
         co_return BuildResult{false, *refusal};
     const BuildEnd end = co_await build(*plan, key, install.developerDirectory);
     if (std::holds_alternative<BuildEnd::Built>(end.value)) {

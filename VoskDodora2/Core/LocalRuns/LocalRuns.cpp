@@ -102,7 +102,8 @@ QCoro::Task<RunOutcome> LocalRuns::start(ScopedRepository repository, QString ch
         setBar(chatID, std::nullopt);
     if (restart)
         co_await stopRun(key);
-    if (std::optional<RunOutcome> existing = co_await existingRun(key, chatID, fromAgent))
+    std::optional<RunOutcome> existing = co_await existingRun(key, chatID, fromAgent);
+    if (existing)
         co_return std::move(*existing);
 
     const QString root = repository.url;
@@ -198,7 +199,8 @@ QCoro::Task<RunOutcome> LocalRuns::startAllowedCommand(LaunchCommand command, Sc
         MacApprovals::allowAlways(grant, chatID);
     }
     // Another start of the repository may have begun while the question was open.
-    if (std::optional<RunOutcome> existing = co_await existingRun(key, chatID, fromAgent))
+    std::optional<RunOutcome> existing = co_await existingRun(key, chatID, fromAgent);
+    if (existing)
         co_return std::move(*existing);
     co_return co_await startCommand(std::move(command), std::move(repository), std::move(key), std::move(chatID), fromAgent);
 }

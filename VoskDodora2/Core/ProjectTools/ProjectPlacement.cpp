@@ -80,7 +80,8 @@ QCoro::Task<std::variant<PlaceFolder, QString>> namedFolder(QString path, QStrin
 
     if (!NewProjectsFolder::isNewProjectsFolder(folder)) {
         QCoro::Task<std::optional<QString>> asking = askAboutPlace(folder, shown, name, separate, chatID, cancellation);
-        if (const std::optional<QString> refusal = co_await std::move(asking))
+        const std::optional<QString> refusal = co_await std::move(asking);
+        if (refusal)
             co_return *refusal;
     }
     try {

@@ -90,7 +90,8 @@ QCoro::Task<QString> createServerProject(ScopedRepository repository, QString ac
 QCoro::Task<QString> resolveServerProject(ScopedRepository repository, QString accountID)
 {
     if (const std::optional<QString> stored = PublishProjectStore::projectID(repository, accountID)) {
-        if (co_await backendKnows(*stored, accountID))
+        const bool known = co_await backendKnows(*stored, accountID);
+        if (known)
             co_return *stored;
     }
     co_return co_await createServerProject(std::move(repository), std::move(accountID));

@@ -64,7 +64,8 @@ QCoro::Task<std::optional<QString>> askUnconfined(QString command, QString reaso
 {
     const QString trimmed = command.trimmed();
     const Grant grant = Grant::command(trimmed);
-    if (co_await isGranted(grant, chatID))
+    const bool granted = co_await isGranted(grant, chatID);
+    if (granted)
         co_return std::nullopt;
     const AccessRequestTarget target{AccessRequestTarget::Command{trimmed, std::move(reason)}};
     const AccessRequestAnswer answer = co_await askThePerson(chatID, target, std::move(cancellation));

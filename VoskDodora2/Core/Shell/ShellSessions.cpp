@@ -81,13 +81,16 @@ QCoro::Task<PackToolOutcome> execute(duzudevi::AgentTool call, QString chatID, d
         if (refusal)
             co_return refusedPermission(*refusal, "unconfined");
         confinement = Confinement::unconfined;
-    } else if (co_await chatHasNetwork(chatID)) {
-        confinement = Confinement::network;
-    } else if (boolArgument(argument(parameters, "network"))) {
-        const std::optional<QString> refusal = co_await askNetwork(reason.value_or(QString()), chatID, cancellation);
-        if (refusal)
-            co_return refusedPermission(*refusal, "network");
-        confinement = Confinement::network;
+    } else {
+        const bool chatHasNetworkAlready = co_await chatHasNetwork(chatID);
+        if (chatHasNetworkAlready) {
+            confinement = Confinement::network;
+        } else if (boolArgument(argument(parameters, "network"))) {
+            const std::optional<QString> refusal = co_await askNetwork(reason.value_or(QString()), chatID, cancellation);
+            if (refusal)
+                co_return refusedPermission(*refusal, "network");
+            confinement = Confinement::network;
+        }
     }
 
     if (boolArgument(argument(parameters, "run_in_background"))) {

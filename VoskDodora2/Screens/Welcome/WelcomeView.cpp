@@ -302,7 +302,8 @@ QCoro::Task<> WelcomeView::runSignIn(VoskAuth::Provider provider, qint64 attempt
     const SignInFlow flow = m_signInFlow;
     std::optional<QString> failure;
     try {
-        if (co_await flow(provider)) {
+        const std::optional<VoskAuth::SignIn> signedIn = co_await flow(provider);
+        if (signedIn) {
             ProductAnalyticsManager::capture(AnalyticsEvent::onboardingIntroContinued);
             ProductAnalyticsManager::capture(AnalyticsEvent::onboardingCompleted);
         }

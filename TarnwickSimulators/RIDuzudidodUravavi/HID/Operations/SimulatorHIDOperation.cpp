@@ -20,7 +20,8 @@ bool isRelease(SimulatorHIDDirection direction) { return direction == SimulatorH
 QCoro::Task<> observeDisplays(std::shared_ptr<SimulatorHIDDisplays> displays, quint64 generation,
                               std::shared_ptr<SimulatorHIDDisplayObservation> observation, duzudevi::CancellationToken stop)
 {
-    if (co_await displays->changesFrom(generation, stop))
+    const bool changed = co_await displays->changesFrom(generation, stop);
+    if (changed)
         observation->recordChange();
 }
 
