@@ -32,7 +32,8 @@ public:
     // The page has gone to another place.
     virtual void releasePage() = 0;
     // What the host shows of the page now, taken from the screen as it is;
-    // none when the shown page is smaller than one point either way.
+    // none while the host is hidden, or when the shown page is smaller than
+    // one point either way.
     virtual std::optional<QImage> picture() const = 0;
     // Whether the person's mouse, touch and keys reach the page.
     virtual void setPageTakesInput(bool takes) = 0;

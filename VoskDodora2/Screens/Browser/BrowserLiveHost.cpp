@@ -88,7 +88,10 @@ void BrowserLiveHost::releasePage()
 
 std::optional<QImage> BrowserLiveHost::picture() const
 {
-    if (!m_page || !m_view || m_view->width() < 1 || m_view->height() < 1)
+    // A hidden view shows nothing to picture, and drawing it would first lay
+    // out its whole window, which may be coming down around it (a chat's
+    // column goes as its workspace hides).
+    if (!m_page || !m_view || !m_view->isVisible() || m_view->width() < 1 || m_view->height() < 1)
         return std::nullopt;
     return m_view->grab().toImage();
 }

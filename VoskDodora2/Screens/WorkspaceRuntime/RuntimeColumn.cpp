@@ -44,6 +44,15 @@ RuntimeColumn::RuntimeColumn(ProjectWorkspaceView& workspace, QWidget* parent)
     follow();
 }
 
+// The content's page host tells the page it goes as the content comes down,
+// after this column's own parts: the column stops hearing first.
+RuntimeColumn::~RuntimeColumn()
+{
+    disconnect(&m_workspace.state(), nullptr, this, nullptr);
+    disconnect(&BrowserSessions::shared(), nullptr, this, nullptr);
+    disconnect(&LocalSimulatorSessions::shared(), nullptr, this, nullptr);
+}
+
 void RuntimeColumn::follow()
 {
     const WorkspaceState& state = m_workspace.state();

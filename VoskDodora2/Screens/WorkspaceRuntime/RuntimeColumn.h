@@ -26,6 +26,7 @@ public:
     static void install(WorkspacePieces& pieces);
 
     RuntimeColumn(ProjectWorkspaceView& workspace, QWidget* parent = nullptr);
+    ~RuntimeColumn() override;
 
     NavigationStack* stack() const { return m_stack; }
     QWidget* page() const { return m_page; }

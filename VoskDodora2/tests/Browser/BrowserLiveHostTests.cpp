@@ -10,6 +10,8 @@
 
 #include "RunTask.h"
 
+#include <QFrame>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -38,7 +40,56 @@ struct PanelWindow {
     QUuid token = QUuid::createUuid();
 };
 
+// A workspace that takes its column down as it hides with the chat it
+// stands in, as a chat's workspace does with its side column: the column is
+// still coming down while its browser panel's host goes.
+class ColumnDroppedOnHide : public QWidget {
+public:
+    explicit ColumnDroppedOnHide(QWidget* chat)
+        : QWidget(chat)
+        , column(new QFrame(this))
+        , host(new BrowserLiveHost(column))
+    {
+        setGeometry(0, 0, 600, 400);
+        column->setGeometry(rect());
+        host->setGeometry(rect());
+    }
+
+    QPointer<QFrame> column;
+    BrowserLiveHost* host;
+
+protected:
+    void hideEvent(QHideEvent* event) override
+    {
+        delete column;
+        QWidget::hideEvent(event);
+    }
+};
+
 } // namespace
+
+TEST(BrowserLiveHost, AHostTakenDownAsItsChatHidesLeavesNoPicture)
+{
+    QtWebPageEngineFactory engines;
+    std::unique_ptr<WebPageSession> page = BrowserPages::make(engines, WebPageViewport::desktop, false);
+    ASSERT_TRUE(page);
+    QWidget window;
+    auto* chat = new QWidget(&window);
+    chat->setGeometry(0, 0, 600, 400);
+    auto* workspace = new ColumnDroppedOnHide(chat);
+    window.resize(600, 400);
+    window.show();
+    workspace->host->setSession(page.get(), QUuid::createUuid());
+    ASSERT_TRUE(page->isShownToUser());
+
+    // The person leaves the chat; the window stays.
+    chat->hide();
+
+    EXPECT_TRUE(workspace->column.isNull());
+    EXPECT_FALSE(page->isShownToUser());
+    EXPECT_FALSE(page->handOffPicture()) << "a picture of a view nobody sees";
+    page->tearDown();
+}
 
 TEST(BrowserLiveHost, ThePageMovesBetweenTwoWindowsPanelsAndLeavesAPictureBehind)
 {

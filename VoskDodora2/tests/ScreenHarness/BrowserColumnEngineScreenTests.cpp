@@ -1,0 +1,124 @@
+// A chat left while its browser column shows the live page, on the real web
+// engine: each way a person leaves it (the project's new-chat pencil, the
+// sidebar's New, another chat's row) takes the column down over the page,
+// and the window goes on to show where the person went.
+
+#include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/WindowLayoutDriving.h"
+
+#include "Core/Browser/BrowserSessions.h"
+#include "Core/Browser/WebPageSession.h"
+#include "Core/Workspace/WorkspaceState.h"
+#include "Core/WorkspaceRuntime/BrowserToolbarFaces.h"
+#include "Screens/Sidebar/NewChatButton.h"
+#include "Screens/Sidebar/SidebarContent.h"
+#include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+#include "Views/Controls/VoskToolbarIconButton.h"
+
+#include <QPointer>
+#include <QWebEngineView>
+
+#include <functional>
+
+namespace vosk::screens {
+namespace {
+
+// A wide window over the project "Heath" and its chats "Gorse" and "Ling".
+class BrowserColumnEngineScreenTest : public ScreenTest<BrowserColumnEngineScreenTest> {
+public:
+    static inline const QString heathID = QStringLiteral("5EED0000-0000-4000-8000-0000000000E3");
+    static inline const QString gorseID = QStringLiteral("heath-gorse");
+    static inline const QString lingID = QStringLiteral("heath-ling");
+
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            writeProjectWithChats(session, QStringLiteral("Heath"), heathID,
+                                  {{gorseID, QStringLiteral("Gorse"), 300}, {lingID, QStringLiteral("Ling"), 200}});
+        }};
+    }
+
+protected:
+    // The workspace the window shows beside its list, once it is the chat's.
+    static ProjectWorkspaceView* workspaceOfChat(const QString& chatID)
+    {
+        ProjectWorkspaceView* workspace = nullptr;
+        const bool shown = waitUntil([&] {
+            auto* sidebar = find<ProjectRowsNavigationView>();
+            ProjectActiveChatView* view = sidebar ? sidebar->detailColumn()->chatView() : nullptr;
+            workspace = view && view->isVisible() && view->chatID() == chatID ? view->workspace() : nullptr;
+            return workspace != nullptr;
+        });
+        if (!shown)
+            ADD_FAILURE() << "the chat " << chatID.toStdString() << " does not show beside the list";
+        return workspace;
+    }
+
+    // The bar's globe pressed, as the person opens the chat's browser: the
+    // start page's live view in the side column. Whether it got there.
+    static bool openBrowserColumn(ProjectWorkspaceView* workspace)
+    {
+        const QString chatID = workspace->state().chatID();
+        const QString globeName = BrowserToolbarFaces::globeIdentifier;
+        VoskToolbarIconButton* globe = nullptr;
+        if (!waitUntil([&] { return (globe = find<VoskToolbarIconButton>(globeName)) != nullptr; }))
+            return false;
+        click(globe);
+        return waitUntil([&] {
+            WebPageSession* page = BrowserSessions::shared().session(chatID);
+            auto* column = qobject_cast<RuntimeColumn*>(workspace->sideColumnContent());
+            auto* view = column ? column->findChild<QWebEngineView*>() : nullptr;
+            return page && page->isShownToUser() && view && view->isVisible();
+        });
+    }
+};
+
+// One way of leaving the chat, and what the window shows once it is done.
+struct WayOfLeaving {
+    const char* way;
+    std::function<void()> leave;
+    std::function<bool()> arrived;
+};
+
+TEST_F(BrowserColumnEngineScreenTest, LeavingAChatOverItsLiveBrowserColumnShowsWhereThePersonWent)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    const auto newChatOfHeath = [] {
+        ChatScreen* screen = shownChatScreen();
+        return screen && screen->viewModel().threadID() != gorseID && screen->viewModel().project()
+            && screen->viewModel().project()->id() == heathID;
+    };
+    const auto otherThanGorse = [] {
+        ChatScreen* screen = shownChatScreen();
+        return screen && screen->viewModel().threadID() != gorseID && screen->inputBar();
+    };
+    const std::vector<WayOfLeaving> ways = {
+        {"the project's pencil", [] { click(projectHeader(QStringLiteral("Heath"))->newChatButton()); }, newChatOfHeath},
+        {"the sidebar's New", [] { click(find<ProjectRowsNavigationView>()->content()->newChatButton()); }, otherThanGorse},
+        {"another chat's row", [] { openChatRow(lingID); }, [] { return chatBesideTheList() == lingID; }},
+    };
+
+    for (const WayOfLeaving& leaving : ways) {
+        SCOPED_TRACE(leaving.way);
+        ASSERT_TRUE(openChatRow(gorseID));
+        ProjectWorkspaceView* workspace = workspaceOfChat(gorseID);
+        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(openBrowserColumn(workspace)) << "the browser column did not show the start page's live view";
+        const QPointer<ProjectWorkspaceView> left(workspace);
+
+        leaving.leave();
+
+        EXPECT_TRUE(waitUntil(leaving.arrived)) << "the window does not show where the person went";
+        EXPECT_TRUE(!left || !left->isVisible()) << "the left chat still shows";
+        WebPageSession* page = BrowserSessions::shared().session(gorseID);
+        ASSERT_NE(page, nullptr) << "the chat's page went with its column";
+        EXPECT_TRUE(waitUntil([&] { return !page->isShownToUser(); })) << "the page is still shown in the gone column";
+        // The next way starts from the start page again.
+        BrowserSessions::shared().endSession(gorseID);
+    }
+}
+
+} // namespace
+} // namespace vosk::screens
