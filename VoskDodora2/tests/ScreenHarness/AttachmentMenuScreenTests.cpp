@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -77,9 +78,17 @@ protected:
             return false;
         dialog->setDirectory(folder);
         auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!field)
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        if (!field || !list)
             return false;
-        type(field, u'"' + name + u'"');
+        // The dialog lists the folder in the background, and a listing that
+        // arrives after the name was typed empties the field again.
+        if (!waitUntil([&] { return list->model()->rowCount(list->rootIndex()) > 0; }))
+            return false;
+        const QString quoted = u'"' + name + u'"';
+        type(field, quoted);
+        if (!waitUntil([&] { return field->text() == quoted; }))
+            return false;
         press(field, Qt::Key_Return);
         return waitUntil([] { return find<QFileDialog>() == nullptr; });
     }
