@@ -1,8 +1,22 @@
+# The warnings of every target of our own, also of those built without the
+# shared settings below.
+add_library(tarnwick_warnings INTERFACE)
+target_compile_options(tarnwick_warnings INTERFACE -Wall -Wextra)
+# Errors only in the builds that CI runs, with the compilers it pins: another
+# compiler or a later version warns of new things, which must not stop a
+# person's build.
+option(TARNWICK_WARNINGS_AS_ERRORS "Treat warnings in our own code as errors" OFF)
+if(TARNWICK_WARNINGS_AS_ERRORS)
+  target_compile_options(tarnwick_warnings INTERFACE -Werror)
+endif()
+
 # Compiler settings shared by every target of our own.
 add_library(tarnwick_options INTERFACE)
-target_compile_options(tarnwick_options INTERFACE -Wall -Wextra -Werror)
+target_link_libraries(tarnwick_options INTERFACE tarnwick_warnings)
 # GCC 12 reports std::optional members as maybe-uninitialized when it
-# inlines deeply (at -O2 and -O3), where they are not; keep it a warning.
+# inlines deeply (at -O2 and -O3), where they are not; which sources share a
+# batch, and so what it inlines, changes as files are added, so it stays a
+# warning even where warnings are errors and the compiler is pinned.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(tarnwick_options INTERFACE -Wno-error=maybe-uninitialized)
 endif()

@@ -120,16 +120,17 @@ function(tarnwick_split_evenly group_name batch_size sources)
   endforeach()
 endfunction()
 
-# The deepest folder that holds every one of the sources, in any depth below it.
+# The deepest folder that holds every one of the sources, in any depth below
+# it; the file system's root for sources of both trees in a build folder
+# outside the source folder (rcc's, for one).
 function(tarnwick_common_folder result sources)
   list(GET sources 0 first)
-  get_filename_component(common ${first} DIRECTORY)
+  cmake_path(GET first PARENT_PATH common)
   foreach(source IN LISTS sources)
-    get_filename_component(folder ${source} DIRECTORY)
-    string(FIND "${folder}/" "${common}/" position)
-    while(NOT position EQUAL 0)
-      get_filename_component(common ${common} DIRECTORY)
-      string(FIND "${folder}/" "${common}/" position)
+    cmake_path(IS_PREFIX common ${source} holds)
+    while(NOT holds)
+      cmake_path(GET common PARENT_PATH common)
+      cmake_path(IS_PREFIX common ${source} holds)
     endwhile()
   endforeach()
   set(${result} ${common} PARENT_SCOPE)

@@ -18,6 +18,9 @@ struct Configuration {
     bool maxToolRoundsUnset = true;
 };
 
+// What every read finds before configuration.
+const Configuration unconfigured;
+
 // Written once at launch and read from every thread afterwards; the lock makes
 // a late write (tests, the backend's tool-round limit) safe as well.
 std::mutex configurationMutex;
@@ -106,7 +109,9 @@ void setMaxToolRounds(std::optional<qint64> rounds)
 void resetForTesting()
 {
     std::scoped_lock lock(configurationMutex);
-    configuration() = Configuration();
+    // Copied from an object, not moved from a temporary, whose empty
+    // optionals an optimizing GCC 12 takes for uninitialized strings.
+    configuration() = unconfigured;
 }
 
 } // namespace duzudevi::Vidiv

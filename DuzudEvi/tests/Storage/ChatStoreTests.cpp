@@ -237,8 +237,9 @@ TEST_F(ChatStoreTest, ChatsWithContentAreListedNewestFirstKeepingTheOrderOfEqual
         const std::string id = chat.thread->id.toStdString();
         EXPECT_TRUE(chat.thread >= records.data() && chat.thread < records.data() + records.size()) << id;
         EXPECT_EQ(chat.projectID.has_value(), chat.thread->projectID.has_value()) << id;
-        if (chat.projectID)
+        if (chat.projectID) {
             EXPECT_EQ(chat.projectID->toString(), QString("P")) << id;
+        }
     }
     EXPECT_EQ(listedIDs, (std::vector<QString>{"loose", "tieFirst", "tieSecond", "old"}));
 }

@@ -40,9 +40,9 @@ public:
     // Each may be empty; without Stop the bar stops the starting run of its
     // key in the registry.
     struct Actions {
-        AskAgent askAgent;
-        Stop stop;
-        FixSetup fixSetup;
+        AskAgent askAgent = {};
+        Stop stop = {};
+        FixSetup fixSetup = {};
     };
 
     LocalRunBar(LocalRuns& runs, QString chatID, Actions actions, QWidget* parent = nullptr);

@@ -80,8 +80,9 @@ TEST_F(InstallLinkBarScreenTest, TheChatsLinkShowsAboveTheComposerOpensTheInstal
     ASSERT_TRUE(close);
     EXPECT_EQ(close->accessibleName(), "Close");
     for (QLabel* label : bar->findChildren<QLabel*>()) {
-        if (!label->pixmap().isNull())
+        if (!label->pixmap().isNull()) {
             EXPECT_TRUE(isHiddenFromAccessibility(label)) << "the symbol is a decoration";
+        }
     }
     click(close);
     EXPECT_TRUE(isGone<InstallLinkBar>(screen));
@@ -122,8 +123,9 @@ TEST_F(InstallLinkBarScreenTest, ANewLinksTextFadesInAndTheClosedBarGoesOnItsSpr
     EXPECT_LT(slot->barOpacity(), 1.0);
     // The slot lets the going bar's link go 600 ms of real time after the
     // link left, on a timer of its own; a slow run may be past that here.
-    if (bar)
+    if (bar) {
         EXPECT_EQ(bar->title()->text(), "Beacon is ready to install") << "the going bar keeps its link";
+    }
     clock.advance(1500ms);
     EXPECT_EQ(slot->slotHeight(), 0.0);
     EXPECT_EQ(slot->barOpacity(), 0.0);

@@ -113,7 +113,7 @@ TEST(IOSBuild, onlySourceChangesAfterTheDateCount)
     for (const QString& item : files + QStringList{"App", "DerivedData/Build", "DerivedData", "node_modules/kit", "node_modules"})
         setModified(folder.filePath(item), built - 10);
     EXPECT_FALSE(LocalIOSRuns::changedSince(folder.path(), date));
-    for (const QString& generated : {"DerivedData/Build/x.o", "DerivedData", "node_modules/kit/index.js", ".hidden", "App/.DS_Store"})
+    for (const char* generated : {"DerivedData/Build/x.o", "DerivedData", "node_modules/kit/index.js", ".hidden", "App/.DS_Store"})
         setModified(folder.filePath(generated), built + 60);
     EXPECT_FALSE(LocalIOSRuns::changedSince(folder.path(), date)) << "derived data, dependencies and hidden files";
     setModified(folder.filePath("App/App.swift"), built + 1);

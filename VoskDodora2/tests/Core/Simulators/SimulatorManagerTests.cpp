@@ -330,8 +330,9 @@ TEST_F(SimulatorManagerTests, EveryFailedStartShowsItsSentenceAndLeavesNothingRu
         EXPECT_FALSE(manager->isBuildingBeforeLaunch());
         EXPECT_EQ(liveWaits(SimulatorManager::progressTick), 0);
         EXPECT_TRUE(record->starts.empty());
-        if (!row.asksForInstance)
+        if (!row.asksForInstance) {
             EXPECT_EQ(backend.count("POST", "runtime/ios-instances"), requestsBefore) << "no paid instance was asked for";
+        }
         allowance.publish(std::nullopt);
     }
     EXPECT_TRUE(waitUntil([] { return VoskAuth::isSignInRequested(); }));
