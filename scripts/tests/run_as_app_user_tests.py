@@ -39,6 +39,13 @@ shift
 echo "$options -- $1" >> "$CALLS/setpriv"
 exec "$@"
 """,
+    # "extract - DISPLAY" prints that display's cookie; "-f FILE merge -" keeps what it reads.
+    "xauth": """#!/bin/sh
+case "$1" in
+  extract) echo "cookie of $3" ;;
+  -f) cat > "$2" ;;
+esac
+""",
     "dbus-run-session": """#!/bin/sh
 shift
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/private-bus
@@ -55,6 +62,8 @@ PROGRAM = """#!/bin/sh
   echo "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS"
   echo "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR"
   echo "runtime mode=$(stat -c %a "$XDG_RUNTIME_DIR")"
+  echo "XAUTHORITY=${XAUTHORITY-unset}"
+  echo "cookie=$(cat "${XAUTHORITY:-/nonexistent}" 2>/dev/null)"
   echo "arguments=$*"
 } > "$REPORT"
 touch "$HOME/made"
@@ -105,7 +114,8 @@ class RunAsAppUserTest(unittest.TestCase):
         environment = dict(os.environ, PATH=tools + os.pathsep + os.environ["PATH"], FAKE_UID=uid,
                            FAKE_PASSWD=passwd, CALLS=calls, HOMES=homes, REPORT=os.path.join(root, "report"),
                            HOME=caller_home, USER="caller", XDG_CONFIG_HOME=os.path.join(caller_home, "config"),
-                           DBUS_SESSION_BUS_ADDRESS="unix:path=/callers-bus")
+                           DBUS_SESSION_BUS_ADDRESS="unix:path=/callers-bus", DISPLAY=":7")
+        environment.pop("XAUTHORITY", None)
         finished = subprocess.run(["sh", RUN_AS_APP_USER, program, "tarnwick://open", "two words"], env=environment,
                                   capture_output=True, text=True, timeout=60)
         report = dict(line.split("=", 1) for line in read_lines(os.path.join(root, "report")))
@@ -145,6 +155,9 @@ class RunAsAppUserTest(unittest.TestCase):
                 runtime = report["XDG_RUNTIME_DIR"]
                 self.assertEqual(report["runtime mode"], "700")
                 self.assertIn(f"tarnwick: {runtime}", read_lines(os.path.join(calls, "chown")))
+                self.assertEqual(report["XAUTHORITY"], os.path.join(runtime, "Xauthority"))
+                self.assertEqual(report["cookie"], "cookie of :7", "the display's cookie alone")
+                self.assertIn(f"tarnwick: {runtime}/Xauthority", read_lines(os.path.join(calls, "chown")))
                 self.assertFalse(os.path.exists(runtime), "the runtime folder ends with the program")
 
                 useradd = read_lines(os.path.join(calls, "useradd"))
