@@ -1,0 +1,67 @@
+#pragma once
+
+#include "VidivToolManager/WebAddressPolicy.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace vosk {
+
+// The web engine's one proxy (plain HTTP and CONNECT), on this computer's
+// loopback interface: every connection of every page goes through it, and the
+// proxy, not the engine, looks each host up and connects to the address it
+// judged. While the agent holds any page, it judges each connection by the web
+// tools' rule (the policy's addresses only, this computer's too while every
+// held page is itself on this computer), pins each host's first answer until
+// the last hold ends, and closes the tunnels the rule no longer allows. With no
+// page held it relays every connection, as the engine would make it.
+//
+// Its sockets live on a thread of its own, so a slow lookup or a busy window
+// slows no page; the methods below may be called from any thread.
+class WebConnectionProxy final {
+public:
+    using HoldId = quint64;
+
+    // Why the proxy did not relay a request, as the engine names its own
+    // failures ("ERR_BLOCKED_BY_CLIENT", "ERR_NAME_NOT_RESOLVED",
+    // "ERR_CONNECTION_REFUSED", "ERR_CONNECTION_TIMED_OUT", ...).
+    struct Failure {
+        QString engineError;
+    };
+
+    explicit WebConnectionProxy(duzudevi::WebAddressPolicy policy = duzudevi::WebAddressPolicy::publicOnly());
+    ~WebConnectionProxy();
+
+    WebConnectionProxy(const WebConnectionProxy&) = delete;
+    WebConnectionProxy& operator=(const WebConnectionProxy&) = delete;
+
+    // Listens on 127.0.0.1 at a port of the system's choice; false when it cannot.
+    bool start();
+    // The listening port; 0 before start.
+    quint16 port() const;
+
+    // The lookups and addresses of connections made from now on; forgets the pins.
+    void setAddressPolicy(duzudevi::WebAddressPolicy policy);
+
+    // A page the agent holds from now on, and whether it is itself on this
+    // computer (then this computer's addresses stay allowed while every held
+    // page is). The rule applies before this returns to every connection
+    // made after it, and the proxy closes those already open that it refuses.
+    HoldId beginHold(bool pageIsOnThisComputer);
+    void updateHold(HoldId hold, bool pageIsOnThisComputer);
+    void endHold(HoldId hold);
+
+    // Why a recent request for this address was not relayed (for a tunnel,
+    // a request to its host and port); nothing when it was, or long ago.
+    std::optional<Failure> failureFor(const QUrl& url) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace vosk
