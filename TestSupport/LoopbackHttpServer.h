@@ -81,6 +81,10 @@ public:
     // The same on another loopback address (127.0.0.2, say), for a server
     // that stands in for another machine.
     LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address, QObject* parent = nullptr);
+    // On the given address and port, to stand beside a server of the same
+    // port on another address.
+    LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address, quint16 port,
+                       QObject* parent = nullptr);
     ~LoopbackHttpServer() override;
 
     QHostAddress address() const;
@@ -102,8 +106,6 @@ protected:
     virtual void handle(const HttpRequest& request, std::shared_ptr<HttpResponder> responder);
 
 private:
-    LoopbackHttpServer(std::unique_ptr<QTcpServer> listener, const QHostAddress& address, quint16 port,
-                       QObject* parent);
     void acceptConnections();
     void readFrom(QTcpSocket* socket);
 

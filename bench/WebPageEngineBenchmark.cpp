@@ -10,8 +10,15 @@
 //   seconds; the counter `pss_MB` is the proportional set size of the program
 //   and every engine process under it (zygotes, renderers, utility), whose
 //   number is the counter `processes`.
+// - `subresourcePage/held:H`: a page of 100 images from a public-looking
+//   server (another loopback address, which the process's rule counts as
+//   public), loaded again and again in one process after a first load;
+//   H = 1 while the agent holds the page, so that the engine's proxy judges
+//   and pins every connection. The goal: held <= 1.2x free.
 
 #include "Core/Browser/WebPageSession.h"
+#include "Core/WebProxy/EngineConnections.h"
+#include "Core/WebProxy/WebConnectionProxy.h"
 #include "Screens/Browser/QtWebPageEngine.h"
 #include "Screens/Browser/WebEngineStartup.h"
 
@@ -110,6 +117,67 @@ freshprocess::Measurement idlePagesInFreshProcess(const std::vector<std::string>
     return measured;
 }
 
+// Stands in for a public server; the name the page is reached by.
+const QHostAddress standInPublic(QStringLiteral("127.0.0.2"));
+const QString publicName = QStringLiteral("public.bench");
+constexpr int imagesOnThePage = 100;
+constexpr int timedLoads = 5;
+
+QCoro::Task<QList<QHostAddress>> benchName(QString host)
+{
+    if (host == publicName)
+        co_return QList<QHostAddress>{standInPublic};
+    co_return QList<QHostAddress>{QHostAddress(host)};
+}
+
+duzudevi::WebAddressPolicy benchAddresses()
+{
+    return duzudevi::WebAddressPolicy{&benchName, [](const QHostAddress& address) { return address == standInPublic; }};
+}
+
+QByteArray pageOfImages()
+{
+    QByteArray html = "<title>images</title><script>var left = " + QByteArray::number(imagesOnThePage)
+        + "; function settled() { if (--left === 0) document.title = 'settled'; }</script>";
+    for (int index = 0; index < imagesOnThePage; ++index)
+        html += "<img src='/image-" + QByteArray::number(index) + ".png?' onload='settled()' onerror='settled()'>";
+    return html;
+}
+
+freshprocess::Measurement subresourcePageInFreshProcess(const std::vector<std::string>& arguments)
+{
+    prepareFolders();
+    application();
+    EngineConnections::proxy().setAddressPolicy(benchAddresses());
+    testsupport::LoopbackHttpServer site(std::make_unique<QTcpServer>(), standInPublic);
+    site.setFallback([](const testsupport::HttpRequest& request, std::shared_ptr<testsupport::HttpResponder> responder) {
+        if (request.path == u"/")
+            responder->respond(200, pageOfImages(), {{"Content-Type", "text/html"}, {"Cache-Control", "no-store"}});
+        else
+            responder->respond(200, QByteArray(2048, 'x'), {{"Content-Type", "image/png"}, {"Cache-Control", "no-store"}});
+    });
+    QUrl address = site.url();
+    address.setHost(publicName);
+    WebPageSession page(std::make_unique<QtWebPageEngine>(benchAddresses()), WebPageViewport::desktop, false);
+    auto load = [&page, &address] {
+        testsupport::runTask(page.navigation().awaitLoad([&page, &address] { page.startLoad(address); }));
+        testsupport::waitUntil([&page] { return page.title() == u"settled"; });
+    };
+    load();
+    page.setHeldByAgent(arguments.at(0) == "1");
+    const freshprocess::Stopwatch stopwatch;
+    for (int index = 0; index < timedLoads; ++index)
+        load();
+    freshprocess::Measurement measured = stopwatch.stop();
+    measured.seconds /= timedLoads;
+    return measured;
+}
+
+void subresourcePage(benchmark::State& state)
+{
+    freshprocess::measure(state, "subresource-page", {std::to_string(state.range(0))});
+}
+
 void engineStartToFirstPage(benchmark::State& state)
 {
     freshprocess::measure(state, "first-page", {});
@@ -137,9 +205,11 @@ void idlePages(benchmark::State& state)
 } // namespace
 
 BENCHMARK(engineStartToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(subresourcePage)->ArgName("held")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(idlePages)->ArgName("pages")->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return freshprocess::main(argc, argv, {{"first-page", firstPageInFreshProcess}, {"idle-pages", idlePagesInFreshProcess}});
+    return freshprocess::main(argc, argv, {{"first-page", firstPageInFreshProcess}, {"idle-pages", idlePagesInFreshProcess},
+                                           {"subresource-page", subresourcePageInFreshProcess}});
 }

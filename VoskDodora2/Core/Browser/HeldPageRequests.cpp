@@ -10,14 +10,6 @@ namespace vosk::HeldPageRequests {
 
 namespace {
 
-// A server on this computer, whatever the scheme (web sockets too).
-bool isOnThisComputer(const QUrl& url)
-{
-    QUrl asPage = url;
-    asPage.setScheme(QStringLiteral("http"));
-    return BrowseTool::parseAddress(asPage.toString()).has_value();
-}
-
 // Addresses without a host of their own (data:, blob:, about:) carry what
 // the page already holds.
 bool reachesAHost(const QUrl& url)
@@ -38,6 +30,13 @@ bool allowsEach(const HeldPageHosts::Addresses& addresses, const duzudevi::WebAd
 }
 
 } // namespace
+
+bool isOnThisComputer(const QUrl& url)
+{
+    QUrl asPage = url;
+    asPage.setScheme(QStringLiteral("http"));
+    return BrowseTool::parseAddress(asPage.toString()).has_value();
+}
 
 bool isRefused(const QUrl& request, const QUrl& page, HeldPageHosts& hosts)
 {

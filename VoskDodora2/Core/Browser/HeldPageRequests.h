@@ -14,4 +14,8 @@ namespace vosk::HeldPageRequests {
 
 bool isRefused(const QUrl& request, const QUrl& page, HeldPageHosts& hosts);
 
+// Whether the address names this computer (a loopback address or name), in
+// any scheme.
+bool isOnThisComputer(const QUrl& url);
+
 } // namespace vosk::HeldPageRequests

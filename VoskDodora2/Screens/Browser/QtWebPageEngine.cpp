@@ -3,6 +3,7 @@
 #include "Core/Browser/LoadFailureText.h"
 #include "Core/Browser/TimeoutRace.h"
 #include "Core/Browser/WebPageFailure.h"
+#include "Core/WebProxy/EngineConnections.h"
 #include "Screens/Browser/BrowserProfile.h"
 #include "Screens/Browser/BrowserWebPage.h"
 #include "Screens/Browser/ScriptResultChannel.h"
@@ -148,6 +149,10 @@ QString failureText(const QWebEngineLoadingInfo& info, const WebPageRequestGuard
     // The engine tells a blocked load as a missing page.
     if (guard.refusedMainFrame() == info.url())
         return loadFailureText(QStringLiteral("net::ERR_BLOCKED_BY_CLIENT"));
+    // The proxy answers for the connections it did not make, with an HTTP
+    // status or a failed tunnel the engine would tell as the server's fault.
+    if (const std::optional<WebConnectionProxy::Failure> failure = EngineConnections::proxy().failureFor(info.url()))
+        return loadFailureText(failure->engineError);
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
         return QStringLiteral("the server answered with HTTP status %1.").arg(info.errorCode());
     if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus)
@@ -182,7 +187,7 @@ QtWebPageEngine::QtWebPageEngine(duzudevi::WebAddressPolicy addresses)
 {
     m_page = new BrowserWebPage(BrowserProfile::shared(), m_consoleMarker, this);
     m_page->setBackgroundColor(QGuiApplication::palette().color(QPalette::Base));
-    m_guard = new WebPageRequestGuard(*m_page, std::move(addresses));
+    m_guard = new WebPageRequestGuard(*m_page, std::move(addresses), EngineConnections::proxy());
     m_page->setUrlRequestInterceptor(m_guard);
     // The guard is the page's child, so it lives as long as the page asks.
     m_page->setRedirectRefusal(
@@ -310,21 +315,20 @@ void QtWebPageEngine::stop()
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
+// Steps in the history and reloads are the guard's to judge: an entry may be
+// one the person reached before the agent held the page.
 void QtWebPageEngine::goBack()
 {
-    m_guard->expectBrowserLoad(m_page->history()->backItem().url());
     m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void QtWebPageEngine::goForward()
 {
-    m_guard->expectBrowserLoad(m_page->history()->forwardItem().url());
     m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void QtWebPageEngine::reload()
 {
-    m_guard->expectBrowserLoad(m_page->url());
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 

@@ -15,11 +15,31 @@ bool isSameAddress(const QUrl& one, const QUrl& other)
 
 } // namespace
 
-WebPageRequestGuard::WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses)
+WebPageRequestGuard::WebPageRequestGuard(
+    QWebEnginePage& page, duzudevi::WebAddressPolicy addresses, WebConnectionProxy& connections)
     : QWebEngineUrlRequestInterceptor(&page)
     , m_page(page)
     , m_hosts(std::move(addresses))
+    , m_connections(connections)
 {
+}
+
+WebPageRequestGuard::~WebPageRequestGuard()
+{
+    setGuarded(false);
+}
+
+void WebPageRequestGuard::setGuarded(bool guarded)
+{
+    if (guarded == m_hold.has_value())
+        return;
+    if (guarded) {
+        const QUrl& at = m_lastMainFrameRequest.isEmpty() ? m_page.url() : m_lastMainFrameRequest;
+        m_hold = m_connections.beginHold(HeldPageRequests::isOnThisComputer(at));
+        return;
+    }
+    m_connections.endHold(*m_hold);
+    m_hold.reset();
 }
 
 void WebPageRequestGuard::expectBrowserLoad(const QUrl& url)
@@ -39,7 +59,7 @@ QUrl WebPageRequestGuard::requestingPage(const QWebEngineUrlRequestInfo& info) c
 
 bool WebPageRequestGuard::refusesRedirect(const QUrl& target, bool isMainFrame)
 {
-    if (!m_guarded)
+    if (!m_hold)
         return false;
     // A frame's hops come from the page it is in, as its requests do.
     const QUrl from = !isMainFrame || m_lastMainFrameRequest.isEmpty() ? m_page.url() : m_lastMainFrameRequest;
@@ -63,13 +83,18 @@ void WebPageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
         if (expected)
             m_expectedLoad.reset();
     }
-    if (!m_guarded || expected)
+    if (!m_hold)
         return;
-    if (!HeldPageRequests::isRefused(info.requestUrl(), from, m_hosts))
+    if (!expected && HeldPageRequests::isRefused(info.requestUrl(), from, m_hosts)) {
+        info.block(true);
+        if (mainFrame)
+            m_refusedMainFrame = info.requestUrl();
         return;
-    info.block(true);
+    }
+    // The page goes where this request leads: this computer stays open to
+    // its connections only while it is on this computer.
     if (mainFrame)
-        m_refusedMainFrame = info.requestUrl();
+        m_connections.updateHold(*m_hold, HeldPageRequests::isOnThisComputer(info.requestUrl()));
 }
 
 } // namespace vosk

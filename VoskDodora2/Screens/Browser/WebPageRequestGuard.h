@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Browser/HeldPageHosts.h"
+#include "Core/WebProxy/WebConnectionProxy.h"
 
 #include <QString>
 #include <QUrl>
@@ -16,16 +17,20 @@ namespace vosk {
 // form): it gives each the page's user agent and, while the agent holds the
 // page, blocks those to this computer or a local or private network (to this
 // computer only from a page that is on it), judging each host by the
-// addresses the policy resolves it to (the engine then looks the name up
-// again itself, which no interceptor sees). A load the browser itself asks
-// for (an address, a step in the history, a reload) was checked by whoever
-// asked for it; its redirects are not.
+// addresses the policy resolves it to. An address the browser itself is
+// asked to load was checked by whoever asked for it; its redirects, and
+// every step in the history and reload, are not.
+//
+// The engine sends a redirect's request before it hears the interceptor's
+// answer, and looks names up again itself: so while the page is held, the
+// engine's proxy judges every connection too, at the address it connects to.
 class WebPageRequestGuard final : public QWebEngineUrlRequestInterceptor {
 public:
-    WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses);
+    WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses, WebConnectionProxy& connections);
+    ~WebPageRequestGuard() override;
 
     void setUserAgent(const QString& userAgent) { m_userAgent = userAgent.toUtf8(); }
-    void setGuarded(bool guarded) { m_guarded = guarded; }
+    void setGuarded(bool guarded);
     // The next main-frame request for this address is the browser's own.
     void expectBrowserLoad(const QUrl& url);
 
@@ -44,8 +49,10 @@ private:
 
     QWebEnginePage& m_page;
     HeldPageHosts m_hosts;
+    WebConnectionProxy& m_connections;
+    // The proxy's hold while the agent holds the page.
+    std::optional<WebConnectionProxy::HoldId> m_hold;
     QByteArray m_userAgent;
-    bool m_guarded = false;
     // The main frame's latest request: where a redirect hop comes from.
     QUrl m_lastMainFrameRequest;
     QUrl m_refusedMainFrame;

@@ -1,6 +1,10 @@
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Screens/Browser/WebEngineStartup.h"
 
+#include "Core/WebProxy/EngineConnections.h"
+#include "Core/WebProxy/WebConnectionProxy.h"
+
+#include "BrowserTestNames.h"
 #include "StreamTestCertificate.h"
 #include "TestRun.h"
 
@@ -19,14 +23,14 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Names under .test lead the engine to this computer, as names a
-    // server's owner bound to loopback would.
-    const QByteArray testFlags("--disable-gpu --host-resolver-rules=\"MAP *.test 127.0.0.1\"");
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? testFlags : flags + " " + testFlags);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? QByteArray("--disable-gpu") : flags + " --disable-gpu");
     vosk::WebEngineStartup::prepare();
     QApplication application(argc, argv);
     // Before the engine starts, which reads its flags once.
     vosk::testing::StreamTestCertificate::trustInEngine();
+    // The engine's proxy looks the names up: those under .test lead to this
+    // computer, as names a server's owner bound to loopback would.
+    vosk::EngineConnections::proxy().setAddressPolicy(vosk::testing::suiteConnectionPolicy());
     return testsupport::runAllTests(argc, argv);
 }

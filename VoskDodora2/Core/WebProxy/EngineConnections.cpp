@@ -1,0 +1,56 @@
+#include "Core/WebProxy/EngineConnections.h"
+
+#include "Core/WebProxy/WebConnectionProxy.h"
+#include "Configuration/Vidiv.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <memory>
+
+namespace vosk::EngineConnections {
+
+namespace {
+
+// Where the engine is sent when the proxy could not listen: nothing
+// answers there, so no page reaches anything unjudged.
+constexpr quint16 closedPort = 9;
+
+std::unique_ptr<WebConnectionProxy>& held()
+{
+    static std::unique_ptr<WebConnectionProxy> proxy;
+    return proxy;
+}
+
+std::unique_ptr<WebConnectionProxy> started()
+{
+    auto proxy = std::make_unique<WebConnectionProxy>();
+    if (!proxy->start())
+        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error,
+            QStringLiteral("The browser's connection proxy could not listen; pages will not load"), {});
+    // Its thread ends with the application, not after it.
+    qAddPostRoutine([] { held().reset(); });
+    return proxy;
+}
+
+} // namespace
+
+WebConnectionProxy& proxy()
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (!held())
+        held() = started();
+    return *held();
+}
+
+QByteArray engineSwitches()
+{
+    const quint16 port = proxy().port();
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(port == 0 ? closedPort : port);
+    // "<-loopback>": the engine would otherwise reach this computer's
+    // addresses directly, past the proxy.
+    return "--proxy-server=" + address + " --proxy-bypass-list=<-loopback>";
+}
+
+} // namespace vosk::EngineConnections

@@ -1,0 +1,20 @@
+#pragma once
+
+class QByteArray;
+
+namespace vosk {
+class WebConnectionProxy;
+}
+
+// The app's web engine reaches the network only through one proxy of the
+// app's own, made and started with the engine and kept for the
+// application's life. GUI thread.
+namespace vosk::EngineConnections {
+
+WebConnectionProxy& proxy();
+
+// The engine's switches that send every connection of every page through
+// the proxy, this computer's included.
+QByteArray engineSwitches();
+
+} // namespace vosk::EngineConnections
