@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/WebProxy/WebProxyLimits.h"
+
 #include "VidivToolManager/WebAddressPolicy.h"
 
 #include <QObject>
@@ -33,7 +35,9 @@ public:
         QString engineError;
     };
 
-    explicit WebConnectionProxy(duzudevi::WebAddressPolicy policy = duzudevi::WebAddressPolicy::publicOnly());
+    // The limits are the proxy's own; tests give short waits.
+    explicit WebConnectionProxy(duzudevi::WebAddressPolicy policy = duzudevi::WebAddressPolicy::publicOnly(),
+                                WebProxyLimits limits = {});
     ~WebConnectionProxy();
 
     WebConnectionProxy(const WebConnectionProxy&) = delete;

@@ -1,0 +1,65 @@
+#include "Core/WebProxy/OneWayRelay.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace vosk {
+
+namespace {
+
+constexpr qint64 readPiece = 64 * 1024;
+
+} // namespace
+
+OneWayRelay::OneWayRelay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end, qint64 bufferLimit, QObject* parent)
+    : QObject(parent)
+    , m_source(source)
+    , m_sink(sink)
+    , m_end(end)
+    , m_bufferLimit(bufferLimit)
+{
+}
+
+void OneWayRelay::start()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    connect(m_source, &QTcpSocket::readyRead, this, &OneWayRelay::move);
+    connect(m_source, &QTcpSocket::readChannelFinished, this, [this] {
+        m_sourceFinished = true;
+        move();
+    });
+    connect(m_sink, &QTcpSocket::bytesWritten, this, &OneWayRelay::move);
+    move();
+}
+
+bool OneWayRelay::sourceHasClosed() const
+{
+    return m_sourceFinished || m_source->state() == QAbstractSocket::UnconnectedState;
+}
+
+void OneWayRelay::move()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    while (!m_isFinished && m_sink->bytesToWrite() < m_bufferLimit && m_source->bytesAvailable() > 0) {
+        const QByteArray bytes = m_source->read(std::min(m_source->bytesAvailable(), readPiece));
+        const qsizetype passing = m_end.consume(bytes);
+        if (m_end.isMalformed())
+            return finish(&OneWayRelay::broken);
+        m_sink->write(bytes.constData(), passing);
+        if (m_end.isComplete())
+            return finish(&OneWayRelay::ended);
+    }
+    if (!m_isFinished && sourceHasClosed() && m_source->bytesAvailable() == 0)
+        finish(&OneWayRelay::ended);
+}
+
+void OneWayRelay::finish(void (OneWayRelay::*signal)())
+{
+    m_isFinished = true;
+    disconnect(m_source, nullptr, this, nullptr);
+    disconnect(m_sink, nullptr, this, nullptr);
+    emit(this->*signal)();
+}
+
+} // namespace vosk

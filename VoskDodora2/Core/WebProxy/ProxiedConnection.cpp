@@ -1,0 +1,321 @@
+#include "Core/WebProxy/ProxiedConnection.h"
+
+#include "Core/WebProxy/HopByHopFields.h"
+#include "Core/WebProxy/HostLiteral.h"
+#include "Core/WebProxy/HostLookup.h"
+#include "Core/WebProxy/OneWayRelay.h"
+#include "Core/WebProxy/UpstreamDialer.h"
+
+#include "Foundation/TaskLauncher.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <utility>
+
+namespace vosk {
+
+namespace {
+
+// What a socket reads ahead of the proxy: past it, the kernel's buffers hold
+// the sender back.
+constexpr qint64 socketReadAhead = 64 * 1024;
+
+std::optional<int> statusOf(const QByteArray& statusLine)
+{
+    const QList<QByteArray> parts = statusLine.split(' ');
+    if (parts.size() < 2 || !parts[0].startsWith("HTTP/1.") || parts[1].size() != 3)
+        return std::nullopt;
+    const QByteArray& code = parts[1];
+    if (!std::all_of(code.begin(), code.end(), [](char character) { return character >= '0' && character <= '9'; }))
+        return std::nullopt;
+    return code.toInt();
+}
+
+bool isInformational(int status)
+{
+    // A switch of protocols is final: what follows is the new protocol's.
+    return status >= 100 && status < 200 && status != 101;
+}
+
+bool isClosed(const QTcpSocket* socket)
+{
+    return !socket || socket->state() == QAbstractSocket::UnconnectedState;
+}
+
+} // namespace
+
+ProxiedConnection::ProxiedConnection(QTcpSocket* client, Context context, QObject* parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_context(std::move(context))
+    , m_headReader(m_context.limits.headBytes)
+{
+    client->setParent(this);
+    client->setReadBufferSize(socketReadAhead);
+    m_headDeadline.setSingleShot(true);
+    connect(&m_headDeadline, &QTimer::timeout, this, &ProxiedConnection::close);
+}
+
+void ProxiedConnection::start()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    connect(m_client, &QTcpSocket::readyRead, this, [this] {
+        if (m_phase == Phase::readingHead)
+            readRequestHead();
+    });
+    connect(m_client, &QTcpSocket::disconnected, this, [this] {
+        if (m_phase == Phase::relaying || m_phase == Phase::closing)
+            deleteWhenClosed();
+        else
+            close();
+    });
+    m_headDeadline.start(m_context.limits.headWait);
+    readRequestHead();
+}
+
+std::optional<std::pair<QHostAddress, quint16>> ProxiedConnection::upstream() const
+{
+    if (!m_dialer || !m_request)
+        return std::nullopt;
+    return std::pair{m_dialer->currentAddress(), m_request->target.port};
+}
+
+void ProxiedConnection::readRequestHead()
+{
+    m_buffer += m_client->read(m_headReader.room(m_buffer));
+    switch (m_headReader.take(m_buffer)) {
+    case HttpHeadReader::Outcome::incomplete:
+        return;
+    case HttpHeadReader::Outcome::tooLarge:
+        return refuse(ProxyRefusal::badRequest(431));
+    case HttpHeadReader::Outcome::startLineTooLong:
+        return refuse(ProxyRefusal::badRequest(414));
+    case HttpHeadReader::Outcome::malformed:
+        return refuse(ProxyRefusal::badRequest(400));
+    case HttpHeadReader::Outcome::complete:
+        break;
+    }
+    m_headDeadline.stop();
+    std::variant<ProxyRequest, int> reading = readProxyRequest(m_headReader.head());
+    if (const int* status = std::get_if<int>(&reading))
+        return refuse(ProxyRefusal::badRequest(*status));
+    take(std::get<ProxyRequest>(std::move(reading)));
+}
+
+void ProxiedConnection::take(ProxyRequest request)
+{
+    m_request = std::move(request);
+    // An address written as the host is its own answer, and never pinned.
+    if (const std::optional<QHostAddress> literal = hostLiteral(m_request->target.host))
+        return judge({*literal});
+    lookUp();
+}
+
+void ProxiedConnection::lookUp()
+{
+    m_phase = Phase::lookingUp;
+    const QString host = m_request->target.host;
+    const ConnectionRule::Lookup lookup = m_context.rule->lookupOf(host);
+    if (lookup.pinned)
+        return judge(*lookup.pinned);
+    const std::chrono::milliseconds wait = m_context.limits.lookupWait;
+    duzudevi::launchTask(this, QStringLiteral("look up a host for the browser's proxy"),
+                         [self = QPointer(this), lookup, host, wait]() -> QCoro::Task<> {
+                             const HostLookupAnswer answer = co_await lookUpWithin(lookup.resolve, host, wait);
+                             // The connection may have closed while the name was looked up.
+                             if (self)
+                                 self->takeAnswer(answer, lookup.pinEpoch);
+                         });
+}
+
+void ProxiedConnection::takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch)
+{
+    if (m_phase != Phase::lookingUp)
+        return;
+    if (answer.timedOut)
+        return refuse(ProxyRefusal::timedOut());
+    if (!answer.addresses || answer.addresses->isEmpty())
+        return refuse(ProxyRefusal::nameNotResolved());
+    judge(m_context.rule->keep(m_request->target.host, pinEpoch, *answer.addresses));
+}
+
+void ProxiedConnection::judge(const ConnectionRule::Addresses& addresses)
+{
+    const quint16 port = m_request->target.port;
+    if (!m_context.rule->allowsEach(addresses, port))
+        return refuse(ProxyRefusal::blocked());
+    m_phase = Phase::connecting;
+    m_dialer = new UpstreamDialer(addresses, port, m_context.limits.connectWait, socketReadAhead, this);
+    connect(m_dialer, &UpstreamDialer::connected, this, &ProxiedConnection::adoptUpstream);
+    connect(m_dialer, &UpstreamDialer::failed, this, &ProxiedConnection::refuse);
+    m_dialer->start();
+}
+
+void ProxiedConnection::adoptUpstream()
+{
+    m_upstream = m_dialer->takeSocket();
+    m_upstream->setParent(this);
+    m_phase = Phase::relaying;
+    connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
+        if (!m_responseBegun && m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::plain)
+            readResponseHead();
+        deleteWhenClosed();
+    });
+    if (m_request->kind == ProxyRequest::Kind::tunnel)
+        openTunnel();
+    else
+        sendPlainRequest();
+}
+
+void ProxiedConnection::openTunnel()
+{
+    m_context.failures->forget(m_request->failureKey);
+    m_client->write("HTTP/1.1 200 Connection Established\r\n\r\n");
+    // What the client sent after its CONNECT is the tunnel's first bytes.
+    m_upstream->write(std::exchange(m_buffer, {}));
+    relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
+    relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
+}
+
+void ProxiedConnection::sendPlainRequest()
+{
+    m_upstream->write(upstreamRequestHead(*m_request));
+    // The request's body, as far as it came with its head; the rest follows.
+    m_upstream->write(std::exchange(m_buffer, {}));
+    relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::close);
+    m_responseHeadReading = connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::readResponseHead);
+    readResponseHead();
+}
+
+void ProxiedConnection::readResponseHead()
+{
+    while (!m_responseBegun && m_phase == Phase::relaying) {
+        m_buffer += m_upstream->read(m_headReader.room(m_buffer));
+        switch (m_headReader.take(m_buffer)) {
+        case HttpHeadReader::Outcome::incomplete:
+            if (isClosed(m_upstream))
+                refuseUpstreamAnswer(m_buffer.isEmpty() ? QStringLiteral("ERR_EMPTY_RESPONSE")
+                                                        : QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
+            return;
+        case HttpHeadReader::Outcome::tooLarge:
+        case HttpHeadReader::Outcome::startLineTooLong:
+            return refuseUpstreamAnswer(QStringLiteral("ERR_RESPONSE_HEADERS_TOO_BIG"));
+        case HttpHeadReader::Outcome::malformed:
+            return refuseUpstreamAnswer(QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
+        case HttpHeadReader::Outcome::complete:
+            break;
+        }
+        const HttpHead head = m_headReader.head();
+        const std::optional<int> status = statusOf(head.startLine);
+        if (!status)
+            return refuseUpstreamAnswer(QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
+        if (!isInformational(*status)) {
+            relayResponseBody(head, *status);
+            return;
+        }
+        m_informationalSent = true;
+        m_client->write(writtenHead(head.startLine, withoutHopByHopFields(head.fields)));
+    }
+}
+
+void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
+{
+    std::optional<MessageBodyEnd> end = MessageBodyEnd::ofResponse(m_request->method, status, head);
+    if (!end)
+        return refuseUpstreamAnswer(QStringLiteral("ERR_RESPONSE_HEADERS_MULTIPLE_CONTENT_LENGTH"));
+    m_responseBegun = true;
+    disconnect(m_responseHeadReading);
+    m_context.failures->forget(m_request->failureKey);
+    QList<HttpHeadField> fields = withoutHopByHopFields(head.fields);
+    fields.append(HttpHeadField{"Connection", "close"});
+    fields.append(HttpHeadField{"Proxy-Connection", "close"});
+    m_client->write(writtenHead(head.startLine, fields));
+    const QByteArray bodyStart = std::exchange(m_buffer, {});
+    m_client->write(bodyStart.constData(), end->consume(bodyStart));
+    if (end->isMalformed())
+        return close();
+    if (end->isComplete())
+        return endAfterResponse();
+    relay(m_upstream, m_client, *end, &ProxiedConnection::endAfterResponse);
+}
+
+void ProxiedConnection::relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end,
+                              void (ProxiedConnection::*onEnded)())
+{
+    auto* relay = new OneWayRelay(source, sink, end, m_context.limits.bufferedBytes, this);
+    connect(relay, &OneWayRelay::ended, this, [this, onEnded] {
+        if (m_phase != Phase::closing)
+            (this->*onEnded)();
+    });
+    connect(relay, &OneWayRelay::broken, this, &ProxiedConnection::close);
+    relay->start();
+}
+
+void ProxiedConnection::endAfterResponse()
+{
+    m_phase = Phase::closing;
+    m_upstream->abort();
+    closeClientAfterWriting();
+}
+
+void ProxiedConnection::endTunnel()
+{
+    // One side closed: what the other still has to write goes out first.
+    m_phase = Phase::closing;
+    m_upstream->disconnectFromHost();
+    closeClientAfterWriting();
+}
+
+void ProxiedConnection::refuseUpstreamAnswer(const QString& engineError)
+{
+    // Once an interim answer went out, a status of the proxy's own cannot follow.
+    if (m_informationalSent)
+        return close();
+    refuse(ProxyRefusal::upstream(engineError));
+}
+
+void ProxiedConnection::refuse(const ProxyRefusal& refusal)
+{
+    if (m_phase == Phase::closing)
+        return;
+    // Recorded before the answer goes out: the engine reports the failure only once it has the answer.
+    if (!refusal.engineError.isEmpty() && m_request)
+        m_context.failures->record(m_request->failureKey, WebConnectionProxy::Failure{refusal.engineError});
+    m_phase = Phase::closing;
+    m_headDeadline.stop();
+    if (m_dialer)
+        m_dialer->cancel();
+    if (m_upstream)
+        m_upstream->abort();
+    m_client->write(refusal.response());
+    closeClientAfterWriting();
+}
+
+void ProxiedConnection::close()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    m_phase = Phase::closing;
+    m_headDeadline.stop();
+    if (m_dialer)
+        m_dialer->cancel();
+    if (m_upstream)
+        m_upstream->abort();
+    if (m_client)
+        m_client->abort();
+    deleteWhenClosed();
+}
+
+void ProxiedConnection::closeClientAfterWriting()
+{
+    m_client->disconnectFromHost();
+    deleteWhenClosed();
+}
+
+void ProxiedConnection::deleteWhenClosed()
+{
+    if (isClosed(m_client) && isClosed(m_upstream))
+        deleteLater();
+}
+
+} // namespace vosk

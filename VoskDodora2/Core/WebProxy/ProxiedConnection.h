@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Core/WebProxy/ConnectionRule.h"
+#include "Core/WebProxy/HostLookup.h"
+#include "Core/WebProxy/HttpHeadReader.h"
+#include "Core/WebProxy/MessageBodyEnd.h"
+#include "Core/WebProxy/ProxyFailureLog.h"
+#include "Core/WebProxy/ProxyRefusal.h"
+#include "Core/WebProxy/ProxyRequest.h"
+#include "Core/WebProxy/WebProxyLimits.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace vosk {
+
+class UpstreamDialer;
+
+// One client connection to the proxy and the one request it carries: its
+// head is read, its host looked up and judged, and the connection goes to
+// a judged address only, then the request and its answer (or a tunnel's
+// bytes both ways) are relayed until either side ends. It deletes itself
+// once both sides are closed.
+//
+// Lives on the proxy thread.
+class ProxiedConnection final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Context {
+        std::shared_ptr<ConnectionRule> rule;
+        std::shared_ptr<ProxyFailureLog> failures;
+        WebProxyLimits limits;
+    };
+
+    ProxiedConnection(QTcpSocket* client, Context context, QObject* parent);
+
+    void start();
+    // The address and port the connection goes to once judged, while it
+    // connects and after.
+    std::optional<std::pair<QHostAddress, quint16>> upstream() const;
+    // Ends both sides at once.
+    void close();
+
+private:
+    enum class Phase { readingHead, lookingUp, connecting, relaying, closing };
+
+    void readRequestHead();
+    void take(ProxyRequest request);
+    void lookUp();
+    void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
+    void judge(const ConnectionRule::Addresses& addresses);
+    void adoptUpstream();
+    void openTunnel();
+    void sendPlainRequest();
+    void readResponseHead();
+    void relayResponseBody(const HttpHead& head, int status);
+    void relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end, void (ProxiedConnection::*onEnded)());
+    void endAfterResponse();
+    void endTunnel();
+    void refuse(const ProxyRefusal& refusal);
+    void refuseUpstreamAnswer(const QString& engineError);
+    void closeClientAfterWriting();
+    void deleteWhenClosed();
+
+    QPointer<QTcpSocket> m_client;
+    Context m_context;
+    Phase m_phase = Phase::readingHead;
+    QByteArray m_buffer;
+    HttpHeadReader m_headReader;
+    QTimer m_headDeadline;
+    std::optional<ProxyRequest> m_request;
+    UpstreamDialer* m_dialer = nullptr;
+    QPointer<QTcpSocket> m_upstream;
+    QMetaObject::Connection m_responseHeadReading;
+    bool m_responseBegun = false;
+    bool m_informationalSent = false;
+};
+
+} // namespace vosk

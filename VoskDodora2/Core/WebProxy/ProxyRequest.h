@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Core/WebProxy/HttpHead.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+namespace vosk {
+
+// Where a request asks the proxy to connect.
+struct ProxyTarget {
+    QString host; // in lower case; an IPv6 address without its brackets
+    quint16 port = 0;
+};
+
+// A request the proxy takes: a plain HTTP request in absolute form
+// ("GET http://host:port/path HTTP/1.1"), or a CONNECT to host:port for a
+// tunnel (https, WebSockets).
+struct ProxyRequest {
+    enum class Kind { plain, tunnel };
+
+    Kind kind = Kind::plain;
+    QByteArray method;
+    ProxyTarget target;
+    QByteArray originForm; // a plain request's path and query, as it goes upstream
+    HttpHead head;
+    // What the failure log keeps its failure under.
+    QString failureKey;
+};
+
+// The request of a head, or the status of the answer that refuses it (400
+// for anything but those two forms, an address with credentials in it, or a
+// malformed host or port).
+std::variant<ProxyRequest, int> readProxyRequest(HttpHead head);
+
+// A plain request's head for its server: in origin form, without the fields
+// of the client's connection to the proxy, for one request only.
+QByteArray upstreamRequestHead(const ProxyRequest& request);
+
+} // namespace vosk

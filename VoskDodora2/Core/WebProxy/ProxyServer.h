@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Core/WebProxy/ConnectionRule.h"
+#include "Core/WebProxy/ProxyFailureLog.h"
+#include "Core/WebProxy/WebProxyLimits.h"
+
+#include "Foundation/CrossThreadHandle.h"
+
+#include <QObject>
+#include <QTcpServer>
+
+#include <memory>
+
+namespace vosk {
+
+// The proxy's listener on 127.0.0.1 and the connections it took, each
+// relayed on its own. Made on any thread and moved to the proxy thread
+// before it listens; from then on it lives there, and other threads reach
+// it through its handle.
+class ProxyServer final : public QObject {
+    Q_OBJECT
+
+public:
+    ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<ProxyFailureLog> failures, WebProxyLimits limits);
+    ~ProxyServer() override;
+
+    bool listen();
+    // Closes every connection that goes to an address the rule now refuses.
+    void closeRefusedConnections();
+    // Stops listening and closes every connection.
+    void closeEverything();
+
+    duzudevi::CrossThreadHandle<ProxyServer> handle() const { return m_handle; }
+
+private:
+    void acceptConnections();
+
+    std::shared_ptr<ConnectionRule> m_rule;
+    std::shared_ptr<ProxyFailureLog> m_failures;
+    WebProxyLimits m_limits;
+    QTcpServer m_listener;
+    duzudevi::CrossThreadHandle<ProxyServer> m_handle;
+};
+
+} // namespace vosk

@@ -1,0 +1,81 @@
+#include "Core/WebProxy/UpstreamDialer.h"
+
+#include <QThread>
+
+namespace vosk {
+
+UpstreamDialer::UpstreamDialer(QList<QHostAddress> addresses, quint16 port, std::chrono::milliseconds wait,
+                               qint64 readBufferSize, QObject* parent)
+    : QObject(parent)
+    , m_addresses(std::move(addresses))
+    , m_port(port)
+    , m_readBufferSize(readBufferSize)
+{
+    m_deadline.setSingleShot(true);
+    m_deadline.setInterval(wait);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        dropSocket();
+        emit failed(ProxyRefusal::timedOut());
+    });
+}
+
+void UpstreamDialer::start()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    m_deadline.start();
+    tryNext();
+}
+
+void UpstreamDialer::cancel()
+{
+    m_deadline.stop();
+    m_next = m_addresses.size();
+    dropSocket();
+}
+
+QTcpSocket* UpstreamDialer::takeSocket()
+{
+    QTcpSocket* socket = m_socket;
+    m_socket = nullptr;
+    return socket;
+}
+
+QHostAddress UpstreamDialer::currentAddress() const
+{
+    return m_current;
+}
+
+void UpstreamDialer::dropSocket()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+}
+
+void UpstreamDialer::tryNext()
+{
+    if (m_next >= m_addresses.size()) {
+        m_deadline.stop();
+        emit failed(m_lastFailure);
+        return;
+    }
+    m_current = m_addresses[m_next++];
+    auto* socket = new QTcpSocket(this);
+    m_socket = socket;
+    socket->setReadBufferSize(m_readBufferSize);
+    connect(socket, &QTcpSocket::connected, this, [this] {
+        m_deadline.stop();
+        m_socket->disconnect(this);
+        emit connected();
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        m_lastFailure = ProxyRefusal::ofSocketError(error);
+        dropSocket();
+        tryNext();
+    });
+    socket->connectToHost(m_current, m_port);
+}
+
+} // namespace vosk
