@@ -4,6 +4,7 @@
 #include "BrowserTestNames.h"
 
 #include "Core/Browser/WebPageFailure.h"
+#include "Foundation/CancellableSleep.h"
 
 #include "NameTableResolver.h"
 #include "RunTask.h"
@@ -223,9 +224,26 @@ TEST(WebPageGuard, AHeldPublicPageIsNotRedirectedToANameBoundToThisComputer)
     }
 }
 
+namespace {
+
+// Names of this computer whose lookup takes a while, as a name server's
+// would: the engine sends a subresource's redirected request meanwhile.
+QCoro::Task<QList<QHostAddress>> lateAnswer(QString host)
+{
+    if (host.startsWith(u"late-")) {
+        QCoro::Task<> waiting = duzudevi::sleepFor(std::chrono::milliseconds(100), duzudevi::CancellationToken());
+        co_await std::move(waiting);
+        co_return QList<QHostAddress>{thisComputer};
+    }
+    QCoro::Task<QList<QHostAddress>> others = namesOfTheTests().resolve(host);
+    co_return co_await std::move(others);
+}
+
+} // namespace
+
 // The engine sends a subresource's redirected request before it hears the
 // request guard's answer: only the proxy's judgement keeps it from this
-// computer. Each kind goes several times, as a race would.
+// computer. Each kind goes several times, each to a name of its own.
 TEST(WebPageGuard, NoSubresourceOfAHeldPublicPageIsRedirectedToANameBoundToThisComputer)
 {
     struct Kind {
@@ -247,7 +265,7 @@ TEST(WebPageGuard, NoSubresourceOfAHeldPublicPageIsRedirectedToANameBoundToThisC
     constexpr int tries = 8;
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "held" : "free");
-        Sites sites;
+        Sites sites(policyAnswering(&lateAnswer));
         QByteArray html = "<title>start</title><script>var left = " + QByteArray::number(kinds.size() * tries)
             + "; function settled() { if (--left === 0) document.title = 'settled'; }</script>";
         QStringList beaconsSent;
@@ -255,7 +273,8 @@ TEST(WebPageGuard, NoSubresourceOfAHeldPublicPageIsRedirectedToANameBoundToThisC
             for (int index = 0; index < tries; ++index) {
                 const QString what = QStringLiteral("%1-%2").arg(QLatin1String(kind.name)).arg(index);
                 const QString from = QStringLiteral("/from-") + what;
-                redirect(sites.site, kind.method, from, kind.status, sites.secretAt(sites.secretPath(what)));
+                const QUrl secret = named(QStringLiteral("late-%1.test").arg(what), sites.page.server.url(sites.secretPath(what)));
+                redirect(sites.site, kind.method, from, kind.status, secret);
                 html += QString::fromUtf8(kind.element).arg(QString::fromUtf8(sites.publicAt(from).toEncoded())).toUtf8();
                 if (QByteArrayView(kind.name) == "beacon")
                     beaconsSent.append(from);
@@ -324,6 +343,7 @@ TEST(WebPageGuard, AHeldPageReachesNothingThroughANameThatAnswersThisComputerAft
     EXPECT_FALSE(pageText(sites.page).contains(u"INTRANET SECRET"));
 }
 
+// The agent steps back with its tool; the page's own script steps forward.
 TEST(WebPageGuard, AHeldPageDoesNotStepInItsHistoryToAPageOfThisComputerThePersonOpened)
 {
     for (const bool back : {true, false}) {
@@ -347,12 +367,13 @@ TEST(WebPageGuard, AHeldPageDoesNotStepInItsHistoryToAPageOfThisComputerThePerso
         session->setHeldByAgent(true);
 
         try {
-            testsupport::runTask(session->navigation().awaitLoad([session, back] {
-                if (back)
-                    session->goBack();
-                else
-                    session->goForward();
-            }));
+            if (back) {
+                testsupport::runTask(session->goBackAndWait());
+            } else {
+                BrowserWebPage* page = sites.page.engine->page();
+                testsupport::runTask(session->navigation().awaitLoad(
+                    [page] { page->runJavaScript(QStringLiteral("history.forward();")); }));
+            }
             ADD_FAILURE() << "the step was taken";
         } catch (const WebPageFailure& failure) {
             EXPECT_EQ(failure.message(), refusal);
