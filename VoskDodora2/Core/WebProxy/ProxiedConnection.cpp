@@ -57,6 +57,13 @@ ProxiedConnection::ProxiedConnection(QTcpSocket* client, Context context, QObjec
     connect(&m_headDeadline, &QTimer::timeout, this, &ProxiedConnection::close);
 }
 
+ProxiedConnection::~ProxiedConnection()
+{
+    // Its sockets close as they go, and say so: no one is left to hear it.
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+        socket->disconnect();
+}
+
 void ProxiedConnection::start()
 {
     Q_ASSERT(thread() == QThread::currentThread());
