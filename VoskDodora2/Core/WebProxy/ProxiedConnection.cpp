@@ -83,7 +83,8 @@ void ProxiedConnection::start()
 
 std::optional<std::pair<QHostAddress, quint16>> ProxiedConnection::upstream() const
 {
-    if (!m_dialer || !m_request)
+    // A connection already closing goes nowhere more.
+    if (!m_dialer || !m_request || m_phase == Phase::closing)
         return std::nullopt;
     return std::pair{m_dialer->currentAddress(), m_request->target.port};
 }

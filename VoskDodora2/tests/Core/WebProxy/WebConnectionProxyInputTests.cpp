@@ -7,6 +7,8 @@
 #include "LoopbackHttpServer.h"
 #include "ProxyExchange.h"
 
+#include "Foundation/HttpError.h"
+
 #include <QCoroTimer>
 #include <QTcpServer>
 
@@ -28,6 +30,15 @@ QCoro::Task<QList<QHostAddress>> neverAnswer()
 {
     co_await QCoro::sleepFor(std::chrono::hours(1));
     co_return QList<QHostAddress>{};
+}
+
+// Answers every name but one with the public address: were an address
+// written as the host looked up instead of read, it would lead there.
+QCoro::Task<QList<QHostAddress>> publicUnlessNowhere(QString host)
+{
+    if (host == QStringLiteral("nowhere.test"))
+        throw duzudevi::HttpError::transport(QNetworkReply::HostNotFoundError, QStringLiteral("Host nowhere.test not found"));
+    co_return QList<QHostAddress>{publicStandIn};
 }
 
 // A port on the "public" address that nothing listens on.
@@ -57,12 +68,7 @@ protected:
             .replace("{closed}", QByteArray::number(nothingListens));
     }
 
-    // A resolver that would answer these names with the public address:
-    // an address written as the host must never reach it.
-    WebConnectionProxy proxy{standInPolicy({{QStringLiteral("2130706433"), {publicStandIn}},
-                                            {QStringLiteral("0x7f000001"), {publicStandIn}},
-                                            {QStringLiteral("127.1"), {publicStandIn}},
-                                            {QStringLiteral("0177.0.0.1"), {publicStandIn}}})};
+    WebConnectionProxy proxy{duzudevi::WebAddressPolicy{&publicUnlessNowhere, standInPolicy().mayConnectTo}};
     testsupport::LoopbackHttpServer standIn{std::make_unique<QTcpServer>(), publicStandIn};
     quint16 nothingListens = closedPort();
 };
