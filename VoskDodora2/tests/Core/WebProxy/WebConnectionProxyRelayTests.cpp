@@ -133,6 +133,21 @@ TEST_F(WebConnectionProxyRelay, PassesInterimAnswersOnBeforeTheFinalOne)
     EXPECT_TRUE(answer.bytes.endsWith("\r\n\r\nok"));
 }
 
+TEST(WebConnectionProxyAddresses, TriesTheNextOfTheHostsAddressesWhenOneDoesNotAnswer)
+{
+    testsupport::LoopbackHttpServer standIn(std::make_unique<QTcpServer>(), publicStandIn);
+    standIn.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "second"); });
+    // Nothing listens on 127.0.0.3.
+    WebConnectionProxy proxy(
+        standInPolicy({{QStringLiteral("two.test"), {QHostAddress(QStringLiteral("127.0.0.3")), publicStandIn}}}));
+    ASSERT_TRUE(proxy.start());
+
+    const ProxiedAnswer answer =
+        exchange(proxy.port(), plainRequest("GET", QUrl(QStringLiteral("http://two.test:%1/").arg(standIn.port()))));
+
+    EXPECT_EQ(answer.body(), "second");
+}
+
 TEST_F(WebConnectionProxyRelay, TunnelsBytesBothWaysIncludingThoseSentWithTheConnect)
 {
     EchoServer echo;

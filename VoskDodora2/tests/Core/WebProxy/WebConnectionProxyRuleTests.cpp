@@ -48,7 +48,7 @@ QCoro::Task<QList<QHostAddress>> answerWith(QList<QHostAddress> addresses)
     co_return addresses;
 }
 
-enum class Target { thisComputer, nameOfThisComputer, privateNetwork, publicStandIn };
+enum class Target { thisComputer, nameOfThisComputer, nameOfBoth, privateNetwork, publicStandIn };
 enum class Then { nothing, firstPageLeavesThisComputer, holdsEnd };
 enum class Outcome {
     relayed,
@@ -73,6 +73,8 @@ protected:
             return local->url(QStringLiteral("/page"));
         case Target::nameOfThisComputer:
             return QUrl(QStringLiteral("http://local.test:%1/page").arg(local->port()));
+        case Target::nameOfBoth:
+            return QUrl(QStringLiteral("http://both.test:%1/page").arg(local->port()));
         case Target::privateNetwork:
             return QUrl(QStringLiteral("http://10.255.255.1:9/page"));
         case Target::publicStandIn:
@@ -91,7 +93,9 @@ TEST_P(WebConnectionProxyRule, JudgesTheAddressAConnectionGoesTo)
     WebProxyLimits limits;
     // The private address may answer no one here.
     limits.connectWait = 300ms;
-    WebConnectionProxy proxy(standInPolicy({{QStringLiteral("local.test"), {thisComputer}}}), limits);
+    WebConnectionProxy proxy(standInPolicy({{QStringLiteral("local.test"), {thisComputer}},
+                                            {QStringLiteral("both.test"), {publicStandIn, thisComputer}}}),
+                             limits);
     ASSERT_TRUE(proxy.start());
     std::vector<WebConnectionProxy::HoldId> holds;
     for (const bool isOnThisComputer : rule.holdsOnThisComputer)
@@ -135,6 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"NoHoldTriesAPrivateNetwork", {}, Then::nothing, Target::privateNetwork, Outcome::allowed},
         RuleCase{"HeldPageRefusesThisComputer", {false}, Then::nothing, Target::thisComputer, Outcome::refused},
         RuleCase{"HeldPageRefusesANameOfThisComputer", {false}, Then::nothing, Target::nameOfThisComputer, Outcome::refused},
+        RuleCase{"HeldPageRefusesANameOfThisComputerAndThePublicInternet", {false}, Then::nothing, Target::nameOfBoth, Outcome::refused},
         RuleCase{"HeldPageRefusesAPrivateNetwork", {false}, Then::nothing, Target::privateNetwork, Outcome::refused},
         RuleCase{"HeldPageReachesThePublicInternet", {false}, Then::nothing, Target::publicStandIn, Outcome::relayed},
         RuleCase{"PageOnThisComputerReachesThisComputer", {true}, Then::nothing, Target::thisComputer, Outcome::relayed},
