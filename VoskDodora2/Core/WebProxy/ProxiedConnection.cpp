@@ -10,7 +10,6 @@
 
 #include <QThread>
 
-#include <algorithm>
 #include <utility>
 
 namespace vosk {
@@ -20,17 +19,6 @@ namespace {
 // What a socket reads ahead of the proxy: past it, the kernel's buffers hold
 // the sender back.
 constexpr qint64 socketReadAhead = 64 * 1024;
-
-std::optional<int> statusOf(const QByteArray& statusLine)
-{
-    const QList<QByteArray> parts = statusLine.split(' ');
-    if (parts.size() < 2 || !parts[0].startsWith("HTTP/1.") || parts[1].size() != 3)
-        return std::nullopt;
-    const QByteArray& code = parts[1];
-    if (!std::all_of(code.begin(), code.end(), [](char character) { return character >= '0' && character <= '9'; }))
-        return std::nullopt;
-    return code.toInt();
-}
 
 bool isInformational(int status)
 {
@@ -215,7 +203,7 @@ void ProxiedConnection::readResponseHead()
             break;
         }
         const HttpHead head = m_headReader.head();
-        const std::optional<int> status = statusOf(head.startLine);
+        const std::optional<int> status = head.status();
         if (!status)
             return refuseUpstreamAnswer(QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
         if (!isInformational(*status)) {
