@@ -84,18 +84,18 @@ void ProxiedConnection::readRequestHead()
     case HttpHeadReader::Outcome::incomplete:
         return;
     case HttpHeadReader::Outcome::tooLarge:
-        return refuse(ProxyRefusal::badRequest(431));
+        return refuse(ProxyRefusal::refusedRequest(431));
     case HttpHeadReader::Outcome::startLineTooLong:
-        return refuse(ProxyRefusal::badRequest(414));
+        return refuse(ProxyRefusal::refusedRequest(414));
     case HttpHeadReader::Outcome::malformed:
-        return refuse(ProxyRefusal::badRequest(400));
+        return refuse(ProxyRefusal::refusedRequest(400));
     case HttpHeadReader::Outcome::complete:
         break;
     }
     m_headDeadline.stop();
     std::variant<ProxyRequest, int> reading = readProxyRequest(m_headReader.head());
     if (const int* status = std::get_if<int>(&reading))
-        return refuse(ProxyRefusal::badRequest(*status));
+        return refuse(ProxyRefusal::refusedRequest(*status));
     take(std::get<ProxyRequest>(std::move(reading)));
 }
 

@@ -7,6 +7,8 @@
 #include "LoopbackHttpServer.h"
 #include "ProxyExchange.h"
 
+#include "Foundation/HttpError.h"
+
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
@@ -181,6 +183,43 @@ TEST(WebConnectionProxyPins, WhileHeldEveryConnectionGoesToTheFirstAnswerUntilTh
     proxy.endHold(hold);
     EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).body(), "this computer");
     EXPECT_EQ(lookups->load(), 2);
+}
+
+QCoro::Task<QList<QHostAddress>> notFound()
+{
+    throw duzudevi::HttpError::transport(QNetworkReply::HostNotFoundError, QStringLiteral("not found"));
+    co_return QList<QHostAddress>{};
+}
+
+// Counts its lookups, and fails the first of them when told to.
+duzudevi::WebAddressPolicy countingPolicy(std::shared_ptr<std::atomic<int>> lookups, bool failsFirst)
+{
+    return duzudevi::WebAddressPolicy{[lookups, failsFirst](QString) {
+                                          const bool fails = lookups->fetch_add(1) == 0 && failsFirst;
+                                          return fails ? notFound() : answerWith(QList<QHostAddress>{publicStandIn});
+                                      },
+                                      standInPolicy().mayConnectTo};
+}
+
+TEST(WebConnectionProxyPins, AFailedLookupIsNotPinnedAndANewPolicyForgetsThePins)
+{
+    std::unique_ptr<testsupport::LoopbackHttpServer> standIn = serverOn(publicStandIn, "public");
+    auto firstLookups = std::make_shared<std::atomic<int>>(0);
+    WebConnectionProxy proxy(countingPolicy(firstLookups, true));
+    ASSERT_TRUE(proxy.start());
+    const QUrl url(QStringLiteral("http://flaky.test:%1/").arg(standIn->port()));
+    proxy.beginHold(false);
+
+    EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).status(), 502);
+    EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).body(), "public");
+    EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).body(), "public");
+    EXPECT_EQ(firstLookups->load(), 2);
+
+    auto secondLookups = std::make_shared<std::atomic<int>>(0);
+    proxy.setAddressPolicy(countingPolicy(secondLookups, false));
+    EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).body(), "public");
+    EXPECT_EQ(secondLookups->load(), 1);
+    EXPECT_EQ(firstLookups->load(), 2);
 }
 
 class WebConnectionProxyTunnels : public ::testing::Test {
