@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <optional>
+
 namespace vosk {
 
 struct HttpHeadField {
@@ -20,6 +22,12 @@ struct HttpHead {
     // The values of every field of that name (in any case), in order.
     QList<QByteArray> values(QByteArrayView name) const;
     bool has(QByteArrayView name) const;
+    // A response's status ("HTTP/1.x NNN ..."); nothing for any other start line.
+    std::optional<int> status() const;
 };
+
+// Whether the text is one or more of the digits 0 to 9, as the numbers of a
+// head are written (no sign, no blanks).
+bool isDecimalNumber(QByteArrayView text);
 
 } // namespace vosk

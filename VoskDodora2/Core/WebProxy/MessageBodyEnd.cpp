@@ -25,7 +25,9 @@ std::optional<qint64> chunkSizeOf(QByteArrayView line)
     return digits.toLongLong(nullptr, 16);
 }
 
-// Every Content-Length value (repeated, or listed with commas) must agree.
+// The length every Content-Length value gives (repeated, or listed with
+// commas); nothing when they disagree or one is no number, an empty length
+// when there is none.
 std::optional<std::optional<qint64>> contentLengthOf(const HttpHead& head)
 {
     std::optional<qint64> length;
@@ -34,10 +36,7 @@ std::optional<std::optional<qint64>> contentLengthOf(const HttpHead& head)
             const QByteArray written = item.trimmed();
             bool isNumber = false;
             const qint64 parsed = written.toLongLong(&isNumber);
-            const bool isDigits = !written.isEmpty() && std::all_of(written.begin(), written.end(), [](char character) {
-                return character >= '0' && character <= '9';
-            });
-            if (!isNumber || !isDigits || (length && *length != parsed))
+            if (!isNumber || !isDecimalNumber(written) || (length && *length != parsed))
                 return std::nullopt;
             length = parsed;
         }

@@ -10,7 +10,6 @@
 
 #include <QThread>
 
-#include <algorithm>
 #include <utility>
 
 namespace vosk {
@@ -20,17 +19,6 @@ namespace {
 // What a socket reads ahead of the proxy: past it, the kernel's buffers hold
 // the sender back.
 constexpr qint64 socketReadAhead = 64 * 1024;
-
-std::optional<int> statusOf(const QByteArray& statusLine)
-{
-    const QList<QByteArray> parts = statusLine.split(' ');
-    if (parts.size() < 2 || !parts[0].startsWith("HTTP/1.") || parts[1].size() != 3)
-        return std::nullopt;
-    const QByteArray& code = parts[1];
-    if (!std::all_of(code.begin(), code.end(), [](char character) { return character >= '0' && character <= '9'; }))
-        return std::nullopt;
-    return code.toInt();
-}
 
 bool isInformational(int status)
 {
@@ -57,6 +45,13 @@ ProxiedConnection::ProxiedConnection(QTcpSocket* client, Context context, QObjec
     connect(&m_headDeadline, &QTimer::timeout, this, &ProxiedConnection::close);
 }
 
+ProxiedConnection::~ProxiedConnection()
+{
+    // Its sockets close as they go, and say so: no one is left to hear it.
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+        socket->disconnect();
+}
+
 void ProxiedConnection::start()
 {
     Q_ASSERT(thread() == QThread::currentThread());
@@ -76,7 +71,8 @@ void ProxiedConnection::start()
 
 std::optional<std::pair<QHostAddress, quint16>> ProxiedConnection::upstream() const
 {
-    if (!m_dialer || !m_request)
+    // A connection already closing goes nowhere more.
+    if (!m_dialer || !m_request || m_phase == Phase::closing)
         return std::nullopt;
     return std::pair{m_dialer->currentAddress(), m_request->target.port};
 }
@@ -88,18 +84,18 @@ void ProxiedConnection::readRequestHead()
     case HttpHeadReader::Outcome::incomplete:
         return;
     case HttpHeadReader::Outcome::tooLarge:
-        return refuse(ProxyRefusal::badRequest(431));
+        return refuse(ProxyRefusal::refusedRequest(431));
     case HttpHeadReader::Outcome::startLineTooLong:
-        return refuse(ProxyRefusal::badRequest(414));
+        return refuse(ProxyRefusal::refusedRequest(414));
     case HttpHeadReader::Outcome::malformed:
-        return refuse(ProxyRefusal::badRequest(400));
+        return refuse(ProxyRefusal::refusedRequest(400));
     case HttpHeadReader::Outcome::complete:
         break;
     }
     m_headDeadline.stop();
     std::variant<ProxyRequest, int> reading = readProxyRequest(m_headReader.head());
     if (const int* status = std::get_if<int>(&reading))
-        return refuse(ProxyRefusal::badRequest(*status));
+        return refuse(ProxyRefusal::refusedRequest(*status));
     take(std::get<ProxyRequest>(std::move(reading)));
 }
 
@@ -207,7 +203,7 @@ void ProxiedConnection::readResponseHead()
             break;
         }
         const HttpHead head = m_headReader.head();
-        const std::optional<int> status = statusOf(head.startLine);
+        const std::optional<int> status = head.status();
         if (!status)
             return refuseUpstreamAnswer(QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
         if (!isInformational(*status)) {

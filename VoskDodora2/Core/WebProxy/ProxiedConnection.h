@@ -41,6 +41,7 @@ public:
     };
 
     ProxiedConnection(QTcpSocket* client, Context context, QObject* parent);
+    ~ProxiedConnection() override;
 
     void start();
     // The address and port the connection goes to once judged, while it

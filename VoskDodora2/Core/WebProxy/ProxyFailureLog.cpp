@@ -1,5 +1,7 @@
 #include "Core/WebProxy/ProxyFailureLog.h"
 
+#include "Core/WebProxy/HostLiteral.h"
+
 #include <algorithm>
 
 namespace vosk {
@@ -30,7 +32,10 @@ QString ProxyFailureLog::requestKey(const QUrl& url)
 
 QString ProxyFailureLog::tunnelKey(const QString& host, quint16 port)
 {
-    return QStringLiteral("tunnel ") + host.toLower() + u' ' + QString::number(port);
+    // An address in any of its written forms, as the engine's address gives it.
+    const std::optional<QHostAddress> literal = hostLiteral(host);
+    const QString written = literal ? literal->toString() : host.toLower();
+    return QStringLiteral("tunnel ") + written + u' ' + QString::number(port);
 }
 
 void ProxyFailureLog::record(const QString& key, Failure failure)

@@ -13,7 +13,7 @@ struct ProxyRefusal {
     int status = 0;
     QString engineError;
 
-    static ProxyRefusal badRequest(int status) { return {status, {}}; }
+    static ProxyRefusal refusedRequest(int status) { return {status, {}}; }
     static ProxyRefusal blocked() { return {403, QStringLiteral("ERR_BLOCKED_BY_CLIENT")}; }
     static ProxyRefusal nameNotResolved() { return {502, QStringLiteral("ERR_NAME_NOT_RESOLVED")}; }
     static ProxyRefusal timedOut() { return {504, QStringLiteral("ERR_CONNECTION_TIMED_OUT")}; }

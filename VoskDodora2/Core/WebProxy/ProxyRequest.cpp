@@ -40,8 +40,7 @@ std::optional<QString> hostOf(QByteArrayView written, bool isBracketed)
 
 std::optional<quint16> portOf(QByteArrayView written)
 {
-    if (written.isEmpty() || written.size() > 5
-        || !std::all_of(written.begin(), written.end(), [](char character) { return character >= '0' && character <= '9'; }))
+    if (written.size() > 5 || !isDecimalNumber(written))
         return std::nullopt;
     const int port = written.toInt();
     if (port < 1 || port > 65535)
