@@ -23,8 +23,9 @@ bool reachesListener(const QHostAddress& address, const QHostAddress& listener)
 
 } // namespace
 
-ConnectionRule::ConnectionRule(duzudevi::WebAddressPolicy policy)
+ConnectionRule::ConnectionRule(duzudevi::WebAddressPolicy policy, std::chrono::milliseconds unheldAnswerLife)
     : m_policy(std::make_shared<const duzudevi::WebAddressPolicy>(std::move(policy)))
+    , m_unheldAnswerLife(unheldAnswerLife)
 {
 }
 
@@ -62,10 +63,7 @@ bool ConnectionRule::updateHold(HoldId hold, bool pageIsOnThisComputer)
 void ConnectionRule::endHold(HoldId hold)
 {
     std::scoped_lock lock(m_mutex);
-    if (m_holds.remove(hold) == 0 || !m_holds.isEmpty())
-        return;
-    m_pins.clear();
-    ++m_pinEpoch;
+    m_holds.remove(hold);
 }
 
 void ConnectionRule::setPolicy(duzudevi::WebAddressPolicy policy)
@@ -77,24 +75,36 @@ void ConnectionRule::setPolicy(duzudevi::WebAddressPolicy policy)
     ++m_pinEpoch;
 }
 
-ConnectionRule::Lookup ConnectionRule::lookupOf(const QString& host) const
+const ConnectionRule::Pin* ConnectionRule::livePin(const QString& host)
+{
+    const auto pinned = m_pins.find(host);
+    if (pinned == m_pins.end())
+        return nullptr;
+    if (m_holds.isEmpty() && Clock::now() - pinned->given >= m_unheldAnswerLife) {
+        m_pins.erase(pinned);
+        return nullptr;
+    }
+    return &*pinned;
+}
+
+ConnectionRule::Lookup ConnectionRule::lookupOf(const QString& host)
 {
     std::scoped_lock lock(m_mutex);
     Lookup lookup{m_policy->resolve, std::nullopt, m_pinEpoch};
-    if (const auto pinned = m_pins.constFind(host); pinned != m_pins.constEnd())
-        lookup.pinned = *pinned;
+    if (const Pin* pin = livePin(host))
+        lookup.pinned = pin->addresses;
     return lookup;
 }
 
 ConnectionRule::Addresses ConnectionRule::keep(const QString& host, quint64 pinEpoch, Addresses answer)
 {
     std::scoped_lock lock(m_mutex);
-    if (m_holds.isEmpty() || pinEpoch != m_pinEpoch)
+    if (pinEpoch != m_pinEpoch)
         return answer;
-    if (const auto pinned = m_pins.constFind(host); pinned != m_pins.constEnd())
-        return *pinned;
+    if (const Pin* pin = livePin(host))
+        return pin->addresses;
     if (m_pins.size() < pinCapacity)
-        m_pins.insert(host, answer);
+        m_pins.insert(host, Pin{answer, Clock::now()});
     return answer;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,10 +19,12 @@ namespace vosk {
 // address but the proxy's own; with holds, the policy's addresses, and this
 // computer's while every held page is itself on this computer.
 //
-// A host's first answer while held is kept until the last hold ends, so a
-// name that answers a public address first and this computer next cannot
-// lead a connection to the second: every connection is judged by, and goes
-// to, the answer that was judged.
+// A host's answer is kept: while any hold lasts, for as long as it lasts, so
+// a name that answers a public address first and this computer next cannot
+// lead a connection to the second (every connection is judged by, and goes
+// to, the answer that was judged); with no hold, for the answer's life, as
+// the engine's own cache would keep it, so that a page's many connections to
+// one host cost one lookup.
 //
 // Any thread: the holds change on the GUI thread, the proxy thread judges.
 // The policy's functions are never called under the lock.
@@ -30,7 +33,9 @@ public:
     using Addresses = QList<QHostAddress>;
     using HoldId = quint64;
 
-    explicit ConnectionRule(duzudevi::WebAddressPolicy policy);
+    using Clock = std::chrono::steady_clock;
+
+    ConnectionRule(duzudevi::WebAddressPolicy policy, std::chrono::milliseconds unheldAnswerLife);
 
     // The proxy's own listening address: never a connection's, lest it loop.
     void setListener(const QHostAddress& address, quint16 port);
@@ -48,10 +53,10 @@ public:
         std::optional<Addresses> pinned;
         quint64 pinEpoch = 0;
     };
-    Lookup lookupOf(const QString& host) const;
+    Lookup lookupOf(const QString& host);
     // The answer a lookup begun in that epoch came to, or the host's answer
-    // pinned in the meantime. While held, the first answer is pinned, unless
-    // the pins were forgotten since the lookup began.
+    // pinned in the meantime. The answer is pinned, unless the pins were
+    // forgotten since the lookup began.
     Addresses keep(const QString& host, quint64 pinEpoch, Addresses answer);
 
     bool allows(const QHostAddress& address, quint16 port) const;
@@ -75,15 +80,23 @@ private:
     // judged by the answer it goes to.
     static constexpr qsizetype pinCapacity = 4096;
 
+    struct Pin {
+        Addresses addresses;
+        Clock::time_point given;
+    };
+
     Judgement judgement() const;
     bool everyPageIsOnThisComputer() const;
+    // Under the lock: the host's pin, unless its life ended with no hold.
+    const Pin* livePin(const QString& host);
 
     mutable std::mutex m_mutex;
     std::shared_ptr<const duzudevi::WebAddressPolicy> m_policy;
     QHash<HoldId, bool> m_holds; // whether each held page is on this computer
     HoldId m_lastHold = 0;
-    QHash<QString, Addresses> m_pins;
+    QHash<QString, Pin> m_pins;
     quint64 m_pinEpoch = 0;
+    std::chrono::milliseconds m_unheldAnswerLife;
     QHostAddress m_listenerAddress;
     quint16 m_listenerPort = 0;
 };

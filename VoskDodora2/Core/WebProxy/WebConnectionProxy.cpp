@@ -30,7 +30,7 @@ struct WebConnectionProxy::State {
 WebConnectionProxy::WebConnectionProxy(duzudevi::WebAddressPolicy policy, WebProxyLimits limits)
     : m_state(std::make_unique<State>())
 {
-    m_state->rule = std::make_shared<ConnectionRule>(std::move(policy));
+    m_state->rule = std::make_shared<ConnectionRule>(std::move(policy), limits.unheldAnswerLife);
     m_state->server = new ProxyServer(m_state->rule, m_state->failures, limits);
     m_state->serverHandle = m_state->server->handle();
     m_state->thread.setObjectName(QStringLiteral("Browser proxy"));

@@ -18,9 +18,10 @@ namespace vosk {
 // proxy, not the engine, looks each host up and connects to the address it
 // judged. While the agent holds any page, it judges each connection by the web
 // tools' rule (the policy's addresses only, this computer's too while every
-// held page is itself on this computer), pins each host's first answer until
-// the last hold ends, and closes the tunnels the rule no longer allows. With no
-// page held it relays every connection, as the engine would make it.
+// held page is itself on this computer), keeps each host's answer until the
+// last hold ends, and closes the tunnels the rule no longer allows. With no
+// page held it relays every connection, as the engine would make it, keeping
+// each answer a while as the engine's own cache would.
 //
 // Its sockets live on a thread of its own, so a slow lookup or a busy window
 // slows no page; the methods below may be called from any thread.

@@ -19,6 +19,9 @@ struct WebProxyLimits {
     std::chrono::milliseconds lookupWait = std::chrono::seconds(10);
     // For every address of the host together.
     std::chrono::milliseconds connectWait = std::chrono::seconds(20);
+    // How long a host's answer serves while no page is held (while one is,
+    // it serves until the last hold ends, and this long from its lookup).
+    std::chrono::milliseconds unheldAnswerLife = std::chrono::seconds(60);
     // Bytes waiting to go out on one side before the proxy stops reading the other.
     qint64 bufferedBytes = 1024 * 1024;
 };

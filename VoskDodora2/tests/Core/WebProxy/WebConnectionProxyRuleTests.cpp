@@ -164,12 +164,15 @@ TEST(WebConnectionProxyPins, WhileHeldEveryConnectionGoesToTheFirstAnswerUntilTh
     }
     ASSERT_TRUE(local);
     auto lookups = std::make_shared<std::atomic<int>>(0);
+    WebProxyLimits limits;
+    // Once no page is held, an answer serves no further connection.
+    limits.unheldAnswerLife = 0ms;
     WebConnectionProxy proxy(duzudevi::WebAddressPolicy{
         [lookups](QString) {
             // Public first, this computer afterwards: a rebinding name.
             return answerWith(lookups->fetch_add(1) == 0 ? QList<QHostAddress>{publicStandIn} : QList<QHostAddress>{thisComputer});
         },
-        [](const QHostAddress& address) { return address == publicStandIn; }});
+        [](const QHostAddress& address) { return address == publicStandIn; }}, limits);
     ASSERT_TRUE(proxy.start());
     const QUrl url(QStringLiteral("http://rebind.test:%1/").arg(standIn->port()));
 
@@ -220,6 +223,32 @@ TEST(WebConnectionProxyPins, AFailedLookupIsNotPinnedAndANewPolicyForgetsThePins
     EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).body(), "public");
     EXPECT_EQ(secondLookups->load(), 1);
     EXPECT_EQ(firstLookups->load(), 2);
+}
+
+// With no page held, a page's many connections to one host cost one lookup
+// for the answer's life; past it, the host is looked up again.
+TEST(WebConnectionProxyPins, WithNoHoldAnAnswerServesForItsLife)
+{
+    std::unique_ptr<testsupport::LoopbackHttpServer> standIn = serverOn(publicStandIn, "public");
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds life;
+        int lookups;
+    };
+    for (const Case& example : {Case{"within its life", std::chrono::minutes(1), 1}, Case{"past it", 0ms, 3}}) {
+        SCOPED_TRACE(example.name);
+        auto lookups = std::make_shared<std::atomic<int>>(0);
+        WebProxyLimits limits;
+        limits.unheldAnswerLife = example.life;
+        WebConnectionProxy proxy(countingPolicy(lookups, false), limits);
+        ASSERT_TRUE(proxy.start());
+        const QUrl url(QStringLiteral("http://often.test:%1/").arg(standIn->port()));
+
+        for (int request = 0; request < 3; ++request)
+            EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", url)).body(), "public");
+
+        EXPECT_EQ(lookups->load(), example.lookups);
+    }
 }
 
 class WebConnectionProxyTunnels : public ::testing::Test {
