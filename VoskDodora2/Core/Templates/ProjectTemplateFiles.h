@@ -27,9 +27,11 @@ QList<TemplateFile> writeIOSApp(const QString& name);
 QString swiftIdentifier(const QString& name);
 // ASCII letters, digits, "." and "-" kept, anything else "-".
 QString bundleComponent(const QString& name);
-// A value as the project file writes it: bare when safe, else quoted and escaped.
+// A value as every writer of project files writes it: bare when the reader
+// reads it back as it is, else quoted with the escapes the reader undoes.
 QString pbxQuoted(const QString& text);
-// Whether the project file writes the value as it is.
+// Whether the project file writes the value as it is: bare characters only,
+// and no "//" (which would start a comment) nor "___" (which Xcode quotes).
 bool isPbxBareValue(QStringView text);
 // The ASCII characters a bare value may hold: ASCII letters and digits, "_", ".", "/" and "$".
 inline constexpr std::array<bool, 128> pbxBareCharacters = [] {
