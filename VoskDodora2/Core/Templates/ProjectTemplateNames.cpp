@@ -77,15 +77,6 @@ QString bundleComponent(const QString& name)
     return mapCharacters(name, &isBundleCharacter, u'-');
 }
 
-bool isPbxBareValue(QStringView text)
-{
-    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), &isPbxBareCharacter))
-        return false;
-    // "//" would start a comment where the reader looks for the rest of the
-    // value; Xcode quotes "___" too (its templates' placeholders).
-    return !text.contains(u"//") && !text.contains(u"___");
-}
-
 QString pbxQuoted(const QString& text)
 {
     if (isPbxBareValue(text))
