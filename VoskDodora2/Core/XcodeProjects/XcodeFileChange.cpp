@@ -6,6 +6,7 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
+#include "Storage/FileSystemError.h"
 #include "Storage/MissingFolders.h"
 #include "Storage/StateFile.h"
 
@@ -204,7 +205,12 @@ public:
         : m_replacements(std::move(replacements))
     {
         if (const std::optional<QString> folder = recordFolder()) {
-            duzudevi::makeMissingFolders(*folder);
+            try {
+                duzudevi::makeMissingFolders(*folder);
+            } catch (const duzudevi::FileSystemError& error) {
+                throw XcodeProjectError::writeFailed("The change could not be recorded before it was made: "
+                                                     + error.message());
+            }
             m_path = duzudevi::Paths::appending(
                 *folder, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + recordSuffix);
         }
