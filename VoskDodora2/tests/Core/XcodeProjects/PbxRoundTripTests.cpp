@@ -73,6 +73,7 @@ TEST(PbxRoundTripTest, ValuesAreBareOnlyWhenTheyReadBackAsTheyAre)
         {"$(SRCROOT)/App", "\"$(SRCROOT)/App\""},
         {"$SRCROOT/include", "$SRCROOT/include"},
         {"$SRCROOT//include", "\"$SRCROOT//include\""},
+        {"a/*b", "\"a/*b\""},
         {"a/", "a/"},
         {"__init__", "__init__"},
         {"___VARIABLE___", "\"___VARIABLE___\""},
