@@ -1,8 +1,8 @@
 #include "Core/XcodeProjects/PropertyListFiles.h"
 
+#include "Core/XcodeProjects/XcodeFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Storage/StateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +29,7 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
 
 void write(const QString& path, const duzudevi::PropertyList& value)
 {
-    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(path, value.xml()))
-        throw XcodeProjectError::writeFailed(*failure);
+    XcodeFileChange::write({{path, value.xml()}});
 }
 
 } // namespace vosk::PropertyListFiles
