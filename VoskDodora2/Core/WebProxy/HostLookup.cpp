@@ -11,10 +11,10 @@ namespace vosk {
 
 namespace {
 
-using Outcome = duzudevi::FirstOutcome<HostLookupAnswer>;
+using LookupOutcome = duzudevi::FirstOutcome<HostLookupAnswer>;
 
 // Runs on by itself: a lookup past its wait settles nothing.
-QCoro::Task<> settleWithLookup(std::shared_ptr<Outcome> outcome, duzudevi::WebAddressPolicy::Resolver resolve,
+QCoro::Task<> settleWithLookup(std::shared_ptr<LookupOutcome> outcome, duzudevi::WebAddressPolicy::Resolver resolve,
                                QString host)
 {
     HostLookupAnswer answer;
@@ -31,7 +31,7 @@ QCoro::Task<> settleWithLookup(std::shared_ptr<Outcome> outcome, duzudevi::WebAd
 QCoro::Task<HostLookupAnswer> lookUpWithin(duzudevi::WebAddressPolicy::Resolver resolve, QString host,
                                            std::chrono::milliseconds wait)
 {
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<LookupOutcome>();
     QFuture<HostLookupAnswer> answered = outcome->future();
     QTimer deadline;
     deadline.setSingleShot(true);
