@@ -27,6 +27,9 @@ struct OpenedXcodeProject {
     // The bundle's name without ".xcodeproj".
     QString name;
     PbxProject file;
+    // The folder a save stays beneath: the repository when the project was
+    // opened through its folder, else the bundle's own folder.
+    QString boundary;
 };
 
 // How every operation on an Xcode project finds, reads and saves it, its
@@ -43,11 +46,13 @@ inline const QString extensionKitType = QStringLiteral("com.apple.product-type.e
 
 // The first entry of the folder (one level, hidden ones too, in listing order) ending in ".xcodeproj".
 std::optional<QString> locateXcodeProject(const QString& directory);
-// Reads a bundle's project.pbxproj; throws what the reader threw.
+// Reads a bundle's project.pbxproj; throws what the reader threw, or
+// writeFailed when the bundle or its project file is a symbolic link.
 OpenedXcodeProject readBundle(const QString& bundle);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
 OpenedXcodeProject open(const ProjectFolder& folder);
-// Replaces project.pbxproj atomically; writeFailed on failure.
+// Replaces project.pbxproj atomically, beneath the project's boundary and
+// through no symbolic link; writeFailed on failure.
 void save(const OpenedXcodeProject& project);
 
 // The native targets in the root object's order (else the objects' order).
