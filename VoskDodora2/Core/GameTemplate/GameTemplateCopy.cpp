@@ -84,6 +84,19 @@ std::optional<QString> stage(StepJournal& journal, const QString& repository, co
     return std::nullopt;
 }
 
+// A name the template needs that a hidden file or folder of the repository has taken.
+std::optional<QString> takenName(const QString& repository, const QList<AppTemplateFile>& files)
+{
+    for (const QString& entry : topLevelEntries(files)) {
+        const RepositoryFileWrites::Place place = RepositoryFileWrites::placeOf(repository, entry);
+        if (place.refusal)
+            return place.refusal;
+        if (duzudevi::Paths::existsWithoutFollowing(place.path))
+            return entry + QStringLiteral(" is already in the repository");
+    }
+    return std::nullopt;
+}
+
 // Renames every staged entry that is still staged into place, each step
 // journaled first; an entry placed before the process ended is passed over.
 std::optional<QString> place(StepJournal& journal, const QString& repository)
@@ -163,17 +176,19 @@ std::optional<QString> write(StepJournal& journal, const QString& repository, co
 {
     // What an earlier attempt left in the hidden folder is not this copy's.
     removeStaging(repository);
-    if (std::optional<QString> error = stage(journal, repository, files)) {
+    std::optional<QString> error = takenName(repository, files);
+    if (!error)
+        error = stage(journal, repository, files);
+    if (error) {
         removeStaging(repository);
         journal.finish();
         return error;
     }
-    if (std::optional<QString> error = place(journal, repository)) {
+    error = place(journal, repository);
+    if (error)
         logCopy(duzudevi::VidivLogLevel::warning, QStringLiteral("The game template could not be placed"), repository,
                 *error);
-        return error;
-    }
-    return std::nullopt;
+    return error;
 }
 
 void recordCommitting(StepJournal& journal)

@@ -1,16 +1,23 @@
-// A process for the crash tests of the project changes that take several
-// steps; the tests kill it. With the app's folders laid out under <root> as
-// the tests lay them out, it either turns the project <root>/work/Shop into
-// a folder holding its repository ("convert"), or clones "tool.git" from a
-// git host it serves itself into a new project in <root>/clones ("clone").
-// It prints "ready" just before the change starts, so that a test can kill
-// it at a moment of its own; given a step number above 0, it kills itself
-// once the journal has written that step, before the step is taken.
+// A process for the crash tests of the changes that take several steps; the
+// tests kill it. With the app's folders laid out under <root> as the tests
+// lay them out, it turns the project <root>/work/Shop into a folder holding
+// its repository ("convert"), clones "tool.git" from a git host it serves
+// itself into a new project in <root>/clones ("clone"), installs the 3D model
+// "knight" into the game <root>/projects/Racer as a statue ("install-statue")
+// or as a rigged runner with a walking file ("install-runner"), or sets up
+// the empty game repository "Arcade" of the project <root>/projects/Studio as
+// the Phaser template ("create-game"). It prints "ready" just before the
+// change starts, so that a test can kill it at a moment of its own; given a
+// step number above 0, it kills itself once the journal has written that
+// step, before the step is taken.
 
 #include "Core/ChatLookup/ChatLookup.h"
+#include "Core/GameModels/GameModelInstallation.h"
+#include "Core/GameTemplate/GameSetUp.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
+#include "Core/StepJournals/StepJournal.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
@@ -20,6 +27,7 @@
 #include "CapturingLogger.h"
 #include "FakeGitHttpsServer.h"
 #include "RunTask.h"
+#include "Support/ModelFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +51,10 @@ void killAtStep(int stopStep)
             if (++recorded == stopStep)
                 std::raise(SIGKILL);
         });
+    vosk::StepJournal::setStepHookForTesting([stopStep, recorded = 0](const QString&, const QString&) mutable {
+        if (++recorded == stopStep)
+            std::raise(SIGKILL);
+    });
 }
 
 void sayReady()
@@ -69,6 +81,29 @@ void clone(duzudevi::ProjectsManager& projects, const QString& root)
         std::nullopt, QDir(root).filePath(QStringLiteral("clones")), false, &projects));
 }
 
+void installModel(const QString& root, bool runner)
+{
+    const QString racer = QDir(root).filePath(QStringLiteral("projects/Racer"));
+    sayReady();
+    if (runner)
+        vosk::GameModelLibrary::install(vosk::testing::riggedBytes(),
+            vosk::testing::riggedBytes({1, true, {{QStringLiteral("Armature|Walking|BaseLayer"), 1}}}),
+            QStringLiteral("knight"), QStringLiteral("A running knight."), std::nullopt, racer);
+    else
+        vosk::GameModelLibrary::install(vosk::testing::modelBytes({{1, 2, 0.5}, true, {}}), std::nullopt,
+            QStringLiteral("knight"), QStringLiteral("A statue of a knight."), QStringLiteral("4k"), racer);
+}
+
+void createGame(const QString& root)
+{
+    const QString studio = QDir(root).filePath(QStringLiteral("projects/Studio"));
+    sayReady();
+    const vosk::PackToolOutcome outcome = testsupport::runTask(vosk::GameSetUp::setUpTemplate(
+        duzudevi::Json{{"engine", "phaser"}, {"repository", "Arcade"}}, duzudevi::AgentScope(studio)));
+    if (!outcome.success)
+        throw std::runtime_error(outcome.message.toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +123,10 @@ int main(int argc, char** argv)
             convert(projects);
         else if (mode == QStringLiteral("clone"))
             clone(projects, root);
+        else if (mode == QStringLiteral("install-statue") || mode == QStringLiteral("install-runner"))
+            installModel(root, mode == QStringLiteral("install-runner"));
+        else if (mode == QStringLiteral("create-game"))
+            createGame(root);
         else
             return 2;
     } catch (const std::exception& failure) {
