@@ -76,7 +76,9 @@ TEST_F(XcodeProjectLinksTest, ALinkedBundleIsNeitherListedNorReadNorWritten)
     EXPECT_EQ(RepositoryProbe::xcodeProjectsIn(folder), QStringList());
     EXPECT_EQ(RepositoryProbe::xcodeProjectIn(folder), std::nullopt);
     EXPECT_EQ(failureOf([&] { Manager::open(folder); }),
-              (folder + "/Shop.xcodeproj is a symbolic link, which the project tools do not follow").toStdString());
+              ("Failed to save project: " + folder
+               + "/Shop.xcodeproj is a symbolic link, which the project tools do not follow")
+                  .toStdString());
 
     // A folder one level down that is a link leads out too.
     const QString outer = environment.temp.makeFolder("Outer");
@@ -90,7 +92,7 @@ TEST_F(XcodeProjectLinksTest, ALinkedProjectFileIsNotRead)
     link("Other/Other.xcodeproj/project.pbxproj", "Shop/Shop.xcodeproj/project.pbxproj");
     EXPECT_EQ(RepositoryProbe::xcodeProjectsIn(folder), QStringList());
     EXPECT_EQ(failureOf([&] { Manager::open(folder); }),
-              (folder + "/Shop.xcodeproj/project.pbxproj is a symbolic link, which the project tools do not follow")
+              ("Failed to save project: " + folder + "/Shop.xcodeproj/project.pbxproj is a symbolic link, which the project tools do not follow")
                   .toStdString());
 }
 
