@@ -4,19 +4,19 @@
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/GameModels/GameModelRuntime.h"
 #include "Core/GameModels/ModelReferenceRig.h"
+#include "Core/StepJournals/StepJournal.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
-#include "Core/StepJournals/StepJournal.h"
 #include "Storage/StateFile.h"
 #include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <cerrno>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -261,6 +261,11 @@ void finishInterrupted(StepJournal journal)
     const std::optional<InstallRecord> record = decoded(journal.current());
     if (!record) {
         logInterrupted(QStringLiteral("An unfinished 3D model install names no model"), QString(), QString());
+        journal.finish();
+        return;
+    }
+    // A game removed since has nothing left to finish.
+    if (!QFileInfo(record->repository).isDir()) {
         journal.finish();
         return;
     }

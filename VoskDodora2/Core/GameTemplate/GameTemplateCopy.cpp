@@ -143,7 +143,8 @@ void commitWhenMissing(const QString& repository)
 void finishOne(StepJournal journal)
 {
     const QString repository = repositoryOf(journal.current());
-    if (repository.isEmpty()) {
+    // A record without a repository, or one whose repository was removed since, has nothing left to finish.
+    if (repository.isEmpty() || !QFileInfo(repository).isDir()) {
         journal.finish();
         return;
     }
