@@ -12,7 +12,6 @@
 #include "Git/GitManagerChanges.h"
 #include "Git/GitManagerReads.h"
 
-
 namespace vosk::GameSetUp {
 namespace {
 
@@ -79,10 +78,11 @@ std::optional<QString> copyTemplate(std::optional<StepJournal>& journal, const Q
 {
     try {
         journal.emplace(GameTemplateCopy::begin(repository));
+        return GameTemplateCopy::write(*journal, repository, files);
     } catch (const duzudevi::UserFacingError& error) {
+        // A step that could not be recorded is not taken; the launch clears what came before it.
         return error.message();
     }
-    return GameTemplateCopy::write(*journal, repository, files);
 }
 
 // Commits the whole working tree when the repository has no commit yet;

@@ -28,7 +28,7 @@ struct OpenedXcodeProject {
     QString name;
     PbxProject file;
     // The folder a save stays beneath: the repository when the project was
-    // opened through its folder, else the bundle's own folder.
+    // opened through its folder, else the folder that holds the bundle.
     QString boundary;
 };
 
