@@ -135,7 +135,6 @@ void commitWhenMissing(const QString& repository)
 {
     if (!duzudevi::GitManager::isRepository(repository) || duzudevi::LibGit2Repository::headSHA(repository))
         return;
-    removeCommitLocks(repository);
     const duzudevi::CommitIdentity identity = duzudevi::GitManager::commitIdentity();
     duzudevi::LibGit2Repository::commit(repository, {}, initialCommitMessage, identity.name, identity.email);
 }
@@ -157,6 +156,9 @@ void finishOne(StepJournal journal)
                 if (std::optional<QString> error = place(journal, repository))
                     throw duzudevi::UserFacingError(*error, QStringLiteral("create_game"));
             }
+            // Only a commit that was under way can have left the locks.
+            if (step == committingStep)
+                removeCommitLocks(repository);
             commitWhenMissing(repository);
         }
         journal.finish();
