@@ -2,7 +2,7 @@
 
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +29,11 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
 
 void write(const QString& path, const duzudevi::PropertyList& value)
 {
-    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(path, value.xml()))
+    // Beneath its folder and never through a link at its name, which a plain
+    // atomic save would follow to wherever it leads.
+    const QString folder = duzudevi::Paths::parent(duzudevi::Paths::standardized(path));
+    if (const std::optional<QString> failure = duzudevi::RepositoryFileWrites::writeFile(
+            folder, duzudevi::Paths::lastComponent(path), value.xml()))
         throw XcodeProjectError::writeFailed(*failure);
 }
 

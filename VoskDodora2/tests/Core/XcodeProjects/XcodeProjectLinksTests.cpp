@@ -1,6 +1,7 @@
 #include "Core/Probes/RepositoryProbe.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/AppIcon.h"
+#include "Core/XcodeProjects/InfoPlistAccess.h"
 #include "Core/XcodeProjects/XcodeProjectAccess.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
@@ -119,6 +120,18 @@ TEST_F(XcodeProjectLinksTest, ASaveAfterTheBundleWasSwappedForALinkIsRefused)
         QFile::remove(environment.temp.filePath(each.swapped));
         environment.temp.writeFile("Shop/Shop.xcodeproj/project.pbxproj", own);
     }
+}
+
+TEST_F(XcodeProjectLinksTest, AnInfoPlistThatIsALinkIsNotWrittenThrough)
+{
+    const QByteArray theirs = environment.temp.readFile("Other/Other/Info.plist");
+    QFile::remove(folder + "/Shop/Info.plist");
+    link("Other/Other/Info.plist", "Shop/Shop/Info.plist");
+    const std::string failure
+        = failureOf([&] { Manager::setInfoPlistFileValue(folder + "/Shop/Info.plist", "CFBundleVersion", "7"); });
+    EXPECT_TRUE(QString::fromStdString(failure).endsWith("Info.plist is a symbolic link, which is not written through"))
+        << failure;
+    EXPECT_EQ(environment.temp.readFile("Other/Other/Info.plist"), theirs);
 }
 
 TEST_F(XcodeProjectLinksTest, AnIconNameThatLeavesTheCatalogIsNoName)
