@@ -9,7 +9,7 @@
 #include "Core/XcodeProjects/PropertyListFiles.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -305,7 +305,8 @@ ExtensionPaths writeScaffold(const ProjectFolder& folder, AppExtensionType type,
     if (!isEmptyOrMissingFolder(folderPath))
         throw XcodeProjectError::writeFailed("The folder '" + name
                                              + "' already exists and is not empty; pass another target_name.");
-    if (!QDir().mkpath(folderPath))
+    // Made and written beneath the project's folder, through no link.
+    if (duzudevi::RepositoryFileWrites::makeFolders(folder.path, name))
         throw XcodeProjectError::writeFailed("The folder " + folderPath + " could not be created.");
     const ExtensionScaffold& scaffold = AppExtensionTypes::scaffold(type);
     const ExtensionPaths paths{name + u'/' + scaffold.sourceFileName(name), name + QStringLiteral("/Info.plist"),
@@ -323,8 +324,8 @@ ExtensionPaths writeScaffold(const ProjectFolder& folder, AppExtensionType type,
         throw XcodeProjectError::writeFailed("Invalid Info.plist contract for " + AppExtensionTypes::displayName(type)
                                              + " extension target '" + name + "'. Violations: " + violations.join(u','));
     }
-    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(
-            folder.path + u'/' + paths.sourceFile, scaffold.sourceText(name, identifier).toUtf8()))
+    if (const std::optional<QString> failure = duzudevi::RepositoryFileWrites::writeFile(
+            folder.path, paths.sourceFile, scaffold.sourceText(name, identifier).toUtf8()))
         throw XcodeProjectError::writeFailed(*failure);
     PropertyListFiles::write(folder.path + u'/' + paths.infoPlist, infoPlist);
     if (!QFileInfo::exists(folder.path + u'/' + paths.entitlements))

@@ -275,6 +275,20 @@ TEST_F(XcodeProjectToolsTest, ExtensionNamesThatWouldLeaveOrClobberAFolderAreRef
     EXPECT_FALSE(QFileInfo::exists(app + "/My..Widget"));
 }
 
+TEST_F(XcodeProjectToolsTest, AnExtensionFolderThatIsALinkIsNotWrittenInto)
+{
+    const QByteArray before = projectFile();
+    const QString outside = environment.temp.makeFolder("Outside");
+    ASSERT_TRUE(QFile::link(outside, app + "/Notes"));
+    const XcodeAnswer added
+        = call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "share"}, {"target_name", "Notes"}});
+    EXPECT_FALSE(added.success);
+    EXPECT_EQ(added.message.toStdString(),
+              "Failed to save project: The folder 'Notes' already exists and is not empty; pass another target_name.");
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(projectFile(), before);
+}
+
 TEST_F(XcodeProjectToolsTest, RemovingKeepsAFolderThatHoldsFilesTheExtensionDidNotStartWith)
 {
     ASSERT_TRUE(call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "share"}, {"target_name", "Share It"}}).success);
