@@ -30,6 +30,8 @@
 #include "Core/Notifications/LogindSleepInhibitor.h"
 #include "Core/Notifications/NotificationCenter.h"
 #include "Core/Projects/InterruptedProjectChanges.h"
+#include "Core/GameModels/GameModelInstallation.h"
+#include "Core/GameTemplate/GameTemplateCopy.h"
 #include "Core/Projects/VoskDodora2Migration.h"
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
@@ -170,7 +172,11 @@ LaunchSteps LaunchSteps::standard()
     steps.startCrashReporting = [] { CrashReporting::start(); };
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
-    steps.finishProjectChanges = InterruptedProjectChanges::finish;
+    steps.finishProjectChanges = [] {
+        InterruptedProjectChanges::finish();
+        GameModelLibrary::finishInterruptedInstalls();
+        GameTemplateCopy::finishInterrupted();
+    };
     steps.runMigration = standardRunMigration;
     steps.removeAttachmentCopies = ChatAttachmentCopies::removeAll;
     // A desktop session has no locked-device state: the keyring is open once the session runs.

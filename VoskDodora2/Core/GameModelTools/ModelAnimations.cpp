@@ -8,6 +8,7 @@
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,6 +109,20 @@ const ModelSkeleton::Clip& animationClip(const ModelSkeleton& pack, const QStrin
     return *other;
 }
 
+// The file's path inside the game; files() makes both below it.
+QString placeInGame(const Files& modelFiles, const QString& file)
+{
+    return duzudevi::Paths::relativeInside(duzudevi::Paths::standardized(modelFiles.repository),
+                                           duzudevi::Paths::standardized(file))
+        .value_or(file);
+}
+
+// The walking file goes as a name: a link there goes, never its target. The failure, if any.
+std::optional<QString> removeWalkingFile(const Files& modelFiles)
+{
+    return duzudevi::RepositoryFileWrites::removeFile(modelFiles.repository, placeInGame(modelFiles, modelFiles.walking));
+}
+
 } // namespace
 } // namespace ModelAnimationsParts
 
@@ -116,7 +131,7 @@ using namespace ModelAnimationsParts;
 Files files(const QString& name, const QString& repositoryFolder)
 {
     const QString folder = repositoryFolder + QStringLiteral("/assets/models/");
-    return {folder + name + QStringLiteral(".glb"), folder + name + QStringLiteral(".walking.glb")};
+    return {folder + name + QStringLiteral(".glb"), folder + name + QStringLiteral(".walking.glb"), repositoryFolder};
 }
 
 bool isAnimationID(const QString& id)
@@ -186,21 +201,21 @@ QCoro::Task<QStringList> add(ProxyModelClient client, QStringList ids, QString n
         added.append(id);
     }
     std::function<bool()> writeClips = [fitted, modelFiles] {
-        write(fitted, {}, modelFiles.model);
+        write(fitted, {}, modelFiles);
         return true;
     };
     co_await duzudevi::runInBackground(std::move(writeClips));
     if (ids.contains(QStringLiteral("walking")))
-        QFile::remove(modelFiles.walking);
+        removeWalkingFile(modelFiles);
     logInfo(QStringLiteral("3D animations added"), QStringLiteral("model_animations_add"),
             {{QStringLiteral("model"), name}, {QStringLiteral("animations"), ids.join(u',')},
              {QStringLiteral("ms"), qint64(started.elapsed())}});
     co_return added;
 }
 
-void write(const std::vector<FittedAnimation>& fitted, const QSet<QString>& removed, const QString& modelFile)
+void write(const std::vector<FittedAnimation>& fitted, const QSet<QString>& removed, const Files& modelFiles)
 {
-    GLBFile file = GLBFile::read(readOrThrow(modelFile));
+    GLBFile file = GLBFile::read(readOrThrow(modelFiles.model));
     const ModelSkeleton skeleton = ModelSkeleton::read(file);
     QSet<QString> dropped = removed;
     for (const FittedAnimation& animation : fitted)
@@ -219,8 +234,9 @@ void write(const std::vector<FittedAnimation>& fitted, const QSet<QString>& remo
     file.compact();
     const QByteArray bytes = file.data();
     GLBSummary::inspect(bytes);
-    if (const std::optional<QString> error = StateFile::writeAtomically(modelFile, bytes))
-        throw duzudevi::UserFacingError(*error, QStringLiteral("model_write"));
+    if (const std::optional<QString> error
+        = duzudevi::RepositoryFileWrites::writeFile(modelFiles.repository, placeInGame(modelFiles, modelFiles.model), bytes))
+        throw duzudevi::UserFacingError(*error + u'.', QStringLiteral("model_write"));
 }
 
 QStringList currentClips(const Files& modelFiles)
@@ -244,9 +260,9 @@ QStringList remove(const QStringList& clips, const QString& name, const Files& m
         if (own.contains(clip))
             fromModel.insert(clip);
     if (!fromModel.isEmpty())
-        write({}, fromModel, modelFiles.model);
-    if (clips.contains(QStringLiteral("walking")) && !own.contains(QStringLiteral("walking")) && QFile::exists(modelFiles.walking)
-        && !QFile::remove(modelFiles.walking))
+        write({}, fromModel, modelFiles);
+    if (clips.contains(QStringLiteral("walking")) && !own.contains(QStringLiteral("walking"))
+        && removeWalkingFile(modelFiles))
         throw duzudevi::UserFacingError(QStringLiteral("The walking file could not be removed."), QStringLiteral("model_write"));
     logInfo(QStringLiteral("3D animations removed"), QStringLiteral("model_animations_remove"),
             {{QStringLiteral("model"), name}, {QStringLiteral("animations"), clips.join(u',')}});

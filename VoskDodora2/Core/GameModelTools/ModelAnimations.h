@@ -20,6 +20,8 @@ namespace vosk::ModelAnimations {
 struct Files {
     QString model;
     QString walking;
+    // The game they belong to, which every write stays beneath.
+    QString repository;
 
     bool operator==(const Files&) const = default;
 };
@@ -35,8 +37,9 @@ QCoro::Task<QStringList> add(ProxyModelClient client, QStringList ids, QString n
                              QString repositoryFolder);
 using FittedAnimation = std::pair<QString, AnimationFitter::Fitted>;
 // Rewrites the model file with the fitted clips in place of those of their
-// names and without the removed ones; checks the result before writing it.
-void write(const std::vector<FittedAnimation>& fitted, const QSet<QString>& removed, const QString& modelFile);
+// names and without the removed ones; checks the result before writing it
+// beneath the game, through no link.
+void write(const std::vector<FittedAnimation>& fitted, const QSet<QString>& removed, const Files& modelFiles);
 // Takes the clips out of the character's files; throws unknownClip before
 // changing anything when it lacks one.
 QStringList remove(const QStringList& clips, const QString& name, const Files& modelFiles);

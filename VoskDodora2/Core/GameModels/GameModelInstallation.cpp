@@ -3,11 +3,11 @@
 #include "Core/GameModels/GLBFile.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/GameModels/GameModelRuntime.h"
+#include "Core/GameModels/ModelInstallSwitch.h"
 #include "Core/GameModels/ModelReferenceRig.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
-#include "Storage/StateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +20,19 @@ namespace InstallationParts {
 namespace {
 
 using duzudevi::Json;
-using duzudevi::StateFile;
 
-const QString modelsFolder = QStringLiteral("assets/models");
+using ModelInstallSwitch::modelsFolder;
+using ModelInstallSwitch::modelName;
+using ModelInstallSwitch::walkingName;
 
 QString modelFile(const QString& repository, const QString& name)
 {
-    return repository + u'/' + modelsFolder + u'/' + name + QStringLiteral(".glb");
+    return repository + u'/' + modelName(name);
 }
 
 QString walkingFile(const QString& repository, const QString& name)
 {
-    return repository + u'/' + modelsFolder + u'/' + name + QStringLiteral(".walking.glb");
+    return repository + u'/' + walkingName(name);
 }
 
 void addWalkingClips(GLBSummary& summary, const GLBSummary& walking)
@@ -39,12 +40,6 @@ void addWalkingClips(GLBSummary& summary, const GLBSummary& walking)
     for (const QString& clip : walking.animations)
         if (!summary.animations.contains(clip))
             summary.animations.append(clip);
-}
-
-void writeOrThrow(const QString& path, const QByteArray& bytes)
-{
-    if (const std::optional<QString> error = StateFile::writeAtomically(path, bytes))
-        throw duzudevi::UserFacingError(*error, QStringLiteral("model_write"));
 }
 
 // The header and the JSON chunk, all that the check reads: a 4k model's
@@ -74,28 +69,20 @@ std::optional<GLBSummary> summaryOfFile(const QString& path)
     }
 }
 
-void recordInstalled(const QString& name, const QString& description, const std::optional<QString>& textureResolution,
-                     const QString& repository)
-{
-    const std::lock_guard guard(lock());
-    Manifest manifest = readManifest(repository);
-    std::erase_if(manifest.models, [&name](const Entry& entry) { return entry.name == name; });
-    manifest.models.push_back({name, description, textureResolution});
-    std::erase_if(manifest.jobs, [&name](const Job& job) { return job.name == name; });
-    writeManifest(manifest.models, manifest.jobs, repository);
-}
-
-// A rig that cannot be kept does not undo the install; fitting later makes
+// A rig that cannot be made does not stop the install; fitting later makes
 // one from the model file or says why it cannot.
-void keepReferenceRig(const QByteArray& model, const QString& name, const QString& repository)
+std::optional<ModelReferenceRig::MadeRig> madeRig(const QByteArray& model, const QString& name, const GLBSummary& summary)
 {
+    if (!summary.animations.contains(QStringLiteral("running")))
+        return std::nullopt;
     try {
-        ModelReferenceRig::keep(model, name, repository);
+        return ModelReferenceRig::made(model, name);
     } catch (const std::exception& error) {
         duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("3D model reference rig not kept"),
                                        {{QStringLiteral("action"), QStringLiteral("model_reference")},
                                         {QStringLiteral("model"), name},
                                         {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+        return std::nullopt;
     }
 }
 
@@ -133,21 +120,17 @@ GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& wal
         addWalkingClips(summary, GLBSummary::inspect(*walking));
     // The runtime first: a game never holds a model its code cannot load.
     installRuntime(repositoryFolder);
-    const QString folder = repositoryFolder + u'/' + modelsFolder;
-    if (!QDir().mkpath(folder))
-        throw duzudevi::UserFacingError(QStringLiteral("The folder ") + folder + QStringLiteral(" could not be made."),
-                                        QStringLiteral("model_write"));
-    writeOrThrow(modelFile(repositoryFolder, name), model);
-    if (walking)
-        writeOrThrow(walkingFile(repositoryFolder, name), *walking);
-    else
-        QFile::remove(walkingFile(repositoryFolder, name));
-    recordInstalled(name, description, textureResolution, repositoryFolder);
-    if (summary.animations.contains(QStringLiteral("running")))
-        keepReferenceRig(model, name, repositoryFolder);
-    else
-        QFile::remove(referenceFile(name, repositoryFolder));
+    const std::optional<ModelReferenceRig::MadeRig> rig = madeRig(model, name, summary);
+    ModelInstallSwitch::put({repositoryFolder, name, description, textureResolution, model, walking,
+                             rig ? std::optional(rig->bytes) : std::nullopt});
+    if (rig)
+        ModelReferenceRig::logKept(name, rig->joints);
     return summary;
+}
+
+void finishInterruptedInstalls()
+{
+    ModelInstallSwitch::finishInterrupted();
 }
 
 std::optional<GLBSummary> installedSummary(const QString& name, const QString& repositoryFolder)

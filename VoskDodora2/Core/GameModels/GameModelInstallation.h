@@ -19,10 +19,17 @@ namespace vosk::GameModelLibrary {
 // Checks both files, refreshes the runtime, writes the files and records
 // the model in place of its job; gives the summary with the walking file's
 // clips added. Throws GLBInspectorError before anything changes, or
-// UserFacingError. The name is valid.
+// UserFacingError. The name is valid. The new files are written beside the
+// old ones under hidden names and switched in afterwards, each step journaled
+// first, so a process killed midway leaves the old install or, once the
+// launch has finished it, the new one; the game's files are written beneath
+// the repository without following a link.
 GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& walking, const QString& name,
                    const QString& description, const std::optional<QString>& textureResolution,
                    const QString& repositoryFolder);
+// Completes or undoes every install an earlier process recorded and did not
+// live to finish. The launch runs it; never throws, logs what it cannot do.
+void finishInterruptedInstalls();
 // None when the model file is missing or unreadable.
 std::optional<GLBSummary> installedSummary(const QString& name, const QString& repositoryFolder);
 QSet<QString> installedNames(const QString& repositoryFolder);

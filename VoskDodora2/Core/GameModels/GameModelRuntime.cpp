@@ -5,6 +5,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +16,7 @@ namespace RuntimeParts {
 namespace {
 
 using duzudevi::StateFile;
+namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
 
 const QString resourceName = QStringLiteral("GameModels");
 
@@ -55,7 +57,7 @@ void installRuntime(const QString& repositoryFolder)
                                        {{QStringLiteral("action"), QStringLiteral("install_model_runtime")}});
         throwFailure(QStringLiteral("The file doesn't exist."));
     }
-    copyIfChanged(resource + QStringLiteral("/models.js"), repositoryFolder + QStringLiteral("/src/models.js"));
+    copyIfChanged(resource + QStringLiteral("/models.js"), repositoryFolder, QStringLiteral("src/models.js"));
     const QString addons = duzudevi::Paths::standardized(resource + QStringLiteral("/addons"));
     QDirIterator walk(addons, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
@@ -65,23 +67,26 @@ void installRuntime(const QString& repositoryFolder)
         if (!info.isFile() || info.isSymLink())
             continue;
         const QString relative = duzudevi::Paths::standardized(item).mid(addons.size() + 1);
-        copyIfChanged(item, repositoryFolder + QStringLiteral("/vendor/three/addons/") + relative);
+        copyIfChanged(item, repositoryFolder, QStringLiteral("vendor/three/addons/") + relative);
     }
 }
 
-void copyIfChanged(const QString& source, const QString& destination)
+void copyIfChanged(const QString& source, const QString& repositoryFolder, const QString& relativeDestination)
 {
     const StateFile::ReadResult from = StateFile::read(source);
     if (from.status != StateFile::ReadStatus::read)
         throwFailure(QStringLiteral("The file ") + source + QStringLiteral(" could not be read."));
-    const StateFile::ReadResult to = StateFile::read(destination);
-    if (to.status == StateFile::ReadStatus::read && to.bytes == from.bytes)
-        return;
-    const QString folder = duzudevi::Paths::parent(destination);
-    if (!QDir().mkpath(folder))
-        throwFailure(QStringLiteral("The folder ") + folder + QStringLiteral(" could not be made."));
-    if (const std::optional<QString> error = StateFile::writeAtomically(destination, from.bytes))
-        throwFailure(*error);
+    const RepositoryFileWrites::Place destination = RepositoryFileWrites::placeOf(repositoryFolder, relativeDestination);
+    if (destination.refusal)
+        throwFailure(*destination.refusal + u'.');
+    // Compared only where no link leads the read elsewhere; the write refuses one.
+    if (duzudevi::Paths::canonical(destination.path) == destination.path) {
+        const StateFile::ReadResult to = StateFile::read(destination.path);
+        if (to.status == StateFile::ReadStatus::read && to.bytes == from.bytes)
+            return;
+    }
+    if (const std::optional<QString> error = RepositoryFileWrites::writeFile(repositoryFolder, relativeDestination, from.bytes))
+        throwFailure(*error + u'.');
 }
 
 QString createModelSnippet(const QString& name, bool textured, const QStringList& animations)

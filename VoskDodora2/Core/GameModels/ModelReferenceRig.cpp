@@ -64,7 +64,7 @@ GLBFile stripped(const GLBFile& file, const std::map<QString, QString>& renaming
     return rig;
 }
 
-void keep(const QByteArray& model, const QString& name, const QString& repositoryFolder)
+MadeRig made(const QByteArray& model, const QString& name)
 {
     const GLBFile file = GLBFile::read(model);
     const ModelSkeleton skeleton = ModelSkeleton::read(file);
@@ -73,15 +73,25 @@ void keep(const QByteArray& model, const QString& name, const QString& repositor
     });
     if (!runs)
         throw ModelAnimationError::notAnimated(name);
-    const GLBFile rig = stripped(file, {{QStringLiteral("running"), runningClipName}});
+    return {stripped(file, {{QStringLiteral("running"), runningClipName}}).data(), qint64(skeleton.joints.size())};
+}
+
+void keep(const QByteArray& model, const QString& name, const QString& repositoryFolder)
+{
+    const MadeRig rig = made(model, name);
     const QString path = GameModelLibrary::referenceFile(name, repositoryFolder);
     if (!QDir().mkpath(duzudevi::Paths::parent(path)))
         throw duzudevi::UserFacingError(QStringLiteral("The folder for ") + path + QStringLiteral(" could not be made."),
                                         QStringLiteral("model_reference"));
-    if (const std::optional<QString> error = StateFile::writeAtomically(path, rig.data()))
+    if (const std::optional<QString> error = StateFile::writeAtomically(path, rig.bytes))
         throw duzudevi::UserFacingError(*error, QStringLiteral("model_reference"));
+    logKept(name, rig.joints);
+}
+
+void logKept(const QString& name, qint64 joints)
+{
     logReference(QStringLiteral("3D model reference rig kept"),
-                 {{QStringLiteral("model"), name}, {QStringLiteral("joints"), qint64(skeleton.joints.size())}});
+                 {{QStringLiteral("model"), name}, {QStringLiteral("joints"), joints}});
 }
 
 ModelSkeleton load(const QString& name, const QString& modelFile, const QString& repositoryFolder)

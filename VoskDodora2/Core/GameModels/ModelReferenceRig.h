@@ -14,9 +14,17 @@ namespace vosk::ModelReferenceRig {
 
 inline const QString runningClipName = QStringLiteral("reference-running");
 
-// Writes the rig of the model file's bytes; throws ModelAnimationError::notAnimated
-// without a running clip, the readers' failures or UserFacingError.
+// The rig file of the model file's bytes, and how many joints it has; throws
+// ModelAnimationError::notAnimated without a running clip, or the readers' failures.
+struct MadeRig {
+    QByteArray bytes;
+    qint64 joints = 0;
+};
+MadeRig made(const QByteArray& model, const QString& name);
+// Writes the rig of the model file's bytes; throws as made() or UserFacingError.
 void keep(const QByteArray& model, const QString& name, const QString& repositoryFolder);
+// Logs that the rig of the model is in its place.
+void logKept(const QString& name, qint64 joints);
 // The model's skeleton and clips alone, the renamed clips kept under their new names.
 GLBFile stripped(const GLBFile& file, const std::map<QString, QString>& renaming);
 // The rig's skeleton and running clip; made from the model file first when

@@ -7,10 +7,10 @@
 #include "Core/ToolResults/ToolArguments.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 #include "Text/StrictTextCodecs.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QImageReader>
 
 namespace vosk::GameIcon {
@@ -128,14 +128,11 @@ QCoro::Task<PackToolOutcome> generateIcon(Json parameters, QString repository, d
 
 std::optional<FaviconLink> installIcon(const QByteArray& image, const QString& repository)
 {
-    const QString target = repository + u'/' + iconPath;
     std::optional<QString> error;
     if (!isImage(image))
         error = QStringLiteral("the image service's answer is not an image");
-    else if (!QDir().mkpath(repository + QStringLiteral("/assets")))
-        error = QStringLiteral("the folder assets could not be made");
     else
-        error = StateFile::writeAtomically(target, image);
+        error = duzudevi::RepositoryFileWrites::writeFile(repository, iconPath, image);
     if (error) {
         logWarning(QStringLiteral("The game's icon could not be written"), *error);
         return std::nullopt;
@@ -159,7 +156,8 @@ FaviconLink linkFavicon(const QString& repository)
     if (title < 0)
         return FaviconLink::notLinked;
     text->insert(title + titleEnd.size(), u'\n' + faviconTag);
-    if (const std::optional<QString> error = StateFile::writeAtomically(page, text->toUtf8())) {
+    if (const std::optional<QString> error
+        = duzudevi::RepositoryFileWrites::writeFile(repository, QStringLiteral("index.html"), text->toUtf8())) {
         logWarning(QStringLiteral("The favicon link could not be written"), *error);
         return FaviconLink::notLinked;
     }

@@ -2,18 +2,15 @@
 
 #include "Configuration/Vidiv.h"
 #include "Core/GameTemplate/GameRepository.h"
+#include "Core/GameTemplate/GameTemplateCopy.h"
 #include "Core/GameTemplate/GameTemplateEngine.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Templates/AppTemplateFiles.h"
 #include "Core/ToolResults/ToolArguments.h"
-#include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Git/GitManager.h"
 #include "Git/GitManagerChanges.h"
 #include "Git/GitManagerReads.h"
-#include "Storage/StateFile.h"
-
-#include <QDir>
 
 namespace vosk::GameSetUp {
 namespace {
@@ -75,25 +72,17 @@ PackToolOutcome refusal(const QString& message, GameEngine engine, const char* r
     return outcome;
 }
 
-// Writes one file, making its missing folders; the error's text on failure.
-std::optional<QString> writeFile(const QString& repository, const AppTemplateFile& file)
+// Writes and places the template's files, journaled from the first step to the commit.
+std::optional<QString> copyTemplate(std::optional<StepJournal>& journal, const QString& repository,
+                                    const QList<AppTemplateFile>& files)
 {
-    const QString target = repository + u'/' + file.relativePath;
-    const QString folder = duzudevi::Paths::parent(target);
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder ") + duzudevi::Paths::parent(file.relativePath)
-            + QStringLiteral(" could not be made");
-    return duzudevi::StateFile::writeAtomically(target, file.contents);
-}
-
-// The first failure's text; files written before it stay.
-std::optional<QString> writeFiles(const QString& repository, const QList<AppTemplateFile>& files)
-{
-    for (const AppTemplateFile& file : files) {
-        if (std::optional<QString> error = writeFile(repository, file))
-            return error;
+    try {
+        journal.emplace(GameTemplateCopy::begin(repository));
+        return GameTemplateCopy::write(*journal, repository, files);
+    } catch (const duzudevi::UserFacingError& error) {
+        // A step that could not be recorded is not taken; the launch clears what came before it.
+        return error.message();
     }
-    return std::nullopt;
 }
 
 // Commits the whole working tree when the repository has no commit yet;
@@ -164,14 +153,23 @@ QCoro::Task<PackToolOutcome> setUpTemplate(Json parameters, duzudevi::AgentScope
                               + QStringLiteral(" template is not in the app bundle. Tell the user."),
                           *engine, "template_missing");
     const QString folder = resolved.repository.url;
-    if (const std::optional<QString> error = writeFiles(folder, files)) {
+    std::optional<StepJournal> journal;
+    if (const std::optional<QString> error = copyTemplate(journal, folder, files)) {
         logWarning(QStringLiteral("The game template's files could not be written"),
                    {{QStringLiteral("engine"), duzudevi::enumToString(*engine)}, {QStringLiteral("error"), *error}});
         co_return refusal(QStringLiteral("The template's files could not be written: ") + *error, *engine,
                           "write_failed");
     }
 
+    try {
+        GameTemplateCopy::recordCommitting(*journal);
+    } catch (const duzudevi::UserFacingError& error) {
+        // The files are whole; only a commit cut short would go unfinished.
+        logWarning(QStringLiteral("The game template's commit could not be recorded"),
+                   {{QStringLiteral("error"), error.message()}});
+    }
     const bool committed = co_await commitFirstTime(folder);
+    journal->finish();
     PackToolOutcome outcome = PackToolOutcome::plain(true, setUpText(resolved.name, *engine, files.size(), committed));
     outcome.affectedFilePath = scope.displayPath(folder + QStringLiteral("/index.html"));
     outcome.analytics = {{"engine", duzudevi::enumToString(*engine)}, {"committed", committed}};

@@ -8,8 +8,8 @@
 #include "Core/Haptics/HapticsManifestText.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
-#include <QDir>
 
 #include <map>
 #include <memory>
@@ -73,9 +73,15 @@ LogFields editFields(const QString& action, const QString& name, const QString& 
     return {{QStringLiteral("action"), action}, {QStringLiteral("haptic_name"), name}, {QStringLiteral("path"), path}};
 }
 
+const QString manifestInRepository = QStringLiteral("src/haptics.js");
+
+// Every manifest path is manifestPath(repository); the write stays beneath
+// that repository and follows no link, so a linked "src" fails it.
 bool writeText(const QString& path, const QString& text, std::optional<QString>* error = nullptr)
 {
-    const std::optional<QString> failure = StateFile::writeAtomically(path, text.toUtf8());
+    const QString repository = path.chopped(manifestInRepository.size() + 1);
+    const std::optional<QString> failure
+        = duzudevi::RepositoryFileWrites::writeFile(repository, manifestInRepository, text.toUtf8());
     if (error)
         *error = failure;
     return !failure;
@@ -139,7 +145,6 @@ bool setAsideUnreadableManifest(const QString& path)
 
 bool writeTemplate(const QString& path)
 {
-    QDir().mkpath(duzudevi::Paths::parent(path));
     if (writeText(path, manifestTemplate()))
         return true;
     logWarning(QStringLiteral("Failed to write haptics manifest template"),
@@ -166,7 +171,7 @@ bool ensureLocked(const QString& path)
 
 QString manifestPath(const QString& repository)
 {
-    return duzudevi::Paths::standardized(repository + QStringLiteral("/src/haptics.js"));
+    return duzudevi::Paths::standardized(repository) + u'/' + manifestInRepository;
 }
 
 bool ensureManifest(const QString& repository)

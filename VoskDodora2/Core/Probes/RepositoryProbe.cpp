@@ -32,9 +32,18 @@ bool isFile(const QString& path)
     return item.exists() && !item.isDir();
 }
 
+// A folder of the repository itself: a link to a folder leads elsewhere, so it is none.
 bool isFolder(const QString& path)
 {
-    return QFileInfo(path).isDir();
+    const QFileInfo item(path);
+    return item.isDir() && !item.isSymLink();
+}
+
+// The same for a file the project tools read and rewrite.
+bool isOwnFile(const QString& path)
+{
+    const QFileInfo item(path);
+    return item.isFile() && !item.isSymLink();
 }
 
 QString keyFor(const std::optional<QString>& prefix, const QString& ownerKey)
@@ -78,7 +87,7 @@ QStringList RepositoryProbe::xcodeProjectsIn(const QString& folder)
     QStringList projects;
     for (const QString& entry : visibleEntriesOf(folder)) {
         if (QFileInfo(entry).suffix() == u"xcodeproj" && isFolder(entry)
-            && isFile(appending(entry, QStringLiteral("project.pbxproj"))))
+            && isOwnFile(appending(entry, QStringLiteral("project.pbxproj"))))
             projects.append(entry);
     }
     return projects;
@@ -95,7 +104,7 @@ std::optional<QString> RepositoryProbe::xcodeProjectIn(const QString& repository
     for (const QString& entry : visibleEntriesOf(repositoryFolder)) {
         const QFileInfo item(entry);
         const QString extension = item.suffix();
-        if (!item.isDir() || buildOutputFolders().contains(item.fileName()) || extension == u"xcodeproj"
+        if (!isFolder(entry) || buildOutputFolders().contains(item.fileName()) || extension == u"xcodeproj"
             || extension == u"xcworkspace")
             continue;
         collected += xcodeProjectsIn(entry);

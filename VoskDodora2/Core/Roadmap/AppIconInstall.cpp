@@ -2,7 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
-#include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,11 +45,15 @@ std::optional<QString> findAppIconSet(const QString& appFolder)
     return std::nullopt;
 }
 
-bool installAppIcon(const QString& iconSet, const QByteArray& png)
+bool installAppIcon(const QString& repository, const QString& iconSet, const QByteArray& png)
 {
-    using duzudevi::StateFile;
-    return !StateFile::writeAtomically(duzudevi::Paths::appending(iconSet, imageName), png)
-        && !StateFile::writeAtomically(duzudevi::Paths::appending(iconSet, QStringLiteral("Contents.json")), contents());
+    namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
+    const std::optional<QString> set
+        = duzudevi::Paths::relativeInside(duzudevi::Paths::standardized(repository), duzudevi::Paths::standardized(iconSet));
+    if (!set || set->isEmpty())
+        return false;
+    return !RepositoryFileWrites::writeFile(repository, *set + u'/' + imageName, png)
+        && !RepositoryFileWrites::writeFile(repository, *set + QStringLiteral("/Contents.json"), contents());
 }
 
 } // namespace vosk::AppIconInstall

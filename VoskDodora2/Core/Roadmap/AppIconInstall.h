@@ -17,6 +17,7 @@ inline const QString imageName = QStringLiteral("AppIcon.png");
 std::optional<QString> findAppIconSet(const QString& appFolder);
 // Writes the PNG and the set's "Contents.json" naming it; false when either
 // cannot be written (a written image is then left for the next try to replace).
-bool installAppIcon(const QString& iconSet, const QByteArray& png);
+// The set lies in the repository; both files are written beneath it, through no link.
+bool installAppIcon(const QString& repository, const QString& iconSet, const QByteArray& png);
 
 } // namespace vosk::AppIconInstall

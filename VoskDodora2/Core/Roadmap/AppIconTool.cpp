@@ -76,7 +76,7 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
     }
     if (failure)
         co_return *failure;
-    if (!AppIconInstall::installAppIcon(iconSet, icon))
+    if (!AppIconInstall::installAppIcon(repository.url, iconSet, icon))
         co_return PackToolOutcome::failure(QStringLiteral(
             "The icon was generated but could not be written into the asset catalog. Do not create one yourself; tell "
             "the user."));

@@ -3,6 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QRegularExpression>
 
 namespace vosk::WebsiteIcon {
+namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
+
 namespace {
 
 using duzudevi::StateFile;
@@ -53,9 +56,11 @@ std::optional<QString> readPage(const QString& page)
     return duzudevi::StrictTextCodecs::decodeUtf8(read.bytes);
 }
 
+// The repository's own folder: a link to one leads elsewhere, so the icons go to the top level.
 bool isFolder(const QString& path)
 {
-    return QFileInfo(path).isDir();
+    const QFileInfo item(path);
+    return item.isDir() && !item.isSymLink();
 }
 
 } // namespace
@@ -80,9 +85,9 @@ std::optional<QByteArray> resized(const QByteArray& imageData, int largestSide)
     return encoded.data();
 }
 
-bool linkIcons(const QString& page, const QString& hrefPrefix)
+bool linkIcons(const QString& repository, const QString& page, const QString& hrefPrefix)
 {
-    std::optional<QString> text = readPage(page);
+    std::optional<QString> text = readPage(repository + u'/' + page);
     if (!text)
         return false;
     text->remove(iconLink());
@@ -90,7 +95,7 @@ bool linkIcons(const QString& page, const QString& hrefPrefix)
     if (headEnd < 0)
         return false;
     text->insert(headEnd, linkLines(hrefPrefix));
-    if (const std::optional<QString> error = StateFile::writeAtomically(page, text->toUtf8())) {
+    if (const std::optional<QString> error = RepositoryFileWrites::writeFile(repository, page, text->toUtf8())) {
         logWarning(QStringLiteral("A website's icon links could not be written"), error);
         return false;
     }
@@ -101,7 +106,7 @@ std::optional<Installation> install(const QByteArray& imageData, const QString& 
 {
     const QString publicFolder = repository + QStringLiteral("/public");
     const bool intoPublic = isFolder(publicFolder);
-    const QString target = intoPublic ? publicFolder : repository;
+    const QString prefix = intoPublic ? QStringLiteral("public/") : QString();
     const std::optional<QByteArray> favicon = resized(imageData, 192);
     const std::optional<QByteArray> touchIcon = resized(imageData, 180);
     if (!favicon || !touchIcon) {
@@ -110,17 +115,16 @@ std::optional<Installation> install(const QByteArray& imageData, const QString& 
     }
     for (const auto& [name, bytes] : {std::pair{QStringLiteral("favicon.png"), *favicon},
                                       std::pair{QStringLiteral("apple-touch-icon.png"), *touchIcon}}) {
-        if (const std::optional<QString> error = StateFile::writeAtomically(target + u'/' + name, bytes)) {
+        if (const std::optional<QString> error = RepositoryFileWrites::writeFile(repository, prefix + name, bytes)) {
             logWarning(QStringLiteral("A website's icon could not be written"), error);
             return std::nullopt;
         }
     }
-    const QString prefix = intoPublic ? QStringLiteral("public/") : QString();
-    if (linkIcons(repository + QStringLiteral("/index.html"), intoPublic ? QStringLiteral("/") : QString()))
+    if (linkIcons(repository, QStringLiteral("index.html"), intoPublic ? QStringLiteral("/") : QString()))
         return Installation{prefix, QStringLiteral("index.html")};
     if (!intoPublic)
         return Installation{prefix, std::nullopt};
-    if (linkIcons(publicFolder + QStringLiteral("/index.html"), QString()))
+    if (linkIcons(repository, QStringLiteral("public/index.html"), QString()))
         return Installation{prefix, QStringLiteral("public/index.html")};
     return Installation{prefix, std::nullopt};
 }

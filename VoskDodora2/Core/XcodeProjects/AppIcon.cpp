@@ -4,7 +4,7 @@
 #include "Core/XcodeProjects/PlatformJson.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
-#include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -31,9 +31,42 @@ void warn(const QString& message)
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning, message, {});
 }
 
+constexpr int deepestWalk = 24;
+
+// A file or folder that is what it says, not a link to one elsewhere.
+bool isOwnFile(const QString& path)
+{
+    const QFileInfo item(path);
+    return item.isFile() && !item.isSymLink();
+}
+
 bool hasContents(const QString& set)
 {
-    return QFileInfo(set + u'/' + contentsName).isFile();
+    const QFileInfo item(set);
+    return item.isDir() && !item.isSymLink() && isOwnFile(set + u'/' + contentsName);
+}
+
+// The path's place below the folder with every link on the way resolved;
+// none when it leads out.
+std::optional<QString> placeBelow(const QString& folder, const QString& path)
+{
+    const std::optional<QString> real = duzudevi::Paths::canonical(standardized(path));
+    const std::optional<QString> root = duzudevi::Paths::canonical(standardized(folder));
+    if (!real || !root)
+        return std::nullopt;
+    return duzudevi::Paths::relativeInside(*root, *real);
+}
+
+bool isIconSetOf(const ProjectFolder& folder, const QString& set)
+{
+    return hasContents(set) && placeBelow(folder.boundary, set).has_value();
+}
+
+// A name the project gives a file or an asset: one component, never a way up or out.
+bool isSingleName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\')
+        && !name.contains(QChar(0));
 }
 
 bool isSkippedInWalk(const QFileInfo& entry)
@@ -44,8 +77,11 @@ bool isSkippedInWalk(const QFileInfo& entry)
 }
 
 // The walk's match inside an asset catalog, else the first match anywhere.
-std::optional<QString> walkFor(const QString& folder, const QString& setName, std::optional<QString>& fallback)
+std::optional<QString> walkFor(const QString& folder, const QString& setName, std::optional<QString>& fallback,
+                               int depth)
 {
+    if (depth > deepestWalk)
+        return std::nullopt;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (isSkippedInWalk(entry) || entry.isSymLink())
@@ -58,7 +94,7 @@ std::optional<QString> walkFor(const QString& folder, const QString& setName, st
                 fallback = path;
             continue;
         }
-        if (std::optional<QString> found = walkFor(path, setName, fallback))
+        if (std::optional<QString> found = walkFor(path, setName, fallback, depth + 1))
             return found;
     }
     return std::nullopt;
@@ -115,7 +151,7 @@ std::optional<QString> appIconName(const ProjectFolder& folder)
         name.chop(1);
     if (name.endsWith(QStringLiteral(".appiconset")))
         name.chop(QStringLiteral(".appiconset").size());
-    if (name.isEmpty() || name.contains(QStringLiteral("$(")))
+    if (!isSingleName(name) || name.contains(QStringLiteral("$(")))
         return std::nullopt;
     return name;
 }
@@ -131,13 +167,16 @@ std::optional<QString> findAppIconSet(const ProjectFolder& folder, const QString
     candidates.append(standardized(folder.path + QStringLiteral("/Assets.xcassets/") + setName));
     candidates.removeDuplicates();
     for (const QString& candidate : candidates) {
-        if (hasContents(candidate))
+        if (isIconSetOf(folder, candidate))
             return candidate;
     }
     std::optional<QString> fallback;
-    if (std::optional<QString> found = walkFor(folder.path, setName, fallback))
-        return found;
-    return fallback;
+    std::optional<QString> found = walkFor(folder.path, setName, fallback, 0);
+    if (!found)
+        found = fallback;
+    if (found && !isIconSetOf(folder, *found))
+        return std::nullopt;
+    return found;
 }
 
 std::optional<QString> appIconFile(const ProjectFolder& folder, const QString& appFolderName)
@@ -188,8 +227,12 @@ std::optional<QString> appIconFile(const ProjectFolder& folder, const QString& a
     }
     if (!best)
         return std::nullopt;
-    const QString path = *set + u'/' + QString::fromStdString((*best)["filename"].get<std::string>());
-    return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
+    const QString fileName = QString::fromStdString((*best)["filename"].get<std::string>());
+    const QString path = *set + u'/' + fileName;
+    // The image is the set's own: no other folder's file, and no link to one.
+    if (!isSingleName(fileName) || !isOwnFile(path) || !placeBelow(*set, path))
+        return std::nullopt;
+    return path;
 }
 
 std::optional<QImage> appIconImage(const ProjectFolder& folder, const QString& appFolderName, int maximumPixels,
@@ -213,7 +256,8 @@ std::optional<QImage> appIconImage(const ProjectFolder& folder, const QString& a
 bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, const QImage& image)
 {
     const std::optional<QString> set = findAppIconSet(folder, appFolderName);
-    if (!set || !QFileInfo(*set).isDir()) {
+    const std::optional<QString> setPlace = set ? placeBelow(folder.boundary, *set) : std::nullopt;
+    if (!setPlace) {
         warn("AppIcon.appiconset directory not found in project: " + folder.path);
         return false;
     }
@@ -237,12 +281,13 @@ bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, c
         warn(QStringLiteral("Failed to finalize app icon PNG"));
         return false;
     }
-    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(*set + u'/' + iconFileName, png)) {
+    if (const std::optional<QString> failure
+        = duzudevi::RepositoryFileWrites::writeFile(folder.boundary, *setPlace + u'/' + iconFileName, png)) {
         warn("Failed to write app icon PNG: " + *failure);
         return false;
     }
-    if (const std::optional<QString> failure =
-            duzudevi::StateFile::writeAtomically(*set + u'/' + contentsName, contentsJson())) {
+    if (const std::optional<QString> failure
+        = duzudevi::RepositoryFileWrites::writeFile(folder.boundary, *setPlace + u'/' + contentsName, contentsJson())) {
         warn("Failed to update Contents.json: " + *failure);
         return false;
     }

@@ -29,7 +29,8 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
 
 void write(const QString& path, const duzudevi::PropertyList& value)
 {
-    XcodeFileChange::write({{path, value.xml()}});
+    // Beneath its own folder: a link at its name is replaced, never followed.
+    XcodeFileChange::write({{path, value.xml()}}, duzudevi::Paths::parent(duzudevi::Paths::standardized(path)));
 }
 
 } // namespace vosk::PropertyListFiles

@@ -9,6 +9,8 @@
 #include "Storage/FileSystemError.h"
 #include "Storage/MissingFolders.h"
 #include "Storage/StateFile.h"
+#include "VidivToolManager/RepositoryFileWrites.h"
+#include "VidivToolManager/ToolFileWrites.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,13 +158,10 @@ QString temporaryPathFor(const QString& path)
     }
 }
 
-// Writes a file that must not exist yet, all of it on the disk before it
-// returns; the error's text on failure, with nothing left behind.
-std::optional<QString> writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode)
+// Writes all of the bytes to a file just made, and closes it, all of it on
+// the disk before it returns; the error's text on failure.
+std::optional<QString> fill(int descriptor, const QByteArray& bytes, mode_t mode)
 {
-    const int descriptor = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0)
-        return qt_error_string(errno);
     int error = ::fchmod(descriptor, mode) == 0 ? 0 : errno;
     for (qsizetype written = 0; error == 0 && written < bytes.size();) {
         const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
@@ -175,10 +174,73 @@ std::optional<QString> writeNewFile(const QString& path, const QByteArray& bytes
         error = errno;
     if (::close(descriptor) != 0 && error == 0)
         error = errno;
-    if (error == 0)
-        return std::nullopt;
-    ::unlink(encoded(path).constData());
-    return qt_error_string(error);
+    return error == 0 ? std::nullopt : std::optional<QString>(qt_error_string(error));
+}
+
+constexpr int newFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+
+// Writes a file of the app's own folder that must not exist yet; the
+// error's text on failure, with nothing left behind.
+std::optional<QString> writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const int descriptor = ::open(encoded(path).constData(), newFileFlags, 0600);
+    if (descriptor < 0)
+        return qt_error_string(errno);
+    const std::optional<QString> failure = fill(descriptor, bytes, mode);
+    if (failure)
+        ::unlink(encoded(path).constData());
+    return failure;
+}
+
+// The same in a repository: its folder is entered without following a
+// link, so a link swapped in on the way leads the write nowhere.
+std::optional<QString> writeNewFileBeneath(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const duzudevi::ToolFileWrites::OpenedFolder folder = duzudevi::ToolFileWrites::openFolder(duzudevi::Paths::parent(path));
+    if (folder.failure)
+        return folder.failure;
+    const QByteArray name = encoded(duzudevi::Paths::lastComponent(path));
+    const int descriptor = ::openat(folder.descriptor.get(), name.constData(), newFileFlags, 0600);
+    if (descriptor < 0)
+        return qt_error_string(errno);
+    const std::optional<QString> failure = fill(descriptor, bytes, mode);
+    if (failure)
+        ::unlinkat(folder.descriptor.get(), name.constData(), 0);
+    return failure;
+}
+
+// Renames a temporary file over its file in the folder they share, entered
+// without following a link; errno's value on failure.
+int renameBeneath(const Replacement& replacement)
+{
+    const duzudevi::ToolFileWrites::OpenedFolder folder =
+        duzudevi::ToolFileWrites::openFolder(duzudevi::Paths::parent(replacement.path));
+    if (folder.failure)
+        return ELOOP;
+    const int descriptor = folder.descriptor.get();
+    const bool renamed = ::renameat(descriptor, encoded(duzudevi::Paths::lastComponent(replacement.temporary)).constData(),
+                             descriptor, encoded(duzudevi::Paths::lastComponent(replacement.path)).constData())
+        == 0;
+    return renamed ? 0 : errno;
+}
+
+// The file's place beneath the boundary, its folder resolved; writeFailed
+// when it lies outside.
+QString placeBeneath(const QString& boundary, const QString& path)
+{
+    const QString folder = duzudevi::Paths::standardized(boundary);
+    const std::optional<QString> inside = duzudevi::Paths::relativeInside(folder, duzudevi::Paths::standardized(path));
+    if (!inside || inside->isEmpty())
+        throw XcodeProjectError::writeFailed(path + " lies outside " + boundary);
+    const duzudevi::RepositoryFileWrites::Place place = duzudevi::RepositoryFileWrites::placeOf(folder, *inside);
+    if (place.refusal)
+        throw XcodeProjectError::writeFailed(*place.refusal);
+    // A link at the name is refused; one swapped in later is replaced by the
+    // rename, never followed.
+    struct stat info {};
+    if (::lstat(encoded(place.path).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        throw XcodeProjectError::writeFailed(place.path + " is a symbolic link, which is not written through");
+    return place.path;
 }
 
 std::optional<QString> recordFolder()
@@ -256,7 +318,7 @@ void writeTemporaryFiles(const std::vector<File>& files, const std::vector<Repla
 {
     for (size_t index = 0; index < files.size(); ++index) {
         const std::optional<QString> failure =
-            writeNewFile(replacements[index].temporary, files[index].bytes, modeFor(files[index].path));
+            writeNewFileBeneath(replacements[index].temporary, files[index].bytes, modeFor(replacements[index].path));
         if (!failure)
             continue;
         for (size_t written = 0; written < index; ++written)
@@ -273,9 +335,8 @@ std::optional<QString> renameIntoPlace(const std::vector<Replacement>& replaceme
     for (const Replacement& replacement : replacements) {
         if (!isRegularFile(replacement.temporary))
             continue;
-        if (::rename(encoded(replacement.temporary).constData(), encoded(replacement.path).constData()) != 0
-            && !failure)
-            failure = "The file " + replacement.path + " could not be replaced: " + qt_error_string(errno);
+        if (const int error = renameBeneath(replacement); error != 0 && !failure)
+            failure = "The file " + replacement.path + " could not be replaced: " + qt_error_string(error);
         reachStep(QStringLiteral("renamed"));
     }
     return failure;
@@ -327,13 +388,14 @@ void finishRecorded(const QString& path)
 
 } // namespace
 
-void write(const std::vector<File>& files)
+void write(const std::vector<File>& files, const QString& boundary)
 {
     const std::lock_guard lock(changeMutex());
     std::vector<Replacement> replacements;
     for (const File& file : files) {
-        removeLeftoversBeside(file.path);
-        replacements.push_back({file.path, temporaryPathFor(file.path)});
+        const QString path = placeBeneath(boundary, file.path);
+        removeLeftoversBeside(path);
+        replacements.push_back({path, temporaryPathFor(path)});
     }
     const ChangeRecord record(replacements);
     record.record(writingStep);

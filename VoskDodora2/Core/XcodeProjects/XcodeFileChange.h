@@ -22,13 +22,15 @@ struct File {
     QByteArray bytes;
 };
 
-// Replaces the files, a file's mode kept; a new file is made. Removes first
+// Replaces the files, a file's mode kept; a new file is made. Each must lie
+// beneath the boundary (a repository, or the folder that holds a project's
+// bundle), and is reached through no symbolic link. Removes first
 // what killed saves of the same files left beside them, this version's and
 // the earlier ones' (QSaveFile's owner-only "<name>." and six letters of
 // both cases). Throws
 // XcodeProjectError::writeFailed; a failure before the renames leaves every
 // file as it was.
-void write(const std::vector<File>& files);
+void write(const std::vector<File>& files, const QString& boundary);
 
 // Completes or undoes each change an earlier process left unfinished. The
 // launch runs it before anything reads a project; never throws, and what

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dirent.h>
 
@@ -39,6 +40,27 @@ QString expandVariables(const QString& path, const QString& projectFolder, const
     return expanded;
 }
 
+// A linked bundle or project file leads to another project's file, which no tool reads or rewrites.
+void refuseLinks(const QString& bundle)
+{
+    for (const QString& path : {bundle, fileOf(bundle)}) {
+        if (QFileInfo(path).isSymLink())
+            throw XcodeProjectError::writeFailed(path + " is a symbolic link, which the project tools do not follow");
+    }
+}
+
+// The folder a save stays beneath: the boundary, or the bundle's folder when
+// the boundary does not hold the bundle.
+QString savedBoundary(const OpenedXcodeProject& project)
+{
+    const QString bundle = standardized(project.bundle);
+    const QString boundary = standardized(project.boundary);
+    if (const std::optional<QString> inside = duzudevi::Paths::relativeInside(boundary, bundle);
+        inside && !inside->isEmpty() && !project.boundary.isEmpty())
+        return boundary;
+    return duzudevi::Paths::parent(bundle);
+}
+
 } // namespace
 
 std::optional<QString> locateXcodeProject(const QString& directory)
@@ -66,12 +88,14 @@ std::optional<QString> locateXcodeProject(const QString& directory)
 
 OpenedXcodeProject readBundle(const QString& bundle)
 {
+    refuseLinks(bundle);
     QFile file(fileOf(bundle));
     if (!file.open(QIODevice::ReadOnly))
         throw XcodeProjectError::writeFailed("The project file " + fileOf(bundle) + " could not be read: "
                                              + file.errorString());
     OpenedXcodeProject opened;
     opened.bundle = bundle;
+    opened.boundary = duzudevi::Paths::parent(standardized(bundle));
     const QString bundleName = duzudevi::Paths::lastComponent(bundle);
     opened.name = bundleName.chopped(QStringLiteral(".xcodeproj").size());
     opened.file = PbxProject::parse(file.readAll());
@@ -84,7 +108,9 @@ OpenedXcodeProject open(const ProjectFolder& folder)
     if (!bundle)
         throw XcodeProjectError::projectNotFound();
     try {
-        return readBundle(*bundle);
+        OpenedXcodeProject opened = readBundle(*bundle);
+        opened.boundary = folder.boundary;
+        return opened;
     } catch (const XcodeProjectError&) {
         throw;
     } catch (const duzudevi::UserFacingError& error) {
@@ -98,7 +124,7 @@ void save(const OpenedXcodeProject& project)
     for (const auto& [path, bytes] : project.filesWithProject)
         files.push_back({path, bytes});
     files.push_back({fileOf(project.bundle), project.file.write(project.name)});
-    XcodeFileChange::write(files);
+    XcodeFileChange::write(files, savedBoundary(project));
 }
 
 QStringList nativeTargets(const PbxProject& project)

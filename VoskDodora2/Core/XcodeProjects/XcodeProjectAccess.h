@@ -32,6 +32,9 @@ struct OpenedXcodeProject {
     // their new contents: the Info.plist whose identifier moves with a build
     // setting, a new extension's files. save() writes them all or none.
     std::map<QString, QByteArray> filesWithProject;
+    // The folder a save stays beneath: the repository when the project was
+    // opened through its folder, else the folder that holds the bundle.
+    QString boundary;
 };
 
 // How every operation on an Xcode project finds, reads and saves it, its
@@ -48,12 +51,15 @@ inline const QString extensionKitType = QStringLiteral("com.apple.product-type.e
 
 // The first entry of the folder (one level, hidden ones too, in listing order) ending in ".xcodeproj".
 std::optional<QString> locateXcodeProject(const QString& directory);
-// Reads a bundle's project.pbxproj; throws what the reader threw.
+// Reads a bundle's project.pbxproj; throws what the reader threw, or
+// writeFailed when the bundle or its project file is a symbolic link.
 OpenedXcodeProject readBundle(const QString& bundle);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
 OpenedXcodeProject open(const ProjectFolder& folder);
 // Replaces project.pbxproj and the files that go with it, all or none
 // (XcodeFileChange); writeFailed on failure.
+// Replaces project.pbxproj atomically, beneath the project's boundary and
+// through no symbolic link; writeFailed on failure.
 void save(const OpenedXcodeProject& project);
 
 // The native targets in the root object's order (else the objects' order).

@@ -10,6 +10,8 @@
 #include "Foundation/Paths.h"
 #include "Storage/AgentScope.h"
 
+#include <QFileInfo>
+
 #include <memory>
 #include <mutex>
 
@@ -51,6 +53,14 @@ Result run(const QString& tool, const QString& action, const duzudevi::AgentTool
 QStringList components(const QString& path)
 {
     return duzudevi::Paths::resolved(duzudevi::Paths::standardized(path)).split(u'/', Qt::SkipEmptyParts);
+}
+
+// The bundle itself, no link, and with every link on its way resolved still inside the repository.
+bool isInsideRepository(const QString& bundle, const QString& repository)
+{
+    const std::optional<QString> real = duzudevi::Paths::canonical(duzudevi::Paths::standardized(bundle));
+    const std::optional<QString> root = duzudevi::Paths::canonical(duzudevi::Paths::standardized(repository));
+    return !QFileInfo(bundle).isSymLink() && real && root && duzudevi::Paths::contains(*root, *real);
 }
 
 } // namespace
@@ -120,6 +130,9 @@ std::variant<Project, QString> locateProject(const duzudevi::Json& parameters, c
     if (!found->xcodeProject)
         return name + " has no single .xcodeproj at its top level or one folder down, so the project tools cannot work "
                       "on it. Edit what you need with the file tools, carefully.";
+    if (!isInsideRepository(*found->xcodeProject, found->url))
+        return name + " has its .xcodeproj through a symbolic link, so the project tools do not work on it: they read "
+                      "and write only the repository's own project file.";
     return Project{*found, *found->xcodeProject};
 }
 

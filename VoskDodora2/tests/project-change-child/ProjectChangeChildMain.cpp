@@ -1,21 +1,27 @@
-// A process for the crash tests of the project changes that take several
-// steps; the tests kill it. With the app's folders laid out under <root> as
-// the tests lay them out, it either turns the project <root>/work/Shop into
-// a folder holding its repository ("convert"), clones "tool.git" from a
-// git host it serves itself into a new project in <root>/clones ("clone"),
-// or moves the bundle identifier of the Xcode project in <root>/work/Shop
-// to "com.example.moved" ("xcode").
-// It prints "ready" just before the change starts, so that a test can kill
-// it at a moment of its own; given a step number above 0, it kills itself
-// once the journal (or the Xcode change) has written that step, before the
-// step is taken.
+// A process for the crash tests of the changes that take several steps; the
+// tests kill it. With the app's folders laid out under <root> as the tests
+// lay them out, it turns the project <root>/work/Shop into a folder holding
+// its repository ("convert"), clones "tool.git" from a git host it serves
+// itself into a new project in <root>/clones ("clone"), moves the bundle
+// identifier of the Xcode project in <root>/work/Shop to "com.example.moved"
+// ("xcode"), installs the 3D model "knight" into the game
+// <root>/projects/Racer as a statue ("install-statue") or as a rigged runner
+// with a walking file ("install-runner"), or sets up the empty game
+// repository "Arcade" of the project <root>/projects/Studio as the Phaser
+// template ("create-game"). It prints "ready" just before the change starts,
+// so that a test can kill it at a moment of its own; given a step number
+// above 0, it kills itself once the journal (or the Xcode change) has written
+// that step, before the step is taken.
 
 #include "Core/ChatLookup/ChatLookup.h"
+#include "Core/GameModels/GameModelInstallation.h"
+#include "Core/GameTemplate/GameSetUp.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
 #include "Core/XcodeProjects/BundleIdentifierChange.h"
 #include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/StepJournals/StepJournal.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
@@ -25,6 +31,7 @@
 #include "CapturingLogger.h"
 #include "FakeGitHttpsServer.h"
 #include "RunTask.h"
+#include "Support/ModelFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +57,10 @@ void killAtStep(int stopStep)
         });
     vosk::XcodeFileChange::setStepHookForTesting([stopStep, reached = 0](const QString&) mutable {
         if (++reached == stopStep)
+            std::raise(SIGKILL);
+    });
+    vosk::StepJournal::setStepHookForTesting([stopStep, recorded = 0](const QString&, const QString&) mutable {
+        if (++recorded == stopStep)
             std::raise(SIGKILL);
     });
 }
@@ -85,6 +96,29 @@ void changeXcodeProject(const QString& root)
         QStringLiteral("com.example.moved"));
 }
 
+void installModel(const QString& root, bool runner)
+{
+    const QString racer = QDir(root).filePath(QStringLiteral("projects/Racer"));
+    sayReady();
+    if (runner)
+        vosk::GameModelLibrary::install(vosk::testing::riggedBytes(),
+            vosk::testing::riggedBytes({1, true, {{QStringLiteral("Armature|Walking|BaseLayer"), 1}}}),
+            QStringLiteral("knight"), QStringLiteral("A running knight."), std::nullopt, racer);
+    else
+        vosk::GameModelLibrary::install(vosk::testing::modelBytes({{1, 2, 0.5}, true, {}}), std::nullopt,
+            QStringLiteral("knight"), QStringLiteral("A statue of a knight."), QStringLiteral("4k"), racer);
+}
+
+void createGame(const QString& root)
+{
+    const QString studio = QDir(root).filePath(QStringLiteral("projects/Studio"));
+    sayReady();
+    const vosk::PackToolOutcome outcome = testsupport::runTask(vosk::GameSetUp::setUpTemplate(
+        duzudevi::Json{{"engine", "phaser"}, {"repository", "Arcade"}}, duzudevi::AgentScope(studio)));
+    if (!outcome.success)
+        throw std::runtime_error(outcome.message.toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +140,10 @@ int main(int argc, char** argv)
             clone(projects, root);
         else if (mode == QStringLiteral("xcode"))
             changeXcodeProject(root);
+        else if (mode == QStringLiteral("install-statue") || mode == QStringLiteral("install-runner"))
+            installModel(root, mode == QStringLiteral("install-runner"));
+        else if (mode == QStringLiteral("create-game"))
+            createGame(root);
         else
             return 2;
     } catch (const std::exception& failure) {

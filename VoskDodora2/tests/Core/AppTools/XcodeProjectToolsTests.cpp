@@ -158,6 +158,27 @@ TEST_F(XcodeProjectToolsTest, ChecksComeInOrderBeforeAnyProjectIsRead)
     EXPECT_EQ(call("xcode_project", {{"action", " targets "}}).message.toStdString(), "App is not tagged as an iOS app.");
 }
 
+TEST_F(XcodeProjectToolsTest, ALinkedBundleLeadsNoToolToAnotherProject)
+{
+    // Shop.xcodeproj -> ../../Other/Other.xcodeproj, as a clone may carry it.
+    for (const TemplateFile& file : ProjectTemplateFiles::writeIOSApp("Other"))
+        environment.temp.writeFile("Other/" + file.path, file.data);
+    const QByteArray other = environment.temp.readFile("Other/Other.xcodeproj/project.pbxproj");
+    ASSERT_TRUE(QDir(app + "/Shop.xcodeproj").removeRecursively());
+    ASSERT_TRUE(QFile::link("../../../Other/Other.xcodeproj", app + "/Shop.xcodeproj"));
+    const QString refusal = "App has no single .xcodeproj at its top level or one folder down, so the project tools "
+                            "cannot work on it. Edit what you need with the file tools, carefully.";
+    EXPECT_EQ(call("xcode_project", {{"action", "targets"}}).message, refusal);
+    EXPECT_EQ(call("xcode_project", {{"action", "info"}, {"setting", "build_number"}, {"value", "7"}}).message, refusal);
+    EXPECT_EQ(call("xcode_swift_packages", {{"action", "add"}, {"package_url", "https://example.com/kit"},
+                                            {"version", "1.0.0"}, {"product_name", "Kit"}}).message,
+              refusal);
+    EXPECT_EQ(call("xcode_entitlements", {{"action", "update"}, {"entitlements", {{"aps-environment", "development"}}}}).message,
+              refusal);
+    EXPECT_EQ(call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "widget"}}).message, refusal);
+    EXPECT_EQ(environment.temp.readFile("Other/Other.xcodeproj/project.pbxproj"), other);
+}
+
 TEST_F(XcodeProjectToolsTest, TargetsAndInfoReadAndChangeWhereTheProjectKeepsEach)
 {
     const XcodeAnswer targets = call("xcode_project", {{"action", "targets"}});
@@ -269,6 +290,20 @@ TEST_F(XcodeProjectToolsTest, ExtensionNamesThatWouldLeaveOrClobberAFolderAreRef
               "App extension target 'ShopTests' not found");
     EXPECT_EQ(projectFile(), before);
     EXPECT_FALSE(QFileInfo::exists(app + "/My..Widget"));
+}
+
+TEST_F(XcodeProjectToolsTest, AnExtensionFolderThatIsALinkIsNotWrittenInto)
+{
+    const QByteArray before = projectFile();
+    const QString outside = environment.temp.makeFolder("Outside");
+    ASSERT_TRUE(QFile::link(outside, app + "/Notes"));
+    const XcodeAnswer added
+        = call("xcode_app_extensions", {{"action", "add"}, {"extension_type", "share"}, {"target_name", "Notes"}});
+    EXPECT_FALSE(added.success);
+    EXPECT_EQ(added.message.toStdString(),
+              "Failed to save project: The folder 'Notes' already exists and is not empty; pass another target_name.");
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(projectFile(), before);
 }
 
 TEST_F(XcodeProjectToolsTest, RemovingKeepsAFolderThatHoldsFilesTheExtensionDidNotStartWith)

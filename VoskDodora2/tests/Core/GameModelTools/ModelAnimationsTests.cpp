@@ -8,9 +8,11 @@
 #include "Support/FakeModelService.h"
 #include "Support/ModelFiles.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Foundation/UserFacingError.h"
 
 #include "RunTask.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,22 @@ TEST_F(ModelAnimationsTest, RemovalTakesClipsFromTheFileThatHoldsThem)
     EXPECT_EQ(environment.temp.readFile("projects/Racer/assets/models/hero.glb"), model);
     remove({"running"}, "hero", files("hero", repository));
     EXPECT_EQ(currentClips(files("hero", repository)), QStringList());
+}
+
+TEST_F(ModelAnimationsTest, ALinkedModelsFolderIsNeitherRewrittenNorEmptied)
+{
+    // The character's files sit outside the game, and its models folder links to them.
+    const QByteArray model = testing::riggedBytes();
+    const QByteArray walking = testing::riggedBytes({1, true, {{"Armature|Walking|BaseLayer", 1}}});
+    environment.temp.writeFile("Outside/hero.glb", model);
+    environment.temp.writeFile("Outside/hero.walking.glb", walking);
+    environment.temp.makeFolder("projects/Racer/assets");
+    ASSERT_TRUE(QFile::link(environment.temp.filePath("Outside"), repository + "/assets/models"));
+
+    EXPECT_THROW(remove({"running"}, "hero", files("hero", repository)), duzudevi::UserFacingError);
+    EXPECT_THROW(remove({"walking"}, "hero", files("hero", repository)), duzudevi::UserFacingError);
+    EXPECT_EQ(environment.temp.readFile("Outside/hero.glb"), model);
+    EXPECT_EQ(environment.temp.readFile("Outside/hero.walking.glb"), walking);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include "ScopedEnvironmentVariable.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,52 @@ TEST_F(GameModelLibraryTest, InstallingWritesTheRuntimeTheFilesAndTheEntryInPlac
         EXPECT_EQ(error.message(), "The file is not a binary glTF (GLB) model.");
     }
     EXPECT_EQ(gameFile("assets/models/knight.glb"), statue);
+}
+
+TEST_F(GameModelLibraryTest, AnInstallWritesNothingThroughALinkedFolderOfTheGame)
+{
+    // Each a game of its own, with the folder a link to one outside it.
+    const QStringList linkedFolders{"assets", "assets/models", "src", "vendor", "vendor/three"};
+    for (qsizetype index = 0; index < linkedFolders.size(); ++index) {
+        const QString linkedFolder = linkedFolders[index];
+        SCOPED_TRACE(linkedFolder.toStdString());
+        const QString game = environment.projectFolder(QStringLiteral("Game%1").arg(index));
+        const QString outside = environment.temp.makeFolder(QStringLiteral("Outside%1").arg(index));
+        const QString linked = game + u'/' + linkedFolder;
+        QDir().mkpath(QFileInfo(linked).path());
+        ASSERT_TRUE(QFile::link(outside, linked));
+        try {
+            install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, game);
+            ADD_FAILURE() << "installed through the link";
+        } catch (const duzudevi::UserFacingError& error) {
+            EXPECT_TRUE(error.message().startsWith("The way to " + QFileInfo(game).canonicalFilePath() + u'/' + linkedFolder))
+                << error.message().toStdString();
+            EXPECT_TRUE(error.message().endsWith(" goes through a symbolic link, so nothing was written there."))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(readManifest(game), Manifest());
+    }
+}
+
+TEST_F(GameModelLibraryTest, ALinkAtAModelsNameIsRefusedAndItsTargetKept)
+{
+    const QString outside = environment.temp.filePath("outside.glb");
+    environment.temp.writeFile("outside.glb", "theirs");
+    environment.temp.makeFolder("projects/Racer/assets/models");
+    ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/.knight.glb.installing"));
+    EXPECT_THROW(install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, repository),
+                 duzudevi::UserFacingError);
+    EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
+    EXPECT_FALSE(hasGameFile("assets/models/knight.glb"));
+
+    // A link at the final name is replaced by the switch, never written through.
+    QFile::remove(repository + "/assets/models/.knight.glb.installing");
+    ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/knight.glb"));
+    install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, repository);
+    EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
+    EXPECT_FALSE(QFileInfo(repository + "/assets/models/knight.glb").isSymLink());
+    EXPECT_EQ(gameFile("assets/models/knight.glb"), modelBytes());
 }
 
 TEST_F(GameModelLibraryTest, AMissingRuntimeFailsTheInstallBeforeAnyFileIsWritten)

@@ -8,6 +8,7 @@
 #include "RunTask.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -150,16 +151,18 @@ TEST_F(GameSetUpTest, AMissingTemplateAndAFailedWriteAreReportedWithTheirReasons
     EXPECT_EQ(setUp({{"repository", "Empty"}, {"engine", "three"}}), missing);
     EXPECT_EQ(entriesOf(empty), QStringList());
 
-    // The second file's folder is taken by a hidden file, which leaves the repository empty.
+    // The second file's folder is taken by a hidden file, which leaves the repository empty; so does the failure.
     withoutTemplates.folder.writeFile("Templates/Game/-first.txt", "1");
     withoutTemplates.folder.writeFile("Templates/Game/.cache/second.txt", "2");
     withoutTemplates.folder.writeFile("Templates/Game/third.txt", "3");
     environment.temp.writeFile("projects/Studio/Empty/.cache", "a file, not a folder");
     const PackToolOutcome failed = setUp({{"repository", "Empty"}, {"engine", "phaser"}});
     EXPECT_FALSE(failed.success);
-    EXPECT_EQ(failed.message, "The template's files could not be written: the folder .cache could not be made");
+    EXPECT_EQ(failed.message, "The template's files could not be written: .cache is already in the repository");
     EXPECT_EQ(failed.analytics, (Json{{"engine", "phaser"}, {"reason", "write_failed"}}));
-    EXPECT_EQ(entriesOf(empty), QStringList{"-first.txt"});
+    EXPECT_EQ(entriesOf(empty), QStringList());
+    EXPECT_EQ(QDir(empty).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{".cache", ".git"}));
     bool logged = false;
     for (const testsupport::CapturedEvent& event : environment.logger->events()) {
         if (event.message == u"The game template's files could not be written") {
@@ -169,6 +172,19 @@ TEST_F(GameSetUpTest, AMissingTemplateAndAFailedWriteAreReportedWithTheirReasons
         }
     }
     EXPECT_TRUE(logged);
+}
+
+TEST_F(GameSetUpTest, ALinkWhereTheTemplateIsWrittenAsideLeadsNowhere)
+{
+    const QString arcade = game("Arcade");
+    const QString outside = environment.temp.makeFolder("Outside");
+    ASSERT_TRUE(QFile::link(outside, arcade + "/.tarnwick-template"));
+    const PackToolOutcome outcome = setUp({{"repository", "Arcade"}, {"engine", "phaser"}});
+    EXPECT_TRUE(outcome.success) << outcome.message.toStdString();
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(arcade).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{".git", "game.json", "index.html", "src"}));
+    EXPECT_EQ(commitsOf(arcade), QStringList{"Initial commit"});
 }
 
 TEST(GameSetUpDefinitionTest, TheRepositoryPropertyFollowsTheEmptyRepositories)

@@ -58,6 +58,25 @@ TEST(GameHapticLibraryTests, FirstSaveWritesTheTemplateThenEditsOnlyTheMap)
     EXPECT_EQ(manifestText(repository), manifestTemplate());
 }
 
+TEST(GameHapticLibraryTests, ALinkedSourceFolderOrManifestIsNotWrittenThrough)
+{
+    testsupport::ScopedCapturingLogger logger;
+    testsupport::TemporaryFolder outside;
+    outside.writeFile(QStringLiteral("haptics.js"), manifestTemplate().toUtf8());
+    const QByteArray theirs = outside.readFile(QStringLiteral("haptics.js"));
+    for (const QString& linked : {QStringLiteral("src"), QStringLiteral("src/haptics.js")}) {
+        SCOPED_TRACE(linked.toStdString());
+        testsupport::TemporaryFolder repository;
+        if (linked.contains(u'/'))
+            repository.makeFolder(QStringLiteral("src"));
+        const QString target = linked.contains(u'/') ? outside.filePath(QStringLiteral("haptics.js")) : outside.path();
+        ASSERT_TRUE(QFile::link(target, repository.filePath(linked)));
+        EXPECT_FALSE(upsert(QStringLiteral("coin"), tap, repository.path()));
+        EXPECT_EQ(outside.readFile(QStringLiteral("haptics.js")), theirs);
+        EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("haptics.js")});
+    }
+}
+
 TEST(GameHapticLibraryTests, NothingToRemoveWithoutAManifestAndNoFileIsMade)
 {
     testsupport::TemporaryFolder repository;

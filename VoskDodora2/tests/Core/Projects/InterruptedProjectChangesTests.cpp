@@ -12,23 +12,19 @@
 #include "Storage/ProjectLocations.h"
 
 #include "GitCommandLine.h"
-#include "ScopedHangGuard.h"
+#include "Support/KilledChangeChild.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
-#include "TestLocations.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <random>
-#include <thread>
 
 // Each change of project folders that takes several steps runs in a child
 // process that is killed (SIGKILL) at each step it records and at moments
@@ -63,47 +59,12 @@ void writeContents(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// Where the child is stopped: once the journal wrote the step (counted from
-// 1), or by this process after the pause that follows its "ready".
-struct Kill {
-    int atStep = 0;
-    std::optional<std::chrono::microseconds> after;
-};
-
-struct ChildRun {
-    bool killed = false;
-    // From "ready" to "done", for a run that was not stopped.
-    std::chrono::microseconds ranFor{0};
-};
+using tests::ChildRun;
+using tests::Kill;
 
 ChildRun runChild(const QString& mode, const QString& root, const Kill& kill)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(TARNWICK_PROJECT_CHANGE_CHILD), {mode, root, QString::number(kill.atStep)});
-    EXPECT_TRUE(child.waitForStarted());
-    while (!child.canReadLine() && child.state() == QProcess::Running)
-        child.waitForReadyRead(testsupport::hangLimitInMilliseconds);
-    EXPECT_TRUE(child.canReadLine() && child.readLine() == "ready\n") << "the child did not get ready";
-    QElapsedTimer running;
-    running.start();
-    if (kill.after) {
-        std::this_thread::sleep_for(*kill.after);
-        child.kill();
-    }
-    ChildRun run;
-    // The change ends with "done"; the process's own end comes after.
-    while (!child.canReadLine() && child.state() == QProcess::Running)
-        child.waitForReadyRead(testsupport::hangLimitInMilliseconds);
-    run.ranFor = std::chrono::microseconds(running.nsecsElapsed() / 1000);
-    child.waitForFinished(testsupport::hangLimitInMilliseconds);
-    EXPECT_EQ(child.state(), QProcess::NotRunning);
-    run.killed = child.exitStatus() == QProcess::CrashExit;
-    if (!run.killed) {
-        EXPECT_EQ(child.exitCode(), 0);
-        EXPECT_EQ(child.readAll(), "done\n");
-    }
-    return run;
+    return tests::runChangeChild(mode, root, kill);
 }
 
 // What the launch runs before it reads projects, on what is on disk now,

@@ -69,17 +69,17 @@ TEST(WebsiteIconInstallTests, PageWithoutHeadEndKeepsItsTextAndTheIconsStay)
 TEST(WebsiteIconInstallTests, EveryKindOfIconLinkGoesAndOtherLinksStay)
 {
     testsupport::TemporaryFolder site;
-    const QString page = site.writeFile(
+    site.writeFile(
         QStringLiteral("index.html"),
         "<head>\n\t<LINK REL=\"Shortcut Icon\" HREF=\"/favicon.ico\">  \n"
         "  <link href='/t.png' rel='apple-touch-icon-precomposed' sizes=\"57x57\" />\n"
         "  <link rel=icon href=/x.png>\n  <link rel=\"iconic\" href=\"/keep\">\n  <link rel=\"stylesheet\" href=\"/s.css\">\n</head>");
-    ASSERT_TRUE(linkIcons(page, QString()));
+    ASSERT_TRUE(linkIcons(site.path(), QStringLiteral("index.html"), QString()));
     EXPECT_EQ(site.readFile(QStringLiteral("index.html")),
               "<head>\n  <link rel=\"iconic\" href=\"/keep\">\n  <link rel=\"stylesheet\" href=\"/s.css\">\n"
               "    <link rel=\"icon\" type=\"image/png\" href=\"favicon.png\">\n"
               "    <link rel=\"apple-touch-icon\" href=\"apple-touch-icon.png\">\n</head>");
-    EXPECT_FALSE(linkIcons(site.filePath(QStringLiteral("missing.html")), QString()));
+    EXPECT_FALSE(linkIcons(site.path(), QStringLiteral("missing.html"), QString()));
 }
 
 TEST(WebsiteIconInstallTests, UndecodableDrawingWritesNothing)

@@ -67,7 +67,8 @@ TEST_F(XcodeFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeft
                             environment.temp.filePath("Shop/Shop.xcodeproj/project.pbxproj.GhIjKl")));
     const QString made = environment.temp.filePath("Shop/Shop/New.swift");
 
-    XcodeFileChange::write({{plist, "new plist"}, {project, "new project"}, {made, "new source"}});
+    XcodeFileChange::write({{plist, "new plist"}, {project, "new project"}, {made, "new source"}},
+                           environment.temp.filePath("Shop"));
 
     EXPECT_EQ(contentsOf(project), "new project");
     EXPECT_EQ(contentsOf(plist), "new plist");
@@ -86,7 +87,8 @@ TEST_F(XcodeFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
 {
     const QString unwritable = environment.temp.filePath("Shop/Missing/Info.plist");
     try {
-        XcodeFileChange::write({{plist, "new plist"}, {unwritable, "never"}, {project, "new project"}});
+        XcodeFileChange::write({{plist, "new plist"}, {unwritable, "never"}, {project, "new project"}},
+                               environment.temp.filePath("Shop"));
         ADD_FAILURE() << "the change was made";
     } catch (const XcodeProjectError& error) {
         EXPECT_EQ(error.kind(), XcodeProjectError::Kind::writeFailed);
@@ -97,6 +99,31 @@ TEST_F(XcodeFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
     EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop")), QStringList{"Info.plist"});
     EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop.xcodeproj")), QStringList{"project.pbxproj"});
     EXPECT_EQ(namesIn(records()), QStringList());
+}
+
+// A file outside the boundary, or one reached through a link in it, is
+// refused before anything is written; what the link leads to stays.
+TEST_F(XcodeFileChangeTest, NoFileOutsideItsBoundaryOrBehindALinkIsWritten)
+{
+    environment.temp.writeFile("Other/Other.xcodeproj/project.pbxproj", "other project");
+    ASSERT_TRUE(QFile::link(environment.temp.filePath("Other/Other.xcodeproj"), environment.temp.filePath("Shop/Linked.xcodeproj")));
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    for (const Case& example : {Case{"outside", environment.temp.filePath("Other/Other.xcodeproj/project.pbxproj")},
+                                Case{"behind a link", environment.temp.filePath("Shop/Linked.xcodeproj/project.pbxproj")}}) {
+        SCOPED_TRACE(example.name);
+        try {
+            XcodeFileChange::write({{plist, "new plist"}, {example.path, "never"}}, environment.temp.filePath("Shop"));
+            ADD_FAILURE() << "the change was made";
+        } catch (const XcodeProjectError& error) {
+            EXPECT_EQ(error.kind(), XcodeProjectError::Kind::writeFailed);
+        }
+        EXPECT_EQ(contentsOf(environment.temp.filePath("Other/Other.xcodeproj/project.pbxproj")), "other project");
+        EXPECT_EQ(contentsOf(plist), "old plist");
+        EXPECT_EQ(namesIn(records()), QStringList());
+    }
 }
 
 // A record that cannot be read names no files to finish: it is kept for a

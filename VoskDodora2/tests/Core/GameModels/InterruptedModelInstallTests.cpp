@@ -1,0 +1,140 @@
+#include "Core/GameModels/GameModelInstallation.h"
+#include "Core/GameModels/GameModelLibrary.h"
+#include "Core/GameModels/ModelReferenceRig.h"
+#include "Core/StepJournals/StepJournal.h"
+
+#include "Core/Application/AppResources.h"
+#include "Support/KilledChangeChild.h"
+#include "Support/ModelFiles.h"
+#include "Support/ScopedProjectsEnvironment.h"
+
+#include "ScopedEnvironmentVariable.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+// A model installed over an installed one runs in a child process that is
+// killed at each step its journal records; the next launch, run here on what
+// the child left, must find the old install whole or the new one whole.
+
+namespace vosk::GameModelLibrary {
+namespace {
+
+// Every part of one install of "knight" as a reader finds it.
+struct InstalledKnight {
+    QByteArray model;
+    std::optional<QByteArray> walking;
+    std::optional<QByteArray> rig;
+    std::vector<Entry> entries;
+
+    bool operator==(const InstalledKnight&) const = default;
+};
+
+std::optional<QByteArray> contentsIfAny(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QStringList allNamesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::string describe(const InstalledKnight& knight)
+{
+    return "model of " + std::to_string(knight.model.size()) + " bytes, walking " + (knight.walking ? "yes" : "no")
+        + ", rig " + (knight.rig ? "yes" : "no") + ", "
+        + (knight.entries.empty() ? std::string("no entry") : knight.entries.front().description.toStdString());
+}
+
+// The game "Racer" with the model runtime in its own resources folder, and
+// "knight" installed in it by this process.
+class ModelInstallCrash {
+public:
+    explicit ModelInstallCrash(bool runnerFirst)
+    {
+        resources.writeFile("GameModels/models.js", "export function createModel() {}\n");
+        resources.writeFile("GameModels/addons/loaders/GLTFLoader.js", "// loader\n");
+        if (runnerFirst)
+            install(testing::riggedBytes(), testing::riggedBytes({1, true, {{"Armature|Walking|BaseLayer", 1}}}),
+                    "knight", "A running knight.", std::nullopt, racer);
+        else
+            install(testing::modelBytes({{1, 2, 0.5}, true, {}}), std::nullopt, "knight", "A statue of a knight.", "4k",
+                    racer);
+    }
+
+    tests::ChildRun run(const QString& mode, const tests::Kill& kill)
+    {
+        return tests::runChangeChild(mode, environment.temp.path(), kill);
+    }
+
+    InstalledKnight installed() const
+    {
+        return {contentsIfAny(racer + "/assets/models/knight.glb").value_or(QByteArray()),
+                contentsIfAny(racer + "/assets/models/knight.walking.glb"),
+                contentsIfAny(referenceFile("knight", racer)), readManifest(racer).models};
+    }
+
+    // What the launch runs, then what it finds: nothing staged is left.
+    InstalledKnight afterLaunch() const
+    {
+        finishInterruptedInstalls();
+        EXPECT_TRUE(StepJournal::unfinished("ModelInstalls").empty());
+        const InstalledKnight knight = installed();
+        QStringList expected{"knight.glb"};
+        if (knight.walking)
+            expected.append("knight.walking.glb");
+        EXPECT_EQ(allNamesIn(racer + "/assets/models"), expected);
+        const QStringList rigs = allNamesIn(QFileInfo(referenceFile("knight", racer)).path());
+        EXPECT_EQ(rigs, knight.rig ? QStringList{"knight.reference.glb"} : QStringList());
+        return knight;
+    }
+
+    tests::ScopedProjectsEnvironment environment{true};
+    QString racer = environment.projectFolder("Racer");
+    testsupport::TemporaryFolder resources;
+    testsupport::ScopedEnvironmentVariable resourcesFolder{AppResources::overrideVariable, resources.path().toUtf8()};
+};
+
+TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyStepLeavesTheOldInstallOrTheNew)
+{
+    const struct {
+        const char* mode;
+        bool runnerFirst;
+        // The steps of the staging, after which the launch finishes the switch.
+        int stagingSteps;
+        int recordedSteps;
+    } cases[] = {
+        // A statue over a runner: one file staged; the walking file and the rig go.
+        {"install-statue", true, 2, 6},
+        // A runner over a statue: three files staged and switched in.
+        {"install-runner", false, 4, 8},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.mode);
+        InstalledKnight before;
+        InstalledKnight after;
+        {
+            ModelInstallCrash whole(each.runnerFirst);
+            before = whole.installed();
+            EXPECT_FALSE(whole.run(each.mode, {}).killed);
+            after = whole.afterLaunch();
+        }
+        ASSERT_NE(before, after);
+        EXPECT_EQ(after.walking.has_value(), !each.runnerFirst);
+        EXPECT_EQ(after.rig.has_value(), !each.runnerFirst);
+        for (int step = 1; step <= each.recordedSteps + 1; ++step) {
+            SCOPED_TRACE(step);
+            ModelInstallCrash crash(each.runnerFirst);
+            EXPECT_EQ(crash.run(each.mode, {step, std::nullopt}).killed, step <= each.recordedSteps);
+            const InstalledKnight found = crash.afterLaunch();
+            EXPECT_EQ(found, step <= each.stagingSteps ? before : after) << describe(found);
+        }
+    }
+}
+
+} // namespace
+} // namespace vosk::GameModelLibrary
