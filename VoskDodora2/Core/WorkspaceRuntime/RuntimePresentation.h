@@ -17,8 +17,9 @@ class ChatViewModel;
 class SimulatorManager;
 class WorkspaceState;
 
-// Shows and hides one workspace's runtime: hides the simulator (releasing
-// the chat's simulator when no other screen shows it), presents and
+// Shows and hides one workspace's runtime: hides the simulator (pausing
+// the chat's remote run and releasing its simulator when no other screen
+// shows it), presents and
 // dismisses the chat's browser as the side column or as the layer over the
 // chat, closes the simulator column after its closing animation, and
 // reports how long the runtime was open ("runtime_closed") once per
