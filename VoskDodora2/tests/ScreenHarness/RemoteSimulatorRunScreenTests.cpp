@@ -198,6 +198,11 @@ TEST_F(RemoteSimulatorRunScreenTest, ClosingTheColumnPausesTheRemoteStreamAndOpe
     EXPECT_EQ(factory().record->starts.size(), startsBefore + 1) << "the resume connects the held instance again";
     manager.stop();
     EXPECT_TRUE(waitUntil([&] { return app().backend().count("DELETE", "runtime/ios-instances/si-closing") == 1; }));
+    // The chat stays blank, so the next New Chat opens it again: without its column.
+    VoskToolbarIconButton* closeAgain = shownToolbarButton(workspace, QStringLiteral("Close simulator"));
+    ASSERT_TRUE(closeAgain);
+    click(closeAgain);
+    EXPECT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); }));
 }
 
 TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesWhenThePersonSignsOut)
