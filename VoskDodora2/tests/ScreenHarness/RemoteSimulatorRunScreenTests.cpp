@@ -75,9 +75,14 @@ private:
 // A chat of the project "Tidepool", whose folder is an iOS app: its Run
 // cannot start on this computer, so the Run bar offers the remote run,
 // which runs against the backend's runtime routes and a build machine on
-// loopback.
-class RemoteSimulatorRunScreenTest : public ScreenTest<RemoteSimulatorRunScreenTest> {
+// loopback. Each fixture of it is a launch of its own.
+template<class Fixture>
+class RemoteRunScreenTest : public ScreenTest<Fixture> {
+    using Base = ScreenTest<Fixture>;
+
 public:
+    using Base::app;
+
     static inline const QString tidepool = QStringLiteral("Tidepool");
 
     static ScreenSession::Options launchOptions()
@@ -87,7 +92,7 @@ public:
 
     static void SetUpTestSuite()
     {
-        ScreenTest::SetUpTestSuite();
+        Base::SetUpTestSuite();
         SimulatorSessionStore::setStreamClientFactory(&factory());
         RemoteStreamHosts::setMaker([](SimulatorStreamClient& client, QWidget* parent) -> QWidget* {
             return new RecordingStreamHost(static_cast<testing::RecordingStreamClient&>(client), parent);
@@ -98,7 +103,7 @@ public:
     {
         RemoteStreamHosts::setMaker({});
         SimulatorSessionStore::setStreamClientFactory(nullptr);
-        ScreenTest::TearDownTestSuite();
+        Base::TearDownTestSuite();
     }
 
 protected:
@@ -151,11 +156,14 @@ protected:
     }
 };
 
+class RemoteSimulatorRunScreenTest : public RemoteRunScreenTest<RemoteSimulatorRunScreenTest> {};
+class RemoteRunColumnScreenTest : public RemoteRunScreenTest<RemoteRunColumnScreenTest> {};
+
 // The person closes the column of a streaming remote run with its own
 // Close: nobody sees it any more, so the stream pauses with its instance
 // kept, as when the app goes to the background, and the column opened
-// again resumes it. (Before the test that signs the person out.)
-TEST_F(RemoteSimulatorRunScreenTest, ClosingTheColumnPausesTheRemoteStreamAndOpeningItAgainResumesIt)
+// again resumes it.
+TEST_F(RemoteRunColumnScreenTest, ClosingTheColumnPausesTheRemoteStreamAndOpeningItAgainResumesIt)
 {
     ProjectWorkspaceView* workspace = iOSAppWorkspace();
     ASSERT_TRUE(workspace) << "the chat shows no workspace with the recorded iOS app";
@@ -198,11 +206,6 @@ TEST_F(RemoteSimulatorRunScreenTest, ClosingTheColumnPausesTheRemoteStreamAndOpe
     EXPECT_EQ(factory().record->starts.size(), startsBefore + 1) << "the resume connects the held instance again";
     manager.stop();
     EXPECT_TRUE(waitUntil([&] { return app().backend().count("DELETE", "runtime/ios-instances/si-closing") == 1; }));
-    // The chat stays blank, so the next New Chat opens it again: without its column.
-    VoskToolbarIconButton* closeAgain = shownToolbarButton(workspace, QStringLiteral("Close simulator"));
-    ASSERT_TRUE(closeAgain);
-    click(closeAgain);
-    EXPECT_TRUE(waitUntil([&] { return !workspace->state().showSimulator(); }));
 }
 
 TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesWhenThePersonSignsOut)
