@@ -17,13 +17,12 @@ class WorkspaceState;
 
 // The workspace's start of an iOS run for its chat: the simulator column
 // opens at once over the run's starting placeholder while the run builds
-// (unless this computer cannot run it at all),
-// the Run bar carries its progress and failures, and the run that comes up
-// has its simulator attached to the column. The chat's column target is
-// kept in LocalIOSRuns, so that it outlives the window; a target set there
-// (a run the agent brought up for the chat) opens the column, and a target
-// that goes there (a run that ended without coming up) closes it. Main
-// thread only.
+// (unless this computer cannot run it at all), the Run bar carries its
+// progress and failures, and the run that comes up has its simulator
+// attached to the column. The chat's column target is kept in LocalIOSRuns,
+// so that it outlives the window; a target set there (a run the agent
+// brought up for the chat) opens the column, and a target that goes there
+// (a run that ended without coming up) closes it. Main thread only.
 class SimulatorRunStart final : public QObject {
     Q_OBJECT
 

@@ -50,7 +50,6 @@ public:
     // Whether "Run Remotely" is offered where the app cannot run here, or
     // what the bar says a remote run lacks.
     void setRemoteRunOffer(RemoteRunOffer offer);
-    RemoteRunOffer remoteRunOffer() const { return m_remoteRun; }
 
     const LocalRunBarContent& content() const { return m_content; }
     QLabel* titleLabel() const { return m_title; }
