@@ -11,10 +11,13 @@
 #include "Screens/Transcript/AccessoryBarSlot.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceBarStack.h"
+#include "Screens/WorkspaceRuntime/SimulatorPane.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace vosk::screens {
 
@@ -81,5 +84,33 @@ inline LocalRunBar* runBarAfterRun(ProjectWorkspaceView* workspace)
     click(run);
     return shownRunBar(workspace);
 }
+
+// Notes, for the whole application, each time a simulator pane comes on
+// screen, and each width the watched widget takes.
+class PaneAndWidthWatch final : public QObject {
+public:
+    explicit PaneAndWidthWatch(QWidget* watched)
+        : m_watched(watched)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaneAndWidthWatch() override { qApp->removeEventFilter(this); }
+
+    int panesShown = 0;
+    QList<int> widths;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<SimulatorPane*>(object))
+            ++panesShown;
+        if (event->type() == QEvent::Resize && object == m_watched)
+            widths.append(m_watched->width());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_watched;
+};
 
 } // namespace vosk::screens

@@ -5,45 +5,14 @@
 #include "Core/WhatsNew/WhatsNew.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/LocalRuns/LocalRunBar.h"
-#include "Screens/WorkspaceRuntime/SimulatorPane.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Settings/UserDefaults.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QPointer>
 
 namespace vosk::screens {
 namespace {
-
-// Notes, for the whole application, each time a simulator pane comes on
-// screen, and each width the watched widget takes.
-class PaneAndWidthWatch final : public QObject {
-public:
-    explicit PaneAndWidthWatch(QWidget* watched)
-        : m_watched(watched)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaneAndWidthWatch() override { qApp->removeEventFilter(this); }
-
-    int panesShown = 0;
-    QList<int> widths;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<SimulatorPane*>(object))
-            ++panesShown;
-        if (event->type() == QEvent::Resize && object == m_watched)
-            widths.append(m_watched->width());
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_watched;
-};
 
 // A build that names no backend of the maker's, used with the person's own
 // OpenAI key in the phone project "Tidepool": Xcode cannot run on this
