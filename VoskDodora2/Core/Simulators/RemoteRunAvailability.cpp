@@ -14,26 +14,37 @@ RemoteRunAvailability& RemoteRunAvailability::shared()
     return *made;
 }
 
+namespace {
+
+RemoteRunOffer currentOffer()
+{
+    if (!VoskAPI::isConfigured())
+        return RemoteRunOffer::notInThisBuild;
+    return VoskAuth::currentAccountID() ? RemoteRunOffer::available : RemoteRunOffer::needsSignIn;
+}
+
+} // namespace
+
 RemoteRunAvailability::RemoteRunAvailability(QObject* parent)
     : QObject(parent)
-    , m_isAvailable(VoskAPI::isConfigured() && VoskAuth::currentAccountID().has_value())
+    , m_offer(currentOffer())
 {
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this, &RemoteRunAvailability::reread);
 }
 
-bool RemoteRunAvailability::isAvailable() const
+RemoteRunOffer RemoteRunAvailability::offer() const
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    return m_isAvailable;
+    return m_offer;
 }
 
 void RemoteRunAvailability::reread()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    const bool available = VoskAPI::isConfigured() && VoskAuth::currentAccountID().has_value();
-    if (available == m_isAvailable)
+    const RemoteRunOffer offer = currentOffer();
+    if (offer == m_offer)
         return;
-    m_isAvailable = available;
+    m_offer = offer;
     emit availabilityChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Simulators/RemoteRunOffer.h"
+
 #include <QObject>
 
 namespace vosk {
@@ -17,7 +19,7 @@ public:
 
     explicit RemoteRunAvailability(QObject* parent = nullptr);
 
-    bool isAvailable() const;
+    RemoteRunOffer offer() const;
 
 signals:
     void availabilityChanged();
@@ -25,7 +27,7 @@ signals:
 private:
     void reread();
 
-    bool m_isAvailable = false;
+    RemoteRunOffer m_offer = RemoteRunOffer::notInThisBuild;
 };
 
 } // namespace vosk

@@ -547,6 +547,24 @@ void SimulatorManager::pause()
     m_pausedAt = m_services.clock();
 }
 
+void SimulatorManager::holdOutOfSight()
+{
+    switch (m_phase) {
+    case SimulatorPhase::resuming:
+    case SimulatorPhase::streaming:
+        pause();
+        return;
+    case SimulatorPhase::creating:
+        stop();
+        return;
+    case SimulatorPhase::error:
+    case SimulatorPhase::idle:
+    case SimulatorPhase::paused:
+    case SimulatorPhase::stopped:
+        return;
+    }
+}
+
 void SimulatorManager::freezeStream()
 {
     stopProgressTimer();

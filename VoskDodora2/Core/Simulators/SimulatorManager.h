@@ -86,6 +86,10 @@ public:
     void resume();
     // Keeps the instance and the last frame, and stops the stream.
     void pause();
+    // Nobody sees the run any more: a stream pauses, keeping its instance,
+    // and a start under way stops, so no paid instance streams unseen.
+    // An idle, paused or failed run stays as it is.
+    void holdOutOfSight();
     // Ends the start, the watchdog, the stream and the instance.
     void stop();
 

@@ -88,20 +88,7 @@ void WorkspaceLifecycle::followSimulator()
 
 void WorkspaceLifecycle::enteredBackground()
 {
-    switch (m_services.simulator->phase()) {
-    case SimulatorPhase::resuming:
-    case SimulatorPhase::streaming:
-        m_services.simulator->pause();
-        return;
-    case SimulatorPhase::creating:
-        m_services.simulator->stop();
-        return;
-    case SimulatorPhase::error:
-    case SimulatorPhase::idle:
-    case SimulatorPhase::paused:
-    case SimulatorPhase::stopped:
-        return;
-    }
+    m_services.simulator->holdOutOfSight();
 }
 
 void WorkspaceLifecycle::setRoadmap(ProjectRoadmapModel* roadmap)

@@ -50,7 +50,11 @@ void RuntimePresentation::hideSimulator()
         m_state.setCountsAsSimulatorScreen(false);
         m_services.simulator->addSimulatorScreens(-1);
     }
-    if (isLastScreen && m_services.releaseChat)
+    if (!isLastScreen)
+        return;
+    // A remote run seen by nobody pauses, as when the app goes away.
+    m_services.simulator->holdOutOfSight();
+    if (m_services.releaseChat)
         m_services.releaseChat(m_state.chatID());
 }
 

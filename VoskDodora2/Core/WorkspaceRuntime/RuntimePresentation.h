@@ -17,13 +17,14 @@ class ChatViewModel;
 class SimulatorManager;
 class WorkspaceState;
 
-// Shows and hides one workspace's runtime: hides the simulator (releasing
-// the chat's simulator when no other screen shows it), presents and
-// dismisses the chat's browser as the side column or as the layer over the
-// chat, closes the simulator column after its closing animation, and
-// reports how long the runtime was open ("runtime_closed") once per
-// opening. The changes are the state's; the layer's slide and the closing
-// animation are the screen's, reached through the hooks. Main thread.
+// Shows and hides one workspace's runtime: hides the simulator (pausing
+// the chat's remote run and releasing its simulator when no other screen
+// shows it), presents and dismisses the chat's browser as the side column
+// or as the layer over the chat, closes the simulator column after its
+// closing animation, and reports how long the runtime was open
+// ("runtime_closed") once per opening. The changes are the state's; the
+// layer's slide and the closing animation are the screen's, reached through
+// the hooks. Main thread.
 class RuntimePresentation final : public QObject {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include "Core/LocalSimulators/ServiceSimulatorSession.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Workspace/WorkspaceState.h"
+#include "Core/Xcode/HostToolPaths.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -49,6 +50,7 @@ SimulatorRunStart::Services SimulatorRunStart::Services::application(WorkspaceCa
     services.showRun = attachRunSession;
     services.capture = std::move(capture);
     services.closeOtherColumns = std::move(closeOtherColumns);
+    services.canRunHere = [] { return HostToolPaths::current().canRunXcode; };
     return services;
 }
 
@@ -74,8 +76,10 @@ QString SimulatorRunStart::runRequestPrompt(const ScopedRepository& repository)
 
 void SimulatorRunStart::start(const Target& target)
 {
-    LocalIOSRuns::setColumnTarget(m_state.chatID(), target);
-    showColumn(target);
+    if (!m_services.canRunHere || m_services.canRunHere()) {
+        LocalIOSRuns::setColumnTarget(m_state.chatID(), target);
+        showColumn(target);
+    }
     m_services.sessions->markStarting(m_state.chatID(), LocalRuns::runKey(target.repository), true);
     duzudevi::launchTask(this, QStringLiteral("startIOSRun"), [this, target] { return run(target); });
 }

@@ -16,13 +16,13 @@ class LocalSimulatorSessions;
 class WorkspaceState;
 
 // The workspace's start of an iOS run for its chat: the simulator column
-// opens at once over the run's starting placeholder while the run builds,
-// the Run bar carries its progress and failures, and the run that comes up
-// has its simulator attached to the column. The chat's column target is
-// kept in LocalIOSRuns, so that it outlives the window; a target set there
-// (a run the agent brought up for the chat) opens the column, and a target
-// that goes there (a run that ended without coming up) closes it. Main
-// thread only.
+// opens at once over the run's starting placeholder while the run builds
+// (unless this computer cannot run it at all), the Run bar carries its
+// progress and failures, and the run that comes up has its simulator
+// attached to the column. The chat's column target is kept in LocalIOSRuns,
+// so that it outlives the window; a target set there (a run the agent
+// brought up for the chat) opens the column, and a target that goes there
+// (a run that ended without coming up) closes it. Main thread only.
 class SimulatorRunStart final : public QObject {
     Q_OBJECT
 
@@ -48,6 +48,10 @@ public:
         std::function<void(const QString& prompt)> askAgent;
         // The scope of the workspace's project.
         std::function<duzudevi::AgentScope()> projectScope;
+        // Whether this computer could run the app at all. Where it cannot,
+        // the answer is known at once: it goes to the Run bar and no column
+        // opens only to close again. Empty: it could.
+        std::function<bool()> canRunHere;
 
         // The application's: LocalIOSRuns and its sessions.
         static Services application(WorkspaceCapture capture, std::function<void()> closeOtherColumns);

@@ -97,6 +97,9 @@ QCoro::Task<Status> current()
         if (cache.ready && cache.clock() - cache.ready->second < cacheLife)
             co_return cache.ready->first;
     }
+    // Nothing to look for where Xcode cannot run: the answer needs no login shell.
+    if (!HostToolPaths::current().canRunXcode)
+        co_return XcodeProblem::unavailableHere();
     const ShellEnvironment::Loaded loaded = co_await ShellEnvironment::current();
     const Status status = co_await check(loaded.environment);
     const std::chrono::nanoseconds now = cacheNow();

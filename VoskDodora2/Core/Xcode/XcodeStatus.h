@@ -21,7 +21,8 @@ inline constexpr int minimumMajorVersion = 26;
 inline constexpr std::chrono::seconds cacheLife{60};
 inline constexpr std::chrono::seconds checkLimit{60};
 
-// The cached answer when it is younger than a minute, else a fresh check.
+// The cached answer when it is younger than a minute, else a fresh check;
+// where Xcode cannot run at all, that answer at once.
 // Safe from any task.
 QCoro::Task<Status> current();
 // The uncached check in the given login environment.

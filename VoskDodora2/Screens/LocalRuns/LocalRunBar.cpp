@@ -131,12 +131,12 @@ LocalRunBar::LocalRunBar(LocalRuns& runs, QString chatID, Actions actions, QWidg
     showBar();
 }
 
-void LocalRunBar::setRemoteRunAvailable(bool available)
+void LocalRunBar::setRemoteRunOffer(RemoteRunOffer offer)
 {
-    if (available == m_isRemoteRunAvailable)
+    if (offer == m_remoteRun)
         return;
-    m_isRemoteRunAvailable = available;
-    showButtons();
+    m_remoteRun = offer;
+    showBar();
 }
 
 void LocalRunBar::showBar()
@@ -147,7 +147,7 @@ void LocalRunBar::showBar()
         return;
     m_key = bar->key;
     m_problem = setupProblemOf(*bar);
-    m_content = LocalRunBarContent::of(*bar);
+    m_content = LocalRunBarContent::of(*bar, m_remoteRun);
     m_icon->setIcon(m_content.icon);
     showTexts();
     m_setup->setText(m_content.setupActionTitle);
@@ -164,7 +164,7 @@ void LocalRunBar::showButtons()
     m_dismiss->setVisible(m_content.offersNotNow);
     m_setup->setVisible(!m_content.setupActionTitle.isEmpty());
     m_askAgent->setVisible(!m_content.askAgentMessage.isEmpty());
-    m_runRemotely->setVisible(m_content.offersRunRemotely && m_isRemoteRunAvailable);
+    m_runRemotely->setVisible(m_content.offersRunRemotely && m_remoteRun == RemoteRunOffer::available);
 }
 
 // New words fade in on a bar in sight.

@@ -22,8 +22,8 @@ class LocalRuns;
 // offers Stop; while it waits for this computer's setup, "Not Now" and the
 // setup action; when it failed, "Not Now" and "Ask Agent to Fix". Where
 // iOS apps cannot run here at all it offers "Run Remotely" while its owner
-// says a remote run is available. Hidden while the chat has no bar. Main
-// thread only.
+// says a remote run is available, and else says what one lacks. Hidden
+// while the chat has no bar. Main thread only.
 class LocalRunBar final : public QFrame {
     Q_OBJECT
 
@@ -47,9 +47,9 @@ public:
 
     LocalRunBar(LocalRuns& runs, QString chatID, Actions actions, QWidget* parent = nullptr);
 
-    // Whether "Run Remotely" is offered where the app cannot run here.
-    void setRemoteRunAvailable(bool available);
-    bool isRemoteRunAvailable() const { return m_isRemoteRunAvailable; }
+    // Whether "Run Remotely" is offered where the app cannot run here, or
+    // what the bar says a remote run lacks.
+    void setRemoteRunOffer(RemoteRunOffer offer);
 
     const LocalRunBarContent& content() const { return m_content; }
     QLabel* titleLabel() const { return m_title; }
@@ -85,7 +85,7 @@ private:
     LocalRuns& m_runs;
     const QString m_chatID;
     Actions m_actions;
-    bool m_isRemoteRunAvailable = false;
+    RemoteRunOffer m_remoteRun = RemoteRunOffer::needsSignIn;
     QString m_key;
     std::optional<XcodeProblem> m_problem;
     LocalRunBarContent m_content;

@@ -38,9 +38,26 @@ LocalRunBarContent failedContent(const RunFailure& failure)
     return content;
 }
 
+// Where Xcode cannot run, a remote run is the way left; when it is not
+// offered the detail names what it needs.
+QString unavailableHereDetail(RemoteRunOffer remoteRun)
+{
+    const QString unavailable = QStringLiteral("Xcode is not available on this computer.");
+    switch (remoteRun) {
+    case RemoteRunOffer::available:
+        return unavailable;
+    case RemoteRunOffer::needsSignIn:
+        return unavailable + QStringLiteral(" Sign in to your Tarnwick account to run it remotely.");
+    case RemoteRunOffer::notInThisBuild:
+        return unavailable
+            + QStringLiteral(" Remote runs are not available in this build: they need the Tarnwick backend.");
+    }
+    return unavailable;
+}
+
 // Every setup case but this computer's own waits for something a person can
 // do here; where nothing can be done the run may go to a remote simulator.
-LocalRunBarContent setupContent(const RunBar& bar, const XcodeProblem& problem)
+LocalRunBarContent setupContent(const RunBar& bar, const XcodeProblem& problem, RemoteRunOffer remoteRun)
 {
     LocalRunBarContent content;
     content.offersNotNow = true;
@@ -73,7 +90,7 @@ LocalRunBarContent setupContent(const RunBar& bar, const XcodeProblem& problem)
         break;
     case XcodeProblem::Kind::unavailableHere:
         content.title = bar.repositoryName + QStringLiteral(" didn't start");
-        content.detail = QStringLiteral("Xcode is not available on this computer.");
+        content.detail = unavailableHereDetail(remoteRun);
         content.offersRunRemotely = true;
         break;
     }
@@ -82,14 +99,14 @@ LocalRunBarContent setupContent(const RunBar& bar, const XcodeProblem& problem)
 
 } // namespace
 
-LocalRunBarContent LocalRunBarContent::of(const RunBar& bar)
+LocalRunBarContent LocalRunBarContent::of(const RunBar& bar, RemoteRunOffer remoteRun)
 {
     if (const auto* starting = std::get_if<RunBar::Starting>(&bar.phase))
         return startingContent(bar, *starting);
     if (const auto* downloading = std::get_if<RunBar::Downloading>(&bar.phase))
         return downloadingContent(*downloading);
     if (const auto* setup = std::get_if<RunBar::Setup>(&bar.phase))
-        return setupContent(bar, setup->problem);
+        return setupContent(bar, setup->problem, remoteRun);
     return failedContent(std::get<RunBar::Failed>(bar.phase).failure);
 }
 

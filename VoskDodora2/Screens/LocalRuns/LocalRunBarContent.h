@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/LocalRuns/RunBar.h"
+#include "Core/Simulators/RemoteRunOffer.h"
 
 #include <QString>
 
@@ -27,7 +28,9 @@ struct LocalRunBarContent {
     // Runs the app remotely instead, once the owner says it can.
     bool offersRunRemotely = false;
 
-    static LocalRunBarContent of(const RunBar& bar);
+    // Where the app cannot run here, the detail says what a remote run
+    // lacks unless one is available.
+    static LocalRunBarContent of(const RunBar& bar, RemoteRunOffer remoteRun = RemoteRunOffer::available);
 
     bool operator==(const LocalRunBarContent&) const = default;
 };

@@ -172,7 +172,7 @@ void WorkspaceBarStack::refresh()
     update(m_keys, WorkspaceBar::missingAPIKeys, models.keys);
     update(m_run, WorkspaceBar::localRun, std::move(models.run));
     if (auto* run = qobject_cast<LocalRunBar*>(m_run->bar()))
-        run->setRemoteRunAvailable(m_inputs.isRemoteRunAvailable);
+        run->setRemoteRunOffer(m_inputs.remoteRun);
     if (auto* changes = qobject_cast<UncommittedChangesBar*>(m_changes->bar()); changes && models.changes)
         changes->setValues(m_inputs.changes);
     update(m_changes, WorkspaceBar::uncommittedChanges, models.changes);
@@ -287,7 +287,7 @@ QWidget* WorkspaceBarStack::makeRunBar()
             m_actions.fixSetup(problem);
     };
     auto* bar = new LocalRunBar(*m_stores.localRuns, m_chatID, std::move(actions));
-    bar->setRemoteRunAvailable(m_inputs.isRemoteRunAvailable);
+    bar->setRemoteRunOffer(m_inputs.remoteRun);
     connect(bar, &LocalRunBar::runRemotelyRequested, this, [this] {
         if (m_actions.runRemotely)
             m_actions.runRemotely();

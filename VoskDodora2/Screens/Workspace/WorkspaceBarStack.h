@@ -2,6 +2,7 @@
 
 #include "Core/Application/DeferredWork.h"
 #include "Core/Repositories/ScopedRepository.h"
+#include "Core/Simulators/RemoteRunOffer.h"
 #include "Core/Workspace/AllowanceUsedUpBarModel.h"
 #include "Core/Workspace/WorkspaceBar.h"
 #include "Core/Workspace/WorkspaceBarSnapshot.h"
@@ -65,8 +66,9 @@ public:
         // Searched by the Run bar's Stop, in order.
         std::vector<ScopedRepository> reachedRepositories;
         // Whether the chat's app can run on a remote simulator: the Run bar
-        // then offers it where iOS apps cannot run here.
-        bool isRemoteRunAvailable = false;
+        // then offers it where iOS apps cannot run here, and else says what
+        // it lacks.
+        RemoteRunOffer remoteRun = RemoteRunOffer::needsSignIn;
 
         bool operator==(const Inputs&) const = default;
     };

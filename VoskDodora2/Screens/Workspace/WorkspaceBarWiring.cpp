@@ -111,7 +111,7 @@ WorkspaceBarStack::Inputs inputs(const WorkspaceState& state, const Sources& sou
     in.integrationQuestionID = ask(sources.integrationQuestionID);
     in.integrationOfferID = ask(sources.integrationOfferID);
     in.reachedRepositories = state.reachedRepositories();
-    in.isRemoteRunAvailable = ask(sources.isRemoteRunAvailable, false);
+    in.remoteRun = ask(sources.remoteRunOffer, RemoteRunOffer::needsSignIn);
     return in;
 }
 
@@ -193,7 +193,7 @@ ComposerAccessoryStack* accessoryStack(ProjectWorkspaceView& workspace, ChatView
     InstallLinkStore& links = InstallLinkStore::shared();
     sources.installLinkChat = InstallLinkWiring::linkedChat(viewModel.threadID(), links);
     RemoteRunAvailability& remoteRuns = RemoteRunAvailability::shared();
-    sources.isRemoteRunAvailable = [&remoteRuns] { return remoteRuns.isAvailable(); };
+    sources.remoteRunOffer = [&remoteRuns] { return remoteRuns.offer(); };
     sources.remoteRuns = &remoteRuns;
     Hooks hooks;
     hooks.runRemotely = runningRemotely(workspace);

@@ -39,8 +39,8 @@ struct Sources {
     std::function<std::optional<QString>()> installLinkChat = {};
     std::function<std::optional<QString>()> integrationQuestionID = {};
     std::function<std::optional<QString>()> integrationOfferID = {};
-    // Whether the chat's app can run on a remote simulator now.
-    std::function<bool()> isRemoteRunAvailable = {};
+    // Whether the chat's app can run on a remote simulator now, or what it lacks.
+    std::function<RemoteRunOffer()> remoteRunOffer = {};
     // Whose changes the remote run's offer follows.
     QPointer<RemoteRunAvailability> remoteRuns = {};
 };

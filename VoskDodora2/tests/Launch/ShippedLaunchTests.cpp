@@ -242,7 +242,8 @@ protected:
             return {};
         }
         vosk::LaunchSteps::standard().configureLibrary(*folders);
-        QDir().mkpath(QDir(folders->userProjects).filePath(projectName));
+        projectFolder = QDir(folders->userProjects).filePath(projectName);
+        QDir().mkpath(projectFolder);
         duzudevi::ProjectsManager projects(duzudevi::Vidiv::projectsAnywhere(),
                                            duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), duzudevi::ChatStore::shared()});
         const std::shared_ptr<duzudevi::ProjectModel> project = projects.projectNamed(projectName);
@@ -344,6 +345,7 @@ protected:
     // The program's window, once it showed one: its id and frame.
     std::optional<std::pair<QString, QRect>> window;
     QString chatFolder;
+    QString projectFolder;
 };
 
 } // namespace
@@ -459,4 +461,38 @@ TEST_F(ShippedProgramTest, CtrlQQuitsTheProgramAndKeepsTheRunningTurnToResume)
     ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "Ctrl+Q did not quit the program";
     EXPECT_EQ(storedWorkSpans(), keptSpans) << "the closed time counted as work";
     EXPECT_TRUE(server.unexpectedRequests().isEmpty()) << "the paused turn went on without the person";
+}
+
+// A sanitized build checks the heap for leaks as it ends. The program that
+// showed a chat of a git repository with a remote (whose remotes libgit2
+// lists by a pattern) ends on Ctrl+Q with no leak report: the status of its
+// Quit is 0. Other builds do no check, and quit with 0 as well.
+TEST_F(ShippedProgramTest, CtrlQEndsTheProgramWithoutALeakReport)
+{
+    if (!qEnvironmentVariableIsSet(privateNetworkVariable)) {
+        runWhereTheBuildsPortIsFree();
+        return;
+    }
+
+    ASSERT_FALSE(prepareChat().isEmpty());
+    for (const QStringList& step : {QStringList{"init", "-q", "-b", "main"},
+                                    QStringList{"remote", "add", "origin", "https://github.com/ada/orchard.git"},
+                                    QStringList{"-c", "user.name=Ada", "-c", "user.email=ada@example.com", "commit", "-q",
+                                                "--allow-empty", "-m", "Plant the orchard"}}) {
+        QProcess git;
+        git.setWorkingDirectory(projectFolder);
+        git.start(QStringLiteral("git"), step);
+        ASSERT_TRUE(git.waitForFinished(testsupport::hangLimitInMilliseconds) && git.exitCode() == 0)
+            << "git " << step.join(u' ').toStdString() << ": " << git.readAllStandardError().toStdString();
+    }
+    // Later options win: the leak check on, whatever the test run turned off.
+    const QString leakCheck = qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=1");
+    ASSERT_NO_FATAL_FAILURE(startProgram({{QStringLiteral("ASAN_OPTIONS"), leakCheck}}));
+    ASSERT_TRUE(waitUntil([&] { return (window = display->applicationWindow()).has_value(); })) << "the program showed no window";
+    ASSERT_NO_FATAL_FAILURE(activateProgram());
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window->first}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(program.waitForFinished(testsupport::hangLimitInMilliseconds)) << "Ctrl+Q did not quit the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << "the program ended with a leak report (above) or a failure";
 }

@@ -1,5 +1,4 @@
-#include "ScreenHarness/ChatStarting.h"
-#include "ScreenHarness/RepositoryDriving.h"
+#include "ScreenHarness/PhoneRunDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
 #include "Core/Backend/VoskAuth.h"
@@ -76,28 +75,24 @@ private:
 // A chat of the project "Tidepool", whose folder is an iOS app: its Run
 // cannot start on this computer, so the Run bar offers the remote run,
 // which runs against the backend's runtime routes and a build machine on
-// loopback.
-class RemoteSimulatorRunScreenTest : public ScreenTest<RemoteSimulatorRunScreenTest> {
+// loopback. Each fixture of it is a launch of its own.
+template<class Fixture>
+class RemoteRunScreenTest : public ScreenTest<Fixture> {
+    using Base = ScreenTest<Fixture>;
+
 public:
+    using Base::app;
+
     static inline const QString tidepool = QStringLiteral("Tidepool");
 
     static ScreenSession::Options launchOptions()
     {
-        return {.prepare = [](ScreenSession& session) {
-            const QString folder = QDir(session.makeProjectFolder(tidepool)).absolutePath();
-            QDir(folder).mkpath(QStringLiteral("Tidepool.xcodeproj"));
-            QDir(folder).mkpath(QStringLiteral("Tidepool"));
-            writeFile(folder + QStringLiteral("/Tidepool.xcodeproj/project.pbxproj"), "// !$*UTF8*$!\n");
-            writeFile(folder + QStringLiteral("/Tidepool/main.swift"), "print(1)\n");
-            git(folder, {"init", "-q", "-b", "main"});
-            git(folder, {"add", "."});
-            git(folder, {"commit", "-q", "-m", "Fill the pool"});
-        }};
+        return {.prepare = [](ScreenSession& session) { makeIOSAppProject(session, tidepool); }};
     }
 
     static void SetUpTestSuite()
     {
-        ScreenTest::SetUpTestSuite();
+        Base::SetUpTestSuite();
         SimulatorSessionStore::setStreamClientFactory(&factory());
         RemoteStreamHosts::setMaker([](SimulatorStreamClient& client, QWidget* parent) -> QWidget* {
             return new RecordingStreamHost(static_cast<testing::RecordingStreamClient&>(client), parent);
@@ -108,7 +103,7 @@ public:
     {
         RemoteStreamHosts::setMaker({});
         SimulatorSessionStore::setStreamClientFactory(nullptr);
-        ScreenTest::TearDownTestSuite();
+        Base::TearDownTestSuite();
     }
 
 protected:
@@ -125,40 +120,26 @@ protected:
             .toUtf8();
     }
 
-    static ProjectWorkspaceView* iOSAppWorkspace()
+    static ProjectWorkspaceView* iOSAppWorkspace() { return screens::iOSAppWorkspace(app(), tidepool); }
+
+    // The runtime service keeps the instance alive and deletes it when asked.
+    static void answerInstance(const QString& id)
     {
-        ChatScreen* screen = startNewChat(tidepool);
-        ProjectWorkspaceView* workspace = screen ? workspaceOf(screen) : nullptr;
-        if (!workspace)
-            return nullptr;
-        RunConfigurationStore::setRepoType(RepoType::iOSApp, QStringLiteral("."),
-                                           QDir(app().makeProjectFolder(tidepool)).absolutePath());
-        if (!waitUntil([&] { return workspace->state().runnableRepositories().size() == 1; }))
-            return nullptr;
-        return workspace;
+        testsupport::FakeVoskBackend& backend = app().backend();
+        backend.setStandingAnswer("PATCH", QStringLiteral("runtime/instances/%1/last-used").arg(id), {200, "{}"});
+        backend.setStandingAnswer("DELETE", QStringLiteral("runtime/ios-instances/%1").arg(id), {200, R"({"deleted":true})"});
     }
 
-    // The chat's Run bar once the local run answered on it.
-    static LocalRunBar* runBarAfterRun(ProjectWorkspaceView* workspace)
+    static VoskToolbarIconButton* shownToolbarButton(ProjectWorkspaceView* workspace, const QString& title)
     {
-        QWidget* navigation = workspace->navigationStack() ? workspace->navigationStack()->bar() : nullptr;
-        VoskToolbarIconButton* run = nullptr;
+        VoskToolbarIconButton* found = nullptr;
         waitUntil([&] {
-            for (auto* button : navigation ? navigation->findChildren<VoskToolbarIconButton*>() : QList<VoskToolbarIconButton*>())
-                if (button->isVisible() && button->fields().title == QStringLiteral("Run") && !button->menu())
-                    run = button;
-            return run != nullptr;
+            for (auto* button : workspace->findChildren<VoskToolbarIconButton*>())
+                if (button->isVisible() && button->isEnabled() && button->fields().title == title)
+                    found = button;
+            return found != nullptr;
         });
-        if (!run)
-            return nullptr;
-        click(run);
-        auto* bars = workspace->findChild<WorkspaceBarStack*>();
-        LocalRunBar* bar = nullptr;
-        waitUntil([&] {
-            bar = bars ? qobject_cast<LocalRunBar*>(bars->runSlot()->bar()) : nullptr;
-            return bar && bar->isVisible() && bars->runSlot()->barOpacity() == 1.0;
-        });
-        return bar;
+        return found;
     }
 
     static SimulatorPane* shownPane(ProjectWorkspaceView* workspace)
@@ -174,6 +155,58 @@ protected:
         return pane;
     }
 };
+
+class RemoteSimulatorRunScreenTest : public RemoteRunScreenTest<RemoteSimulatorRunScreenTest> {};
+class RemoteRunColumnScreenTest : public RemoteRunScreenTest<RemoteRunColumnScreenTest> {};
+
+// The person closes the column of a streaming remote run with its own
+// Close: nobody sees it any more, so the stream pauses with its instance
+// kept, as when the app goes to the background, and the column opened
+// again resumes it.
+TEST_F(RemoteRunColumnScreenTest, ClosingTheColumnPausesTheRemoteStreamAndOpeningItAgainResumesIt)
+{
+    ProjectWorkspaceView* workspace = iOSAppWorkspace();
+    ASSERT_TRUE(workspace) << "the chat shows no workspace with the recorded iOS app";
+    ASSERT_TRUE(waitUntil([&] { return workspace->state().isSideBySide(); })) << "the window is too narrow for a column";
+    LocalRunBar* bar = runBarAfterRun(workspace);
+    ASSERT_TRUE(bar) << "the Run bar does not answer the run";
+    ASSERT_TRUE(waitUntil([&] { return bar->runRemotelyButton()->isVisible(); }));
+    app().backend().enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-closing"));
+    answerInstance(QStringLiteral("si-closing"));
+    click(bar->runRemotelyButton());
+
+    SimulatorManager& manager = SimulatorSessionStore::manager(workspace->state().chatID());
+    QPointer<SimulatorPane> pane = shownPane(workspace);
+    ASSERT_TRUE(pane && pane->remoteView()) << "the pane does not show the remote run";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager.phase() == SimulatorPhase::streaming; }, std::chrono::seconds(60)))
+        << "the run does not stream: " << manager.errorText().toStdString();
+    QPointer<testing::RecordingStreamClient> client = factory().made.back();
+    ASSERT_TRUE(client && &manager.streamClient() == client.data());
+    client->setActive(true);
+    const QRect middle(pane->width() / 2 - 10, pane->height() / 2 - 10, 20, 20);
+    ASSERT_TRUE(waitUntil([&] { return Screenshot::of(pane).countNear(pane, middle, streamColour) >= 380; }))
+        << "the pane does not show the stream";
+    const QRect paneMiddle(pane->mapTo(workspace, middle.topLeft()), middle.size());
+    const int stopsBefore = factory().record->stops;
+    const std::size_t startsBefore = factory().record->starts.size();
+
+    VoskToolbarIconButton* close = shownToolbarButton(workspace, QStringLiteral("Close simulator"));
+    ASSERT_TRUE(close) << "the column offers no Close";
+    click(close);
+    ASSERT_TRUE(waitUntil([&] { return !pane || !pane->isVisible(); })) << "the column stays";
+    EXPECT_TRUE(waitUntil([&] { return manager.phase() == SimulatorPhase::paused; })) << "the unseen run streams on";
+    EXPECT_EQ(factory().record->stops, stopsBefore + 1) << "the stream was not stopped";
+    EXPECT_FALSE(client->isStreamActive());
+    EXPECT_EQ(app().backend().count("DELETE", "runtime/ios-instances/si-closing"), 0) << "the paused run lost its instance";
+    EXPECT_TRUE(manager.instance().has_value());
+    EXPECT_EQ(Screenshot::of(workspace).countNear(workspace, paneMiddle, streamColour), 0) << "the window still shows the stream";
+
+    workspace->state().setShowSimulator(true);
+    EXPECT_TRUE(waitUntil([&] { return manager.phase() == SimulatorPhase::resuming; })) << "the column opened again stays paused";
+    EXPECT_EQ(factory().record->starts.size(), startsBefore + 1) << "the resume connects the held instance again";
+    manager.stop();
+    EXPECT_TRUE(waitUntil([&] { return app().backend().count("DELETE", "runtime/ios-instances/si-closing") == 1; }));
+}
 
 TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesWhenThePersonSignsOut)
 {
@@ -192,8 +225,7 @@ TEST_F(RemoteSimulatorRunScreenTest, RunRemotelyStreamsTheAppIntoThePaneAndGoesW
     testsupport::FakeBuildMachine machine;
     backend.enqueue("POST", "runtime/ios-instances", 404, missingBuild);
     backend.enqueue("POST", "runtime/ios-instances", 200, instanceJson("si-screen"));
-    backend.setStandingAnswer("PATCH", "runtime/instances/si-screen/last-used", {200, "{}"});
-    backend.setStandingAnswer("DELETE", "runtime/ios-instances/si-screen", {200, R"({"deleted":true})"});
+    answerInstance(QStringLiteral("si-screen"));
     backend.setStandingAnswer("POST", "runtime/xcode-instances",
                               {200, QStringLiteral(R"({"instance_id":"xi-screen","api_url":"%1","token":"%2"})")
                                         .arg(machine.apiUrl(), testsupport::FakeBuildMachine::token)

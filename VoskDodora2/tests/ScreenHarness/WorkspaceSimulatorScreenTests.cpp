@@ -1,5 +1,4 @@
-#include "ScreenHarness/ChatStarting.h"
-#include "ScreenHarness/RepositoryDriving.h"
+#include "ScreenHarness/PhoneRunDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
@@ -118,13 +117,15 @@ protected:
 
 } // namespace
 
-TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunThatCannotStartClosesItsColumnAndIsAnsweredPlainlyOnTheRunBar)
+// Where Xcode cannot run, the answer is known before any column opens.
+TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunThatCannotStartHereOpensNoColumnAndIsAnsweredPlainlyOnTheRunBar)
 {
     ProjectWorkspaceView* workspace = iOSAppWorkspace();
     ASSERT_TRUE(workspace);
     ASSERT_TRUE(waitUntil([&] { return workspace->state().isSideBySide(); })) << "the window is too narrow for a column";
     const qsizetype openingsBefore = app().analytics().events(QStringLiteral("simulator_opened")).size();
     const qsizetype closingsBefore = app().analytics().events(QStringLiteral("runtime_closed")).size();
+    PaneAndWidthWatch watch(workspace->chatColumn());
     ASSERT_TRUE(pressRun(workspace));
 
     auto* bars = workspace->findChild<WorkspaceBarStack*>();
@@ -142,18 +143,13 @@ TEST_F(WorkspaceSimulatorScreenTest, AnIOSRunThatCannotStartClosesItsColumnAndIs
     EXPECT_EQ(run->dismissButton()->text(), "Not Now");
     EXPECT_TRUE(run->runRemotelyButton()->isVisible()) << "a signed-in person with the backend may run it remotely";
 
-    // The column opened over the run and closes once the run ended without
-    // coming up; the answer stays in the chat's own bar.
-    EXPECT_EQ(app().analytics().events(QStringLiteral("simulator_opened")).size(), openingsBefore + 1);
-    ASSERT_TRUE(waitUntil([&] {
-        return app().analytics().events(QStringLiteral("runtime_closed")).size() == closingsBefore + 1;
-    })) << "the simulator column stays open";
-    EXPECT_EQ(app().analytics().events(QStringLiteral("runtime_closed")).last().properties.value("reason"), "run_ended");
+    // No column opened over the run, so none closes; the answer is in the
+    // chat's own bar, and the chat column kept its width.
+    EXPECT_EQ(app().analytics().events(QStringLiteral("simulator_opened")).size(), openingsBefore);
+    EXPECT_EQ(app().analytics().events(QStringLiteral("runtime_closed")).size(), closingsBefore);
     EXPECT_FALSE(workspace->state().showSimulator());
-    EXPECT_TRUE(waitUntil([&] {
-        const QList<SimulatorPane*> panes = workspace->findChildren<SimulatorPane*>();
-        return std::none_of(panes.begin(), panes.end(), [](const SimulatorPane* pane) { return pane->isVisible(); });
-    })) << "the simulator pane still shows";
+    EXPECT_EQ(watch.panesShown, 0) << "the simulator pane showed";
+    EXPECT_TRUE(watch.widths.isEmpty()) << "the chat column changed its width";
     EXPECT_EQ(qobject_cast<LocalRunBar*>(bars->runSlot()->bar()), run);
     EXPECT_TRUE(run->isVisible()) << "the failure went with the column";
     EXPECT_EQ(run->detailLabel()->text(), "Xcode is not available on this computer.");
@@ -205,9 +201,9 @@ TEST_F(WorkspaceSimulatorScreenTest, TheComposersScreenMenuAttachesTheSimulators
             return screen;
         }());
     LocalSimulatorSessions::shared().attach(chatID, session);
-    if (!workspace->state().showSimulator()) {
-        ASSERT_TRUE(pressRun(workspace));
-    }
+    // The column of a run that came up (no Run brings one up on this computer).
+    if (!workspace->state().showSimulator())
+        LocalIOSRuns::setColumnTarget(chatID, {duzudevi::AgentScope{}, workspace->state().runnableRepositories().front()});
     ASSERT_TRUE(workspace->state().isSideBySide());
     SimulatorPane* pane = shownPane(workspace);
     ASSERT_TRUE(waitUntil([&] { return pane && pane->column(); })) << "the attached simulator's screen does not show";

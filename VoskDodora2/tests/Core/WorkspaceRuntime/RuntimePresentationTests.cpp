@@ -130,6 +130,33 @@ TEST_F(RuntimePresentationTest, HidingTheSimulatorReleasesTheChatOnlyWhenNoOther
     }
 }
 
+// Closing the last screen of a remote run does what going to the
+// background does; another screen that still shows it keeps it going.
+TEST_F(RuntimePresentationTest, HidingTheLastScreenOfARemoteRunPausesItsStreamAndStopsItsStart)
+{
+    struct Case {
+        SimulatorPhase before;
+        int otherScreens;
+        SimulatorPhase after;
+    };
+    const std::vector<Case> cases{
+        {SimulatorPhase::streaming, 0, SimulatorPhase::paused}, {SimulatorPhase::resuming, 0, SimulatorPhase::paused},
+        {SimulatorPhase::creating, 0, SimulatorPhase::idle},    {SimulatorPhase::paused, 0, SimulatorPhase::paused},
+        {SimulatorPhase::error, 0, SimulatorPhase::error},      {SimulatorPhase::streaming, 1, SimulatorPhase::streaming},
+        {SimulatorPhase::creating, 1, SimulatorPhase::creating},
+    };
+    for (const Case& row : cases) {
+        simulator.addSimulatorScreens(row.otherScreens + 1 - simulator.simulatorScreenCount());
+        state->setShowSimulator(true);
+        state->setCountsAsSimulatorScreen(true);
+        simulator.setPhase(row.before);
+
+        presentation->hideSimulator();
+
+        EXPECT_EQ(simulator.phase(), row.after) << int(row.before) << " with " << row.otherScreens << " other screens";
+    }
+}
+
 TEST_F(RuntimePresentationTest, HidingAHiddenSimulatorChangesNothing)
 {
     simulator.addSimulatorScreens(1);

@@ -174,30 +174,37 @@ TEST_F(SimulatorRunStartTest, TheColumnShowsTheTargetSetForItsChatAndClosesWhenT
 }
 
 // The person's Run through LocalIOSRuns itself: on this computer it cannot
-// come up, so its target goes and the column with it.
-TEST_F(SimulatorRunStartTest, APersonsRunThatDoesNotComeUpClosesItsColumnAndLeavesItsAnswerOnTheRunBar)
+// come up, which is known before anything shows, so no column opens (nor
+// makes the other columns go) only to close again; the answer is on the
+// Run bar.
+TEST_F(SimulatorRunStartTest, APersonsRunWhereXcodeCannotRunOpensNoColumnAndLeavesItsAnswerOnTheRunBar)
 {
     WorkspaceState shown{inputsFor(chatSessions.chats().createThread(std::nullopt, QStringLiteral("Reef"))), WorkspaceStart{}};
+    shown.setHorizontalSizeClass(WorkspaceSizeClass::regular);
     std::vector<QString> opened;
+    int otherColumnsClosed = 0;
     SimulatorRunStart::Services application = SimulatorRunStart::Services::application(
-        [&](AnalyticsEvent event, const QVariantMap&) { opened.push_back(wireName(event)); }, {});
+        [&](AnalyticsEvent event, const QVariantMap&) { opened.push_back(wireName(event)); }, [&] { ++otherColumnsClosed; });
     std::vector<QString> reasons;
     application.closeColumn = [&](const QString& reason) {
         reasons.push_back(reason);
         shown.setShowSimulator(false);
     };
+    bool everShown = false;
+    QObject::connect(&shown, &WorkspaceState::changed, [&] { everShown = everShown || shown.showSimulator(); });
     SimulatorRunStart personsStart{shown, application};
     personsStart.start(target);
-    EXPECT_EQ(opened, std::vector<QString>{"simulator_opened"});
 
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !reasons.empty(); }));
-    EXPECT_EQ(reasons, std::vector<QString>{"run_ended"});
-    EXPECT_EQ(LocalIOSRuns::columnTarget(shown.chatID()), std::nullopt);
-    EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(shown.chatID()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return LocalRuns::shared().bar(shown.chatID()).has_value(); }));
     const std::optional<RunBar> bar = LocalRuns::shared().bar(shown.chatID());
     LocalRuns::shared().setBar(shown.chatID(), std::nullopt);
     EXPECT_EQ(bar->phase, RunBar::Phase{RunBar::Setup{XcodeProblem::unavailableHere()}});
+    EXPECT_FALSE(everShown) << "the simulator column opened for a run that cannot start here";
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(otherColumnsClosed, 0) << "the other columns made way for no column";
+    EXPECT_TRUE(reasons.empty());
+    EXPECT_EQ(LocalIOSRuns::columnTarget(shown.chatID()), std::nullopt);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !LocalSimulatorSessions::shared().isStarting(shown.chatID()); }));
 }
 
 TEST_F(SimulatorRunStartTest, AnAppearingWorkspaceStartsAShownRunAgainUnlessItEndedWithoutComingUp)

@@ -297,6 +297,35 @@ TEST(ChatTranscriptSnapshotTests, TimersAndWorkedDurations)
     EXPECT_EQ(snapshot.bubbleLoading(snapshot.entryAt(2), 2), (TranscriptBubbleLoading{17.0, true}));
 }
 
+// The worked time stays under the answer of the turn in progress only:
+// an earlier turn's answer drops its timer row once a newer one answers,
+// and every answer drops it while a new prompt waits after it.
+TEST(ChatTranscriptSnapshotTests, OnlyTheLatestTurnsAnswerKeepsItsWorkedTime)
+{
+    const auto worked = [](double seconds) {
+        return answer(std::vector{duzudevi::AgentLoopSegment{start, start.addingSeconds(seconds)}});
+    };
+    const auto history = std::vector{prompt(), worked(25), prompt(), worked(30)};
+    struct Case {
+        qsizetype index;
+        bool promptWaits;
+        std::optional<double> shown;
+    };
+    const Case cases[] = {
+        {1, false, std::nullopt},
+        {3, false, 30.0},
+        {1, true, std::nullopt},
+        {3, true, std::nullopt},
+    };
+    for (const Case& entry : cases) {
+        ChatState snapshot(history);
+        if (entry.promptWaits)
+            snapshot.pendingAt(4);
+        EXPECT_EQ(snapshot.settledWorkedDuration(history[std::size_t(entry.index)], entry.index), entry.shown)
+            << "answer " << entry.index << (entry.promptWaits ? " with a prompt waiting" : "");
+    }
+}
+
 TEST(ChatTranscriptSnapshotTests, TheScreenPlaybackGoesToTheCurrentTurnsAnswerOnlyOnceItStartedThere)
 {
     const auto history = conversation(4);

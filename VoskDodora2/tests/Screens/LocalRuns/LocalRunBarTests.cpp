@@ -112,6 +112,29 @@ TEST(LocalRunBarContentTest, EveryPhaseHasItsTitleDetailIconAndButtons)
         EXPECT_EQ(LocalRunBarContent::of(entry.bar), entry.expected) << entry.expected.title.toStdString();
 }
 
+TEST(LocalRunBarContentTest, WhereXcodeCannotRunTheDetailSaysWhatARemoteRunLacks)
+{
+    const QString unavailable = QStringLiteral("Xcode is not available on this computer.");
+    struct Case {
+        RemoteRunOffer offer;
+        QString detail;
+    };
+    const Case cases[] = {
+        {RemoteRunOffer::available, unavailable},
+        {RemoteRunOffer::needsSignIn, unavailable + QStringLiteral(" Sign in to your Tarnwick account to run it remotely.")},
+        {RemoteRunOffer::notInThisBuild,
+         unavailable + QStringLiteral(" Remote runs are not available in this build: they need the Tarnwick backend.")},
+    };
+    for (const Case& entry : cases) {
+        const LocalRunBarContent content = LocalRunBarContent::of(setupBar(XcodeProblem::unavailableHere()), entry.offer);
+        EXPECT_EQ(content.detail, entry.detail);
+        EXPECT_TRUE(content.offersRunRemotely);
+        // Every other bar reads the same whatever a remote run lacks.
+        EXPECT_EQ(LocalRunBarContent::of(setupBar(XcodeProblem::noXcode()), entry.offer),
+                  LocalRunBarContent::of(setupBar(XcodeProblem::noXcode())));
+    }
+}
+
 TEST(LocalRunBarContentTest, TheFixPromptNamesTheRunAndTheLaunchFileUnlessTheFailureBringsItsOwn)
 {
     const QString message = LocalRunBarContent::of(barIn(RunBar::Failed{failure(false)})).askAgentMessage;
@@ -180,7 +203,7 @@ TEST(LocalRunBarTest, EachPhaseDrawsItsButtonsAndIconAndRunRemotelyWaitsForItsOw
     }
 
     // Only this computer's own case offers a remote run, once the owner has one.
-    view.setRemoteRunAvailable(true);
+    view.setRemoteRunOffer(RemoteRunOffer::available);
     EXPECT_FALSE(offeredBy(view).runRemotely) << "a failed run is no case for it";
     runs.setBar(chat, setupBar(XcodeProblem::noXcode()));
     EXPECT_FALSE(offeredBy(view).runRemotely);
@@ -190,7 +213,7 @@ TEST(LocalRunBarTest, EachPhaseDrawsItsButtonsAndIconAndRunRemotelyWaitsForItsOw
     view.runRemotelyButton()->click();
     EXPECT_EQ(requested.count(), 1);
     EXPECT_TRUE(runs.bar(chat).has_value()) << "the owner decides what becomes of the bar";
-    view.setRemoteRunAvailable(false);
+    view.setRemoteRunOffer(RemoteRunOffer::needsSignIn);
     EXPECT_FALSE(offeredBy(view).runRemotely);
 }
 

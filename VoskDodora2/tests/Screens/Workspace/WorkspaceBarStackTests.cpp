@@ -498,7 +498,7 @@ TEST_F(WorkspaceBarStackTest, TheRunBarsSetupActionAndRunRemotelyReachTheWorkspa
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->runRemotelyButton()->isVisibleTo(bar)) << "no remote run was said to be available";
     WorkspaceBarStack::Inputs available;
-    available.isRemoteRunAvailable = true;
+    available.remoteRun = RemoteRunOffer::available;
     bars->setInputs(available);
     settle();
     ASSERT_EQ(barIn<LocalRunBar>(bars->runSlot()), bar) << "the same bar takes the news";

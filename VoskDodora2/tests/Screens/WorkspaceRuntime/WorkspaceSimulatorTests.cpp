@@ -23,6 +23,7 @@
 #include "Screens/WorkspaceRuntime/LocalSimulatorColumn.h"
 #include "Screens/WorkspaceRuntime/LocalSimulatorStage.h"
 #include "Screens/WorkspaceRuntime/WorkspaceRuntime.h"
+#include "Core/Xcode/XcodeFakeTools.h"
 #include "Support/ChatsAndProjects.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Support/FakeLocalSimulatorSession.h"
@@ -149,8 +150,11 @@ protected:
     std::unique_ptr<ProjectWorkspaceView> workspace;
 };
 
+// On a computer that could run Xcode, which has none installed. (Where
+// Xcode cannot run at all, the answer is known before any column opens.)
 TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChatUntilItIsAnsweredOnTheRunBar)
 {
+    tests::XcodeFakeTools noXcodeInstalled;
     vosk::testing::ScopedRecordingAnalytics analytics;
     LocalSimulatorSessions::shared().setPick(LocalRuns::runKey(target().repository),
                                              SimulatorPick{"iPad-Air", "iOS-18-0", "iPad Air", SimulatorFamily::iPad});
@@ -168,7 +172,7 @@ TEST_F(WorkspaceSimulatorTest, ARunOpensThePickedDevicesPlaceholderBesideTheChat
     const std::optional<RunBar> bar = LocalRuns::shared().bar(chat->id());
     const auto* setup = std::get_if<RunBar::Setup>(&bar->phase);
     ASSERT_TRUE(setup);
-    EXPECT_EQ(setup->problem, XcodeProblem::unavailableHere());
+    EXPECT_EQ(setup->problem, XcodeProblem::noXcode());
     EXPECT_FALSE(LocalSimulatorSessions::shared().isStarting(chat->id()));
 
     // The run did not come up: its column closes, and the answer stays on
