@@ -64,9 +64,8 @@ TEST_F(DeepLinkScreenTest, ALinkToAProjectTheAppDoesNotKnowIsExplainedInOneLineO
     const QRect panesNow(panes->mapTo(window, QPoint(0, 0)), panes->size());
     EXPECT_FALSE(placed.intersects(panesNow)) << "the notice covers the Chat / Files / Artifacts switch";
     EXPECT_TRUE(window->rect().contains(panesNow));
-    EXPECT_EQ(window->childAt(panesNow.center())->window(), window);
-    EXPECT_TRUE(panes->isAncestorOf(window->childAt(panesNow.center())) || window->childAt(panesNow.center()) == panes)
-        << "something lies over the switch";
+    QWidget* atTheSwitch = window->childAt(panesNow.center());
+    EXPECT_TRUE(atTheSwitch && (atTheSwitch == panes || panes->isAncestorOf(atTheSwitch))) << "something lies over the switch";
 
     // A click puts it away, and the workspace takes its place back.
     click(line);
