@@ -166,7 +166,8 @@ TEST_F(BranchesSheetScreenTest, OverTheWindowItSwitchesMakesABranchPullsIntoACon
         }
         ASSERT_TRUE(author && dots.size() == 2);
         QLabel* date = row->dateLabel();
-        const int authorEnd = author->geometry().right();
+        // The name is drawn from the label's left; its box may be wider.
+        const int authorEnd = author->x() + author->fontMetrics().horizontalAdvance(author->text());
         const QLabel* dotBeforeAge = dots[0]->x() > dots[1]->x() ? dots[0] : dots[1];
         EXPECT_LE(dotBeforeAge->x() - authorEnd, 8) << "the dot before the age stands apart from the author";
         EXPECT_LE(date->x() - dotBeforeAge->geometry().right(), 8);

@@ -12,6 +12,7 @@
 #include "Screens/Publishing/PublishSheet.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Views/Controls/ProminentButton.h"
 #include "Screens/Welcome/WelcomeView.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
