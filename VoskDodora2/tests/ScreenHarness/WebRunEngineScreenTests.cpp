@@ -253,8 +253,8 @@ TEST_F(WebRunEngineScreenTest, TheColumnsAddressTakesTheRoomItHasShowsWholeOnceD
     bar->field()->clearFocus();
     ASSERT_TRUE(waitUntil([&] { return !bar->isEditing(); }));
 
-    // Wider by 200, as the person drags the divider: the toolbar has the room.
-    dragHorizontally(workspace->divider(), {-50, -100});
+    // Wider by 200 more, as the person drags the divider: the toolbar has the room.
+    dragHorizontally(workspace->divider(), {-100, -200});
     EXPECT_TRUE(waitUntil([&] { return workspace->state().sideColumnWidth() >= 600; }));
     EXPECT_TRUE(waitUntil([&] { return (bar = columnAddressBar(workspace)) && bar->shownLabel() == address; }))
         << "shown: " << (bar ? bar->shownLabel().toStdString() : "no bar") << " in a bar " << (bar ? bar->width() : 0)
