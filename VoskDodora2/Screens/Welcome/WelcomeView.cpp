@@ -44,6 +44,7 @@ namespace vosk {
 namespace {
 
 constexpr int buttonSpacing = 12;
+constexpr int keyringRetrySpacing = 6;
 constexpr int panelSideMargin = 26;
 constexpr int panelBottomMargin = 34;
 // A desktop window may be wide: the buttons keep a readable width.
@@ -178,6 +179,7 @@ QWidget* WelcomeView::makePanelColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_keyringNotice);
+    layout->addSpacing(keyringRetrySpacing);
     layout->addWidget(m_keyringRetry, 0, Qt::AlignHCenter);
     layout->addWidget(m_signInError);
     layout->addSpacing(buttonSpacing);
