@@ -31,6 +31,9 @@ public:
     // The next call of the operation answers this status and changes nothing;
     // several queued answers are used in order.
     void failNext(Operation operation, duzudevi::KeychainStatus status);
+    // Every read answers this status until called with none, as a keyring
+    // that stays locked does; the items stay as they are.
+    void refuseReads(std::optional<duzudevi::KeychainStatus> status);
     // Runs before every call of the operation, outside the store's lock, so
     // it may call the store itself (for example to add the item as another
     // process would).
@@ -53,6 +56,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<ItemKey, duzudevi::KeychainItemAttributes> m_items;
     std::map<Operation, std::deque<duzudevi::KeychainStatus>> m_failures;
+    std::optional<duzudevi::KeychainStatus> m_readRefusal;
     std::map<Operation, std::function<void()>> m_beforeOperation;
     std::map<Operation, int> m_callCounts;
 };

@@ -412,6 +412,12 @@ bool hasAPIKey(AIProvider provider)
     return stored && !stored->trimmed().isEmpty();
 }
 
+bool isAPIKeyUnreadable(AIProvider provider)
+{
+    return provider == AIProvider::openAI
+        && KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome == KeychainLookup::Outcome::failed;
+}
+
 QString maskedAPIKey(AIProvider provider)
 {
     const std::optional<QString> stored = apiKey(provider);

@@ -96,6 +96,9 @@ bool saveAPIKey(const QString& key, AIProvider provider);
 // True when the item is gone afterwards, also when there was none.
 bool deleteAPIKey(AIProvider provider);
 bool hasAPIKey(AIProvider provider);
+// Whether the keychain failed to give the key back (locked, or it refused),
+// which is not the same as holding none.
+bool isAPIKeyUnreadable(AIProvider provider);
 // The first and last four characters around "****", or "Not set".
 QString maskedAPIKey(AIProvider provider);
 // Whether a key may be sent: openAI in API-key mode, "sk-" and at least 20 characters.

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
@@ -102,6 +103,22 @@ void SceneWindow::showEvent(QShowEvent* event)
     if (event->spontaneous() || std::exchange(m_wasShown, true) || !screen())
         return;
     setGeometry(WindowFrames::keptOnScreen(geometry(), screen()->availableGeometry()));
+    m_awaitsFrame = true;
+}
+
+// The window manager puts its frame (title bar and borders) around the
+// window only once it is shown, and moves it as it does: that first time the
+// whole frame is brought on screen, which the client area alone did not say.
+void SceneWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    const QRect frame = frameGeometry();
+    if (!m_awaitsFrame || !screen() || frame == geometry())
+        return;
+    m_awaitsFrame = false;
+    const QRect kept = WindowFrames::keptOnScreen(frame, screen()->availableGeometry());
+    if (kept != frame)
+        move(kept.topLeft());
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

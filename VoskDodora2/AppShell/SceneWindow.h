@@ -49,6 +49,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,6 +62,8 @@ private:
     WindowSizing* m_sizing;
     ProjectListView* m_home;
     bool m_wasShown = false;
+    // Until the window manager's frame around the window is known.
+    bool m_awaitsFrame = false;
 };
 
 } // namespace vosk

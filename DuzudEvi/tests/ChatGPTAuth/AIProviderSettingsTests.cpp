@@ -277,6 +277,21 @@ TEST_F(AIProviderSettingsTest, KeychainFailuresReadAsNoKeyAndAnswerFalse)
         EXPECT_FALSE(event.fields.values().contains(QStringLiteral("sk-test-1234567890abcd")));
 }
 
+TEST_F(AIProviderSettingsTest, OnlyAKeychainThatFailsToReadMakesTheKeyUnreadable)
+{
+    EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::openAI)) << "no key is not an unreadable one";
+    ASSERT_TRUE(AIProviderSettings::saveAPIKey(QStringLiteral("sk-test-1234567890abcd"), AIProvider::openAI));
+    EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::openAI));
+
+    keychain->failNext(Operation::read, KeychainStatus::failure(2, QStringLiteral("The keychain is locked.")));
+    EXPECT_TRUE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::openAI));
+    EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::openAI)) << "the next read gives the key back";
+
+    // The hosted providers keep no key to be unreadable.
+    keychain->failNext(Operation::read, KeychainStatus::failure(2, QStringLiteral("The keychain is locked.")));
+    EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::freeModels));
+}
+
 TEST_F(AIProviderSettingsTest, MaskingShowsFourCharactersAtEachEndOfKeysOfEightOrMore)
 {
     const std::vector<std::pair<QString, QString>> cases{

@@ -108,4 +108,10 @@ std::optional<AccountsSheetContent::Message> AccountsSheetContent::messageOf(API
     return std::nullopt;
 }
 
+APIKeyNotice AccountsSheetContent::noticeAfterEditingKey(APIKeyNotice notice)
+{
+    const bool refusedTheTypedKey = notice == APIKeyNotice::notPlausible || notice == APIKeyNotice::notStored;
+    return refusedTheTypedKey ? APIKeyNotice::none : notice;
+}
+
 } // namespace vosk

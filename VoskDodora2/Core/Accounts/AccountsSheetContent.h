@@ -54,6 +54,9 @@ struct AccountsSheetContent {
 
     static AccountsSheetContent of(const AccountsSheetState& state);
     static std::optional<Message> messageOf(APIKeyNotice notice);
+    // The notice once the person edits the typed key: a refusal of the text
+    // that was there no longer applies; the rest stay.
+    static APIKeyNotice noticeAfterEditingKey(APIKeyNotice notice);
 };
 
 } // namespace vosk

@@ -26,4 +26,9 @@ std::optional<QString> maskedKey()
     return Settings::maskedAPIKey(AIProvider::openAI);
 }
 
+bool isSavedKeyUnreadable()
+{
+    return Settings::usesAPIKey(AIProvider::openAI) && Settings::isAPIKeyUnreadable(AIProvider::openAI);
+}
+
 } // namespace vosk::OpenAIKeyEntry

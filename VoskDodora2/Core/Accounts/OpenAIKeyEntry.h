@@ -18,5 +18,8 @@ APIKeyNotice save(const QString& typed);
 APIKeyNotice remove();
 // The stored key masked; none while no key is stored.
 std::optional<QString> maskedKey();
+// API-key mode was chosen, so a key was saved, and the keyring will not hand
+// it back (locked, or it refused): the person can unlock it and try again.
+bool isSavedKeyUnreadable();
 
 } // namespace vosk::OpenAIKeyEntry

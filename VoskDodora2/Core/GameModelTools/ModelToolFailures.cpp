@@ -32,6 +32,8 @@ QString failureText(const std::exception& error)
                 return service->text();
             break;
         case ProxyModelError::Kind::signedOut: return service->message();
+        case ProxyModelError::Kind::notInThisBuild:
+            return QStringLiteral("this build has no Tarnwick backend, which the 3D model service needs.");
         case ProxyModelError::Kind::outOfCredits: return QStringLiteral("the user has no credits left.");
         case ProxyModelError::Kind::invalidResponse: break;
         }
@@ -45,6 +47,7 @@ QString failureReason(const std::exception& error)
         switch (service->kind()) {
         case ProxyModelError::Kind::httpStatus: return QStringLiteral("http_") + QString::number(service->status());
         case ProxyModelError::Kind::signedOut: return QStringLiteral("signed_out");
+        case ProxyModelError::Kind::notInThisBuild: return QStringLiteral("not_configured");
         case ProxyModelError::Kind::outOfCredits: return QStringLiteral("out_of_credits");
         case ProxyModelError::Kind::invalidResponse: break;
         }
@@ -63,6 +66,7 @@ bool isFinalFailure(const std::exception& error)
         return status == 400 || status == 403 || status == 404 || status == 422;
     }
     case ProxyModelError::Kind::signedOut:
+    case ProxyModelError::Kind::notInThisBuild:
     case ProxyModelError::Kind::outOfCredits: return true;
     case ProxyModelError::Kind::invalidResponse: return false;
     }

@@ -1,5 +1,6 @@
 #include "Core/GameModelTools/ProxyModelClient.h"
 
+#include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAPIError.h"
 #include "Core/Backend/VoskTransport.h"
 #include "Core/GameModelTools/ProxyModelError.h"
@@ -105,8 +106,9 @@ QCoro::Task<ProxyModelClient> ProxyModelClient::make(std::optional<QString> mode
     } catch (...) {
         failure = std::current_exception();
     }
+    // Without a backend nobody can be signed in, and signing in is no advice.
     if (failure && isSignedOut(failure))
-        throw ProxyModelError::signedOut();
+        throw VoskAPI::isConfigured() ? ProxyModelError::signedOut() : ProxyModelError::notInThisBuild();
     if (failure)
         std::rethrow_exception(failure);
     co_return ProxyModelClient{credentials.baseURL, credentials.token, std::move(mode), std::move(cancellation)};

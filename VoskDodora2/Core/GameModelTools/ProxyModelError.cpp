@@ -25,6 +25,11 @@ ProxyModelError ProxyModelError::signedOut()
             0, {}};
 }
 
+ProxyModelError ProxyModelError::notInThisBuild()
+{
+    return {Kind::notInThisBuild, QStringLiteral("3D models are not available in this build."), 0, {}};
+}
+
 ProxyModelError ProxyModelError::outOfCredits()
 {
     return {Kind::outOfCredits, QStringLiteral("Out of credits."), 0, {}};

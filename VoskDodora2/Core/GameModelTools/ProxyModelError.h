@@ -7,12 +7,15 @@ namespace vosk {
 // A failure of the 3D model service as the client tells it apart.
 class ProxyModelError : public duzudevi::UserFacingError {
 public:
-    enum class Kind { httpStatus, signedOut, outOfCredits, invalidResponse };
+    enum class Kind { httpStatus, signedOut, notInThisBuild, outOfCredits, invalidResponse };
 
     // Any status but 200 and 402, with the "message" of the answer's "error"
     // object, or the empty text.
     static ProxyModelError httpStatus(int status, const QString& text);
     static ProxyModelError signedOut();
+    // The build names no backend, so there is no account to sign in to and
+    // no service to reach.
+    static ProxyModelError notInThisBuild();
     static ProxyModelError outOfCredits();
     static ProxyModelError invalidResponse();
 

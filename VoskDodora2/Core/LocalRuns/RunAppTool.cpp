@@ -348,6 +348,9 @@ QCoro::Task<RunAppTool::PageCheck> RunAppTool::checkPage(QUrl page, ToolCallCont
     }
     if (cancelled)
         co_return PageCheck{QStringLiteral("Stopped before the page loaded."), false};
+    // The description is a sentence of its own; the text goes on after its point.
+    if (problem.endsWith(u'.'))
+        problem.chop(1);
     co_return PageCheck{QStringLiteral("The app is up, but ") + address + QStringLiteral(" did not load in a hidden page: ")
                             + problem + QStringLiteral(". Look at the app's output, or call inspect_website with the address."),
                         false};

@@ -53,7 +53,7 @@ const std::set<QString>& codesWithoutAgentFix()
 
 bool offersAgentFix(const PublishFailure& failure)
 {
-    return !codesWithoutAgentFix().contains(failure.code);
+    return !codesWithoutAgentFix().contains(failure.code) && failure.code != notInThisBuildCode;
 }
 
 QString agentPrompt(const PublishFailure& failure)

@@ -21,6 +21,10 @@ inline constexpr qsizetype shownErrorLineCount = 20;
 // "go_live", "build_lost".
 const std::set<QString>& codesWithoutAgentFix();
 
+// A build that names no backend cannot publish at all: no change to the
+// project mends that, so it offers no agent fix either.
+inline const QString notInThisBuildCode = QStringLiteral("not_configured");
+
 bool offersAgentFix(const PublishFailure& failure);
 
 // "Publishing the web app failed", where (the step, else the stage), the

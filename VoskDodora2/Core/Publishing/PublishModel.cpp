@@ -8,6 +8,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/Publishing/PublishFailurePrompt.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/Publishing/PublishProjects.h"
 #include "Core/Publishing/PublishVersionRequests.h"
@@ -55,7 +56,7 @@ std::optional<PublishFailure> PublishModel::unavailableInThisBuild()
 {
     if (VoskAPI::isConfigured())
         return std::nullopt;
-    return madeFailure(QStringLiteral("not_configured"), notInThisBuildText);
+    return madeFailure(PublishFailurePrompt::notInThisBuildCode, notInThisBuildText);
 }
 
 void PublishModel::requestSignInWhenSignedOut(const std::exception& error)

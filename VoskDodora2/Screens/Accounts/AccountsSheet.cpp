@@ -333,6 +333,7 @@ QWidget* AccountsSheet::makeKeySection()
     m_saveKey = button(tr("Save"), m_keyEntryRow);
     connect(m_keyField, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_state.hasTypedKey = !text.trimmed().isEmpty();
+        m_state.keyNotice = AccountsSheetContent::noticeAfterEditingKey(m_state.keyNotice);
         render();
     });
     connect(m_keyField, &QLineEdit::returnPressed, this, &AccountsSheet::saveKey);

@@ -47,6 +47,9 @@ QEasingCurve cubicBezier(QPointF first, QPointF second)
     return curve;
 }
 
+constexpr int noticeRow = 0;
+constexpr int contentRow = 1;
+
 QStringList idsOf(const duzudevi::ProjectsManager& projects)
 {
     QStringList ids;
@@ -93,10 +96,15 @@ ProjectListView::ProjectListView(duzudevi::ProjectsManager& projects, std::optio
     m_coverOpacity->setOpacity(0);
     m_cover->setGraphicsEffect(m_coverOpacity);
     m_cover->hide();
-    // Every layer fills the window; the cover lies above the rest.
+    // The link notice takes a row of its own above the content while it
+    // shows, so it hides nothing of the screen beneath (the workspace's
+    // pane switch lies at the top); the other layers fill the content's row,
+    // and the cover lies above all of them.
     m_layers->setContentsMargins(0, 0, 0, 0);
-    m_layers->addWidget(m_linkNotice, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
-    m_layers->addWidget(m_cover, 0, 0);
+    m_layers->setSpacing(0);
+    m_layers->addWidget(m_linkNotice, noticeRow, 0, Qt::AlignHCenter);
+    m_layers->addWidget(m_cover, noticeRow, 0, 2, 1);
+    m_layers->setRowStretch(contentRow, 1);
 
     connect(m_navigation, &WindowNavigation::threadsPathChanged, this,
         [this](const ThreadsPath& oldPath, const ThreadsPath& newPath) {
@@ -371,7 +379,7 @@ void ProjectListView::showContent()
     if (content == WindowChange::Content::sidebar && !m_sidebar) {
         m_sidebar
             = new ProjectRowsNavigationView(m_projects, *m_navigation, m_sceneID, this, m_services.chatEnvironment);
-        m_layers->addWidget(m_sidebar, 0, 0);
+        m_layers->addWidget(m_sidebar, contentRow, 0);
         connect(m_sidebar, &ProjectRowsNavigationView::openInNewWindowRequested, this,
             &ProjectListView::openInNewWindowRequested);
         // Shown with the window when it is not on screen yet.
@@ -380,7 +388,7 @@ void ProjectListView::showContent()
     }
     if (content == WindowChange::Content::welcome && !m_welcome) {
         m_welcome = new WelcomeView(this);
-        m_layers->addWidget(m_welcome, 0, 0);
+        m_layers->addWidget(m_welcome, contentRow, 0);
         if (isVisible())
             m_welcome->show();
     }

@@ -20,6 +20,17 @@ Entry pickerEntry(const QString& title, const QString& symbol, AddProjectPicker 
     return {{}, false, title, symbol, AddProjectChoice::fromPicker(picker)};
 }
 
+// A heading as a row of its own, its words lined up with the entries' words:
+// the desktop's style draws a section's title over the menu's frame.
+void addHeading(QMenu& menu, const QString& title)
+{
+    QAction* heading = menu.addAction(title);
+    heading->setEnabled(false);
+    QFont font = menu.font();
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+}
+
 } // namespace
 
 QString AddProjectMenu::templateSymbol(ProjectTemplate projectTemplate)
@@ -52,7 +63,7 @@ AddProjectMenu::AddProjectMenu(QWidget* parent)
     setIcon(SystemSymbols::icon(QStringLiteral("plus")));
     for (const Entry& entry : entries()) {
         if (!entry.sectionHeader.isEmpty())
-            addSection(entry.sectionHeader);
+            addHeading(*this, entry.sectionHeader);
         else if (entry.startsSection)
             addSeparator();
         QAction* action = addAction(SystemSymbols::icon(entry.symbol), entry.title);

@@ -123,6 +123,7 @@ GitHubCloneDestination AddProjectSheet::cloneDestination(GitHubRepositoryDetailV
     connect(row, &NewProjectLocationSection::locationChosen, &page, &GitHubRepositoryDetailView::locationChanged);
     connect(&page, &GitHubRepositoryDetailView::cloningChanged, this, &AddProjectSheet::updateBusy);
     // What the app shows of the new project is the presenter's; the sheet only closes.
+    connect(&page, &GitHubRepositoryDetailView::cloned, this, &AddProjectSheet::projectMade);
     connect(&page, &GitHubRepositoryDetailView::cloned, this, &QDialog::accept);
     return {row, [row] { return row->location(); }, [row](bool disabled) { row->setChoosingDisabled(disabled); },
             m_projects};
@@ -157,6 +158,7 @@ void AddProjectSheet::follow(AddProjectPage* page)
 {
     connect(page, &AddProjectPage::busyChanged, this, &AddProjectSheet::updateBusy);
     // What the app shows of the new project is the presenter's; the sheet only closes.
+    connect(page, &AddProjectPage::projectMade, this, &AddProjectSheet::projectMade);
     connect(page, &AddProjectPage::projectMade, this, &QDialog::accept);
 }
 

@@ -14,6 +14,7 @@
 class QPushButton;
 
 namespace duzudevi {
+class ProjectModel;
 class ProjectsManager;
 }
 
@@ -48,6 +49,10 @@ public:
     bool isBusy() const;
 
     void reject() override;
+
+signals:
+    // A page made the project, just before the sheet closes.
+    void projectMade(std::shared_ptr<duzudevi::ProjectModel> project);
 
 protected:
     void showEvent(QShowEvent* event) override;

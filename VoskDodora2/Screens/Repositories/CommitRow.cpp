@@ -64,18 +64,20 @@ CommitRow::CommitRow(duzudevi::GitCommitInfo commit, duzudevi::Date now, QWidget
     QLabel* sha = captionLabel(m_commit.shortSHA, this);
     sha->setFont(TextStyles::monospacedFont(TextStyle::Caption));
     QLabel* author = captionLabel(m_commit.authorName, this);
-    // The author gives up width first.
-    author->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    author->setMinimumWidth(0);
+    // The author gives up width first, and takes none beyond its name: the
+    // room left over lies after the age, so each dot stays between its
+    // neighbours.
+    author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    author->setMinimumWidth(1);
 
     auto* meta = new QHBoxLayout;
     meta->setSpacing(metaSpacing);
     meta->addWidget(sha);
     meta->addWidget(middleDot(this));
-    meta->addWidget(author, 1);
+    meta->addWidget(author);
     meta->addWidget(middleDot(this));
     meta->addWidget(m_date);
-    meta->addSpacing(toggleGap);
+    meta->addSpacerItem(new QSpacerItem(toggleGap, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     meta->addWidget(m_toggle);
 
     auto* layout = new QVBoxLayout(this);

@@ -541,8 +541,13 @@ QDialog* ProjectRowsNavigationView::makeSheet()
         // Whoever asked for the sheet, what it adds waits for the reveal.
         m_content->recordProjectsBeforeAdding();
         const std::optional<QString>& route = m_state->presentedSheet()->addProjectRoute;
-        return new AddProjectSheet(route ? AddProjectRoute::fromDescription(*route) : std::nullopt, &m_projects,
-            ProjectFilePicker::dialogs(), window());
+        auto* sheet = new AddProjectSheet(route ? AddProjectRoute::fromDescription(*route) : std::nullopt,
+            &m_projects, ProjectFilePicker::dialogs(), window());
+        // A project made from scratch, a template or a clone opens in a chat,
+        // as a folder opened where it lies does.
+        connect(sheet, &AddProjectSheet::projectMade, this,
+            [this](const std::shared_ptr<duzudevi::ProjectModel>& project) { openProjectChat(project->id(), false); });
+        return sheet;
     }
     default:
         return nullptr;

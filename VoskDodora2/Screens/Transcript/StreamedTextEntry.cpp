@@ -1,5 +1,6 @@
 #include "Screens/Transcript/StreamedTextEntry.h"
 
+#include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
 #include "Screens/Transcript/SelectableMarkdownText.h"
 
@@ -38,8 +39,9 @@ void StreamedTextEntry::changeEvent(QEvent* event)
 
 void StreamedTextEntry::applyStyle()
 {
-    QFont font = this->font();
-    font.setPointSizeF(pointSize);
+    // Beside the body-sized answer it becomes, as it was drawn: a fixed
+    // size would tower over a small desktop font.
+    const QFont font = TextStyles::atDesignPoints(pointSize, this->font());
     if (m_text->font() != font)
         m_text->setFont(font);
     m_text->setForegroundColor(standardColor(StandardColor::secondary, palette()));

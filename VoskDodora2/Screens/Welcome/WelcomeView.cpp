@@ -1,6 +1,8 @@
 #include "Screens/Welcome/WelcomeView.h"
 
 #include "Screens/Accounts/AccountsSheet.h"
+#include "Core/Accounts/OpenAIKeyEntry.h"
+#include "Core/Application/AppNotifications.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Views/Animation/EaseInOut.h"
 #include "Views/Animation/Transition.h"
@@ -42,6 +44,7 @@ namespace vosk {
 namespace {
 
 constexpr int buttonSpacing = 12;
+constexpr int keyringRetrySpacing = 6;
 constexpr int panelSideMargin = 26;
 constexpr int panelBottomMargin = 34;
 // A desktop window may be wide: the buttons keep a readable width.
@@ -96,6 +99,10 @@ WelcomeView::WelcomeView(QWidget* parent)
     , m_appleSignIn(signInButton(tr("Sign in with Apple"), nullptr))
     , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))
     , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), nullptr))
+    , m_keyringNotice(plainLabel(tr("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
+                                    "Unlock the keyring, then try again."),
+          TextStyle::Footnote, nullptr, Qt::AlignCenter))
+    , m_keyringRetry(new QPushButton(tr("Try Again")))
     , m_panel(new EntranceSlot(makePanelColumn(), this))
     , m_entrySequence(
           new WelcomeEntrySequence({[this] { m_motion.releaseHeldEmpty(); }, [this] { revealPanel(); }}, this))
@@ -128,6 +135,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::google); });
     connect(m_ownAccount, &QPushButton::clicked, this, &WelcomeView::openAccountsSheet);
+    connect(m_keyringRetry, &QPushButton::clicked, this, &WelcomeView::retryKeyring);
 
     showGreeting(0);
     showPanel(0);
@@ -152,14 +160,27 @@ QWidget* WelcomeView::makePanelColumn()
     // Once faded out, the line gives its room back.
     connect(m_errorLine, &FadingLine::hidden, this, &WelcomeView::relayout);
     m_appleSignIn->setParent(column);
-    m_appleSignIn->setIcon(SystemSymbols::icon(QStringLiteral("apple.logo")));
+    // The desktop's icon theme holds no maker's marks: a placeholder box
+    // would stand where the logo goes, so the words stand alone.
+    const QString appleLogo = QStringLiteral("apple.logo");
+    if (!SystemSymbols::isPlaceholder(appleLogo))
+        m_appleSignIn->setIcon(SystemSymbols::icon(appleLogo));
     m_googleSignIn->setParent(column);
     m_googleSignIn->setEnabled(VoskAuth::canSignInWithGoogle());
     m_ownAccount->setParent(column);
 
+    m_keyringNotice->setParent(column);
+    m_keyringNotice->setWordWrap(true);
+    m_keyringNotice->hide();
+    m_keyringRetry->setParent(column);
+    m_keyringRetry->hide();
+
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_keyringNotice);
+    layout->addSpacing(keyringRetrySpacing);
+    layout->addWidget(m_keyringRetry, 0, Qt::AlignHCenter);
     layout->addWidget(m_signInError);
     layout->addSpacing(buttonSpacing);
     auto* buttons = new QVBoxLayout;
@@ -233,6 +254,7 @@ void WelcomeView::appear()
     showPanel(0);
     m_panel->hide();
     m_motion.holdEmpty();
+    showKeyringNotice();
 
     m_isShowingBottle = true;
     m_greetingFadeIn->start();
@@ -322,6 +344,24 @@ void WelcomeView::showError(const std::optional<QString>& error)
     else
         m_errorLine->hide();
     relayout();
+}
+
+// A key the keyring keeps locked away leaves the window here as if there
+// were none; the person is told so rather than asked to sign in afresh.
+void WelcomeView::showKeyringNotice()
+{
+    const bool isStuck = OpenAIKeyEntry::isSavedKeyUnreadable();
+    m_keyringNotice->setVisible(isStuck);
+    m_keyringRetry->setVisible(isStuck);
+    relayout();
+}
+
+// Once the key reads, its change notice lets the window past this screen.
+void WelcomeView::retryKeyring()
+{
+    showKeyringNotice();
+    if (!m_keyringNotice->isVisible())
+        AppNotifications::shared().postOpenAIKeyDidChange();
 }
 
 AccountsSheet* WelcomeView::accountsSheet() const

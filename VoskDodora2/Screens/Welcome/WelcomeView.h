@@ -65,6 +65,10 @@ public:
     QPushButton* appleSignInButton() const { return m_appleSignIn; }
     QPushButton* googleSignInButton() const { return m_googleSignIn; }
     QPushButton* ownAccountButton() const { return m_ownAccount; }
+    // Why a saved OpenAI key did not let the window past this screen, and
+    // the button that asks the keyring again; hidden while no key is stuck.
+    QLabel* keyringNotice() const { return m_keyringNotice; }
+    QPushButton* keyringRetryButton() const { return m_keyringRetry; }
     // The terms line; none when the build lacks either page's address.
     QLabel* termsLine() const { return m_terms; }
     // The accounts sheet while it is open.
@@ -91,6 +95,8 @@ private:
     void signIn(VoskAuth::Provider provider);
     QCoro::Task<> runSignIn(VoskAuth::Provider provider, qint64 attempt);
     void showError(const std::optional<QString>& error);
+    void showKeyringNotice();
+    void retryKeyring();
     void openAccountsSheet();
 
     NoltSloshMotion& m_motion;
@@ -103,6 +109,8 @@ private:
     QPushButton* m_appleSignIn;
     QPushButton* m_googleSignIn;
     QPushButton* m_ownAccount;
+    QLabel* m_keyringNotice;
+    QPushButton* m_keyringRetry;
     QLabel* m_terms = nullptr;
     EntranceSlot* m_panel;
     WelcomeEntrySequence* m_entrySequence;

@@ -67,4 +67,11 @@ QFont monospacedFont(TextStyle style)
     return styled;
 }
 
+QFont atDesignPoints(double points, const QFont& base)
+{
+    QFont sized = base;
+    scale(sized, base, points / designBodyPoints);
+    return sized;
+}
+
 } // namespace vosk::TextStyles

@@ -35,6 +35,12 @@ QFont font(TextStyle style);
 // The monospaced design of a style (the system's fixed-width family).
 QFont monospacedFont(TextStyle style);
 
+// A size drawn against a 13-point desktop body text, over the given base
+// font: it keeps its share of the base, so it stays beside body text as it
+// was drawn, whatever size the person's desktop font has.
+inline constexpr double designBodyPoints = 13.0;
+QFont atDesignPoints(double points, const QFont& base);
+
 } // namespace TextStyles
 
 } // namespace vosk

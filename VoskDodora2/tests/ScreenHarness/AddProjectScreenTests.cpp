@@ -4,7 +4,10 @@
 #include "ScreenHarness/SidebarListDriving.h"
 
 #include "Core/Projects/NewProjectsFolder.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatScreen.h"
 #include "Screens/Projects/AddProjectSheet.h"
+#include "Screens/Sidebar/MoreMenu.h"
 #include "Screens/Projects/CloneRepositoryView.h"
 #include "Screens/Projects/CreateProjectView.h"
 #include "Screens/Projects/FailureLine.h"
@@ -81,6 +84,16 @@ protected:
         });
     }
 
+    // Whether the window shows a chat of the named project beside its list.
+    static bool opensInAChat(const QString& projectName)
+    {
+        return waitUntil([&] {
+            ChatScreen* shown = shownChatScreen();
+            const std::shared_ptr<duzudevi::ProjectModel> project = shown ? shown->viewModel().project() : nullptr;
+            return project && project->name() == projectName && shown->inputBar() && shown->inputBar()->isVisible();
+        });
+    }
+
     static QStringList selectedOptions()
     {
         QStringList options;
@@ -114,6 +127,53 @@ TEST_F(AddProjectScreenTest, CreatingAnEmptyRepositoryFromTheMoreMenuListsItAndR
         << "the new project comes into the list";
     EXPECT_EQ(NewProjectsFolder::newProjectsFolder(), code);
     EXPECT_TRUE(selectedOptions().contains(QStringLiteral("empty_repository")));
+    EXPECT_TRUE(opensInAChat(QStringLiteral("Engine"))) << "the new repository is made but not opened";
+}
+
+TEST_F(AddProjectScreenTest, AGameMadeFromItsTemplateOpensInAChatOfItsOwn)
+{
+    const QString before = shownChatScreen() && shownChatScreen()->viewModel().project()
+        ? shownChatScreen()->viewModel().project()->id()
+        : QString();
+    auto* page = openPage<CreateProjectView>(QStringLiteral("Game"));
+    ASSERT_TRUE(page) << "the sheet did not open at the create page";
+    type(page->nameField(), QStringLiteral("Racer"));
+    const QString games = QDir::cleanPath(app().home().makeFolder(QStringLiteral("Games")));
+    ASSERT_TRUE(chooseLocation(page->locationSection(), games));
+    click(page->createButton()->button());
+    ASSERT_TRUE(sheetClosed());
+
+    EXPECT_TRUE(QFileInfo(games + QStringLiteral("/Racer/.git")).isDir());
+    ASSERT_TRUE(opensInAChat(QStringLiteral("Racer"))) << "the workspace stays on the chat before";
+    EXPECT_NE(shownChatScreen()->viewModel().project()->id(), before);
+    EXPECT_TRUE(selectedOptions().contains(QStringLiteral("template")));
+}
+
+TEST_F(AddProjectScreenTest, TheAddProjectMenusTemplatesHeadingStandsClearOfItsEdge)
+{
+    MoreMenu* menu = openMoreMenu();
+    ASSERT_TRUE(menu);
+    QAction* addProject = moreMenuEntry(menu, QStringLiteral("Add Project"));
+    ASSERT_TRUE(addProject && addProject->menu());
+    QMenu* submenu = addProject->menu();
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(addProject).center());
+    ASSERT_TRUE(waitUntil([&] { return submenu->isVisible(); }));
+    QAction* heading = nullptr;
+    for (QAction* action : submenu->actions())
+        if (action->text() == QStringLiteral("Templates"))
+            heading = action;
+    ASSERT_TRUE(heading) << "the menu has no Templates heading";
+    EXPECT_FALSE(heading->isEnabled()) << "a heading is no entry to pick";
+
+    // Its words start where the entries' words start, clear of the menu's
+    // frame: nothing dark in the heading's row beside the frame.
+    const QRect row = submenu->actionGeometry(heading);
+    const Screenshot shot = Screenshot::of(submenu);
+    const QRect besideTheFrame(1, row.top() + 2, 10, row.height() - 4);
+    EXPECT_EQ(shot.count(submenu, besideTheFrame, [](QColor pixel) { return pixel.lightness() < 140; }), 0)
+        << "Templates runs into the menu's edge";
+    EXPECT_LE(row.left() + submenu->fontMetrics().horizontalAdvance(heading->text()), submenu->width());
+    closeMoreMenu(menu);
 }
 
 TEST_F(AddProjectScreenTest, CloningFromTheMoreMenuPromisesAFreeNameAndMakesItWithTheHistory)

@@ -153,6 +153,26 @@ TEST_F(BranchesSheetScreenTest, OverTheWindowItSwitchesMakesABranchPullsIntoACon
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] { return history->rows().size() == historyLength; }));
     EXPECT_EQ(history->content().pagingRow, CommitHistoryContent::PagingRow::none);
+    // Each row's line reads sha · author · age, the dots between close
+    // neighbours: the room left over lies after the age.
+    for (CommitRow* row : history->rows()) {
+        QLabel* author = nullptr;
+        QList<QLabel*> dots;
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            if (label->text() == row->commit().authorName)
+                author = label;
+            else if (label->text() == QStringLiteral("\u00B7"))
+                dots.append(label);
+        }
+        ASSERT_TRUE(author && dots.size() == 2);
+        QLabel* date = row->dateLabel();
+        // The name is drawn from the label's left; its box may be wider.
+        const int authorEnd = author->x() + author->fontMetrics().horizontalAdvance(author->text());
+        const QLabel* dotBeforeAge = dots[0]->x() > dots[1]->x() ? dots[0] : dots[1];
+        EXPECT_LE(dotBeforeAge->x() - authorEnd, 8) << "the dot before the age stands apart from the author";
+        EXPECT_LE(date->x() - dotBeforeAge->geometry().right(), 8);
+        EXPECT_GE(author->width(), author->fontMetrics().horizontalAdvance(author->text()));
+    }
     EXPECT_EQ(app().analytics().events("branches_opened").size(), 1);
     EXPECT_EQ(app().analytics().events("commit_history_opened").size(), 1);
 

@@ -12,6 +12,7 @@
 #include "Screens/Publishing/PublishSheet.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Views/Controls/ProminentButton.h"
 #include "Screens/Welcome/WelcomeView.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
@@ -98,6 +99,8 @@ TEST_F(NoBackendWorkspaceScreenTest, PublishSaysItIsNotAvailableAndLeavesNoSignI
     ASSERT_TRUE(waitUntil([&] { return sheet->failureView() && sheet->failureView()->isVisible(); }));
     EXPECT_EQ(sheet->failureView()->failure().code, QStringLiteral("not_configured"));
     EXPECT_EQ(sheet->failureView()->message()->text(), QStringLiteral("Publishing is not available in this build."));
+    EXPECT_FALSE(sheet->failureView()->askAgentButton() && sheet->failureView()->askAgentButton()->isVisible())
+        << "the agent is offered a failure no change to the project mends";
     ASSERT_TRUE(sheet->closeButton());
     click(sheet->closeButton());
     ASSERT_TRUE(waitUntil([] { return find<PublishSheet>() == nullptr; }));

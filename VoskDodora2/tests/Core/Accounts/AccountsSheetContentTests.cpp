@@ -177,5 +177,18 @@ TEST(AccountsSheetContent, KeyNoticesSayWhatHappenedAndFailuresReadAsErrors)
     }
 }
 
+TEST(AccountsSheetContent, EditingTheKeyDropsOnlyARefusalOfTheTextThatWasThere)
+{
+    const std::pair<APIKeyNotice, APIKeyNotice> cases[] = {
+        {APIKeyNotice::notPlausible, APIKeyNotice::none}, {APIKeyNotice::notStored, APIKeyNotice::none},
+        {APIKeyNotice::saved, APIKeyNotice::saved},       {APIKeyNotice::removed, APIKeyNotice::removed},
+        {APIKeyNotice::notRemoved, APIKeyNotice::notRemoved}, {APIKeyNotice::none, APIKeyNotice::none},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(int(before));
+        EXPECT_EQ(Content::noticeAfterEditingKey(before), after);
+    }
+}
+
 } // namespace
 } // namespace vosk

@@ -51,6 +51,8 @@ TEST(ModelToolFailuresTest, EachFailureReadsHasAReasonAndIsFinalOrNot)
         {"429", ProxyModelError::httpStatus(429, ""), "The 3D model service answered 429.", "http_429", false},
         {"signed out", ProxyModelError::signedOut(),
          "The Tarnwick account is not signed in; the user signs in from Accounts on the project list.", "signed_out", true},
+        {"a build without a backend", ProxyModelError::notInThisBuild(),
+         "this build has no Tarnwick backend, which the 3D model service needs.", "not_configured", true},
         {"out of credits", ProxyModelError::outOfCredits(), "the user has no credits left.", "out_of_credits", true},
         {"an answer that is no model", ProxyModelError::invalidResponse(),
          "The 3D model service answered with something other than a model.", "unavailable", false},

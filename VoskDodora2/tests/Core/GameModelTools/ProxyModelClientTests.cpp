@@ -3,6 +3,7 @@
 #include "Core/GameModelTools/ProxyModelError.h"
 #include "Core/Models/VoskProxy.h"
 #include "Support/ManualBootClock.h"
+#include "Support/ScopedBackendConfiguration.h"
 #include "Support/VoskBackendFixture.h"
 
 #include "LoopbackHttpServer.h"
@@ -156,6 +157,13 @@ TEST_F(ProxyModelClientMakeTest, OnlyASignedOutAccountIsSignedOut)
     EXPECT_EQ(made.baseURL, "https://gateway.test/v1");
     EXPECT_EQ(made.token, "key-1");
     EXPECT_EQ(made.mode, "fast");
+}
+
+TEST_F(ProxyModelClientMakeTest, ABuildWithoutABackendSaysSoInsteadOfAskingForASignIn)
+{
+    useProxy();
+    const testing::ScopedBackendConfiguration noBackend(testing::withBackendAt(QString()));
+    EXPECT_EQ(testing::errorOf<ProxyModelError>(ProxyModelClient::make(std::nullopt)), ProxyModelError::notInThisBuild());
 }
 
 } // namespace

@@ -185,6 +185,13 @@ TEST_F(RunAppToolTest, pageThatDoesNotLoadOrMayNotBeOpenedLeavesTheCallSuccessfu
     EXPECT_EQ(failed.analytics["page_loaded"], false);
     EXPECT_EQ(failed.analytics["was_running"], false);
 
+    // A description that ends its sentence gives the text one point, not two.
+    loadFailure = std::make_exception_ptr(
+        duzudevi::UserFacingError(QStringLiteral("No page can be shown on this computer."), QStringLiteral("no_engine")));
+    EXPECT_TRUE(call({{"repository", "site"}}).message.endsWith(
+        QStringLiteral(" did not load in a hidden page: No page can be shown on this computer. Look at the app's output, "
+                       "or call inspect_website with the address.")));
+
     loadFailure = std::make_exception_ptr(duzudevi::CancelledError());
     EXPECT_TRUE(call({{"repository", "site"}}).message.endsWith(QStringLiteral("\n\nStopped before the page loaded.")));
 

@@ -81,6 +81,9 @@ TEST(PublishFailurePrompt, OnlyFailuresTheAgentCanMendOfferAFix)
         EXPECT_FALSE(PublishFailurePrompt::offersAgentFix(failure)) << code;
     }
     EXPECT_EQ(PublishFailurePrompt::codesWithoutAgentFix().size(), 8u);
+    PublishFailure notInThisBuild = failureWith(std::nullopt, std::nullopt);
+    notInThisBuild.code = QStringLiteral("not_configured");
+    EXPECT_FALSE(PublishFailurePrompt::offersAgentFix(notInThisBuild)) << "no project change makes this build publish";
     for (const char* code : {"publish_failed", "files", "build_failed", ""}) {
         PublishFailure failure = failureWith(std::nullopt, std::nullopt);
         failure.code = QString::fromLatin1(code);

@@ -515,3 +515,17 @@ TEST_F(AgentActivityViewTest, AChangeToTheLastLineRebuildsOnlyIt)
         EXPECT_EQ(rowText(row), lines[index].text);
     }
 }
+
+// The streamed text stands for the answer it becomes: a little smaller than
+// the body text at any desktop font size, never larger.
+TEST(StreamedTextEntryTest, StaysSmallerThanTheBodyAnswerAtEveryDesktopFontSize)
+{
+    for (const double desktopPoints : {9.0, 10.0, 13.0, 18.0}) {
+        SCOPED_TRACE(desktopPoints);
+        const vosk::testing::PinnedFont font(desktopPoints);
+        vosk::StreamedTextEntry entry(QStringLiteral("Looking at the build"));
+        const double streamed = entry.textView()->font().pointSizeF();
+        EXPECT_LT(streamed, desktopPoints);
+        EXPECT_GT(streamed, desktopPoints * 0.85) << "only a little smaller";
+    }
+}

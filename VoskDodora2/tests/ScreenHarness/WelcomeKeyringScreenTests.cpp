@@ -1,0 +1,127 @@
+#include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/WelcomeDriving.h"
+
+#include "Core/Application/AppNotifications.h"
+#include "Screens/Accounts/AccountsSheet.h"
+#include "Screens/Welcome/WelcomeView.h"
+#include "Views/Symbols/StandardColor.h"
+
+#include "ChatGPTAuth/AIProviderSettings.h"
+#include "Keychain/KeychainStatus.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The welcome screen of a person whose saved OpenAI key the keyring will not
+// hand back, as a keyring still locked at the start does.
+namespace vosk::screens {
+namespace {
+
+// The keyring's word for a collection that stayed locked.
+constexpr qint32 lockedKeyringCode = 2;
+
+class WelcomeKeyringScreenTest : public ScreenTest<WelcomeKeyringScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.signedIn = false, .prepare = [](ScreenSession& session) {
+                    duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
+                    ASSERT_TRUE(duzudevi::AIProviderSettings::saveAPIKey(ScreenSession::apiKey, duzudevi::AIProvider::openAI));
+                    session.keychain().refuseReads(
+                        duzudevi::KeychainStatus::failure(lockedKeyringCode, QStringLiteral("The keychain is locked.")));
+                }};
+    }
+
+protected:
+    // Whether the whole of the widget lies inside its window, none of it cut off.
+    static bool liesWithinItsWindow(const QWidget* widget)
+    {
+        const QRect placed(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+        return widget->window()->rect().contains(placed);
+    }
+};
+
+} // namespace
+
+TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndTryAgainLetsTheWindowPastOnceItReads)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    WelcomeView* welcome = revealedWelcome(home);
+    ASSERT_TRUE(welcome);
+
+    QLabel* notice = welcome->keyringNotice();
+    QPushButton* retry = welcome->keyringRetryButton();
+    ASSERT_TRUE(notice->isVisible()) << "the welcome screen gives no hint of the key it could not read";
+    EXPECT_EQ(notice->text(), QStringLiteral("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
+                                             "Unlock the keyring, then try again."));
+    ASSERT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->text(), QStringLiteral("Try Again"));
+    EXPECT_TRUE(liesWithinItsWindow(notice) && liesWithinItsWindow(retry));
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width())) << "the notice's lines are cut";
+
+    // Still locked: the screen stays and says so still.
+    click(retry);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(home->welcome() && notice->isVisible());
+
+    app().keychain().refuseReads(std::nullopt);
+    click(retry);
+    ASSERT_TRUE(leftForTheSidebar(home)) << "the key reads now, and the window stays on the welcome screen";
+    EXPECT_TRUE(duzudevi::AIProviderSettings::hasAPIKey(duzudevi::AIProvider::openAI));
+}
+
+TEST_F(WelcomeKeyringScreenTest, AKeyRefusedAsImplausibleLeavesNoRedSentenceOnceANewOneIsTypedAndSaved)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(leftForTheSidebar(home)) << "the key was read by the test before";
+    ASSERT_TRUE(duzudevi::AIProviderSettings::deleteAPIKey(duzudevi::AIProvider::openAI));
+    duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
+
+    auto* sheet = new AccountsSheet(QStringLiteral("test"), home->window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    ASSERT_TRUE(waitUntil([&] { return sheet->keyField()->isVisible(); }));
+    type(sheet->keyField(), QStringLiteral("not-a-key"));
+    click(sheet->saveKeyButton());
+    ASSERT_TRUE(waitUntil([&] { return sheet->keyMessage()->isVisible(); }));
+    const QColor red = standardColor(StandardColor::red, sheet->palette());
+    EXPECT_EQ(sheet->keyMessage()->palette().color(QPalette::WindowText), red);
+
+    // The refusal was about the text that was there.
+    type(sheet->keyField(), QStringLiteral("-and-more"));
+    EXPECT_FALSE(sheet->keyMessage()->isVisible()) << "the red sentence stays over a key being typed again";
+    sheet->keyField()->clear();
+    type(sheet->keyField(), ScreenSession::apiKey);
+    click(sheet->saveKeyButton());
+    ASSERT_TRUE(waitUntil([&] { return sheet->keyMessage()->text() == QStringLiteral("Key saved."); }));
+    EXPECT_NE(sheet->keyMessage()->palette().color(QPalette::WindowText), red);
+    const Screenshot shot = Screenshot::of(sheet);
+    EXPECT_EQ(shot.countNear(sheet, sheet->rect(), red, 12), 0) << "something on the sheet is still red";
+    sheet->close();
+}
+
+TEST_F(WelcomeKeyringScreenTest, TheAppleSignInShowsNoPlaceholderWhereTheThemeHasNoLogo)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(duzudevi::AIProviderSettings::deleteAPIKey(duzudevi::AIProvider::openAI));
+    AppNotifications::shared().postOpenAIKeyDidChange();
+    ASSERT_TRUE(cameBackToTheWelcomeScreen(home));
+    WelcomeView* welcome = revealedWelcome(home);
+    ASSERT_TRUE(welcome);
+    EXPECT_FALSE(welcome->keyringNotice()->isVisible()) << "no key is saved, so none is stuck";
+
+    QPushButton* apple = welcome->appleSignInButton();
+    EXPECT_TRUE(apple->icon().isNull()) << "the button draws the missing symbol's dashed box";
+    // Left of its words the button is its own face: no marks of a box.
+    const int wordsStart = (apple->width() - apple->fontMetrics().horizontalAdvance(apple->text())) / 2;
+    const QRect beforeTheWords(8, 6, std::max(0, wordsStart - 12), apple->height() - 12);
+    const Screenshot shot = Screenshot::of(apple);
+    const QColor face = shot.pixel(apple, QPoint(6, apple->height() / 2));
+    EXPECT_EQ(shot.count(apple, beforeTheWords, [&](QColor pixel) { return !Screenshot::isNear(pixel, face, 20); }), 0);
+}
+
+} // namespace vosk::screens
