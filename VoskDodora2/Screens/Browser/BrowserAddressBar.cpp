@@ -12,12 +12,9 @@
 #include "Views/Style/NoltTint.h"
 #include "Views/Style/TextStyles.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <algorithm>
 
 namespace vosk {
 
@@ -34,7 +31,6 @@ struct Metrics {
 constexpr Metrics regularMetrics{44, 10, 8, 10, 32};
 constexpr Metrics compactMetrics{36, 4, 0, 6, 18};
 constexpr int regularMaximumWidth = 680;
-constexpr int largestCompactWidth = 480;
 constexpr int itemSpacing = 4;
 // How small Back and Forward, and Clear, are as they come and go.
 constexpr double historyButtonHiddenScale = 0.6;
@@ -223,24 +219,10 @@ void BrowserAddressBar::submit()
         m_session->load(entry->url);
 }
 
-// Compact, as wide as the whole address (or the placeholder) needs beside
-// the shown buttons: a toolbar with the room shows it uncut, and one without
-// gives less.
 QSize BrowserAddressBar::sizeHint() const
 {
     const Metrics& metrics = metricsOf(m_isCompact);
-    const int height = metrics.control + 2 * metrics.verticalMargin;
-    if (!m_isCompact)
-        return {regularMaximumWidth, height};
-    const QFontMetrics font(TextStyles::font(TextStyle::Body));
-    const QString words = m_field->text().isEmpty() ? m_field->placeholderText() : m_field->text();
-    // A line edit keeps a few pixels of its own on each side of its text.
-    constexpr int lineEditPadding = 8;
-    int width = 2 * metrics.horizontalMargin + 2 * metrics.fieldInset + font.horizontalAdvance(words) + lineEditPadding;
-    for (const AddressBarButton* button : {m_back, m_forward, m_clear})
-        if (button->isShown())
-            width += button->sizeHint().width() + itemSpacing;
-    return {std::min(width, largestCompactWidth), height};
+    return {m_isCompact ? 240 : regularMaximumWidth, metrics.control + 2 * metrics.verticalMargin};
 }
 
 void BrowserAddressBar::paintEvent(QPaintEvent*)
@@ -284,7 +266,6 @@ void BrowserAddressBar::setEditing(bool editing)
 void BrowserAddressBar::showTextOfPage()
 {
     m_field->putText(BrowserAddressText::displayText(m_page.url));
-    updateGeometry();
 }
 
 void BrowserAddressBar::updateControls()
@@ -300,7 +281,6 @@ void BrowserAddressBar::updateControls()
     // The label stands in for the field; the field stays in place, unseen.
     m_field->setVisible(!showsLabel);
     m_fieldArea->setLabel(showsLabel ? BrowserAddressText::displayText(m_page.url) : QString());
-    updateGeometry();
 }
 
 } // namespace vosk

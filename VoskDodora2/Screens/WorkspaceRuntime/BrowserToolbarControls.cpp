@@ -290,12 +290,9 @@ QWidget* makeAddressBar(WebPageSession& session, const BrowserToolbarFaces::Addr
     return bar;
 }
 
-// The width surely free beside the toolbar's other items is the least the
-// bar takes; where the toolbar leaves more, the bar grows to show its whole
-// address.
 void fitAddressBar(QWidget& bar, const BrowserToolbarFaces::AddressBarRoom& room)
 {
-    bar.setMinimumWidth(int(BrowserToolbarFaces::addressBarWidth(room)));
+    bar.setFixedWidth(int(BrowserToolbarFaces::addressBarWidth(room)));
 }
 
 VoskToolbarIconButton* makeHideBrowser(std::function<void()> action, QWidget* parent)

@@ -44,10 +44,9 @@ VoskToolbarIconButton* makeFullScreen(WebPageSession* session, std::function<voi
 // "More": orientation, viewport and, in a section of its own, "Close Browser".
 VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::function<void()> onClose,
     QWidget* parent);
-// The compact address bar, as wide as its address needs where the toolbar
-// leaves the room, and never narrower than the room surely free.
+// The compact address bar, as wide as the toolbar leaves it.
 QWidget* makeAddressBar(WebPageSession& session, const BrowserToolbarFaces::AddressBarRoom& room, QWidget* parent);
-// Gives the compact address bar the least width the toolbar surely leaves it.
+// Gives the compact address bar the width the toolbar leaves it.
 void fitAddressBar(QWidget& bar, const BrowserToolbarFaces::AddressBarRoom& room);
 // "Hide Browser", in the primary colour.
 VoskToolbarIconButton* makeHideBrowser(std::function<void()> action, QWidget* parent);

@@ -8,9 +8,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
-#include "Screens/Browser/AddressBarButton.h"
 #include "Screens/Browser/BrowserAddressBar.h"
-#include "Screens/Browser/BrowserAddressField.h"
 #include "Views/Controls/ColumnDivider.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
@@ -190,25 +188,7 @@ QWidget* overlappedNeighbour(QWidget* widget)
     return nullptr;
 }
 
-// Whether the widget reaches its shown neighbours on both sides, but for
-// the toolbar's spacing: no room beside it goes unused.
-bool fillsItsRoom(QWidget* widget)
-{
-    constexpr int spacing = 7;
-    int leftEdge = 0;
-    int rightEdge = widget->parentWidget()->width();
-    for (QWidget* neighbour : widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (neighbour == widget || !neighbour->isVisible())
-            continue;
-        if (neighbour->geometry().right() < widget->x())
-            leftEdge = std::max(leftEdge, neighbour->geometry().right() + 1);
-        else if (neighbour->x() > widget->geometry().right())
-            rightEdge = std::min(rightEdge, neighbour->x());
-    }
-    return widget->x() - leftEdge <= spacing && rightEdge - (widget->geometry().right() + 1) <= spacing;
-}
-
-TEST_F(WebRunEngineScreenTest, TheColumnsAddressTakesTheRoomItHasShowsWholeOnceDraggedWideAndFitsAgainInANarrowerWindow)
+TEST_F(WebRunEngineScreenTest, TheColumnsAddressShowsWholeOnceTheColumnIsDraggedWideAndFitsAgainInANarrowerWindow)
 {
     if (!BrowserSessions::shared().canMakeSessions())
         GTEST_SKIP() << "no web engine runs for this user";
@@ -230,30 +210,7 @@ TEST_F(WebRunEngineScreenTest, TheColumnsAddressTakesTheRoomItHasShowsWholeOnceD
     const QString address = BrowserAddressText::displayText(page->url());
     ASSERT_TRUE(address.startsWith(QStringLiteral("localhost:"))) << address.toStdString();
 
-    // Wider by 100: the address is cut only while the bar has taken all the
-    // room the toolbar's items leave it; so is the placeholder once the text
-    // is cleared.
-    dragHorizontally(workspace->divider(), {-50, -100});
-    EXPECT_TRUE(waitUntil([&] { return workspace->state().sideColumnWidth() >= 530; }));
-    EXPECT_TRUE(waitUntil([&] { return (bar = columnAddressBar(workspace)) && !overlappedNeighbour(bar); }));
-    EXPECT_TRUE(bar->shownLabel() == address || fillsItsRoom(bar))
-        << "shown: " << bar->shownLabel().toStdString() << " in a bar " << bar->width() << " wide, with room beside it";
-    ASSERT_TRUE(activate(window));
-    bar->beginEditing();
-    ASSERT_TRUE(waitUntil([&] { return bar->isEditing() && bar->clearButton()->isShown(); }));
-    click(bar->clearButton());
-    const QLineEdit* field = bar->field();
-    ASSERT_TRUE(waitUntil([&] { return field->text().isEmpty(); }));
-    EXPECT_TRUE(waitUntil([&] {
-        const bool placeholderFits
-            = field->contentsRect().width() - 4 >= field->fontMetrics().horizontalAdvance(field->placeholderText());
-        return placeholderFits || fillsItsRoom(bar);
-    })) << "the placeholder is cut in a field " << field->contentsRect().width() << " wide, with room beside it";
-    workspace->divider()->setFocus(Qt::OtherFocusReason);
-    bar->field()->clearFocus();
-    ASSERT_TRUE(waitUntil([&] { return !bar->isEditing(); }));
-
-    // Wider by 200 more, as the person drags the divider: the toolbar has the room.
+    // Wider by 200, as the person drags the divider: the toolbar has the room.
     dragHorizontally(workspace->divider(), {-100, -200});
     EXPECT_TRUE(waitUntil([&] { return workspace->state().sideColumnWidth() >= 600; }));
     EXPECT_TRUE(waitUntil([&] { return (bar = columnAddressBar(workspace)) && bar->shownLabel() == address; }))
