@@ -29,6 +29,9 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
 
 void write(const QString& path, const duzudevi::PropertyList& value)
 {
+    if (!value.isWritable())
+        throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
+                                             + " would hold a date the property-list format cannot.");
     if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(path, value.xml()))
         throw XcodeProjectError::writeFailed(*failure);
 }
