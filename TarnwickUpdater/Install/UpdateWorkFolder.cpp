@@ -47,7 +47,8 @@ bool isWorkFolderName(const QString& name, const QString& installName)
 std::vector<std::string> entriesOf(int folder)
 {
     std::vector<std::string> names;
-    const int listed = ::dup(folder);
+    // A description of its own: a duplicate would share the position of any listing before.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
     if (!listing) {
         if (listed >= 0)

@@ -89,18 +89,20 @@ ChildRun runChild(const TemporaryInstall& install, const QString& archive, int k
     return run;
 }
 
-QStringList sorted(QStringList names)
+// The names in order, as one line a failure shows readably.
+std::string sorted(QStringList names)
 {
     names.sort();
-    return names;
+    return names.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(UpdateWorkFolderTest, AnUpdateKilledAtAnyStepLeavesAWholeInstallAndTheNextLaunchRemovesItsFolderAlone)
 {
-    const QMap<QString, QByteArray> newerFiles = TemporaryInstall(QStringLiteral("2.0.0")).files();
-    const auto killedAt = [&newerFiles](int step) {
+    const auto killedAt = [](int step) {
         TemporaryInstall install(QStringLiteral("1.0.0"));
         const QMap<QString, QByteArray> olderFiles = install.files();
+        QMap<QString, QByteArray> newerFiles = olderFiles;
+        newerFiles[QStringLiteral("bin/Tarnwick")].replace("1.0.0", "2.0.0");
         testsupport::TemporaryFolder staging;
         const QString archive = staging.writeFile("update.tar.gz", install.archiveOf(QStringLiteral("2.0.0")));
         const Neighbours neighbours(rootOf(install));
