@@ -3,11 +3,13 @@
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
 #include "Core/Projects/RepositoryClone.h"
+#include "Core/XcodeProjects/XcodeFileChange.h"
 
 namespace vosk::InterruptedProjectChanges {
 
 void finish()
 {
+    XcodeFileChange::finishInterrupted();
     for (ProjectChangeJournal& journal : ProjectChangeJournal::unfinished()) {
         if (journal.current().kind == ProjectChangeJournal::Kind::folderConversion)
             finishInterruptedConversion(std::move(journal));

@@ -27,10 +27,10 @@ QList<TemplateFile> writeIOSApp(const QString& name);
 QString swiftIdentifier(const QString& name);
 // ASCII letters, digits, "." and "-" kept, anything else "-".
 QString bundleComponent(const QString& name);
-// A value as the project file writes it: bare when safe, else quoted and escaped.
+// A value as every writer of project files writes it: bare when the reader
+// reads it back as it is (isPbxBareValue), else quoted with the escapes the
+// reader undoes.
 QString pbxQuoted(const QString& text);
-// Whether the project file writes the value as it is.
-bool isPbxBareValue(QStringView text);
 // The ASCII characters a bare value may hold: ASCII letters and digits, "_", ".", "/" and "$".
 inline constexpr std::array<bool, 128> pbxBareCharacters = [] {
     std::array<bool, 128> table{};
@@ -46,6 +46,26 @@ inline bool isPbxBareCharacter(QChar character)
 {
     return character.unicode() < pbxBareCharacters.size() && pbxBareCharacters[character.unicode()];
 }
+
+// Whether the project file writes the value as it is; asked of every value a
+// project file writes, so in one pass. "//" would start a comment where the
+// reader looks for the rest of the value; Xcode quotes "___" too (its
+// templates' placeholders).
+inline bool isPbxBareValue(QStringView text)
+{
+    QChar previous;
+    int underscores = 0;
+    for (const QChar character : text) {
+        if (!isPbxBareCharacter(character) || (character == u'/' && previous == u'/'))
+            return false;
+        underscores = character == u'_' ? underscores + 1 : 0;
+        if (underscores == 3)
+            return false;
+        previous = character;
+    }
+    return !text.isEmpty();
+}
+
 // Text inside a project-file comment, its "*/" broken up.
 QString commentText(const QString& text);
 

@@ -5,6 +5,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace vosk::ProjectTemplateFiles {
 
@@ -40,6 +42,26 @@ bool isBundleCharacter(QChar character)
     return isAsciiLetterOrDigit(character) || character == u'.' || character == u'-';
 }
 
+// One character inside a quoted value, as the reader undoes it: the escapes
+// Xcode writes for quotes, backslashes and the named control characters,
+// "\U" and four hex digits for the other control characters.
+void appendEscaped(QString& quoted, QChar character)
+{
+    static constexpr std::array<std::pair<char16_t, char16_t>, 9> named{{{u'\\', u'\\'}, {u'"', u'"'},
+        {u'\n', u'n'}, {u'\t', u't'}, {u'\r', u'r'}, {u'\a', u'a'}, {u'\b', u'b'}, {u'\f', u'f'}, {u'\v', u'v'}}};
+    for (const auto& [raw, letter] : named) {
+        if (character.unicode() == raw) {
+            quoted += u'\\';
+            quoted += QChar(letter);
+            return;
+        }
+    }
+    if (character.unicode() < 0x20)
+        quoted += QStringLiteral("\\U%1").arg(character.unicode(), 4, 16, QChar(u'0'));
+    else
+        quoted += character;
+}
+
 } // namespace
 
 QString swiftIdentifier(const QString& name)
@@ -55,19 +77,22 @@ QString bundleComponent(const QString& name)
     return mapCharacters(name, &isBundleCharacter, u'-');
 }
 
-bool isPbxBareValue(QStringView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), &isPbxBareCharacter);
-}
-
 QString pbxQuoted(const QString& text)
 {
     if (isPbxBareValue(text))
         return text;
-    QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
-    escaped.replace(u'"', QStringLiteral("\\\""));
-    return u'"' + escaped + u'"';
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar character) {
+        return character.unicode() < 0x20 || character == u'\\' || character == u'"';
+    });
+    if (plain)
+        return u'"' + text + u'"';
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'"';
+    for (const QChar character : text)
+        appendEscaped(quoted, character);
+    quoted += u'"';
+    return quoted;
 }
 
 QString commentText(const QString& text)

@@ -104,8 +104,9 @@ QString repairBundleIdentity(const ProjectFolder& folder, OpenedXcodeProject& pr
         if (!isValidBundleIdentifier(canonical))
             throw XcodeProjectError::invalidBundleIdentifier(canonical);
         setBuildSetting(project.file, target, identifierKey, canonical);
+        // Written with the project file, so that neither is ever new without the other.
         if (place.exists)
-            setInfoPlistFileValue(place.path, plistKey, reference);
+            project.filesWithProject.insert_or_assign(place.path, infoPlistWithValue(place.path, plistKey, reference).xml());
         else if (!place.generated)
             throw XcodeProjectError::infoPlistNotFound(place.path);
     } catch (const XcodeProjectError& error) {

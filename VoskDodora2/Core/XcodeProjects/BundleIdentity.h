@@ -21,8 +21,9 @@ std::optional<QString> plistBundleIdentifier(const QString& infoPlistPath);
 
 // Makes the build setting hold one literal identifier (the requested one,
 // else the Info.plist's, else the setting's) and the Info.plist refer to it
-// as "$(PRODUCT_BUNDLE_IDENTIFIER)". Changes the opened project, writes the
-// Info.plist (unless Xcode generates it), saves nothing; the canonical identifier.
+// as "$(PRODUCT_BUNDLE_IDENTIFIER)". Changes the opened project and the
+// Info.plist it saves with it (unless Xcode generates it), saves nothing;
+// the canonical identifier.
 QString repairBundleIdentity(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target,
                              const std::optional<QString>& requested, const QString& context);
 

@@ -45,7 +45,7 @@ std::optional<QString> readInfoPlistFile(const QString& path, const QString& key
     return *found->second.text();
 }
 
-void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value)
+duzudevi::PropertyList infoPlistWithValue(const QString& path, const QString& key, const QString& value)
 {
     std::optional<duzudevi::PropertyList> plist = PropertyListFiles::read(path);
     if (!plist)
@@ -54,7 +54,12 @@ void setInfoPlistFileValue(const QString& path, const QString& key, const QStrin
     if (!members)
         throw XcodeProjectError::writeFailed(QStringLiteral("Failed to parse Info.plist"));
     members->insert_or_assign(key, duzudevi::PropertyList(value));
-    PropertyListFiles::write(path, *plist);
+    return *plist;
+}
+
+void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value)
+{
+    PropertyListFiles::write(path, infoPlistWithValue(path, key, value));
 }
 
 std::optional<QString> readInfoPlist(const ProjectFolder& folder, const QString& name, const QString& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/XcodeProjects/XcodeProjectAccess.h"
+#include "Foundation/PropertyList.h"
 
 #include <QString>
 #include <optional>
@@ -36,6 +37,9 @@ void setBuild(const ProjectFolder& folder, const QString& name, const QString& v
 // The same on a known file.
 std::optional<QString> readInfoPlistFile(const QString& path, const QString& key);
 void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value);
+// The file's property list with the key set, for a change that writes it
+// with others; the failures of setInfoPlistFileValue.
+duzudevi::PropertyList infoPlistWithValue(const QString& path, const QString& key, const QString& value);
 
 } // namespace XcodeProjectManager
 

@@ -1,8 +1,8 @@
 #include "Core/XcodeProjects/PropertyListFiles.h"
 
+#include "Core/XcodeProjects/XcodeFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Storage/StateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +32,7 @@ void write(const QString& path, const duzudevi::PropertyList& value)
     if (!value.isWritable())
         throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
                                              + " would hold a date the property-list format cannot.");
-    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(path, value.xml()))
-        throw XcodeProjectError::writeFailed(*failure);
+    XcodeFileChange::write({{path, value.xml()}});
 }
 
 } // namespace vosk::PropertyListFiles

@@ -11,7 +11,7 @@ namespace vosk::PropertyListFiles {
 // it cannot be read or is not a property list. An empty file reads as an
 // empty dictionary when emptyIsDictionary is set.
 std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDictionary = false);
-// The XML form, replacing the file atomically; writeFailed on failure.
+// The XML form, replacing the file atomically (XcodeFileChange); writeFailed on failure.
 void write(const QString& path, const duzudevi::PropertyList& value);
 
 } // namespace vosk::PropertyListFiles

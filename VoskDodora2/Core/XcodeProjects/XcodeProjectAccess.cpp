@@ -1,9 +1,9 @@
 #include "Core/XcodeProjects/XcodeProjectAccess.h"
 
 #include "Configuration/Vidiv.h"
+#include "Core/XcodeProjects/XcodeFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Storage/StateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,9 +94,11 @@ OpenedXcodeProject open(const ProjectFolder& folder)
 
 void save(const OpenedXcodeProject& project)
 {
-    if (const std::optional<QString> failure =
-            duzudevi::StateFile::writeAtomically(fileOf(project.bundle), project.file.write(project.name)))
-        throw XcodeProjectError::writeFailed(*failure);
+    std::vector<XcodeFileChange::File> files;
+    for (const auto& [path, bytes] : project.filesWithProject)
+        files.push_back({path, bytes});
+    files.push_back({fileOf(project.bundle), project.file.write(project.name)});
+    XcodeFileChange::write(files);
 }
 
 QStringList nativeTargets(const PbxProject& project)

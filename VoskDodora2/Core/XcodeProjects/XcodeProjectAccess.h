@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 namespace vosk {
@@ -27,6 +28,10 @@ struct OpenedXcodeProject {
     // The bundle's name without ".xcodeproj".
     QString name;
     PbxProject file;
+    // The files a change writes along with the project file, by path, with
+    // their new contents: the Info.plist whose identifier moves with a build
+    // setting, a new extension's files. save() writes them all or none.
+    std::map<QString, QByteArray> filesWithProject;
 };
 
 // How every operation on an Xcode project finds, reads and saves it, its
@@ -47,7 +52,8 @@ std::optional<QString> locateXcodeProject(const QString& directory);
 OpenedXcodeProject readBundle(const QString& bundle);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
 OpenedXcodeProject open(const ProjectFolder& folder);
-// Replaces project.pbxproj atomically; writeFailed on failure.
+// Replaces project.pbxproj and the files that go with it, all or none
+// (XcodeFileChange); writeFailed on failure.
 void save(const OpenedXcodeProject& project);
 
 // The native targets in the root object's order (else the objects' order).

@@ -1,16 +1,21 @@
 // A process for the crash tests of the project changes that take several
 // steps; the tests kill it. With the app's folders laid out under <root> as
 // the tests lay them out, it either turns the project <root>/work/Shop into
-// a folder holding its repository ("convert"), or clones "tool.git" from a
-// git host it serves itself into a new project in <root>/clones ("clone").
+// a folder holding its repository ("convert"), clones "tool.git" from a
+// git host it serves itself into a new project in <root>/clones ("clone"),
+// or moves the bundle identifier of the Xcode project in <root>/work/Shop
+// to "com.example.moved" ("xcode").
 // It prints "ready" just before the change starts, so that a test can kill
 // it at a moment of its own; given a step number above 0, it kills itself
-// once the journal has written that step, before the step is taken.
+// once the journal (or the Xcode change) has written that step, before the
+// step is taken.
 
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
+#include "Core/XcodeProjects/BundleIdentifierChange.h"
+#include "Core/XcodeProjects/XcodeFileChange.h"
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
@@ -43,6 +48,10 @@ void killAtStep(int stopStep)
             if (++recorded == stopStep)
                 std::raise(SIGKILL);
         });
+    vosk::XcodeFileChange::setStepHookForTesting([stopStep, reached = 0](const QString&) mutable {
+        if (++reached == stopStep)
+            std::raise(SIGKILL);
+    });
 }
 
 void sayReady()
@@ -69,6 +78,13 @@ void clone(duzudevi::ProjectsManager& projects, const QString& root)
         std::nullopt, QDir(root).filePath(QStringLiteral("clones")), false, &projects));
 }
 
+void changeXcodeProject(const QString& root)
+{
+    sayReady();
+    vosk::XcodeProjectManager::setBundleIdentifier(QDir(root).filePath(QStringLiteral("work/Shop")),
+        QStringLiteral("com.example.moved"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +104,8 @@ int main(int argc, char** argv)
             convert(projects);
         else if (mode == QStringLiteral("clone"))
             clone(projects, root);
+        else if (mode == QStringLiteral("xcode"))
+            changeXcodeProject(root);
         else
             return 2;
     } catch (const std::exception& failure) {

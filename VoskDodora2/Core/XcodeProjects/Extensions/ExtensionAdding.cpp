@@ -6,10 +6,8 @@
 #include "Core/XcodeProjects/Entitlements.h"
 #include "Core/XcodeProjects/Extensions/ExtensionScaffold.h"
 #include "Core/XcodeProjects/PlatformJson.h"
-#include "Core/XcodeProjects/PropertyListFiles.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Storage/StateFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -297,9 +295,10 @@ void checkExtensionIdentifier(const ProjectFolder& folder, const QString& raw, c
     }
 }
 
-// The extension's folder with its source, Info.plist and (when missing) entitlements.
-ExtensionPaths writeScaffold(const ProjectFolder& folder, AppExtensionType type, const QString& name,
-                             const QString& identifier)
+// The extension's folder, and its source, Info.plist and (when missing)
+// entitlements to be written with the project file.
+ExtensionPaths writeScaffold(const ProjectFolder& folder, OpenedXcodeProject& project, AppExtensionType type,
+                             const QString& name, const QString& identifier)
 {
     const QString folderPath = folder.path + u'/' + name;
     if (!isEmptyOrMissingFolder(folderPath))
@@ -323,12 +322,11 @@ ExtensionPaths writeScaffold(const ProjectFolder& folder, AppExtensionType type,
         throw XcodeProjectError::writeFailed("Invalid Info.plist contract for " + AppExtensionTypes::displayName(type)
                                              + " extension target '" + name + "'. Violations: " + violations.join(u','));
     }
-    if (const std::optional<QString> failure = duzudevi::StateFile::writeAtomically(
-            folder.path + u'/' + paths.sourceFile, scaffold.sourceText(name, identifier).toUtf8()))
-        throw XcodeProjectError::writeFailed(*failure);
-    PropertyListFiles::write(folder.path + u'/' + paths.infoPlist, infoPlist);
+    std::map<QString, QByteArray>& files = project.filesWithProject;
+    files.insert_or_assign(folder.path + u'/' + paths.sourceFile, scaffold.sourceText(name, identifier).toUtf8());
+    files.insert_or_assign(folder.path + u'/' + paths.infoPlist, duzudevi::PropertyList(infoPlist).xml());
     if (!QFileInfo::exists(folder.path + u'/' + paths.entitlements))
-        PropertyListFiles::write(folder.path + u'/' + paths.entitlements, duzudevi::PropertyList());
+        files.insert_or_assign(folder.path + u'/' + paths.entitlements, duzudevi::PropertyList().xml());
     return paths;
 }
 
@@ -446,7 +444,7 @@ QString addExtension(const ProjectFolder& folder, AppExtensionType type, const s
     const QString identifier =
         appIdentifier + u'.' + bundleIdentifierSuffix(name, AppExtensionTypes::defaultTargetName(type).toLower());
     checkExtensionIdentifier(folder, raw, name, appIdentifier, identifier);
-    const ExtensionPaths paths = logged([&] { return writeScaffold(folder, type, name, identifier); });
+    const ExtensionPaths paths = logged([&] { return writeScaffold(folder, project, type, name, identifier); });
     logged([&] {
         addTarget(file, *app, name, identifier, paths);
         save(project);

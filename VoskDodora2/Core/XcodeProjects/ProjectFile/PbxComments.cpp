@@ -105,14 +105,15 @@ std::optional<QString> PbxComments::unescapedOf(const QString& id) const
         || sameText(isa, QLatin1String("PBXBuildRule")))
         return isa;
     if (sameText(isa, QLatin1String("XCConfigurationList"))) {
-        const QString owner = m_ownerOfConfigurationList.value(id);
-        const QString ownerIsa = m_project.isa(owner);
-        const QString ownerName = sameText(ownerIsa, QLatin1String("PBXProject"))
-            ? m_projectName
-            : text(*m_project.object(owner), nameKey).value_or(QString());
-        if (ownerIsa.isEmpty())
+        // A list nothing names has no owner to be named after.
+        const PbxProject::Object* owner = m_project.object(m_ownerOfConfigurationList.value(id));
+        const QString* ownerIsa = owner ? PbxFields::textIn(*owner, PbxFields::isaKey) : nullptr;
+        if (!ownerIsa)
             return m_project.readComment(id);
-        return QStringLiteral("Build configuration list for %1 \"%2\"").arg(ownerIsa, ownerName);
+        const QString ownerName = sameText(*ownerIsa, QLatin1String("PBXProject"))
+            ? m_projectName
+            : text(*owner, nameKey).value_or(QString());
+        return QStringLiteral("Build configuration list for %1 \"%2\"").arg(*ownerIsa, ownerName);
     }
     if (sameText(isa, QLatin1String("PBXFileSystemSynchronizedBuildFileExceptionSet"))) {
         const PbxProject::Object* folder = m_project.object(m_folderOfExceptionSet.value(id));
@@ -144,13 +145,22 @@ std::optional<QString> PbxComments::buildFileComment(const QString& id, const Pb
 {
     std::optional<QString> file;
     if (const std::optional<QString> fileRef = text(object, QStringLiteral("fileRef")))
-        file = unescapedOf(*fileRef);
+        file = builtThingComment(*fileRef);
     else if (const std::optional<QString> productRef = text(object, QStringLiteral("productRef")))
-        file = unescapedOf(*productRef);
+        file = builtThingComment(*productRef);
     const auto phaseName = m_phaseNameOfBuildFile.constFind(id);
     if (!file || phaseName == m_phaseNameOfBuildFile.constEnd())
         return m_project.readComment(id);
     return *file + QStringLiteral(" in ") + *phaseName;
+}
+
+std::optional<QString> PbxComments::builtThingComment(const QString& id) const
+{
+    // A build file names a file or a product, never a build file: one that
+    // does (itself, or a ring of them) would be named after itself for ever.
+    if (sameText(m_project.isa(id), QLatin1String("PBXBuildFile")))
+        return std::nullopt;
+    return unescapedOf(id);
 }
 
 std::optional<QString> PbxComments::phaseComment(const QString& isa, const PbxProject::Object& object) const

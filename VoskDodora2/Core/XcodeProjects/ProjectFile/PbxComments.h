@@ -23,6 +23,8 @@ private:
     std::optional<QString> unescapedOf(const QString& id) const;
     std::optional<QString> nameOrPath(const PbxProject::Object& object) const;
     std::optional<QString> buildFileComment(const QString& id, const PbxProject::Object& object) const;
+    // The comment of what a build file builds; none for another build file.
+    std::optional<QString> builtThingComment(const QString& id) const;
     std::optional<QString> phaseComment(const QString& isa, const PbxProject::Object& object) const;
 
     const PbxProject& m_project;

@@ -54,22 +54,24 @@ PbxParser::PbxParser(const QByteArray& text)
 PbxValue PbxParser::parse()
 {
     skipSpace();
-    PbxValue top = value();
+    PbxValue top = value(1);
     skipSpace();
     if (m_position != m_text.size())
         fail(QStringLiteral("text after the end of the project"));
     return top;
 }
 
-PbxValue PbxParser::value()
+PbxValue PbxParser::value(int depth)
 {
     if (m_position >= m_text.size())
         fail(QStringLiteral("the file ends where a value should be"));
     const char character = m_text[m_position];
+    if ((character == '{' || character == '(') && depth > maximumDepth)
+        fail(QStringLiteral("lists and dictionaries nest deeper than %1 levels").arg(maximumDepth));
     if (character == '{')
-        return dictionary();
+        return dictionary(depth);
     if (character == '(')
-        return array();
+        return array(depth);
     if (character == '<')
         return data();
     QString text = character == '"' || character == '\'' ? quotedText() : bareText();
@@ -77,7 +79,7 @@ PbxValue PbxParser::value()
     return text;
 }
 
-PbxValue::Dictionary PbxParser::dictionary()
+PbxValue::Dictionary PbxParser::dictionary(int depth)
 {
     expect('{');
     std::vector<PbxDictionary::Entry> members;
@@ -91,7 +93,7 @@ PbxValue::Dictionary PbxParser::dictionary()
         skipSpace();
         expect('=');
         skipSpace();
-        PbxValue member = value();
+        PbxValue member = value(depth + 1);
         skipSpace();
         expect(';');
         skipSpace();
@@ -101,13 +103,13 @@ PbxValue::Dictionary PbxParser::dictionary()
     return PbxDictionary::fromEntries(std::move(members));
 }
 
-PbxValue::Array PbxParser::array()
+PbxValue::Array PbxParser::array(int depth)
 {
     expect('(');
     PbxValue::Array items;
     skipSpace();
     while (m_position < m_text.size() && m_text[m_position] != ')') {
-        items.push_back(value());
+        items.push_back(value(depth + 1));
         skipSpace();
         if (m_position < m_text.size() && m_text[m_position] == ',') {
             ++m_position;

@@ -24,6 +24,11 @@ public:
 // reference's) is kept, so kinds without a comment rule keep theirs.
 class PbxParser {
 public:
+    // How deep lists and dictionaries may nest. Xcode's own files go six or
+    // seven levels down; a bound keeps a hostile file from using up the
+    // stack of the reader, and of the writer and destructor after it.
+    static constexpr int maximumDepth = 64;
+
     explicit PbxParser(const QByteArray& text);
 
     // The whole file's top-level value; throws PbxSyntaxError.
@@ -38,9 +43,10 @@ public:
     std::vector<CommentedText> takeComments() { return std::move(m_comments); }
 
 private:
-    PbxValue value();
-    PbxValue::Dictionary dictionary();
-    PbxValue::Array array();
+    // Each takes the depth of the value it reads, the top level's being 1.
+    PbxValue value(int depth);
+    PbxValue::Dictionary dictionary(int depth);
+    PbxValue::Array array(int depth);
     QString quotedText();
     QString bareText();
     QString sharedText(qsizetype start, qsizetype length);

@@ -60,18 +60,13 @@ public:
     // Copies a value the file writes as it is; false, and nothing written, for one it must quote.
     bool appendBare(QStringView text)
     {
-        if (text.isEmpty())
+        if (!ProjectTemplateFiles::isPbxBareValue(text))
             return false;
         const size_t start = m_bytes.size();
         m_bytes.resize(start + size_t(text.size()));
         char* bytes = m_bytes.data() + start;
-        for (const QChar character : text) {
-            if (!ProjectTemplateFiles::isPbxBareCharacter(character)) {
-                m_bytes.resize(start);
-                return false;
-            }
+        for (const QChar character : text)
             *bytes++ = char(character.unicode());
-        }
         return true;
     }
 
@@ -124,13 +119,14 @@ private:
     {
         m_out += "{\n";
         for (const KindSection& section : sections()) {
+            const QString kind = ProjectTemplateFiles::commentText(*section.isa);
             m_out += "\n/* Begin ";
-            m_out += *section.isa;
+            m_out += kind;
             m_out += " section */\n";
             for (const ProjectObject* entry : section.objects)
                 object(entry->first, *section.isa, entry->second);
             m_out += "/* End ";
-            m_out += *section.isa;
+            m_out += kind;
             m_out += " section */\n";
         }
         indent(1);

@@ -5,6 +5,7 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/PbxReadings.h"
 #include "Core/XcodeProjects/ProjectFile/PbxProject.h"
+#include "Core/XcodeProjects/XcodeLayoutFixture.h"
 #include "Core/XcodeProjects/XcodeProjectTools.h"
 #include "Foundation/PropertyList.h"
 
@@ -189,6 +190,22 @@ TEST_F(XcodeProjectToolsTest, TargetsAndInfoReadAndChangeWhereTheProjectKeepsEac
     EXPECT_EQ(call("xcode_project", {{"action", "info"}, {"setting", "build_number"}, {"value", "7"}, {"target", "ShopTests"}}).message.toStdString(),
               "Set ShopTests's build number to 7 (build setting CURRENT_PROJECT_VERSION).");
     expectSettled();
+}
+
+// On a project as Xcode writes it, with Run Script phases, version and
+// variant groups and synchronized folders, a tool's change shows in the
+// lines it changed and nowhere else.
+TEST_F(XcodeProjectToolsTest, AChangeToAnXcodeWrittenProjectLeavesNoUnrelatedDifference)
+{
+    ASSERT_TRUE(QDir(app + "/Shop.xcodeproj").removeRecursively());
+    environment.temp.writeFile("projects/Studio/App/Kitchen.xcodeproj/project.pbxproj",
+                               XcodeLayoutFixture::kitchenProjectFile);
+    const XcodeAnswer version =
+        call("xcode_project", {{"action", "info"}, {"setting", "version"}, {"value", "2.1"}, {"target", "Kitchen"}});
+    EXPECT_EQ(version.message.toStdString(), "Set Kitchen's version to 2.1 (build setting MARKETING_VERSION).");
+    QByteArray expected = XcodeLayoutFixture::kitchenProjectFile;
+    expected.replace("MARKETING_VERSION = 1.0;", "MARKETING_VERSION = 2.1;");
+    EXPECT_EQ(read("Kitchen.xcodeproj/project.pbxproj").toStdString(), expected.toStdString());
 }
 
 TEST_F(XcodeProjectToolsTest, EveryExtensionKindIsAddedListedAndRemoved)

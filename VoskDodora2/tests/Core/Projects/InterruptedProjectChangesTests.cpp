@@ -3,6 +3,9 @@
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/Templates/ProjectTemplateFiles.h"
+#include "Core/XcodeProjects/BundleIdentity.h"
+#include "Core/XcodeProjects/InfoPlistAccess.h"
 
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
@@ -15,6 +18,7 @@
 #include "TestLocations.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -291,6 +295,69 @@ TEST(InterruptedProjectChangesTest, ACloneKilledAtRandomMomentsLeavesNothingHalf
         CloneCrash crash;
         crash.run(kill);
         crash.expectNothingHalfMadeAfterLaunch();
+    }
+}
+
+// The template project "Shop" at work/Shop, whose Info.plist and build
+// setting both hold the identifier "com.organizationName.Shop".
+class XcodeChangeCrash {
+public:
+    XcodeChangeCrash()
+    {
+        shopFolder = environment.temp.makeFolder("work/Shop");
+        for (const TemplateFile& file : ProjectTemplateFiles::writeIOSApp("Shop"))
+            environment.temp.writeFile("work/Shop/" + file.path, file.data);
+        filesBefore = filesIn(shopFolder);
+    }
+
+    ChildRun run(const Kill& kill) { return runChild("xcode", environment.temp.path(), kill); }
+
+    // Whether the launch found the change made; either way the Info.plist
+    // and the project file agree, and nothing the change wrote on its way is left.
+    bool expectOldPairOrNewAfterLaunch()
+    {
+        InterruptedProjectChanges::finish();
+        EXPECT_EQ(namesIn(environment.temp.filePath("app/XcodeChanges")), QStringList());
+        EXPECT_EQ(filesIn(shopFolder), filesBefore) << "a temporary file was left";
+        const std::optional<QString> plist =
+            XcodeProjectManager::readInfoPlistFile(shopFolder + "/Shop/Info.plist", "CFBundleIdentifier");
+        const std::optional<QString> setting = XcodeProjectManager::bundleIdentifier(shopFolder);
+        const bool changed = setting == "com.example.moved";
+        if (changed)
+            EXPECT_EQ(plist, "$(PRODUCT_BUNDLE_IDENTIFIER)");
+        else
+            EXPECT_TRUE(plist == "com.organizationName.Shop" && setting == "com.organizationName.Shop")
+                << "the Info.plist holds " << plist.value_or("nothing").toStdString() << ", the project "
+                << setting.value_or("nothing").toStdString();
+        return changed;
+    }
+
+    static QStringList filesIn(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            files.append(QDir(folder).relativeFilePath(walk.next()));
+        files.sort();
+        return files;
+    }
+
+    tests::ScopedProjectsEnvironment environment{true};
+    QString shopFolder;
+    QStringList filesBefore;
+};
+
+TEST(InterruptedProjectChangesTest, AnXcodeChangeKilledAtAnyStepLeavesTheOldFilesOrTheNewAndNoTemporaryOne)
+{
+    // Its steps: recorded, both files written beside their own, the renames
+    // recorded, the Info.plist renamed, the project file renamed.
+    constexpr int steps = 5;
+    constexpr int lastStepBeforeTheRenames = 2;
+    for (int step = 1; step <= steps + 1; ++step) {
+        SCOPED_TRACE(step);
+        XcodeChangeCrash crash;
+        EXPECT_EQ(crash.run({step, std::nullopt}).killed, step <= steps);
+        EXPECT_EQ(crash.expectOldPairOrNewAfterLaunch(), step > lastStepBeforeTheRenames);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Core/XcodeProjects/PropertyListFiles.h"
 #include "Core/XcodeProjects/SwiftPackages.h"
 #include "Core/XcodeProjects/XcodeProjectAccess.h"
+#include "Core/XcodeProjects/XcodeLayoutFixture.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
 #include "Support/ScopedProjectsEnvironment.h"
@@ -161,6 +162,25 @@ TEST(AppExtensionTypeTest, TheFixedSourcesHaveTheirKnownLengthsAndNameTheirPrinc
         EXPECT_TRUE(source.contains("class " + principal.section('.', -1) + ": ")) << principal.toStdString();
         EXPECT_EQ(scaffold.sourceFileName("Any"), principal.section('.', -1) + ".swift");
     }
+}
+
+// A change of the bundle identifier on a project as Xcode writes it, with
+// Run Script phases and every other kind: the identifiers' lines change,
+// and nothing else.
+TEST(XcodeProjectChangeTest, AChangeOnAnXcodeWrittenProjectLeavesNoUnrelatedDifference)
+{
+    tests::ScopedProjectsEnvironment environment;
+    const QString folder = environment.temp.makeFolder("Kitchen");
+    const QString projectFile =
+        environment.temp.writeFile("Kitchen/Kitchen.xcodeproj/project.pbxproj", XcodeLayoutFixture::kitchenProjectFile);
+    Manager::setBundleIdentifier(folder, "com.example.moved");
+    QFile written(projectFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QByteArray expected = XcodeLayoutFixture::kitchenProjectFile;
+    expected.replace("PRODUCT_BUNDLE_IDENTIFIER = com.example.Kitchen;", "PRODUCT_BUNDLE_IDENTIFIER = com.example.moved;");
+    expected.replace("PRODUCT_BUNDLE_IDENTIFIER = com.example.Kitchen.KitchenWidget;",
+                     "PRODUCT_BUNDLE_IDENTIFIER = com.example.moved.kitchenwidget;");
+    EXPECT_EQ(written.readAll().toStdString(), expected.toStdString());
 }
 
 TEST_F(XcodeProjectManagerTest, TheProjectIsFoundAtTheTopLevelOnlyAndHiddenBundlesCount)

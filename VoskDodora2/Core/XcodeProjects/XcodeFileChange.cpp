@@ -1,0 +1,377 @@
+#include "Core/XcodeProjects/XcodeFileChange.h"
+
+#include "Configuration/Vidiv.h"
+#include "Core/XcodeProjects/XcodeProjectError.h"
+#include "Foundation/Paths.h"
+#include "Json/JsonDecodeError.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonText.h"
+#include "Storage/FileSystemError.h"
+#include "Storage/MissingFolders.h"
+#include "Storage/StateFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vosk::XcodeFileChange {
+
+namespace {
+
+const QString recordFolderName = QStringLiteral("XcodeChanges");
+const QString recordSuffix = QStringLiteral(".json");
+// A record on its way to its name.
+const QString newRecordSuffix = QStringLiteral(".new");
+const QString writingStep = QStringLiteral("writing");
+const QString renamingStep = QStringLiteral("renaming");
+// A temporary file is ".<name>.tarnwick-" and six letters, beside its file:
+// a name no one else gives a file, so that what a killed change left can be
+// told from the repository's own files.
+const QString temporaryMark = QStringLiteral(".tarnwick-");
+constexpr int temporarySuffixLength = 6;
+constexpr mode_t newFileMode = 0644;
+// Earlier versions saved through QSaveFile, whose temporary file is
+// "<name>." and six random letters of both cases, owner-only.
+constexpr mode_t earlierTemporaryMode = 0600;
+
+struct Replacement {
+    QString path;
+    QString temporary;
+};
+
+std::function<void(const QString&)>& stepHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void reachStep(const QString& step)
+{
+    if (stepHook())
+        stepHook()(step);
+}
+
+void logChange(duzudevi::VidivLogLevel level, const QString& message, const QString& path, const QString& error)
+{
+    duzudevi::Vidiv::logger()->log(level, message,
+        {{QStringLiteral("action"), QStringLiteral("xcode_file_change")}, {QStringLiteral("path"), path},
+            {QStringLiteral("error"), error}});
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Seen without following a link.
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(encoded(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void removeTemporaryFile(const QString& path)
+{
+    if (isRegularFile(path))
+        ::unlink(encoded(path).constData());
+}
+
+bool exists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(encoded(path).constData(), &info) == 0;
+}
+
+// The file's own mode, so that a change leaves a repository's modes as they were.
+mode_t modeFor(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(encoded(path).constData(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 07777;
+    return newFileMode;
+}
+
+bool isLetters(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar letter) {
+        return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+    });
+}
+
+bool isTemporaryName(const QString& candidate, const QString& fileName)
+{
+    const QString start = u'.' + fileName + temporaryMark;
+    return candidate.size() == start.size() + temporarySuffixLength && candidate.startsWith(start)
+        && isLetters(QStringView(candidate).right(temporarySuffixLength));
+}
+
+// A regular, owner-only "<name>.XXXXXX" with letters of both cases: what an
+// earlier version's killed save left. A name of one case ("backup") or
+// another mode is the repository's own.
+bool isEarlierTemporaryFile(const QString& folder, const QString& candidate, const QString& fileName)
+{
+    if (candidate.size() != fileName.size() + 1 + temporarySuffixLength || !candidate.startsWith(fileName + u'.'))
+        return false;
+    const QString suffix = candidate.right(temporarySuffixLength);
+    if (!isLetters(suffix) || suffix == suffix.toLower() || suffix == suffix.toUpper())
+        return false;
+    struct stat info {};
+    return ::lstat(encoded(folder + u'/' + candidate).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && (info.st_mode & 07777) == earlierTemporaryMode;
+}
+
+// Removes the temporary files killed saves of the file left beside it.
+void removeLeftoversBeside(const QString& path)
+{
+    const QString folder = duzudevi::Paths::parent(path);
+    const QString fileName = duzudevi::Paths::lastComponent(path);
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (isTemporaryName(name, fileName) || isEarlierTemporaryFile(folder, name, fileName))
+            removeTemporaryFile(folder + u'/' + name);
+    }
+}
+
+QString temporaryPathFor(const QString& path)
+{
+    const QString start = duzudevi::Paths::parent(path) + QStringLiteral("/.") + duzudevi::Paths::lastComponent(path)
+        + temporaryMark;
+    while (true) {
+        QString suffix;
+        for (int letter = 0; letter < temporarySuffixLength; ++letter) {
+            const quint32 pick = QRandomGenerator::global()->bounded(52);
+            suffix += QChar(char16_t(pick < 26 ? u'a' + pick : u'A' + (pick - 26)));
+        }
+        if (!exists(start + suffix))
+            return start + suffix;
+    }
+}
+
+// Writes a file that must not exist yet, all of it on the disk before it
+// returns; the error's text on failure, with nothing left behind.
+std::optional<QString> writeNewFile(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const int descriptor = ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0)
+        return qt_error_string(errno);
+    int error = ::fchmod(descriptor, mode) == 0 ? 0 : errno;
+    for (qsizetype written = 0; error == 0 && written < bytes.size();) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (count >= 0)
+            written += count;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (error == 0 && ::fsync(descriptor) != 0)
+        error = errno;
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return std::nullopt;
+    ::unlink(encoded(path).constData());
+    return qt_error_string(error);
+}
+
+std::optional<QString> recordFolder()
+{
+    const std::optional<QString> app = duzudevi::Vidiv::appDirectory();
+    if (!app)
+        return std::nullopt;
+    return duzudevi::Paths::appending(*app, recordFolderName);
+}
+
+QByteArray recordText(const QString& step, const std::vector<Replacement>& replacements)
+{
+    duzudevi::Json files = duzudevi::Json::array();
+    for (const Replacement& replacement : replacements)
+        files.push_back(duzudevi::Json{{"path", replacement.path}, {"temporary", replacement.temporary}});
+    return duzudevi::JsonText::compact(duzudevi::Json{{"step", step}, {"files", files}});
+}
+
+// The record of one change in the app folder; none without an app folder,
+// where no launch would finish the change.
+class ChangeRecord {
+public:
+    explicit ChangeRecord(std::vector<Replacement> replacements)
+        : m_replacements(std::move(replacements))
+    {
+        if (const std::optional<QString> folder = recordFolder()) {
+            try {
+                duzudevi::makeMissingFolders(*folder);
+            } catch (const duzudevi::FileSystemError& error) {
+                throw XcodeProjectError::writeFailed("The change could not be recorded before it was made: "
+                                                     + error.message());
+            }
+            m_path = duzudevi::Paths::appending(
+                *folder, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + recordSuffix);
+        }
+    }
+
+    // Writes the step over the record, the old step or the new one whole on
+    // disk at every moment; throws writeFailed.
+    void record(const QString& step) const
+    {
+        if (m_path.isEmpty())
+            return;
+        const QString next = m_path + newRecordSuffix;
+        const std::optional<QString> failure = writeNewFile(next, recordText(step, m_replacements), 0600);
+        if (failure || ::rename(encoded(next).constData(), encoded(m_path).constData()) != 0) {
+            const QString error = failure.value_or(qt_error_string(errno));
+            removeTemporaryFile(next);
+            throw XcodeProjectError::writeFailed("The change could not be recorded before it was made: " + error);
+        }
+    }
+
+    void remove() const
+    {
+        if (!m_path.isEmpty() && ::unlink(encoded(m_path).constData()) != 0 && errno != ENOENT)
+            logChange(duzudevi::VidivLogLevel::error, QStringLiteral("A finished Xcode change could not be cleared"),
+                m_path, qt_error_string(errno));
+    }
+
+private:
+    std::vector<Replacement> m_replacements;
+    QString m_path;
+};
+
+// One process writes one change at a time, so that the removal of what
+// earlier saves left never meets a temporary file of a change in progress.
+std::mutex& changeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void writeTemporaryFiles(const std::vector<File>& files, const std::vector<Replacement>& replacements,
+    const ChangeRecord& record)
+{
+    for (size_t index = 0; index < files.size(); ++index) {
+        const std::optional<QString> failure =
+            writeNewFile(replacements[index].temporary, files[index].bytes, modeFor(files[index].path));
+        if (!failure)
+            continue;
+        for (size_t written = 0; written < index; ++written)
+            removeTemporaryFile(replacements[written].temporary);
+        record.remove();
+        throw XcodeProjectError::writeFailed("The file " + files[index].path + " could not be written: " + *failure);
+    }
+}
+
+// Renames each temporary file that is still there into place; the first failure's text.
+std::optional<QString> renameIntoPlace(const std::vector<Replacement>& replacements)
+{
+    std::optional<QString> failure;
+    for (const Replacement& replacement : replacements) {
+        if (!isRegularFile(replacement.temporary))
+            continue;
+        if (::rename(encoded(replacement.temporary).constData(), encoded(replacement.path).constData()) != 0
+            && !failure)
+            failure = "The file " + replacement.path + " could not be replaced: " + qt_error_string(errno);
+        reachStep(QStringLiteral("renamed"));
+    }
+    return failure;
+}
+
+std::optional<std::pair<QString, std::vector<Replacement>>> readRecord(const QString& path)
+{
+    const duzudevi::StateFile::ReadResult read = duzudevi::StateFile::read(path);
+    QString error = read.error;
+    if (read.status == duzudevi::StateFile::ReadStatus::read) {
+        try {
+            const duzudevi::Json json = duzudevi::JsonText::parse(read.bytes);
+            const duzudevi::JsonObjectReader object = duzudevi::JsonValueReader(json).asObject();
+            std::vector<Replacement> replacements;
+            for (const duzudevi::JsonValueReader& file : object.required("files").asArray()) {
+                const duzudevi::JsonObjectReader fields = file.asObject();
+                replacements.push_back({fields.get<QString>("path"), fields.get<QString>("temporary")});
+            }
+            return std::pair(object.get<QString>("step"), std::move(replacements));
+        } catch (const duzudevi::JsonDecodeError& failure) {
+            error = failure.message();
+        }
+    }
+    logChange(duzudevi::VidivLogLevel::error, QStringLiteral("An unfinished Xcode change could not be read"), path,
+        error);
+    return std::nullopt;
+}
+
+void finishRecorded(const QString& path)
+{
+    const std::optional<std::pair<QString, std::vector<Replacement>>> record = readRecord(path);
+    if (!record)
+        return;
+    const auto& [step, replacements] = *record;
+    if (step == renamingStep) {
+        if (const std::optional<QString> failure = renameIntoPlace(replacements)) {
+            logChange(duzudevi::VidivLogLevel::error, QStringLiteral("An interrupted Xcode change could not be finished"),
+                path, *failure);
+            return;
+        }
+    } else {
+        for (const Replacement& replacement : replacements)
+            removeTemporaryFile(replacement.temporary);
+    }
+    if (::unlink(encoded(path).constData()) != 0 && errno != ENOENT)
+        logChange(duzudevi::VidivLogLevel::error, QStringLiteral("A finished Xcode change could not be cleared"), path,
+            qt_error_string(errno));
+}
+
+} // namespace
+
+void write(const std::vector<File>& files)
+{
+    const std::lock_guard lock(changeMutex());
+    std::vector<Replacement> replacements;
+    for (const File& file : files) {
+        removeLeftoversBeside(file.path);
+        replacements.push_back({file.path, temporaryPathFor(file.path)});
+    }
+    const ChangeRecord record(replacements);
+    record.record(writingStep);
+    reachStep(QStringLiteral("recorded"));
+    writeTemporaryFiles(files, replacements, record);
+    reachStep(QStringLiteral("written"));
+    try {
+        record.record(renamingStep);
+    } catch (const XcodeProjectError&) {
+        for (const Replacement& replacement : replacements)
+            removeTemporaryFile(replacement.temporary);
+        record.remove();
+        throw;
+    }
+    reachStep(QStringLiteral("renaming"));
+    // A rename that fails leaves the record: the next launch tries the rest again.
+    if (const std::optional<QString> failure = renameIntoPlace(replacements))
+        throw XcodeProjectError::writeFailed(*failure);
+    record.remove();
+}
+
+void finishInterrupted()
+{
+    const std::optional<QString> folder = recordFolder();
+    if (!folder)
+        return;
+    const QDir records(*folder);
+    for (const QString& name : records.entryList({QStringLiteral("*") + newRecordSuffix}, QDir::Files | QDir::Hidden))
+        removeTemporaryFile(records.filePath(name));
+    const QFileInfoList files =
+        records.entryInfoList({QStringLiteral("*") + recordSuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& file : files)
+        finishRecorded(file.filePath());
+}
+
+void setStepHookForTesting(std::function<void(const QString& step)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+} // namespace vosk::XcodeFileChange

@@ -1,0 +1,117 @@
+#include "Core/XcodeProjects/XcodeFileChange.h"
+
+#include "Core/XcodeProjects/XcodeProjectError.h"
+
+#include "Support/ScopedProjectsEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace vosk {
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class XcodeFileChangeTest : public ::testing::Test {
+protected:
+    XcodeFileChangeTest()
+    {
+        project = environment.temp.writeFile("Shop/Shop.xcodeproj/project.pbxproj", "old project");
+        plist = environment.temp.writeFile("Shop/Shop/Info.plist", "old plist");
+        ::chmod(QFile::encodeName(project).constData(), 0664);
+    }
+
+    QString records() const { return environment.temp.filePath("app/XcodeChanges"); }
+
+    tests::ScopedProjectsEnvironment environment;
+    QString project;
+    QString plist;
+};
+
+void writeWithMode(const tests::ScopedProjectsEnvironment& environment, const QString& path, mode_t mode)
+{
+    ::chmod(QFile::encodeName(environment.temp.writeFile(path, "left")).constData(), mode);
+}
+
+// What saves killed before their rename left beside a file goes with its
+// next change, this version's and the earlier ones'; the repository's own
+// files of like names, and links, stay.
+TEST_F(XcodeFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeftIsCleared)
+{
+    writeWithMode(environment, "Shop/Shop.xcodeproj/.project.pbxproj.tarnwick-aBcDeF", 0644);
+    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.AbCdEf", 0600);
+    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.backup", 0600);
+    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.MiXeDa", 0644);
+    writeWithMode(environment, "Shop/Shop/Info.plist.QwErTy", 0600);
+    environment.temp.writeFile("elsewhere", "kept");
+    ASSERT_TRUE(QFile::link(environment.temp.filePath("elsewhere"),
+                            environment.temp.filePath("Shop/Shop.xcodeproj/project.pbxproj.GhIjKl")));
+    const QString made = environment.temp.filePath("Shop/Shop/New.swift");
+
+    XcodeFileChange::write({{plist, "new plist"}, {project, "new project"}, {made, "new source"}});
+
+    EXPECT_EQ(contentsOf(project), "new project");
+    EXPECT_EQ(contentsOf(plist), "new plist");
+    EXPECT_EQ(contentsOf(made), "new source");
+    EXPECT_EQ(modeOf(project), 0664U);
+    EXPECT_EQ(modeOf(made), 0644U);
+    EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop.xcodeproj")),
+              (QStringList{"project.pbxproj", "project.pbxproj.GhIjKl", "project.pbxproj.MiXeDa",
+                           "project.pbxproj.backup"}));
+    EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop")), (QStringList{"Info.plist", "New.swift"}));
+    EXPECT_EQ(contentsOf(environment.temp.filePath("elsewhere")), "kept");
+    EXPECT_EQ(namesIn(records()), QStringList());
+}
+
+TEST_F(XcodeFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
+{
+    const QString unwritable = environment.temp.filePath("Shop/Missing/Info.plist");
+    try {
+        XcodeFileChange::write({{plist, "new plist"}, {unwritable, "never"}, {project, "new project"}});
+        ADD_FAILURE() << "the change was made";
+    } catch (const XcodeProjectError& error) {
+        EXPECT_EQ(error.kind(), XcodeProjectError::Kind::writeFailed);
+        EXPECT_TRUE(error.message().contains(unwritable)) << error.message().toStdString();
+    }
+    EXPECT_EQ(contentsOf(project), "old project");
+    EXPECT_EQ(contentsOf(plist), "old plist");
+    EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop")), QStringList{"Info.plist"});
+    EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop.xcodeproj")), QStringList{"project.pbxproj"});
+    EXPECT_EQ(namesIn(records()), QStringList());
+}
+
+// A record that cannot be read names no files to finish: it is kept for a
+// later launch and told, and what a killed record's write left goes.
+TEST_F(XcodeFileChangeTest, AnUnreadableRecordIsKeptAndLogged)
+{
+    environment.temp.writeFile("app/XcodeChanges/A.json", R"({"step": "renaming"})");
+    environment.temp.writeFile("app/XcodeChanges/B.json.new", R"({"step": "ren)");
+    XcodeFileChange::finishInterrupted();
+    EXPECT_EQ(namesIn(records()), QStringList{"A.json"});
+    const auto logged = environment.logger->eventsWithAction("xcode_file_change");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged.front().message, "An unfinished Xcode change could not be read");
+    EXPECT_EQ(contentsOf(project), "old project");
+}
+
+} // namespace
+} // namespace vosk
