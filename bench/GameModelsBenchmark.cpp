@@ -4,6 +4,9 @@
 //
 // - `InspectModel`: GLBSummary::inspect of the whole file's bytes, as an
 //   install checks a download. The goal is 30 ms or less.
+// - `InspectManyNodes`: the same of a scene of 20000 nodes, a tree four
+//   children wide, each node placed and turned, every tenth one showing the
+//   mesh. The goal is 30 ms or less.
 // - `ListModels`: list_3d_models' text for a game of 50 such models (the
 //   first call outside the timing). The goal is 100 ms or less per call.
 // - `FitClip`: AnimationFitter::fit of one clip of 150 keys onto a character
@@ -74,6 +77,31 @@ const QByteArray& modelBytes()
     return bytes;
 }
 
+QByteArray manyNodesModel()
+{
+    constexpr int nodeCount = 20000;
+    vosk::GLBFile file;
+    file.json = {{"asset", {{"version", "2.0"}}}};
+    const qint64 accessor = file.appendFloatAccessor({0, 0, 0, 1, 1, 1, 1, 0, 1}, QStringLiteral("VEC3"), true);
+    Json nodes = Json::array();
+    for (int node = 0; node < nodeCount; ++node) {
+        Json children = Json::array();
+        for (int child = 4 * node + 1; child <= 4 * node + 4 && child < nodeCount; ++child)
+            children.push_back(child);
+        Json entry = {{"name", "Node" + std::to_string(node)},
+                      {"translation", Json::array({node % 13, node % 7, 0})},
+                      {"rotation", Json::array({0, 0.3826834, 0, 0.9238795})},
+                      {"children", children}};
+        if (node % 10 == 0)
+            entry["mesh"] = 0;
+        nodes.push_back(entry);
+    }
+    file.json["nodes"] = nodes;
+    file.json["scenes"] = Json::array({Json{{"nodes", Json::array({0})}}});
+    file.json["meshes"] = Json::array({Json{{"primitives", Json::array({Json{{"attributes", {{"POSITION", accessor}}}}})}}});
+    return file.data();
+}
+
 class GameWorld {
 public:
     GameWorld()
@@ -105,6 +133,14 @@ void InspectModel(benchmark::State& state)
         benchmark::DoNotOptimize(vosk::GLBSummary::inspect(bytes));
 }
 BENCHMARK(InspectModel)->Unit(benchmark::kMillisecond);
+
+void InspectManyNodes(benchmark::State& state)
+{
+    static const QByteArray bytes = manyNodesModel();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vosk::GLBSummary::inspect(bytes));
+}
+BENCHMARK(InspectManyNodes)->Unit(benchmark::kMillisecond);
 
 void ListModels(benchmark::State& state)
 {

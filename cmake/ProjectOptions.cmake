@@ -21,6 +21,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(tarnwick_options INTERFACE -Wno-error=maybe-uninitialized)
 endif()
 
+# A fuzzer learns only from the coverage of the code it reaches, so with the
+# fuzzers on every target of our own is instrumented for them (the fuzzer's
+# own runtime is linked into the fuzzers alone), and ASan and UBSan are on.
+if(TARNWICK_BUILD_FUZZERS)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzzers need Clang: configure with CXX=clang++")
+  endif()
+  set(TARNWICK_SANITIZE ON)
+  target_compile_options(tarnwick_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(tarnwick_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 if(TARNWICK_SANITIZE)
   set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   # Clang's "undefined" also checks the type of every call through a function

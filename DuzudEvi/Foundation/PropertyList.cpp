@@ -1,8 +1,13 @@
 #include "Foundation/PropertyList.h"
 
+#include "Foundation/PropertyListStrings.h"
+
+#include <QtEndian>
+
 #include <plist/plist.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -15,14 +20,67 @@ struct NodeFree {
 };
 using Node = std::unique_ptr<void, NodeFree>;
 
-std::optional<PropertyList> fromNode(plist_t node);
+struct BinaryFree {
+    void operator()(char* bytes) const { plist_to_bin_free(bytes); }
+};
 
-std::optional<PropertyList> arrayFromNode(plist_t node)
+// Deeper nesting than any property list of the platform's has; the value is
+// read and freed by recursion.
+constexpr int maximumDepth = 256;
+
+// A date is a double of seconds in the binary form, which the library's
+// date calls cut to 32-bit seconds (1933 to 2069). The binary form of the
+// one node, a header, the date (a marker and 8 bytes) and the rest, carries
+// it exactly.
+constexpr QByteArrayView binaryHeader("bplist00");
+constexpr char dateMarker = '\x33';
+
+std::optional<double> dateSeconds(plist_t node)
+{
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    const std::unique_ptr<char, BinaryFree> held(bytes);
+    const qsizetype dateEnd = binaryHeader.size() + 9;
+    if (!bytes || qsizetype(length) < dateEnd || bytes[binaryHeader.size()] != dateMarker)
+        return std::nullopt;
+    const quint64 bits = qFromBigEndian<quint64>(bytes + binaryHeader.size() + 1);
+    double seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    return seconds;
+}
+
+plist_t dateNode(double seconds)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    QByteArray bytes = binaryHeader.toByteArray();
+    bytes.append(dateMarker);
+    bytes.append(8, '\0');
+    qToBigEndian(bits, bytes.data() + binaryHeader.size() + 1);
+    const char offsetTable = char(binaryHeader.size());
+    bytes.append(offsetTable);
+    // The trailer: offsets and references of one byte, one object, the
+    // first one at the top, and where the offset table starts.
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    qToBigEndian(quint64(1), trailer.data() + 8);
+    qToBigEndian(quint64(bytes.size() - 1), trailer.data() + 24);
+    bytes.append(trailer);
+    plist_t node = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &node);
+    return node;
+}
+
+std::optional<PropertyList> fromNode(plist_t node, int depth);
+
+std::optional<PropertyList> arrayFromNode(plist_t node, int depth)
 {
     PropertyList::Array items;
     const uint32_t count = plist_array_get_size(node);
     for (uint32_t index = 0; index < count; ++index) {
-        std::optional<PropertyList> item = fromNode(plist_array_get_item(node, index));
+        std::optional<PropertyList> item = fromNode(plist_array_get_item(node, index), depth + 1);
         if (!item)
             return std::nullopt;
         items.push_back(std::move(*item));
@@ -30,7 +88,7 @@ std::optional<PropertyList> arrayFromNode(plist_t node)
     return PropertyList(std::move(items));
 }
 
-std::optional<PropertyList> dictionaryFromNode(plist_t node)
+std::optional<PropertyList> dictionaryFromNode(plist_t node, int depth)
 {
     PropertyList::Dictionary members;
     plist_dict_iter iterator = nullptr;
@@ -42,7 +100,7 @@ std::optional<PropertyList> dictionaryFromNode(plist_t node)
         plist_dict_next_item(node, iterator, &key, &value);
         if (!key)
             break;
-        std::optional<PropertyList> member = fromNode(value);
+        std::optional<PropertyList> member = fromNode(value, depth + 1);
         if (member)
             members.insert_or_assign(QString::fromUtf8(key), std::move(*member));
         else
@@ -55,8 +113,10 @@ std::optional<PropertyList> dictionaryFromNode(plist_t node)
     return PropertyList(std::move(members));
 }
 
-std::optional<PropertyList> fromNode(plist_t node)
+std::optional<PropertyList> fromNode(plist_t node, int depth)
 {
+    if (depth > maximumDepth)
+        return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
         char* text = nullptr;
@@ -94,15 +154,15 @@ std::optional<PropertyList> fromNode(plist_t node)
         return value;
     }
     case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        return PropertyList(PropertyList::Date{seconds + microseconds / 1e6});
+        const std::optional<double> seconds = dateSeconds(node);
+        if (!seconds || !PropertyList::Date{*seconds}.isWritable())
+            return std::nullopt;
+        return PropertyList(PropertyList::Date{*seconds});
     }
     case PLIST_ARRAY:
-        return arrayFromNode(node);
+        return arrayFromNode(node, depth);
     case PLIST_DICT:
-        return dictionaryFromNode(node);
+        return dictionaryFromNode(node, depth);
     default:
         return std::nullopt;
     }
@@ -120,10 +180,8 @@ plist_t toNode(const PropertyList& value)
         return plist_new_real(*number);
     if (const QByteArray* bytes = value.data())
         return plist_new_data(bytes->constData(), static_cast<uint64_t>(bytes->size()));
-    if (const PropertyList::Date* date = value.date()) {
-        const double whole = std::floor(date->seconds);
-        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((date->seconds - whole) * 1e6)));
-    }
+    if (const PropertyList::Date* date = value.date())
+        return dateNode(date->seconds);
     if (const PropertyList::Array* items = value.array()) {
         plist_t node = plist_new_array();
         for (const PropertyList& item : *items)
@@ -142,16 +200,39 @@ std::optional<PropertyList> PropertyList::read(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
+    if (!PropertyListStrings::areFreeOfNul(bytes))
+        return std::nullopt;
     plist_t parsed = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &parsed);
     if (!parsed)
         return std::nullopt;
     const Node root(parsed);
-    return fromNode(root.get());
+    return fromNode(root.get(), 1);
+}
+
+bool PropertyList::Date::isWritable() const
+{
+    // 0001-01-01 and 10000-01-01 UTC.
+    constexpr double firstSecond = -63113904000.0;
+    constexpr double pastLastSecond = 252423993600.0;
+    return seconds >= firstSecond && seconds < pastLastSecond;
+}
+
+bool PropertyList::isWritable() const
+{
+    if (const Date* when = date())
+        return when->isWritable();
+    if (const Array* items = array())
+        return std::all_of(items->begin(), items->end(), [](const PropertyList& item) { return item.isWritable(); });
+    if (const Dictionary* members = dictionary())
+        return std::all_of(members->begin(), members->end(), [](const auto& member) { return member.second.isWritable(); });
+    return true;
 }
 
 QByteArray PropertyList::xml() const
 {
+    if (!isWritable())
+        return {};
     const Node root(toNode(*this));
     char* text = nullptr;
     uint32_t length = 0;
@@ -163,6 +244,8 @@ QByteArray PropertyList::xml() const
 
 QByteArray PropertyList::binary() const
 {
+    if (!isWritable())
+        return {};
     const Node root(toNode(*this));
     char* bytes = nullptr;
     uint32_t length = 0;

@@ -16,9 +16,12 @@ public:
     using Array = std::vector<PropertyList>;
     // Written in key order, as the platform's own writer does.
     using Dictionary = std::map<QString, PropertyList>;
-    // Seconds since 2001-01-01 UTC.
+    // Seconds since 2001-01-01 UTC, kept exactly.
     struct Date {
         double seconds = 0;
+        // From the year 1 to the year 9999, as the XML form writes dates;
+        // the reader refuses a list holding any other (a NaN included).
+        bool isWritable() const;
         bool operator==(const Date&) const = default;
     };
 
@@ -49,12 +52,16 @@ public:
     // A member's text; none when it is missing or no text.
     std::optional<QString> textMember(const QString& key) const;
 
-    // None unless the bytes are a property list in the XML or the binary form.
+    // None unless the bytes are a property list in the XML or the binary
+    // form, nested at most 256 levels, whose texts and keys hold no U+0000.
     static std::optional<PropertyList> read(const QByteArray& bytes);
-    // The XML form (version 1.0), with the platform's declaration and type definition.
+    // The XML form (version 1.0), with the platform's declaration and type
+    // definition; empty when the value is not writable.
     QByteArray xml() const;
-    // The binary form, version 1.0 ("bplist00").
+    // The binary form, version 1.0 ("bplist00"); empty when the value is not writable.
     QByteArray binary() const;
+    // False when the value holds a date that is not writable.
+    bool isWritable() const;
 
     bool operator==(const PropertyList&) const = default;
 

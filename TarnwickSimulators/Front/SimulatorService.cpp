@@ -95,16 +95,23 @@ QCoro::Task<> SimulatorService::runAttach(QString udid, QString deviceSetPath, A
         reply(nullptr, failure);
         co_return;
     }
+    // An attach that overlapped this one may have finished first: the one it
+    // left in the table would keep its HID session and loops running.
+    if (const std::shared_ptr<AttachedSimulator> replaced = m_attached.take(udid))
+        closeLater(replaced);
     m_attached.insert(udid, attached);
     reply(attached->surface(), std::nullopt);
 }
 
 void SimulatorService::detach(const QString& udid)
 {
-    const std::shared_ptr<AttachedSimulator> removed = m_attached.take(udid);
-    if (!removed)
-        return;
-    duzudevi::launchTask(this, QStringLiteral("simulator_detach"), [removed] { return removed->close(); });
+    if (const std::shared_ptr<AttachedSimulator> removed = m_attached.take(udid))
+        closeLater(removed);
+}
+
+void SimulatorService::closeLater(std::shared_ptr<AttachedSimulator> simulator)
+{
+    duzudevi::launchTask(this, QStringLiteral("simulator_detach"), [simulator] { return simulator->close(); });
 }
 
 void SimulatorService::input(const QString& udid, SimulatorInput input)

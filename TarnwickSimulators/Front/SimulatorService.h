@@ -46,6 +46,7 @@ public:
 private:
     QCoro::Task<> runAttach(QString udid, QString deviceSetPath, AttachReply reply);
     AttachedSimulator::Callbacks callbacksFor(const QString& udid) const;
+    void closeLater(std::shared_ptr<AttachedSimulator> simulator);
 
     const std::shared_ptr<SimulatorClient> m_client;
     const AttachFailureText m_failureText;

@@ -72,7 +72,7 @@ std::shared_ptr<const SharedSurface> SharedSurface::adopt(int memfd, int doorbel
     std::memcpy(&header, mapping, sizeof header);
     const bool wellFormed = header.magic == magic && header.version == version && header.pixelFormat == 0 && header.width > 0
         && header.height > 0 && header.width <= 16384 && header.height <= 16384 && header.bytesPerRow >= header.width * 4
-        && surfaceLength(header.bytesPerRow, header.height) <= length;
+        && header.bytesPerRow % 4 == 0 && surfaceLength(header.bytesPerRow, header.height) <= length;
     if (!wellFormed) {
         ::munmap(mapping, length);
         closeSurfaceDescriptor(memfd);
@@ -121,26 +121,29 @@ QImage SharedSurface::liveImage(const std::shared_ptr<const SharedSurface>& surf
 
 std::optional<QImage> SharedSurface::frame() const
 {
-    const std::uint64_t before = frameCounter();
-    if (before % 2 != 0)
-        return std::nullopt;
-    QImage copy = pixels().copy();
-    if (frameCounter() != before)
-        return std::nullopt;
-    return copy;
+    return wholeFrame([this] { return pixels().copy(); });
 }
 
 std::optional<QImage> SharedSurface::frame(QSize atMost) const
 {
     if (atMost.isEmpty() || (atMost.width() >= size().width() && atMost.height() >= size().height()))
         return frame();
+    return wholeFrame([this, atMost] { return nearestPixels(atMost.boundedTo(size())); });
+}
+
+std::optional<QImage> SharedSurface::wholeFrame(const std::function<QImage()>& copy) const
+{
     const std::uint64_t before = frameCounter();
     if (before % 2 != 0)
         return std::nullopt;
-    QImage smaller = nearestPixels(atMost.boundedTo(size()));
-    if (frameCounter() != before)
+    QImage copied = copy();
+    // Keeps the pixel reads ahead of the second look at the counter: on a
+    // weakly ordered processor they could otherwise see a later frame's
+    // pixels under an unchanged counter.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (counterAt(m_mapping).load(std::memory_order_relaxed) != before)
         return std::nullopt;
-    return smaller;
+    return copied;
 }
 
 // Reads each kept pixel straight from the mapping: a general scaling would

@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,7 +12,8 @@ namespace servicewire {
 
 // A simulator's screen shared between processes: a sealed memfd (it cannot
 // shrink, grow or be sealed further) holding a 4096-byte header and the
-// pixels after it, 32-bit BGRA premultiplied, rows `bytesPerRow` apart. The
+// pixels after it, 32-bit BGRA premultiplied, rows `bytesPerRow` apart (a
+// multiple of 4, so each pixel is aligned). The
 // producer makes the frame counter odd while it writes a frame and even
 // when the frame is whole. A doorbell eventfd may travel beside it.
 class SharedSurface {
@@ -58,6 +60,9 @@ private:
     SharedSurface(int memfd, int doorbell, const uchar* mapping, std::size_t length, Header header);
 
     std::uint64_t frameCounter() const;
+    // What the copy made of the pixels, when the counter shows that no
+    // frame was written meanwhile.
+    std::optional<QImage> wholeFrame(const std::function<QImage()>& copy) const;
     QImage pixels() const;
     QImage nearestPixels(QSize target) const;
     const uchar* sourceRow(int row) const;

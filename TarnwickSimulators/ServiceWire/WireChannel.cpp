@@ -7,6 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +31,20 @@ void closeAll(const QList<int>& descriptors)
 {
     for (const int descriptor : descriptors)
         ::close(descriptor);
+}
+
+// A read of 0 bytes is either an empty datagram or the peer's end: it is the
+// end only once the peer has hung up and no datagram with bytes is left
+// (the empty ones left behind say nothing).
+bool peerHasEnded(int descriptor)
+{
+    pollfd state{descriptor, POLLRDHUP, 0};
+    if (::poll(&state, 1, 0) < 0)
+        return false;
+    if (!(state.revents & (POLLHUP | POLLRDHUP | POLLERR)))
+        return false;
+    int queuedBytes = 0;
+    return ::ioctl(descriptor, SIOCINQ, &queuedBytes) != 0 || queuedBytes == 0;
 }
 
 } // namespace
@@ -90,9 +107,14 @@ void WireChannel::readAvailable()
         const std::vector<int> received = duzudevi::takeReceivedDescriptors(message);
         descriptors = QList<int>(received.begin(), received.end());
     }
-    if (count <= 0) {
+    if (count < 0 || (count == 0 && peerHasEnded(m_descriptor))) {
         closeAll(descriptors);
         end();
+        return;
+    }
+    if (count == 0) {
+        closeAll(descriptors);
+        logDropped(QStringLiteral("the datagram is empty"));
         return;
     }
     if (count > maximumDatagramBytes || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {

@@ -11,8 +11,8 @@ namespace servicewire {
 
 // One end of the app's socket pair with the service (AF_UNIX, SOCK_SEQPACKET):
 // one datagram is one message, descriptors travel in its SCM_RIGHTS list.
-// A datagram past 64 KiB is dropped with a log line; the peer's end of file
-// is `ended`, the connection's invalidation. Lives on one thread, which runs
+// A datagram past 64 KiB, or an empty one, is dropped with a log line; the
+// peer's end of file is `ended`, the connection's invalidation. Lives on one thread, which runs
 // an event loop.
 class WireChannel : public QObject {
     Q_OBJECT

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -35,15 +34,6 @@ std::optional<InstallLocation> locate(const QString& programPath)
         || !belongsToThisUser(QFileInfo(prefixPath).absolutePath()))
         return std::nullopt;
     return InstallLocation{prefixPath, prefix.relativeFilePath(program.absoluteFilePath())};
-}
-
-QString makeWorkFolder(const InstallLocation& location)
-{
-    QTemporaryDir folder(location.prefix + QStringLiteral(".update-XXXXXX"));
-    if (!folder.isValid())
-        return {};
-    folder.setAutoRemove(false);
-    return folder.path();
 }
 
 bool exchange(const QString& first, const QString& second)

@@ -28,10 +28,6 @@ inline const QString marker = QStringLiteral(".tarnwick-user-install");
 // around it; none inside a Flatpak sandbox. None: updates are only announced.
 std::optional<InstallLocation> locate(const QString& programPath);
 
-// A fresh folder beside the install, on its file system, for the download
-// and the unpacked update; empty when none can be made.
-QString makeWorkFolder(const InstallLocation& location);
-
 // Swaps the two folders in one step (both stay, each under the other's name).
 bool exchange(const QString& first, const QString& second);
 

@@ -1,6 +1,7 @@
 #include "Updater/UpdateCycle.h"
 
 #include "Install/ArchiveInstall.h"
+#include "Install/UpdateWorkFolder.h"
 #include "Feed/FeedSignature.h"
 #include "Feed/UpdateFeed.h"
 #include "Transfer/UpdateRequests.h"
@@ -56,6 +57,7 @@ void UpdateCycle::setPhase(Phase phase)
 
 void UpdateCycle::start()
 {
+    removeLeftWorkFolders();
     m_nextCheck = m_clock.now() + firstCheckDelay;
     m_scheduleTimer = m_clock.repeat(scheduleTick, [this] { checkWhenDue(); });
 }
@@ -84,6 +86,7 @@ void UpdateCycle::check(bool userInitiated)
 {
     if (!canCheck())
         return;
+    removeLeftWorkFolders();
     const QString feedUrl = m_decisions.effectiveFeedUrl();
     if (feedUrl.isEmpty()) {
         fail(checkAction, notConfigured(), userInitiated);
@@ -207,10 +210,19 @@ void UpdateCycle::chosen(const FeedItem& item, OfferChoice choice)
     download(item, *location);
 }
 
+// What an update killed on its way left beside the install.
+void UpdateCycle::removeLeftWorkFolders() const
+{
+    if (const std::optional<InstallLocation> location = UserInstall::locate(m_settings.programPath)) {
+        if (const int removed = UpdateWorkFolder::removeLeftBehind(*location))
+            logInfo(installAction, QStringLiteral("removed %1 work folders left by updates that did not end").arg(removed));
+    }
+}
+
 void UpdateCycle::download(FeedItem item, InstallLocation location)
 {
-    const QString workFolder = UserInstall::makeWorkFolder(location);
-    if (workFolder.isEmpty()) {
+    const std::shared_ptr<UpdateWorkFolder> workFolder = UpdateWorkFolder::make(location);
+    if (!workFolder) {
         fail(installAction, noWorkFolder(location.prefix), true);
         return;
     }
@@ -225,11 +237,11 @@ void UpdateCycle::download(FeedItem item, InstallLocation location)
         if (!self)
             return;
         if (failure) {
-            QDir(workFolder).removeRecursively();
             self->fail(installAction, *failure, true);
             return;
         }
         self->setPhase(Phase::readyToInstall);
+        // The folder goes with the last of the answers that hold it.
         self->m_userInterface.offerRelaunch(item, [self, location, workFolder](bool install) {
             if (!self)
                 return;
@@ -237,23 +249,22 @@ void UpdateCycle::download(FeedItem item, InstallLocation location)
                 self->install(location, workFolder);
                 return;
             }
-            QDir(workFolder).removeRecursively();
             self->setPhase(Phase::idle);
         });
     };
-    m_requests->download(QUrl(item.url), workFolder + QStringLiteral("/update.tar.gz"), item.length, item.sha256,
+    m_requests->download(QUrl(item.url), workFolder->path() + QStringLiteral("/update.tar.gz"), item.length, item.sha256,
                          progress, done);
 }
 
-void UpdateCycle::install(InstallLocation location, QString workFolder)
+void UpdateCycle::install(InstallLocation location, std::shared_ptr<UpdateWorkFolder> workFolder)
 {
     setPhase(Phase::installing);
-    auto* installing = new ArchiveInstall(location, workFolder + QStringLiteral("/update.tar.gz"), workFolder, this);
+    auto* installing = new ArchiveInstall(location, workFolder->path() + QStringLiteral("/update.tar.gz"), workFolder->path(), this);
     QPointer<UpdateCycle> self(this);
-    installing->start([self, installing, location, workFolder](std::optional<UpdateFailure> failure) {
+    installing->start([self, installing, location, workFolder = std::move(workFolder)](std::optional<UpdateFailure> failure) mutable {
         installing->deleteLater();
         // Before the swap it holds the new files, after it the old install.
-        QDir(workFolder).removeRecursively();
+        workFolder.reset();
         if (!self)
             return;
         if (failure) {

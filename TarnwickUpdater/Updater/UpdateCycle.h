@@ -19,6 +19,7 @@
 namespace tarnwick::updater {
 
 class UpdateRequests;
+class UpdateWorkFolder;
 
 // The updater itself: checks the feed (a minute after start, then daily, and
 // whenever the person asks), verifies its signature, picks the newest allowed
@@ -68,7 +69,8 @@ private:
     void offerWithNotes(FeedItem item);
     void chosen(const FeedItem& item, OfferChoice choice);
     void download(FeedItem item, InstallLocation location);
-    void install(InstallLocation location, QString workFolder);
+    void install(InstallLocation location, std::shared_ptr<UpdateWorkFolder> workFolder);
+    void removeLeftWorkFolders() const;
     void relaunchWhenIdle(const QString& programPath);
     // Ends a step that failed: logs under the action, tells the person when they asked for the step.
     void fail(const QString& action, const UpdateFailure& failure, bool tellThePerson);

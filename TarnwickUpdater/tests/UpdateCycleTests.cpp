@@ -7,7 +7,9 @@
 #include "Updater/UpdateCycle.h"
 #include "Transfer/UpdateRequests.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -304,6 +306,24 @@ TEST_F(UpdateCycleTest, ChecksAMinuteAfterStartThenDailyAndNotWhileACheckRuns)
 
     ASSERT_TRUE(checkUntilSettled());
     EXPECT_EQ(m_person.offers.size(), 2) << "a check the person asks for shows it";
+}
+
+TEST_F(UpdateCycleTest, TheLaunchAndEachCheckRemoveTheWorkFoldersKilledUpdatesLeft)
+{
+    const auto leaveWorkFolder = [this](const QString& name) {
+        const QString folder = QFileInfo(m_install.prefix()).absolutePath() + QStringLiteral("/") + name;
+        QDir().mkpath(folder + QStringLiteral("/unpacked"));
+        QFile(folder + QStringLiteral("/.tarnwick-update-work")).open(QIODevice::WriteOnly);
+    };
+    const QStringList installAlone{QStringLiteral("Tarnwick")};
+    leaveWorkFolder(QStringLiteral("Tarnwick.update-Killd1"));
+    m_cycle->start();
+    EXPECT_EQ(m_install.rootEntries(), installAlone) << "the launch";
+
+    publish(QStringLiteral("0.1.0"));
+    leaveWorkFolder(QStringLiteral("Tarnwick.update-Killd2"));
+    ASSERT_TRUE(checkUntilSettled());
+    EXPECT_EQ(m_install.rootEntries(), installAlone) << "a check";
 }
 
 TEST_F(UpdateCycleTest, ChannelsChangedChecksTheFeedThatNowAppliesShortlyAfter)

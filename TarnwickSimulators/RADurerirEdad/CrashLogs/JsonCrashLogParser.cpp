@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace radureriredad {
 
 namespace {
@@ -29,6 +31,17 @@ std::optional<double> numberOf(const Json& object, const char* key)
     if (value->is_boolean())
         return value->get<bool>() ? 1.0 : 0.0;
     return std::nullopt;
+}
+
+// A process identifier as the platform's 32-bit one, the fraction dropped;
+// none for a number it cannot be, which the report then lacks.
+std::optional<qint32> processIdentifierOf(const Json& object, const char* key)
+{
+    const std::optional<double> number = numberOf(object, key);
+    if (!number || !(*number > double(std::numeric_limits<qint32>::min()) - 1)
+        || !(*number < double(std::numeric_limits<qint32>::max()) + 1))
+        return std::nullopt;
+    return static_cast<qint32>(*number);
 }
 
 bool isListOfObjects(const Json* value)
@@ -74,9 +87,10 @@ QString crashedThreadText(const Json& report, const QStringList& images)
         QString text;
         for (const Json& frame : *frames) {
             const std::optional<double> index = numberOf(frame, "imageIndex");
-            const qsizetype imageIndex = index && *index >= 0 ? static_cast<qsizetype>(*index) : 0;
-            if (imageIndex < images.size()) {
-                const QString& name = images[imageIndex];
+            // Compared before it is converted: a number past the list may be past any integer too.
+            const double imageIndex = index && *index >= 0 ? *index : 0;
+            if (imageIndex < double(images.size())) {
+                const QString& name = images[static_cast<qsizetype>(imageIndex)];
                 text += (name.size() <= 29 ? name.leftJustified(30) : name) + u'\t';
             }
             if (const std::optional<QString> symbol = textOf(frame, "symbol"))
@@ -105,12 +119,12 @@ ParsedCrashLog parseJsonCrashLog(const QString& text)
         parsed.identifier = *bundleIdentifier;
     else if (const std::optional<QString> bundleID = textOf(report, "bundleID"))
         parsed.identifier = *bundleID;
-    if (const std::optional<double> pid = numberOf(report, "pid"))
-        parsed.processIdentifier = static_cast<qint32>(*pid);
+    if (const std::optional<qint32> pid = processIdentifierOf(report, "pid"))
+        parsed.processIdentifier = *pid;
     if (const std::optional<QString> parent = textOf(report, "parentProc"))
         parsed.parentProcessName = *parent;
-    if (const std::optional<double> parentPid = numberOf(report, "parentPid"))
-        parsed.parentProcessIdentifier = static_cast<qint32>(*parentPid);
+    if (const std::optional<qint32> parentPid = processIdentifierOf(report, "parentPid"))
+        parsed.parentProcessIdentifier = *parentPid;
     if (const std::optional<QString> coalition = textOf(report, "coalitionName"))
         parsed.coalitionName = *coalition;
     if (const std::optional<QString> captured = textOf(report, "captureTime")) {

@@ -150,14 +150,18 @@ Received receive(int descriptor, qsizetype limit, int maximumDescriptors)
     do {
         count = ::recvmsg(descriptor, &message, MSG_CMSG_CLOEXEC);
     } while (count < 0 && errno == EINTR);
-    if (count <= 0)
+    if (count < 0)
         return received;
     received.descriptors = duzudevi::takeReceivedDescriptors(message);
-    if (count > limit || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
+    // An empty datagram ends the connection as its end of file does, but the
+    // descriptors it may carry are this process's now.
+    const bool empty = count == 0;
+    if (empty || count > limit || (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC))) {
         for (const int each : received.descriptors)
             ::close(each);
         received.descriptors.clear();
-        received.outcome = Received::Outcome::oversized;
+        if (!empty)
+            received.outcome = Received::Outcome::oversized;
         return received;
     }
     buffer.truncate(qsizetype(count));

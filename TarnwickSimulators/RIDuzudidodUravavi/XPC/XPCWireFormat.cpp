@@ -263,8 +263,12 @@ private:
         }
     }
 
+    // As the writer refuses them: each descriptor object takes a descriptor of
+    // this process, however many name one of the datagram's.
     XPCObject descriptor()
     {
+        if (++m_descriptorObjects > maximumDescriptors)
+            throw Refused{QStringLiteral("the message carries more than 64 descriptors")};
         const quint32 index = number<quint32>();
         if (index >= m_descriptors.size())
             throw Refused{QStringLiteral("a descriptor index is past the datagram's descriptors")};
@@ -278,6 +282,7 @@ private:
     const std::vector<int>& m_descriptors;
     qsizetype m_position = 0;
     quint32 m_items = 0;
+    int m_descriptorObjects = 0;
 };
 
 void closeAll(const std::vector<int>& descriptors)

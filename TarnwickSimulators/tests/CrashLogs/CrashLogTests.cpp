@@ -112,6 +112,46 @@ TEST(CrashLogInfo, ValidationAndFileErrors)
     EXPECT_FALSE(CrashLogInfo::isParsableCrashLog("hello"));
 }
 
+TEST(CrashLogInfo, AProcessIdentifierPast32BitsIsMissingAndAnImageIndexPastAnyIntegerNamesNone)
+{
+    const auto report = [](const char* pid, const char* parentPid) {
+        return QByteArray(R"({"procName":"P","procPath":"/bin/P","pid":)") + pid + R"(,"parentProc":"p","parentPid":)" + parentPid
+            + "}";
+    };
+    const struct {
+        const char* pid;
+        const char* parentPid;
+        std::optional<qint32> read;
+        const char* missing;
+    } cases[] = {
+        {"2147483647", "1", 2147483647, nullptr},
+        {"2147483647.9", "1", 2147483647, nullptr},
+        {"-2147483648", "1", -2147483648, nullptr},
+        {"4242.7", "1", 4242, nullptr},
+        {"2147483648", "1", std::nullopt, "Missing process identifier in crash log"},
+        {"4294967296", "1", std::nullopt, "Missing process identifier in crash log"},
+        {"-2147483649", "1", std::nullopt, "Missing process identifier in crash log"},
+        {"1e300", "1", std::nullopt, "Missing process identifier in crash log"},
+        {"1", "9223372036854775807", std::nullopt, "Missing parent process identifier in crash log"},
+        {"1", "-1e300", std::nullopt, "Missing parent process identifier in crash log"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.pid + std::string(" ") + each.parentPid);
+        if (each.missing) {
+            EXPECT_EQ(missingFieldOf(report(each.pid, each.parentPid)), each.missing);
+            continue;
+        }
+        EXPECT_EQ(CrashLogInfo::makeCrashLogInfo(QString::fromUtf8(report(each.pid, each.parentPid)), "/x").processIdentifier,
+                  *each.read);
+    }
+
+    const QByteArray frames = R"({"procName":"P","procPath":"/bin/P","pid":1,"parentProc":"p","parentPid":2,
+        "usedImages":[{"name":"P"}],"threads":[{"triggered":true,"frames":[
+        {"imageIndex":1e300,"symbol":"past"},{"imageIndex":-1e300,"symbol":"first"},{"symbol":"none"}]}]})";
+    EXPECT_EQ(CrashLogInfo::makeCrashLogInfo(QString::fromUtf8(frames), "/x").crashedThreadDescription,
+              QString("past\nP                             \tfirst\nP                             \tnone"));
+}
+
 TEST(CrashLogPredicate, DescriptionsAndTests)
 {
     const CrashLogInfo info = CrashLogInfo::fromCrashLogData(fixture("demo.ips"), "/reports/demo.ips");

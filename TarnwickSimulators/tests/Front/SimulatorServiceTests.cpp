@@ -172,6 +172,40 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
 }
 
+TEST_F(ServiceObject, OfTwoOverlappingAttachesOfOneDeviceTheOneReplacedIsClosed)
+{
+    simtest::CapturedLog serviceLog;
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(serviceLog.logger);
+    installFrameworkVersion(QStringLiteral("CoreSimulator"), QStringLiteral("1160"));
+    const QString folder = setFolder();
+    const QString udid = addDevice(folder, QStringLiteral("Phone"));
+    const std::shared_ptr<riduzudidoduravavi::Simulator> simulator = openSet(folder)->simulator(udid);
+    testsupport::runTask(simulator->lifecycleCommands()->boot(riduzudidoduravavi::SimulatorBootConfiguration::defaultConfiguration(), {}));
+
+    // Both start before either has finished.
+    int replies = 0;
+    std::shared_ptr<tarnwicksimulators::AttachedSimulator> firstFinished;
+    const auto reply = [&](const riduzudidoduravavi::IOSurface&, const std::optional<QString>& error) {
+        EXPECT_EQ(error, std::nullopt);
+        if (++replies == 1)
+            firstFinished = service.attachedSimulator(udid);
+    };
+    service.attach(udid, folder, QStringLiteral("/Developer"), reply);
+    service.attach(udid, folder, QStringLiteral("/Developer"), reply);
+    spinUntil([&] { return replies == 2; });
+    ASSERT_EQ(replies, 2);
+    ASSERT_TRUE(firstFinished);
+    ASSERT_NE(service.attachedSimulator(udid), firstFinished);
+
+    firstFinished->enqueue({SimulatorInput::Key{0x06, true}});
+    service.input(udid, {SimulatorInput::Key{0x05, true}});
+    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
+    testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
+    EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Key")), 1) << "the replaced one took no more input";
+    radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
+    testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
+}
+
 TEST_F(ServiceObject, ClosingLiftsAFingerStillHeldDown)
 {
     simtest::CapturedLog serviceLog;

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+#include <QDir>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -105,6 +107,76 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
     ::shutdown(pair.app, SHUT_RDWR);
     ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
     EXPECT_FALSE(service.send(QByteArray(maximumDatagramBytes + 1, 'x')));
+}
+
+// The descriptors this process has open now.
+int openDescriptorCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+TEST(WireChannel, AnEmptyDatagramIsDroppedAndOnlyThePeersHangUpEndsIt)
+{
+    SocketPair pair;
+    WireChannel service(pair.service);
+    QList<QByteArray> received;
+    QObject::connect(&service, &WireChannel::received, [&](const QByteArray& datagram, const QList<int>& passed) {
+        received.append(datagram);
+        for (const int descriptor : passed)
+            ::close(descriptor);
+    });
+    bool ended = false;
+    QObject::connect(&service, &WireChannel::ended, [&] { ended = true; });
+    const int descriptorsBefore = openDescriptorCount();
+
+    // An empty datagram, and one with a descriptor but no bytes.
+    ASSERT_EQ(::send(pair.app, "", 0, MSG_NOSIGNAL), 0);
+    {
+        WireChannel sender(::dup(pair.app));
+        const int surface = ::memfd_create("surface", MFD_CLOEXEC);
+        ASSERT_TRUE(sender.send(QByteArray(), {surface}));
+        ::close(surface);
+    }
+    ASSERT_EQ(::send(pair.app, "after", 5, MSG_NOSIGNAL), 5);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0], "after");
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the empty datagram's descriptor was closed";
+
+    // Empty datagrams around the last one, then the hang-up: the last one still arrives.
+    ASSERT_EQ(::send(pair.app, "", 0, MSG_NOSIGNAL), 0);
+    ASSERT_EQ(::send(pair.app, "last", 4, MSG_NOSIGNAL), 4);
+    ASSERT_EQ(::send(pair.app, "", 0, MSG_NOSIGNAL), 0);
+    ::close(pair.app);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
+    EXPECT_EQ(received, (QList<QByteArray>{"after", "last"}));
+}
+
+// A sealed memfd that holds the header, with room for its rows.
+int sealedSurfaceWith(const SharedSurface::Header& header)
+{
+    const int memfd = ::memfd_create("surface", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    const std::size_t length = SharedSurface::headerBytes + std::size_t(header.bytesPerRow) * header.height;
+    if (memfd < 0 || ::ftruncate(memfd, off_t(length)) != 0 || ::pwrite(memfd, &header, sizeof header, 0) != ssize_t(sizeof header)
+        || ::fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+        throw std::runtime_error("sealed surface");
+    return memfd;
+}
+
+TEST(SharedSurface, RowsMustBeAMultipleOf4BytesApartSoEveryPixelIsAligned)
+{
+    const struct {
+        std::uint32_t bytesPerRow;
+        bool adopted;
+    } cases[] = {{40, true}, {44, true}, {42, false}, {41, false}, {36, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.bytesPerRow);
+        const SharedSurface::Header header{SharedSurface::magic, SharedSurface::version, 1, 10, 3, each.bytesPerRow, 0, 0};
+        const std::shared_ptr<const SharedSurface> surface = SharedSurface::adopt(sealedSurfaceWith(header));
+        EXPECT_EQ(bool(surface), each.adopted);
+        if (surface)
+            EXPECT_TRUE(surface->frame(QSize(5, 2)));
+    }
 }
 
 TEST(SharedSurface, ASmallerFrameTakesTheNearestPixelsAndNoneWhileAFrameIsHalfWritten)

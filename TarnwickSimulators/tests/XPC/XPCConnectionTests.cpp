@@ -142,6 +142,25 @@ TEST(XPCConnection, DescriptorsTravelInTheDatagram)
     pair.connection->cancel();
 }
 
+TEST(SeqPacketSocket, AnEmptyDatagramEndsTheReadingButLeavesNoDescriptorOpen)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    const auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = openDescriptors();
+    const int passed = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_TRUE(SeqPacketSocket::send(ends[0], QByteArray(), {passed}));
+    ::close(passed);
+    const SeqPacketSocket::Received received = SeqPacketSocket::receive(ends[1], 4096, 8);
+    EXPECT_EQ(received.outcome, SeqPacketSocket::Received::Outcome::ended);
+    EXPECT_TRUE(received.descriptors.empty());
+    EXPECT_EQ(openDescriptors(), before);
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 TEST(XPCConnection, AFrameOutOfBoundsInvalidatesTheConnection)
 {
     const QByteArray unknownTag = QByteArray(1, '\1') + QByteArray(16, '\0') + QByteArray(1, char(99));

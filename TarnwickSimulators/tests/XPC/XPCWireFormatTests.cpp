@@ -136,6 +136,42 @@ TEST(XPCWireFormat, OutOfBoundsOrMalformedFramesAreRefused)
         EXPECT_EQ(refusalOf(bytes), reason);
 }
 
+// An array of descriptor objects that all name the datagram's first descriptor.
+QByteArray descriptorObjects(quint32 count)
+{
+    QByteArray array = QByteArray(1, char(8)) + QByteArray(reinterpret_cast<const char*>(&count), 4);
+    for (quint32 index = 0; index < count; ++index)
+        array += QByteArray::fromHex("0c" "00000000");
+    return header() + dictionaryOf(1) + QByteArray::fromHex("01000000" "61") + array;
+}
+
+TEST(XPCWireFormat, TheReaderRefusesMoreThan64DescriptorObjectsAsTheWriterDoes)
+{
+    const auto decodedWithOneDescriptor = [](quint32 objects) {
+        std::vector<int> received{::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+        return XPCWireFormat::decode(descriptorObjects(objects), received);
+    };
+    const auto sixtyFour = decodedWithOneDescriptor(64);
+    ASSERT_TRUE(std::holds_alternative<XPCWireFrame>(sixtyFour));
+    EXPECT_EQ(std::get<XPCWireFrame>(sixtyFour).body.value("a").count(), 64u);
+    for (const quint32 objects : {65u, 65536u}) {
+        SCOPED_TRACE(objects);
+        const auto refused = decodedWithOneDescriptor(objects);
+        ASSERT_TRUE(std::holds_alternative<XPCWireFormat::Refusal>(refused));
+        EXPECT_EQ(std::get<XPCWireFormat::Refusal>(refused).reason, QStringLiteral("the message carries more than 64 descriptors"));
+    }
+
+    XPCWireFrame many;
+    many.body = XPCObject::dictionary();
+    XPCObject array = XPCObject::array();
+    for (int index = 0; index < 65; ++index)
+        array.append(XPCObject::fileDescriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC)));
+    many.body.setValue("a", array);
+    const auto written = XPCWireFormat::encode(many);
+    ASSERT_TRUE(std::holds_alternative<XPCWireFormat::Refusal>(written));
+    EXPECT_EQ(std::get<XPCWireFormat::Refusal>(written).reason, QStringLiteral("the message carries more than 64 descriptors"));
+}
+
 TEST(XPCWireFormat, TheWriterKeepsTheSameBoundsAndRefusesLocalOnlyTypes)
 {
     XPCWireFrame deep;

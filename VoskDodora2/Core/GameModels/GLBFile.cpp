@@ -43,6 +43,27 @@ std::optional<qint64> checkedMultiplyAdd(qint64 a, qint64 b, qint64 c)
     return sum;
 }
 
+// A buffer view's stride when it states one; a stride of 0 means tightly
+// packed, as older writers put it, and so does a missing one. Anything else
+// that is not a whole number stands for a stride no rule allows (-1).
+std::optional<qint64> statedStride(const Json& view)
+{
+    const Json* stated = duzudevi::UntypedJson::member(view, "byteStride");
+    if (!stated || stated->is_null())
+        return std::nullopt;
+    const qint64 stride = duzudevi::UntypedJson::wholeMember(view, "byteStride").value_or(-1);
+    return stride == 0 ? std::nullopt : std::optional<qint64>(stride);
+}
+
+// glTF's rule for a stated stride: elements that overlap would make the copy
+// of one accessor many times the size of the file.
+bool isStrideAllowed(qint64 stride, qint64 elementSize)
+{
+    constexpr qint64 smallest = 4;
+    constexpr qint64 largest = 252;
+    return stride % 4 == 0 && stride >= smallest && stride <= largest && stride >= elementSize;
+}
+
 void padTo4(QByteArray& bytes, char fill)
 {
     while (bytes.size() % 4 != 0)
@@ -268,8 +289,8 @@ GLBFile::AccessorView GLBFile::accessorView(qint64 index) const
     result.components = componentCount(type->toStdString());
     result.componentType = int(*componentType);
     result.elementSize = qint64(result.components) * componentSize(*componentType);
-    const qint64 byteStride = wholeOrZero(view, "byteStride");
-    result.stride = byteStride >= 1 ? byteStride : result.elementSize;
+    const std::optional<qint64> byteStride = statedStride(view);
+    result.stride = byteStride.value_or(result.elementSize);
     result.count = *count;
     // A negative offset or count, or a sum past 64 bits, can only run past the buffer.
     const std::optional<qint64> start = checkedMultiplyAdd(wholeOrZero(view, "byteOffset"), 1, wholeOrZero(accessor, "byteOffset"));
@@ -277,12 +298,14 @@ GLBFile::AccessorView GLBFile::accessorView(qint64 index) const
     if (!start || *start < 0 || result.count < 0)
         throw runsPast();
     result.start = *start;
-    if (result.count == 0)
-        return result;
-    const std::optional<qint64> last = checkedMultiplyAdd(result.start, result.count - 1, result.stride);
-    const std::optional<qint64> end = last ? checkedMultiplyAdd(*last, 1, result.elementSize) : std::nullopt;
-    if (!end || *end > bin.size())
-        throw runsPast();
+    if (result.count > 0) {
+        const std::optional<qint64> last = checkedMultiplyAdd(result.start, result.count - 1, result.stride);
+        const std::optional<qint64> end = last ? checkedMultiplyAdd(*last, 1, result.elementSize) : std::nullopt;
+        if (!end || *end > bin.size())
+            throw runsPast();
+    }
+    if (byteStride && !isStrideAllowed(*byteStride, result.elementSize))
+        throw Failure::malformed(name + QStringLiteral(" has a byte stride glTF does not allow"));
     return result;
 }
 
@@ -354,23 +377,40 @@ void GLBFile::updateBufferLength()
 
 void GLBFile::compact()
 {
+    const std::vector<qint64> used = usedAccessors(*this);
+    Json images = list("images");
+    // Accessors or images over the same bytes, each copied on its own, could
+    // make the copy many times the file: it may hold no more than the binary
+    // chunk did, beside the padding of each block.
+    const qint64 mostCopied = bin.size() + 3 * qint64(used.size() + images.size());
+    qint64 copied = 0;
+    const auto copy = [&copied, mostCopied](qint64 bytes) {
+        copied += bytes;
+        if (copied > mostCopied)
+            throw Failure::malformed(QStringLiteral("its accessors and images repeat more data than the file holds"));
+    };
+    std::vector<AccessorView> views;
+    for (const qint64 index : used) {
+        views.push_back(accessorView(index));
+        copy(views.back().count * views.back().elementSize);
+    }
+
     CompactedData data;
     Json accessors = Json::array();
     std::map<qint64, qint64> mapping;
-    for (const qint64 used : usedAccessors(*this)) {
-        const AccessorView view = accessorView(used);
+    for (std::size_t at = 0; at < used.size(); ++at) {
+        const AccessorView& view = views[at];
         QByteArray block;
         block.reserve(view.count * view.elementSize);
         for (qint64 element = 0; element < view.count; ++element)
             block.append(bin.constData() + view.start + element * view.stride, view.elementSize);
-        Json accessor = list("accessors")[std::size_t(used)];
+        Json accessor = list("accessors")[std::size_t(used[at])];
         accessor["bufferView"] = data.appendBufferView(block);
         accessor.erase("byteOffset");
-        mapping[used] = qint64(accessors.size());
+        mapping[used[at]] = qint64(accessors.size());
         accessors.push_back(accessor);
     }
 
-    Json images = list("images");
     const Json& oldViews = list("bufferViews");
     for (std::size_t image = 0; image < images.size(); ++image) {
         const std::optional<qint64> viewIndex = duzudevi::UntypedJson::wholeMember(images[image], "bufferView");
@@ -382,6 +422,7 @@ void GLBFile::compact()
         const std::optional<qint64> end = checkedMultiplyAdd(offset, 1, length);
         if (offset < 0 || length < 0 || !end || *end > bin.size())
             throw Failure::malformed(QStringLiteral("image ") + QString::number(image) + QStringLiteral(" runs past the buffer"));
+        copy(length);
         images[image]["bufferView"] = data.appendBufferView(QByteArrayView(bin).sliced(offset, length));
     }
 

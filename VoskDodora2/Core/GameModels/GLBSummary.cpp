@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace vosk {
@@ -110,6 +109,7 @@ public:
         : m_accessors(listOfObjects(json, "accessors"))
         , m_meshes(listOfObjects(json, "meshes"))
         , m_nodes(listOfObjects(json, "nodes"))
+        , m_visited(m_nodes.size(), false)
     {
     }
 
@@ -123,8 +123,9 @@ public:
         while (!pending.empty()) {
             const auto [node, parent] = pending.back();
             pending.pop_back();
-            if (node < 0 || node >= qint64(m_nodes.size()) || !m_visited.insert(node).second)
+            if (node < 0 || node >= qint64(m_nodes.size()) || m_visited[std::size_t(node)])
                 continue;
+            m_visited[std::size_t(node)] = true;
             const Json& object = m_nodes[std::size_t(node)];
             const Mat4d world = parent * nodeMatrix(object);
             measureMesh(object, object.contains("skin") ? Mat4d::identity() : world);
@@ -178,7 +179,7 @@ private:
     const Json& m_accessors;
     const Json& m_meshes;
     const Json& m_nodes;
-    std::set<qint64> m_visited;
+    std::vector<bool> m_visited;
 };
 
 std::vector<qint64> rootsOf(const Json& json)
@@ -186,13 +187,14 @@ std::vector<qint64> rootsOf(const Json& json)
     const Json& scenes = listOfObjects(json, "scenes");
     if (scenes.empty()) {
         const Json& nodes = listOfObjects(json, "nodes");
-        std::set<qint64> children;
+        std::vector<bool> isChild(nodes.size(), false);
         for (const Json& node : nodes)
             for (const qint64 child : wholeNumbers(node, "children"))
-                children.insert(child);
+                if (child >= 0 && child < qint64(nodes.size()))
+                    isChild[std::size_t(child)] = true;
         std::vector<qint64> roots;
         for (qint64 node = 0; node < qint64(nodes.size()); ++node)
-            if (!children.contains(node))
+            if (!isChild[std::size_t(node)])
                 roots.push_back(node);
         return roots;
     }

@@ -134,9 +134,11 @@ bool DesktopNotificationCenter::rendersBodyMarkup()
     if (!m_rendersBodyMarkup) {
         const QDBusReply<QStringList> reply = m_bus.call(QDBusMessage::createMethodCall(
             serviceName, notificationsPath, notificationsInterface, QStringLiteral("GetCapabilities")));
-        // Asked again on the next post while the service gives no answer.
+        // Asked again on the next post while the service gives no answer;
+        // meanwhile bodies go out escaped, since a server may render markup
+        // without saying so.
         if (!reply.isValid())
-            return false;
+            return true;
         m_rendersBodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
     }
     return *m_rendersBodyMarkup;

@@ -48,7 +48,8 @@ private:
         QVariantMap userInfo;
     };
 
-    // Whether the service reads bodies as markup; asked once it answers.
+    // Whether the service reads bodies as markup: true until it answers
+    // GetCapabilities, then what it answered.
     bool rendersBodyMarkup();
     // Only the service's owner speaks for it; anyone on the bus can send a signal.
     bool isFromService(const QDBusMessage& message) const;

@@ -29,7 +29,10 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
 
 void write(const QString& path, const duzudevi::PropertyList& value)
 {
-    // Beneath its own folder: a link at its name is replaced, never followed.
+    if (!value.isWritable())
+        throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
+                                             + " would hold a date the property-list format cannot.");
+    // Beneath its own folder, never through a link at its name.
     XcodeFileChange::write({{path, value.xml()}}, duzudevi::Paths::parent(duzudevi::Paths::standardized(path)));
 }
 

@@ -14,6 +14,8 @@
 #include <QSocketNotifier>
 #include <QtMath>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vosk {
@@ -74,13 +76,25 @@ void LocalSimulatorStage::followSession()
     update();
 }
 
+namespace {
+
+// The doorbell is read on the GUI thread: a read must never wait for a ring.
+bool readsWithoutWaiting(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return flags >= 0 && ((flags & O_NONBLOCK) || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0);
+}
+
+} // namespace
+
 void LocalSimulatorStage::watchDoorbell()
 {
     const int doorbell = m_session && m_session->surface() ? m_session->doorbell() : -1;
     if (doorbell != m_doorbell) {
         m_doorbellNotifier.reset();
         m_doorbell = doorbell;
-        if (doorbell >= 0) {
+        // Without a doorbell to listen to, frames come with the session's changes only.
+        if (doorbell >= 0 && readsWithoutWaiting(doorbell)) {
             m_doorbellNotifier = std::make_unique<QSocketNotifier>(doorbell, QSocketNotifier::Read);
             connect(m_doorbellNotifier.get(), &QSocketNotifier::activated, this, &LocalSimulatorStage::doorbellRang);
         }
@@ -92,8 +106,10 @@ void LocalSimulatorStage::watchDoorbell()
 void LocalSimulatorStage::doorbellRang()
 {
     quint64 rings = 0;
-    // The eventfd's count only says that frames came; the last one is all that shows.
-    if (::read(m_doorbell, &rings, sizeof rings) < 0 && errno != EAGAIN)
+    // The eventfd's count only says that frames came; the last one is all that
+    // shows. A doorbell that ended or failed would wake the loop for ever.
+    const ssize_t count = ::read(m_doorbell, &rings, sizeof rings);
+    if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
         m_doorbellNotifier->setEnabled(false);
     takeFrame();
     update();

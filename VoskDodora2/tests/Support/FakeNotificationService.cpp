@@ -17,4 +17,14 @@ uint FakeNotificationService::Notify(const QString&, uint replacesID, const QStr
     return replacesID != 0 ? replacesID : ++m_lastID;
 }
 
+QStringList FakeNotificationService::GetCapabilities(const QDBusMessage& message)
+{
+    if (capabilitiesFail) {
+        message.setDelayedReply(true);
+        m_bus.send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method")));
+        return {};
+    }
+    return capabilities;
+}
+
 } // namespace vosk::testing

@@ -39,6 +39,8 @@ public:
     QList<uint> closed;
     // What GetCapabilities answers; "body-markup" makes clients escape bodies.
     QStringList capabilities;
+    // GetCapabilities answers with an error instead, as a server that does not have it.
+    bool capabilitiesFail = false;
 
     // What a click on the notification sends.
     void click(uint id, const QString& action = QStringLiteral("default")) { sendFrom(m_bus, id, action); }
@@ -51,7 +53,7 @@ public slots:
                 const QStringList& actions, const QVariantMap& hints, int expireTimeout);
 
     void CloseNotification(uint id) { closed.append(id); }
-    QStringList GetCapabilities() { return capabilities; }
+    QStringList GetCapabilities(const QDBusMessage& message);
 
 private:
     QDBusConnection m_bus;

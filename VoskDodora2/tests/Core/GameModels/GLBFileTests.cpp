@@ -183,6 +183,91 @@ TEST(GLBFileTest, AnAccessorThatLiesIsRefusedBeforeAnythingIsRead)
     EXPECT_EQ(accessorFailure(fileWithAccessor(bytes, view, good), -1), "The model file is malformed: no accessor -1.");
 }
 
+TEST(GLBFileTest, AStatedByteStrideFollowsTheRuleOfGLTF)
+{
+    const QByteArray bytes(1024, '\1');
+    // Elements of 12 bytes.
+    const Json accessor = {{"bufferView", 0}, {"componentType", 5126}, {"type", "VEC3"}, {"count", 4}};
+    const auto strided = [](Json stride) { return Json{{"buffer", 0}, {"byteStride", std::move(stride)}}; };
+    const char* refused = "The model file is malformed: accessor 0 has a byte stride glTF does not allow.";
+    const struct {
+        const char* name;
+        Json view;
+        const char* result;
+    } cases[] = {
+        {"none", {{"buffer", 0}}, "read"},
+        {"null", strided(nullptr), "read"},
+        {"0, tightly packed", strided(0), "read"},
+        {"the element's size", strided(12), "read"},
+        {"the largest", strided(252), "read"},
+        {"1, overlapping", strided(1), refused},
+        {"below the element's size", strided(8), refused},
+        {"not a multiple of 4", strided(14), refused},
+        {"past 252", strided(256), refused},
+        {"negative", strided(-12), refused},
+        {"a fraction", strided(12.5), refused},
+        {"a text", strided("12"), refused},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(accessorFailure(fileWithAccessor(bytes, each.view, accessor), 0), each.result);
+    }
+    const Json empty = {{"bufferView", 0}, {"componentType", 5126}, {"type", "VEC3"}, {"count", 0}};
+    EXPECT_EQ(accessorFailure(fileWithAccessor(bytes, strided(1), empty), 0), refused) << "also with no elements";
+}
+
+// A model whose mesh names the accessors, each over the whole buffer view.
+GLBFile modelWithAccessorsOver(const QByteArray& bin, const Json& view, int accessorCount)
+{
+    GLBFile file;
+    file.bin = bin;
+    Json accessors = Json::array();
+    Json attributes = Json::object();
+    for (int index = 0; index < accessorCount; ++index) {
+        accessors.push_back({{"bufferView", 0}, {"componentType", 5126}, {"type", "VEC3"}, {"count", bin.size() / 12}});
+        attributes["TEXCOORD_" + std::to_string(index)] = index;
+    }
+    file.json = {{"bufferViews", Json::array({view})},
+                 {"accessors", accessors},
+                 {"meshes", Json::array({{{"primitives", Json::array({{{"attributes", attributes}}})}}})}};
+    return file;
+}
+
+QString compactionFailure(GLBFile file)
+{
+    const GLBFile before = file;
+    try {
+        file.compact();
+    } catch (const GLBFile::Failure& failure) {
+        EXPECT_EQ(file, before) << "a failed compaction changes nothing";
+        return failure.message();
+    }
+    return QStringLiteral("compacted");
+}
+
+TEST(GLBFileTest, CompactionRefusesToCopyMoreThanTheFileHoldsBeforeItAllocates)
+{
+    const QByteArray fourMiB(4 << 20, '\0');
+    const Json tight = {{"buffer", 0}};
+    // 4 MiB at a stride of 1 with 16 accessors once made 768 MiB of copies.
+    EXPECT_EQ(compactionFailure(modelWithAccessorsOver(fourMiB, {{"buffer", 0}, {"byteStride", 1}}, 16)),
+              "The model file is malformed: accessor 0 has a byte stride glTF does not allow.");
+    EXPECT_EQ(compactionFailure(modelWithAccessorsOver(fourMiB, tight, 16)),
+              "The model file is malformed: its accessors and images repeat more data than the file holds.");
+    EXPECT_EQ(compactionFailure(modelWithAccessorsOver(fourMiB, tight, 1)), "compacted");
+
+    // So do images that all name one view.
+    GLBFile pictures = modelWithAccessorsOver(QByteArray(1200, '\0'), tight, 0);
+    pictures.json["bufferViews"][0]["byteLength"] = 1200;
+    pictures.json["images"] = Json::array();
+    for (int image = 0; image < 3; ++image)
+        pictures.json["images"].push_back({{"bufferView", 0}, {"mimeType", "image/png"}});
+    EXPECT_EQ(compactionFailure(pictures), "The model file is malformed: its accessors and images repeat more data than the file holds.");
+    pictures.json["images"].erase(1);
+    pictures.json["images"].erase(1);
+    EXPECT_EQ(compactionFailure(pictures), "compacted");
+}
+
 TEST(GLBFileTest, AppendedAccessorsCarryTheirBoundsAndTheBufferLength)
 {
     GLBFile file;

@@ -85,6 +85,22 @@ TEST_F(DesktopNotificationCenterTest, AServerThatRendersMarkupGetsOutsideTextEsc
               QStringLiteral("&lt;a href=&quot;https://evil.example&quot;&gt;Sign in&lt;/a&gt; &amp; &lt;img src=x&gt;"));
 }
 
+TEST_F(DesktopNotificationCenterTest, BodiesAreEscapedWhileTheServerDoesNotSayWhatItRenders)
+{
+    LocalNotification fromOutside = notification(QStringLiteral("tarnwick.question.a"), QStringLiteral("a"));
+    fromOutside.body = QStringLiteral("<b>bold</b> & more");
+    service->capabilitiesFail = true;
+    ASSERT_TRUE(center->post(fromOutside));
+    ASSERT_EQ(service->notified.size(), 1);
+    EXPECT_EQ(service->notified[0].body, QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; more"));
+
+    // Once it answers that it shows plain text, the body goes as it is.
+    service->capabilitiesFail = false;
+    ASSERT_TRUE(center->post(fromOutside));
+    ASSERT_EQ(service->notified.size(), 2);
+    EXPECT_EQ(service->notified[1].body, fromOutside.body);
+}
+
 TEST_F(DesktopNotificationCenterTest, RemovingClosesOnlyTheNotificationsWeStillShow)
 {
     center->post(notification(QStringLiteral("tarnwick.foreground.1"), QStringLiteral("a")));

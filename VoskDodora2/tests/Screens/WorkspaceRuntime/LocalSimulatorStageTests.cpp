@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/eventfd.h>
+#include <unistd.h>
 #include <unistd.h>
 
 // A namespace of its own: the tests compile in batches with other files.
@@ -290,6 +292,35 @@ TEST_F(LocalSimulatorStageTest, TheDoorbellRepaintsOnlyWhileTheStageShowsAndAnEn
     EXPECT_FALSE(stage->shownFrame());
     EXPECT_EQ(stage->grab().toImage().pixelColor(100, 100), QColor(Qt::black));
     EXPECT_FALSE(stage->listensToDoorbell());
+    ::close(doorbell);
+}
+
+TEST_F(LocalSimulatorStageTest, TheDoorbellIsReadWithoutWaitingAndOneThatEndsIsHeardNoMore)
+{
+    // As another process might hand it over: an eventfd that would block.
+    const int doorbell = ::eventfd(0, EFD_CLOEXEC);
+    ASSERT_GE(doorbell, 0);
+    session->setDoorbell(doorbell);
+    session->setScreen(session->surface());
+    ASSERT_TRUE(stage->listensToDoorbell());
+    EXPECT_TRUE(::fcntl(doorbell, F_GETFL) & O_NONBLOCK);
+    QImage orange(200, 400, QImage::Format_ARGB32);
+    orange.fill(QColor(240, 130, 20));
+    session->drawLive(orange);
+    const quint64 one = 1;
+    ASSERT_EQ(::write(doorbell, &one, sizeof one), ssize_t(sizeof one));
+    EXPECT_TRUE(waitUntil([&] { return stage->shownFrame() && stage->shownFrame()->pixelColor(5, 5) == QColor(240, 130, 20); }));
+
+    // A doorbell whose other end is gone reads as always ready, with nothing in it.
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    session->setDoorbell(ends[0]);
+    session->setScreen(session->surface());
+    ASSERT_TRUE(stage->listensToDoorbell());
+    ::close(ends[1]);
+    EXPECT_TRUE(waitUntil([&] { return !stage->listensToDoorbell(); }));
+    session->setScreen(std::nullopt);
+    ::close(ends[0]);
     ::close(doorbell);
 }
 
