@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DeviceData/Contacts/ContactBirthday.h"
-#include "Values/JSONValue.h"
+#include "Json/Json.h"
 
 #include <QString>
 
@@ -48,11 +48,13 @@ struct ContactRecord {
     static std::optional<QString> birthdayText(const std::optional<ContactBirthday>& birthday);
 
     // The entry objects of a list, in its order: "label" only when present, "value" always.
-    static duzudevi::JSONValue labeledListJSON(const std::vector<Labeled>& entries);
+    static duzudevi::Json labeledListJSON(const std::vector<Labeled>& entries);
 
     // The record's JSON form in every contacts tool answer: "id" always,
-    // every other member only when it has a value.
-    duzudevi::JSONValue json() const;
+    // every other member only when it has a value. Made as the tree the
+    // answer's text is written from, with no value tree of our own between:
+    // a find answers with up to a hundred records.
+    duzudevi::Json json() const;
 };
 
 } // namespace vosk

@@ -16,10 +16,8 @@ ContactSearches::~ContactSearches()
 {
     g_cancellable_cancel(m_cancellable);
     waitForAll();
-    for (Search& search : m_searches) {
-        g_slist_free_full(search.contacts, g_object_unref);
+    for (Search& search : m_searches)
         g_clear_error(&search.error);
-    }
     g_object_unref(m_cancellable);
     g_main_context_unref(m_context);
 }
@@ -41,7 +39,12 @@ void ContactSearches::start(EBookClient* client, EBookQuery* query, const QStrin
 void ContactSearches::answered(GObject* client, GAsyncResult* result, gpointer search)
 {
     auto* answer = static_cast<Search*>(search);
-    e_book_client_get_contacts_finish(E_BOOK_CLIENT(client), result, &answer->contacts, &answer->error);
+    GSList* contacts = nullptr;
+    if (e_book_client_get_contacts_finish(E_BOOK_CLIENT(client), result, &contacts, &answer->error)) {
+        for (GSList* item = contacts; item; item = item->next)
+            answer->records.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), answer->bookUid));
+    }
+    g_slist_free_full(contacts, g_object_unref);
     answer->answered = true;
 }
 
@@ -55,12 +58,10 @@ std::vector<std::vector<ContactRecord>> ContactSearches::answers()
 {
     waitForAll();
     std::vector<std::vector<ContactRecord>> found;
-    for (const Search& search : m_searches) {
+    for (Search& search : m_searches) {
         if (search.error)
             throw AddressBookError(search.error);
-        std::vector<ContactRecord>& records = found.emplace_back();
-        for (GSList* item = search.contacts; item; item = item->next)
-            records.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), search.bookUid));
+        found.push_back(std::move(search.records));
     }
     return found;
 }

@@ -31,10 +31,12 @@ public:
     std::vector<std::vector<ContactRecord>> answers();
 
 private:
+    // The records are made as soon as the search's answer comes, while
+    // later searches are still on their way.
     struct Search {
         QString bookUid;
         bool answered = false;
-        GSList* contacts = nullptr;
+        std::vector<ContactRecord> records;
         GError* error = nullptr;
     };
 
