@@ -41,7 +41,8 @@ struct ContactRecord {
     bool operator==(const ContactRecord&) const = default;
 
     // The record of a contact of the address book with the given uid. Only on
-    // the Evolution Data Server thread.
+    // the thread that holds the contact: the Evolution Data Server thread, or
+    // the thread of the search that read it.
     static ContactRecord fromContact(EContact* contact, const QString& addressBookUid);
 
     // The birthday's text; none without a birthday or when it lacks a month or a day.
