@@ -6,14 +6,13 @@ namespace vosk {
 
 namespace {
 
-void addUnlessEmpty(duzudevi::JSONValue::Object& object, const QString& key, const QString& value)
+void addUnlessEmpty(duzudevi::Json& object, const char* key, const QString& value)
 {
     if (!value.isEmpty())
-        object[key] = value;
+        object[key] = value.toStdString();
 }
 
-void addUnlessEmpty(duzudevi::JSONValue::Object& object, const QString& key,
-                    const std::vector<ContactRecord::Labeled>& entries)
+void addUnlessEmpty(duzudevi::Json& object, const char* key, const std::vector<ContactRecord::Labeled>& entries)
 {
     if (!entries.empty())
         object[key] = ContactRecord::labeledListJSON(entries);
@@ -48,30 +47,30 @@ std::optional<QString> ContactRecord::birthdayText(const std::optional<ContactBi
     return QString::asprintf("%04d-", *birthday->year) + monthAndDay;
 }
 
-duzudevi::JSONValue ContactRecord::labeledListJSON(const std::vector<Labeled>& entries)
+duzudevi::Json ContactRecord::labeledListJSON(const std::vector<Labeled>& entries)
 {
-    duzudevi::JSONValue::Array list;
+    duzudevi::Json list = duzudevi::Json::array();
     for (const Labeled& entry : entries) {
-        duzudevi::JSONValue::Object object{{QStringLiteral("value"), entry.value}};
+        duzudevi::Json object = {{"value", entry.value.toStdString()}};
         if (entry.label)
-            object[QStringLiteral("label")] = *entry.label;
-        list.emplace_back(std::move(object));
+            object["label"] = entry.label->toStdString();
+        list.push_back(std::move(object));
     }
     return list;
 }
 
-duzudevi::JSONValue ContactRecord::json() const
+duzudevi::Json ContactRecord::json() const
 {
-    duzudevi::JSONValue::Object object{{QStringLiteral("id"), id}};
-    addUnlessEmpty(object, QStringLiteral("given_name"), givenName);
-    addUnlessEmpty(object, QStringLiteral("family_name"), familyName);
-    addUnlessEmpty(object, QStringLiteral("organization"), organization);
-    addUnlessEmpty(object, QStringLiteral("job_title"), jobTitle);
-    addUnlessEmpty(object, QStringLiteral("emails"), emails);
-    addUnlessEmpty(object, QStringLiteral("phones"), phones);
-    addUnlessEmpty(object, QStringLiteral("addresses"), addresses);
+    duzudevi::Json object = {{"id", id.toStdString()}};
+    addUnlessEmpty(object, "given_name", givenName);
+    addUnlessEmpty(object, "family_name", familyName);
+    addUnlessEmpty(object, "organization", organization);
+    addUnlessEmpty(object, "job_title", jobTitle);
+    addUnlessEmpty(object, "emails", emails);
+    addUnlessEmpty(object, "phones", phones);
+    addUnlessEmpty(object, "addresses", addresses);
     if (birthday)
-        object[QStringLiteral("birthday")] = *birthday;
+        object["birthday"] = birthday->toStdString();
     return object;
 }
 

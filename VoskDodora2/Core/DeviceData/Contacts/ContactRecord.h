@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/DeviceData/Contacts/ContactBirthday.h"
-#include "Values/JSONValue.h"
+#include "Json/Json.h"
 
 #include <QString>
 
@@ -41,18 +41,21 @@ struct ContactRecord {
     bool operator==(const ContactRecord&) const = default;
 
     // The record of a contact of the address book with the given uid. Only on
-    // the Evolution Data Server thread.
+    // the thread that holds the contact: the Evolution Data Server thread, or
+    // the thread of the search that read it.
     static ContactRecord fromContact(EContact* contact, const QString& addressBookUid);
 
     // The birthday's text; none without a birthday or when it lacks a month or a day.
     static std::optional<QString> birthdayText(const std::optional<ContactBirthday>& birthday);
 
     // The entry objects of a list, in its order: "label" only when present, "value" always.
-    static duzudevi::JSONValue labeledListJSON(const std::vector<Labeled>& entries);
+    static duzudevi::Json labeledListJSON(const std::vector<Labeled>& entries);
 
     // The record's JSON form in every contacts tool answer: "id" always,
-    // every other member only when it has a value.
-    duzudevi::JSONValue json() const;
+    // every other member only when it has a value. Made as the tree the
+    // answer's text is written from, with no value tree of our own between:
+    // a find answers with up to a hundred records.
+    duzudevi::Json json() const;
 };
 
 } // namespace vosk

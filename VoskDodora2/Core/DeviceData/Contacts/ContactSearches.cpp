@@ -16,10 +16,8 @@ ContactSearches::~ContactSearches()
 {
     g_cancellable_cancel(m_cancellable);
     waitForAll();
-    for (Search& search : m_searches) {
-        g_slist_free_full(search.contacts, g_object_unref);
+    for (Search& search : m_searches)
         g_clear_error(&search.error);
-    }
     g_object_unref(m_cancellable);
     g_main_context_unref(m_context);
 }
@@ -29,20 +27,39 @@ void ContactSearches::start(EBookClient* client, EBookQuery* query, const QStrin
     Search& search = m_searches.emplace_back();
     search.bookUid = bookUid;
     gchar* expression = e_book_query_to_string(query);
+    search.expression = QByteArray(expression);
+    g_free(expression);
     // The answer comes to the main context that is the thread's own when
     // the search starts; only then, so that clients opened in between keep
     // the thread's usual one for their notices.
     g_main_context_push_thread_default(m_context);
-    e_book_client_get_contacts(client, expression, m_cancellable, &ContactSearches::answered, &search);
+    GTask* task = g_task_new(client, m_cancellable, &ContactSearches::answered, &search);
     g_main_context_pop_thread_default(m_context);
-    g_free(expression);
+    g_task_set_task_data(task, &search, nullptr);
+    g_task_run_in_thread(task, &ContactSearches::run);
+    g_object_unref(task);
 }
 
-void ContactSearches::answered(GObject* client, GAsyncResult* result, gpointer search)
+// On a thread of GLib's pool, as the client library's own asynchronous
+// search runs. Reading the cards into records takes longer than the search
+// of a book itself when many match, so each search reads its own there,
+// side by side with the others.
+void ContactSearches::run(GTask* task, gpointer client, gpointer data, GCancellable* cancellable)
 {
-    auto* answer = static_cast<Search*>(search);
-    e_book_client_get_contacts_finish(E_BOOK_CLIENT(client), result, &answer->contacts, &answer->error);
-    answer->answered = true;
+    auto* search = static_cast<Search*>(data);
+    GSList* contacts = nullptr;
+    if (e_book_client_get_contacts_sync(E_BOOK_CLIENT(client), search->expression.constData(), &contacts,
+                                        cancellable, &search->error)) {
+        for (GSList* item = contacts; item; item = item->next)
+            search->records.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), search->bookUid));
+    }
+    g_slist_free_full(contacts, g_object_unref);
+    g_task_return_boolean(task, TRUE);
+}
+
+void ContactSearches::answered(GObject*, GAsyncResult*, gpointer search)
+{
+    static_cast<Search*>(search)->answered = true;
 }
 
 void ContactSearches::waitForAll()
@@ -55,12 +72,10 @@ std::vector<std::vector<ContactRecord>> ContactSearches::answers()
 {
     waitForAll();
     std::vector<std::vector<ContactRecord>> found;
-    for (const Search& search : m_searches) {
+    for (Search& search : m_searches) {
         if (search.error)
             throw AddressBookError(search.error);
-        std::vector<ContactRecord>& records = found.emplace_back();
-        for (GSList* item = search.contacts; item; item = item->next)
-            records.push_back(ContactRecord::fromContact(static_cast<EContact*>(item->data), search.bookUid));
+        found.push_back(std::move(search.records));
     }
     return found;
 }

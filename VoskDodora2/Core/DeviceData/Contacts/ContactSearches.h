@@ -3,6 +3,7 @@
 #include "Core/DeviceData/Contacts/ContactRecord.h"
 #include "Core/DeviceData/EdsHeaders.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -10,10 +11,11 @@
 
 namespace vosk {
 
-// Searches of address books asked all at once: the client library asks each
-// from a thread of its pool and the service answers them side by side, so
-// the whole takes about as long as the slowest search, not as long as all of
-// them one after another. Only on the Evolution Data Server thread.
+// Searches of address books asked all at once: each is asked from a thread
+// of GLib's pool, which also reads the contacts it found into records, and
+// the service answers them side by side, so the whole takes about as long as
+// the slowest search, not as long as all of them one after another. Only on
+// the Evolution Data Server thread.
 class ContactSearches {
 public:
     ContactSearches();
@@ -31,13 +33,17 @@ public:
     std::vector<std::vector<ContactRecord>> answers();
 
 private:
+    // Written by the thread the search runs on until it is answered, and
+    // read only after that on this one.
     struct Search {
         QString bookUid;
+        QByteArray expression;
         bool answered = false;
-        GSList* contacts = nullptr;
+        std::vector<ContactRecord> records;
         GError* error = nullptr;
     };
 
+    static void run(GTask* task, gpointer client, gpointer search, GCancellable* cancellable);
     static void answered(GObject* client, GAsyncResult* result, gpointer search);
     void waitForAll();
 

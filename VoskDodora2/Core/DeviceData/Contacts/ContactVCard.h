@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-// Reading and writing the vCard of an address book contact. Only on the
-// Evolution Data Server thread.
+// Reading and writing the vCard of an address book contact, on the thread
+// that holds the contact: the Evolution Data Server thread, or the thread of
+// the search that read it.
 namespace vosk::ContactVCard {
 
 // A string field of the contact; empty when unset.

@@ -5,6 +5,7 @@
 #include "Core/DeviceData/DeviceToolAnswer.h"
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Integrations/ListedCatalogTool.h"
+#include "Json/JsonText.h"
 
 #include <functional>
 #include <limits>
@@ -62,9 +63,9 @@ std::vector<CatalogTool> makeContactsTools()
     };
 }
 
-QString answerText(const QString& member, JSONValue value)
+QString answerText(const char* member, Json value)
 {
-    return JSONValue(JSONValue::Object{{member, std::move(value)}}).jsonString();
+    return QString::fromUtf8(duzudevi::JsonText::compact(Json{{member, std::move(value)}}));
 }
 
 QCoro::Task<QString> find(std::shared_ptr<ContactsStore> store, Json arguments)
@@ -73,14 +74,11 @@ QCoro::Task<QString> find(std::shared_ptr<ContactsStore> store, Json arguments)
     if (!query)
         throw DeviceToolError(QStringLiteral("query is required."));
     const std::vector<ContactRecord> contacts = co_await store->find(*query);
-    JSONValue::Array list;
+    Json list = Json::array();
     for (const ContactRecord& contact : contacts)
         list.push_back(contact.json());
-    co_return JSONValue(JSONValue::Object{
-                            {QStringLiteral("contacts"), JSONValue(std::move(list))},
-                            {QStringLiteral("limited"), JSONValue(store->isLimited())},
-                        })
-        .jsonString();
+    co_return QString::fromUtf8(
+        duzudevi::JsonText::compact(Json{{"contacts", std::move(list)}, {"limited", store->isLimited()}}));
 }
 
 QCoro::Task<QString> get(std::shared_ptr<ContactsStore> store, Json arguments)
@@ -92,7 +90,7 @@ QCoro::Task<QString> get(std::shared_ptr<ContactsStore> store, Json arguments)
                                                  : QString();
         throw DeviceToolError(QStringLiteral("No contact has the id ") + id + among + QLatin1Char('.'));
     }
-    co_return answerText(QStringLiteral("contact"), contact->json());
+    co_return answerText("contact", contact->json());
 }
 
 QCoro::Task<QString> create(std::shared_ptr<ContactsStore> store, Json arguments)
@@ -101,7 +99,7 @@ QCoro::Task<QString> create(std::shared_ptr<ContactsStore> store, Json arguments
     if (!changes.givenName && !changes.familyName && !changes.organization)
         throw DeviceToolError(QStringLiteral("A contact needs a name or an organization."));
     const ContactRecord created = co_await store->create(changes);
-    co_return answerText(QStringLiteral("created"), created.json());
+    co_return answerText("created", created.json());
 }
 
 QCoro::Task<QString> update(std::shared_ptr<ContactsStore> store, Json arguments)
@@ -109,7 +107,7 @@ QCoro::Task<QString> update(std::shared_ptr<ContactsStore> store, Json arguments
     const QString id = requiredDeviceId(arguments);
     const ContactChanges changes = ContactsIntegration::changes(arguments);
     const ContactRecord updated = co_await store->update(id, changes);
-    co_return answerText(QStringLiteral("updated"), updated.json());
+    co_return answerText("updated", updated.json());
 }
 
 QCoro::Task<QString> answer(std::shared_ptr<ContactsStore> store, QString name, Json arguments)

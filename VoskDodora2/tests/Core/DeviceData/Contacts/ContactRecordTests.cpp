@@ -1,4 +1,5 @@
 #include "Core/DeviceData/Contacts/ContactRecord.h"
+#include "Json/JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST(ContactRecord, JsonLeavesOutWhatIsEmptyButAlwaysHasTheId)
          R"("organization":"Navy","phones":[{"label":"main","value":"+1 555 0100"}]})"},
     };
     for (const Case& test : cases)
-        EXPECT_EQ(test.record.json().jsonString().toStdString(), test.json) << test.what;
+        EXPECT_EQ(duzudevi::JsonText::compact(test.record.json()).toStdString(), test.json) << test.what;
 }
 
 TEST(ContactRecord, BirthdayTextHasAYearOfFourDigitsOrTwoHyphens)
