@@ -95,7 +95,8 @@ TEST_F(UpdateCycleTest, InstallsASignedUpdateAndRelaunchesOnceTheHostIsIdle)
     EXPECT_EQ(m_person.readyOffers, 1);
     EXPECT_EQ(m_person.lastReceived, m_person.offers[0].item.length);
     EXPECT_TRUE(m_install.files().value(QStringLiteral("bin/Tarnwick")).contains("0.2.0"));
-    EXPECT_EQ(m_install.rootEntries(), QStringList{"Tarnwick"}) << "the work folder and the old install are gone";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return m_install.rootEntries() == QStringList{"Tarnwick"}; }))
+        << "the work folder and the old install are left: " << m_install.rootEntries().join(u' ').toStdString();
     EXPECT_TRUE(m_relaunched.isEmpty()) << "busy: the relaunch waits";
     EXPECT_FALSE(m_cycle->canCheck());
 
@@ -192,7 +193,9 @@ TEST_F(UpdateCycleTest, RefusesWhatDoesNotVerifyAndLeavesTheInstallAsItWas)
         EXPECT_EQ(m_person.sentences.last(), each.sentence) << each.name;
         EXPECT_TRUE(log.contains(each.logged)) << each.name << "\n" << log.lines().join('\n').toStdString();
         EXPECT_EQ(m_install.files(), before) << each.name;
-        EXPECT_EQ(m_install.rootEntries(), QStringList{"Tarnwick"}) << each.name;
+        // The work folder goes once the last part of the refused update lets it go.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return m_install.rootEntries() == QStringList{"Tarnwick"}; }))
+            << each.name << ": " << m_install.rootEntries().join(u' ').toStdString();
         EXPECT_TRUE(m_relaunched.isEmpty()) << each.name;
     }
 }
