@@ -1,6 +1,7 @@
 #include "Core/Projects/ProjectChangeJournal.h"
 
 #include "Configuration/Vidiv.h"
+#include "Core/StepJournals/StepJournal.h"
 #include "Foundation/EnumStrings.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUuid>
 
 namespace duzudevi {
@@ -90,17 +90,6 @@ std::optional<ProjectChangeJournal::Record> readRecord(const QString& path)
     }
 }
 
-// QSaveFile's temporary files, "<name>.json." and six letters, of writes killed before their rename.
-void removeKilledWrites(const QString& folder)
-{
-    static const QRegularExpression temporaryName(QStringLiteral(R"(^(.+\.json)\.[A-Za-z]{6}$)"));
-    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        const QRegularExpressionMatch match = temporaryName.match(entry);
-        if (match.hasMatch())
-            duzudevi::StateFile::removeLeftoverTemporaryFiles(duzudevi::Paths::appending(folder, match.captured(1)));
-    }
-}
-
 } // namespace
 
 ProjectChangeJournal::ProjectChangeJournal(QString path, Record record)
@@ -158,7 +147,7 @@ std::vector<ProjectChangeJournal> ProjectChangeJournal::unfinished()
     const std::optional<QString> folder = journalFolder();
     if (!folder)
         return {};
-    removeKilledWrites(*folder);
+    StepJournal::removeKilledWrites(*folder);
     std::vector<ProjectChangeJournal> journals;
     const QFileInfoList files = QDir(*folder).entryInfoList(
         {QStringLiteral("*") + fileSuffix}, QDir::Files, QDir::Time | QDir::Reversed);

@@ -58,9 +58,11 @@ std::optional<duzudevi::Json> readRecord(const QString& path)
     return std::nullopt;
 }
 
-// QSaveFile's temporary files, "<name>.json." and six letters, of writes killed before their rename.
-void removeKilledWrites(const QString& folder)
+} // namespace
+
+void StepJournal::removeKilledWrites(const QString& folder)
 {
+    // QSaveFile's temporary files: "<name>.json." and six letters.
     static const QRegularExpression temporaryName(QStringLiteral(R"(^(.+\.json)\.[A-Za-z]{6}$)"));
     for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch match = temporaryName.match(entry);
@@ -68,8 +70,6 @@ void removeKilledWrites(const QString& folder)
             duzudevi::StateFile::removeLeftoverTemporaryFiles(duzudevi::Paths::appending(folder, match.captured(1)));
     }
 }
-
-} // namespace
 
 StepJournal::StepJournal(QString kind, QString path, duzudevi::Json record)
     : m_kind(std::move(kind))

@@ -34,6 +34,8 @@ public:
     // that cannot be read is logged and kept; what writes of a file killed
     // before their rename left beside it is removed.
     static std::vector<StepJournal> unfinished(const QString& kind);
+    // What writes of a folder's JSON records killed before their rename left.
+    static void removeKilledWrites(const QString& folder);
 
     // Called with the kind and each step once it is written, before it is
     // taken, so that a test can end the process there.

@@ -17,15 +17,15 @@ namespace {
 // answers there, so no page reaches anything unjudged.
 constexpr quint16 closedPort = 9;
 
-std::unique_ptr<WebConnectionProxy>& held()
+std::shared_ptr<WebConnectionProxy>& held()
 {
-    static std::unique_ptr<WebConnectionProxy> proxy;
+    static std::shared_ptr<WebConnectionProxy> proxy;
     return proxy;
 }
 
-std::unique_ptr<WebConnectionProxy> started()
+std::shared_ptr<WebConnectionProxy> started()
 {
-    auto proxy = std::make_unique<WebConnectionProxy>();
+    auto proxy = std::make_shared<WebConnectionProxy>();
     if (!proxy->start())
         duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error,
             QStringLiteral("The browser's connection proxy could not listen; pages will not load"), {});
@@ -42,6 +42,12 @@ WebConnectionProxy& proxy()
     if (!held())
         held() = started();
     return *held();
+}
+
+std::weak_ptr<WebConnectionProxy> sharedProxy()
+{
+    proxy();
+    return held();
 }
 
 QByteArray engineSwitches()

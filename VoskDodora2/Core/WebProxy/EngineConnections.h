@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QByteArray;
 
 namespace vosk {
@@ -12,6 +14,9 @@ class WebConnectionProxy;
 namespace vosk::EngineConnections {
 
 WebConnectionProxy& proxy();
+// The same, for an owner that may outlive it (a page ended after the
+// application's own end, which takes the proxy down).
+std::weak_ptr<WebConnectionProxy> sharedProxy();
 
 // The engine's switches that send every connection of every page through
 // the proxy, this computer's included.

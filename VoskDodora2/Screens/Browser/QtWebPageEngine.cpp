@@ -187,7 +187,7 @@ QtWebPageEngine::QtWebPageEngine(duzudevi::WebAddressPolicy addresses)
 {
     m_page = new BrowserWebPage(BrowserProfile::shared(), m_consoleMarker, this);
     m_page->setBackgroundColor(QGuiApplication::palette().color(QPalette::Base));
-    m_guard = new WebPageRequestGuard(*m_page, std::move(addresses), EngineConnections::proxy());
+    m_guard = new WebPageRequestGuard(*m_page, std::move(addresses), EngineConnections::sharedProxy());
     m_page->setUrlRequestInterceptor(m_guard);
     // The guard is the page's child, so it lives as long as the page asks.
     m_page->setRedirectRefusal(

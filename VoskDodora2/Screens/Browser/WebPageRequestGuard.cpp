@@ -16,11 +16,11 @@ bool isSameAddress(const QUrl& one, const QUrl& other)
 } // namespace
 
 WebPageRequestGuard::WebPageRequestGuard(
-    QWebEnginePage& page, duzudevi::WebAddressPolicy addresses, WebConnectionProxy& connections)
+    QWebEnginePage& page, duzudevi::WebAddressPolicy addresses, std::weak_ptr<WebConnectionProxy> connections)
     : QWebEngineUrlRequestInterceptor(&page)
     , m_page(page)
     , m_hosts(std::move(addresses))
-    , m_connections(connections)
+    , m_connections(std::move(connections))
 {
 }
 
@@ -33,12 +33,15 @@ void WebPageRequestGuard::setGuarded(bool guarded)
 {
     if (guarded == m_hold.has_value())
         return;
+    const std::shared_ptr<WebConnectionProxy> connections = m_connections.lock();
     if (guarded) {
         const QUrl& at = m_lastMainFrameRequest.isEmpty() ? m_page.url() : m_lastMainFrameRequest;
-        m_hold = m_connections.beginHold(HeldPageRequests::isOnThisComputer(at));
+        // With no proxy (the application has ended) no request leaves either.
+        m_hold = connections ? connections->beginHold(HeldPageRequests::isOnThisComputer(at)) : 0;
         return;
     }
-    m_connections.endHold(*m_hold);
+    if (connections)
+        connections->endHold(*m_hold);
     m_hold.reset();
 }
 
@@ -93,8 +96,10 @@ void WebPageRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     }
     // The page goes where this request leads: this computer stays open to
     // its connections only while it is on this computer.
-    if (mainFrame)
-        m_connections.updateHold(*m_hold, HeldPageRequests::isOnThisComputer(info.requestUrl()));
+    if (!mainFrame)
+        return;
+    if (const std::shared_ptr<WebConnectionProxy> connections = m_connections.lock())
+        connections->updateHold(*m_hold, HeldPageRequests::isOnThisComputer(info.requestUrl()));
 }
 
 } // namespace vosk

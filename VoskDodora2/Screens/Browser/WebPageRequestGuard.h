@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include <memory>
 #include <optional>
 
 class QWebEnginePage;
@@ -26,7 +27,7 @@ namespace vosk {
 // engine's proxy judges every connection too, at the address it connects to.
 class WebPageRequestGuard final : public QWebEngineUrlRequestInterceptor {
 public:
-    WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses, WebConnectionProxy& connections);
+    WebPageRequestGuard(QWebEnginePage& page, duzudevi::WebAddressPolicy addresses, std::weak_ptr<WebConnectionProxy> connections);
     ~WebPageRequestGuard() override;
 
     void setUserAgent(const QString& userAgent) { m_userAgent = userAgent.toUtf8(); }
@@ -49,7 +50,8 @@ private:
 
     QWebEnginePage& m_page;
     HeldPageHosts m_hosts;
-    WebConnectionProxy& m_connections;
+    // Gone after the application's end, which a page may outlive.
+    std::weak_ptr<WebConnectionProxy> m_connections;
     // The proxy's hold while the agent holds the page.
     std::optional<WebConnectionProxy::HoldId> m_hold;
     QByteArray m_userAgent;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace vosk;
@@ -306,20 +307,21 @@ TEST(WebPageGuard, NoSubresourceOfAHeldPublicPageIsRedirectedToANameBoundToThisC
 namespace {
 
 // A name that answers a public address first and this computer after.
-QCoro::Task<QList<QHostAddress>> rebindingAnswer(std::shared_ptr<int> lookups, QString host)
+// Asked on the guard's lookup thread and on the proxy's.
+QCoro::Task<QList<QHostAddress>> rebindingAnswer(std::shared_ptr<std::atomic<int>> lookups, QString host)
 {
     if (host.toLower() != u"rebind.test") {
         QCoro::Task<QList<QHostAddress>> others = vosk::testing::namesUnderDotTest({{QStringLiteral("public.test"), {standInPublic}}})(host);
         co_return co_await std::move(others);
     }
-    co_return QList<QHostAddress>{(*lookups)++ == 0 ? standInPublic : thisComputer};
+    co_return QList<QHostAddress>{lookups->fetch_add(1) == 0 ? standInPublic : thisComputer};
 }
 
 } // namespace
 
 TEST(WebPageGuard, AHeldPageReachesNothingThroughANameThatAnswersThisComputerAfterAPublicAddress)
 {
-    auto lookups = std::make_shared<int>(0);
+    auto lookups = std::make_shared<std::atomic<int>>(0);
     Sites sites(policyAnswering([lookups](QString host) { return rebindingAnswer(lookups, std::move(host)); }));
     // This computer's server on the public site's port, behind the same name.
     testsupport::LoopbackHttpServer intranet(std::make_unique<QTcpServer>(), thisComputer, sites.site.port());
