@@ -227,7 +227,11 @@ TEST(SimulatorDigitizerHIDTransport, AnInterruptionCutsTheGestureInProgress)
         QThread::msleep(5);
     ASSERT_EQ(connection->interruptionCount(), 1);
     // The default logger is the process's: a connection of an earlier test may note its own end there too.
-    EXPECT_GE(log.count(QStringLiteral("dtuhidd connection (com.apple.coredevice.feature.remote.hid.digitizer) was interrupted")), 1);
+    // The note is written just after the count is raised, on the connection's own thread.
+    const QString interrupted = QStringLiteral("dtuhidd connection (com.apple.coredevice.feature.remote.hid.digitizer) was interrupted");
+    for (int attempt = 0; attempt < 1000 && log.count(interrupted) == 0; ++attempt)
+        QThread::msleep(5);
+    EXPECT_GE(log.count(interrupted), 1);
     EXPECT_EQ(hidFailure([&] { testsupport::runTask(transport.touch(SimulatorHIDDirection::down, 20, 20, SimulatorHIDEdge::none, std::nullopt)); })
                   .kind(),
               SimulatorHIDError::Kind::dtuhidGestureInterrupted);
