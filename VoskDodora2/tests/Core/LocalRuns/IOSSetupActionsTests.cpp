@@ -134,10 +134,13 @@ TEST_F(IOSSetupActionsTest, xcodeOpensToFinishItsSetupAndAnIntelComputersBarGoes
 {
     SetupActions::shared().perform(XcodeProblem::needsSetup(QStringLiteral("/Applications/Xcode.app")), chatID);
     const QString log = fake.folder.filePath(QStringLiteral("state/open.log"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return QFile::exists(log); }));
-    QFile opened(log);
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    EXPECT_EQ(opened.readAll(), "/Applications/Xcode.app\n");
+    // The fake open creates its log before it writes the line, so wait for the whole line.
+    const auto logged = [&] {
+        QFile opened(log);
+        return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logged().endsWith('\n'); }));
+    EXPECT_EQ(logged(), "/Applications/Xcode.app\n");
     LocalRuns::shared().setBar(chatID, RunBar{QUuid::createUuid(), key, QStringLiteral("Garden"), RunBar::Setup{XcodeProblem::intelMac()}});
     SetupActions::shared().perform(XcodeProblem::intelMac(), chatID);
     EXPECT_FALSE(LocalRuns::shared().bar(chatID).has_value());
