@@ -45,6 +45,12 @@ GuestDisplayState::GuestDisplayState(const GuestDisplayState& other)
     m_rotation = other.m_rotation;
 }
 
+QString GuestDisplayState::uniqueID() const
+{
+    std::scoped_lock lock(m_lock);
+    return m_uniqueID;
+}
+
 XPCObject GuestDisplayState::report() const
 {
     std::scoped_lock lock(m_lock);

@@ -22,6 +22,8 @@ public:
 
     GuestDisplayState(const GuestDisplayState& other);
 
+    QString uniqueID() const;
+
     // The report dictionary ("current", "displays") of the display now.
     riduzudidoduravavi::XPCObject report() const;
     // Pushes the report now and after every change, while the push answers true.

@@ -1,5 +1,6 @@
 #include "StandInGuests/GuestServiceHost.h"
 
+#include "StandIn/CoreSimulator/StandInGuestProcess.h"
 #include "StandIn/SimulatorKit/StandInSimulatorKit.h"
 
 #include "RIDuzudidodUravavi/HID/RemoteHID/DTUHIDMessage.h"
@@ -49,6 +50,7 @@ GuestServiceHost::GuestServiceHost(GuestServicePaths paths, const QStringList& s
     , m_display(std::move(display))
     , m_input(std::move(input))
     , m_resizer(std::move(resizer))
+    , m_accessibility(std::make_shared<AccessibilityBridgeGuest>(m_display))
     , m_journal(m_paths.journalFile)
 {
     QDir().mkpath(m_paths.bootstrapFolder);
@@ -82,12 +84,19 @@ DeviceControlGuestService::Listener GuestServiceHost::listenerFor(const QString&
             [input] { input->senderEnded(); }};
 }
 
-std::function<void(const QByteArray&)> GuestServiceHost::datagramListenerFor(const QString& port) const
+PortGuestService::DatagramHandler GuestServiceHost::datagramListenerFor(const QString& port) const
 {
+    if (port == QLatin1String(standin::accessibilityServeSocket)) {
+        const std::shared_ptr<AccessibilityBridgeGuest> guest = m_accessibility;
+        return [guest](const QByteArray& request) { return guest->answer(request); };
+    }
     if (!m_input || port != QLatin1String(standin::StandInSimulatorKit::indigoPort))
         return nullptr;
     const std::shared_ptr<GuestHIDInput> input = m_input;
-    return [input](const QByteArray& message) { input->takeIndigoMessage(message); };
+    return [input](const QByteArray& message) -> std::optional<QByteArray> {
+        input->takeIndigoMessage(message);
+        return std::nullopt;
+    };
 }
 
 DeviceControlGuestService& GuestServiceHost::service(const nlohmann::ordered_json& command)
@@ -105,6 +114,10 @@ nlohmann::ordered_json GuestServiceHost::handle(const nlohmann::ordered_json& co
         return {{"ok", true}};
     if (name == "script") {
         service(command).queueScript(ReplyScript::fromJson(command));
+        return {{"ok", true}};
+    }
+    if (name == "accessibility") {
+        m_accessibility->queueScript(ReplyScript::fromJson(command));
         return {{"ok", true}};
     }
     if (name == "interrupt") {

@@ -18,7 +18,7 @@ constexpr qsizetype largestPortDatagram = 64 * 1024;
 
 } // namespace
 
-PortGuestService::PortGuestService(QString name, QString socketPath, GuestJournal& journal, std::function<void(const QByteArray&)> datagramTaken)
+PortGuestService::PortGuestService(QString name, QString socketPath, GuestJournal& journal, DatagramHandler datagramTaken)
     : m_name(std::move(name))
     , m_socketPath(std::move(socketPath))
     , m_journal(journal)
@@ -52,6 +52,8 @@ void PortGuestService::acceptLoop()
 {
     while (const std::optional<int> accepted = nextPeerUnlessWoken(m_listener, m_wake)) {
         const int peer = *accepted;
+        // Room for an answer as large as the host's bound, and beyond it.
+        SeqPacketSocket::enlargeBuffers(peer);
         std::scoped_lock lock(m_mutex);
         m_peers.push_back(peer);
         m_threads.emplace_back([this, peer] { serve(peer); });
@@ -65,8 +67,10 @@ void PortGuestService::serve(int peer)
         if (received.outcome != SeqPacketSocket::Received::Outcome::datagram)
             break;
         m_journal.append({{"port", m_name.toStdString()}, {"bytes", received.bytes.toHex().toStdString()}});
-        if (m_datagramTaken)
-            m_datagramTaken(received.bytes);
+        if (!m_datagramTaken)
+            continue;
+        if (const std::optional<QByteArray> answer = m_datagramTaken(received.bytes))
+            SeqPacketSocket::send(peer, *answer, {});
     }
 }
 

@@ -7,19 +7,23 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace standinguests {
 
 // A port of a stand-in device that takes plain datagrams rather than XPC
-// messages (the workspace port, the notification center): a listening
-// socket named in the bootstrap folder, a thread per peer, every datagram
-// noted in the journal as hexadecimal bytes.
+// messages (the workspace port, the notification center, the accessibility
+// bridge's serve socket): a listening socket named in the bootstrap folder,
+// a thread per peer, every datagram noted in the journal as hexadecimal bytes.
 class PortGuestService {
 public:
-    // datagramTaken: who else hears each datagram, after the journal, on the peer's thread.
-    PortGuestService(QString name, QString socketPath, GuestJournal& journal, std::function<void(const QByteArray&)> datagramTaken = nullptr);
+    // Hears a datagram, on the peer's thread, and gives what goes back to that peer, if anything.
+    using DatagramHandler = std::function<std::optional<QByteArray>(const QByteArray&)>;
+
+    // datagramTaken: who else hears each datagram, after the journal.
+    PortGuestService(QString name, QString socketPath, GuestJournal& journal, DatagramHandler datagramTaken = nullptr);
     ~PortGuestService();
 
     PortGuestService(const PortGuestService&) = delete;
@@ -34,7 +38,7 @@ private:
     const QString m_name;
     const QString m_socketPath;
     GuestJournal& m_journal;
-    const std::function<void(const QByteArray&)> m_datagramTaken;
+    const DatagramHandler m_datagramTaken;
     int m_listener;
     int m_wake;
     std::mutex m_mutex;

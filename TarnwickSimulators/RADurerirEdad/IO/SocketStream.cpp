@@ -1,11 +1,9 @@
 #include "RADurerirEdad/IO/SocketStream.h"
 
+#include "RADurerirEdad/IO/DescriptorReadiness.h"
 #include "RADurerirEdad/IO/PosixError.h"
 
-#include "Foundation/FirstOutcome.h"
-
 #include <QCoroFuture>
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,33 +11,6 @@
 #include <unistd.h>
 
 namespace radureriredad {
-
-namespace {
-
-// Settles when the descriptor turns ready or the token is cancelled. The
-// notifier watches a copy of the descriptor, so closing the stream meanwhile
-// leaves it nothing closed under it; the shutdown that close() makes wakes it.
-class Readiness {
-public:
-    Readiness(int copy, QSocketNotifier::Type type, const duzudevi::CancellationToken& cancellation)
-        : m_copy(copy)
-        , m_outcome(std::make_shared<duzudevi::FirstOutcome<void>>())
-        , m_notifier(copy, type)
-        , m_registration(cancellation, [outcome = m_outcome] { outcome->fail(std::make_exception_ptr(duzudevi::CancelledError())); })
-    {
-        QObject::connect(&m_notifier, &QSocketNotifier::activated, [outcome = m_outcome] { outcome->settle(); });
-    }
-    ~Readiness() { ::close(m_copy); }
-    QFuture<void> ready() { return m_outcome->future(); }
-
-private:
-    int m_copy;
-    std::shared_ptr<duzudevi::FirstOutcome<void>> m_outcome;
-    QSocketNotifier m_notifier;
-    duzudevi::CancellationRegistration m_registration;
-};
-
-} // namespace
 
 SocketStream::SocketStream(int descriptor)
     : m_descriptor(descriptor)
@@ -99,7 +70,7 @@ QCoro::Task<> SocketStream::waitUntilReady(Direction direction, duzudevi::Cancel
             throw PosixError(errno);
     }
     const QSocketNotifier::Type type = direction == Direction::reading ? QSocketNotifier::Read : QSocketNotifier::Write;
-    Readiness readiness(copy, type, cancellation);
+    DescriptorReadiness readiness(copy, type, cancellation);
     QFuture<void> ready = readiness.ready();
     co_await ready;
     cancellation.throwIfCancelled();

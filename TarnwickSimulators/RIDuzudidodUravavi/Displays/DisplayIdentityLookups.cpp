@@ -1,5 +1,6 @@
 #include "RIDuzudidodUravavi/Displays/DisplayIdentityLookups.h"
 
+#include "RIDuzudidodUravavi/Displays/AccessibilityDisplayInventory.h"
 #include "RIDuzudidodUravavi/Displays/DisplayIdentityCache.h"
 #include "RIDuzudidodUravavi/Displays/DisplayTargetResolution.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplayInteractionError.h"
@@ -26,12 +27,26 @@ QCoro::Task<std::uint32_t> digitizerTarget(std::shared_ptr<DisplayCommands> comm
 }
 
 QCoro::Task<std::uint32_t> accessibilityID(std::shared_ptr<DisplayCommands> commands, SimulatorDisplay display,
-                                           DEVurazeDisplayCapabilities required, duzudevi::CancellationToken cancellation)
+                                           std::shared_ptr<DEVurazeTransport> transport, DEVurazeDisplayCapabilities required,
+                                           double receiveTimeout, duzudevi::CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
     if (const std::optional<std::uint32_t> cached = commands->identities().accessibilityID(display.uniqueID, required))
         co_return *cached;
-    throw SimulatorDisplayInteractionError::unsupportedCapability(QStringLiteral("accessibility display discovery"));
+    QCoro::Task<DEVurazeReply> asking =
+        transport->send(simulatorbridgeprotocol::BridgeAXRequest::displays(), receiveTimeout, cancellation);
+    const DEVurazeReply reply = co_await std::move(asking);
+    const BridgeAXDisplayInventory inventory = AccessibilityDisplayInventory::checked(reply.answer, required);
+    std::vector<std::uint32_t> matches;
+    for (const BridgeAXDisplayInventory::Display& entry : inventory.displays) {
+        if (entry.uniqueID.text() == display.uniqueID)
+            matches.push_back(entry.displayID);
+    }
+    if (matches.size() != 1)
+        throw SimulatorDisplayInteractionError::missingMapping(display.uniqueID);
+    co_await DisplayTargetResolution::validate(commands, SimulatorInteractionDisplay::identified(display), cancellation);
+    commands->identities().record(inventory, required);
+    co_return matches.front();
 }
 
 } // namespace riduzudidoduravavi::DisplayIdentityLookups

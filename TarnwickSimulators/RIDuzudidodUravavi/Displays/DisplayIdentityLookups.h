@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RIDuzudidodUravavi/Accessibility/DEVurazeTransport.h"
 #include "RIDuzudidodUravavi/Displays/DEVurazeDisplayCapabilities.h"
 #include "RIDuzudidodUravavi/Displays/DisplayCommands.h"
 #include "RIDuzudidodUravavi/Displays/SimulatorDisplay.h"
@@ -13,10 +14,14 @@ namespace riduzudidoduravavi::DisplayIdentityLookups {
 // cached only after the display was confirmed as the target.
 QCoro::Task<std::uint32_t> digitizerTarget(std::shared_ptr<DisplayCommands> commands, SimulatorDisplay display,
                                            duzudevi::CancellationToken cancellation);
-// The accessibility bridge's ID of the display, when a lookup through the
-// bridge cached it; no bridge transport reaches a guest from this service
-// yet, so anything else is refused as unsupported.
+// The accessibility bridge's ID of the display. A cached ID verified with
+// the required capabilities is returned without asking; otherwise the guest
+// is asked for its display inventory through the transport (waiting at most
+// receiveTimeout seconds), the answer checked, and the ID of the one entry
+// for the display's unique ID returned, the whole inventory cached once the
+// display was confirmed as the target. No entry or several: missingMapping.
 QCoro::Task<std::uint32_t> accessibilityID(std::shared_ptr<DisplayCommands> commands, SimulatorDisplay display,
-                                           DEVurazeDisplayCapabilities required, duzudevi::CancellationToken cancellation);
+                                           std::shared_ptr<DEVurazeTransport> transport, DEVurazeDisplayCapabilities required,
+                                           double receiveTimeout, duzudevi::CancellationToken cancellation);
 
 } // namespace riduzudidoduravavi::DisplayIdentityLookups

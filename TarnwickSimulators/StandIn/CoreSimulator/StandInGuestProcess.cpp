@@ -28,9 +28,10 @@ const QStringList guestServices{QString::fromLatin1(riduzudidoduravavi::DeviceCo
                                 QStringLiteral("com.apple.coredevice.feature.displayinfoupdates"),
                                 riduzudidoduravavi::remotehid::digitizerService, riduzudidoduravavi::remotehid::scrollService,
                                 riduzudidoduravavi::remotehid::vendorDefinedService};
-// Its ports of plain datagrams: the workspace port, the notification center and SimulatorKit's Indigo port.
+// Its ports of plain datagrams: the workspace port, the notification center, SimulatorKit's Indigo port
+// and the accessibility bridge's serve socket.
 const QStringList guestPorts{QStringLiteral("PurpleWorkspacePort"), QString::fromLatin1(standin::notificationCenterPort),
-                             QStringLiteral("IndigoHIDRegistrationPort")};
+                             QStringLiteral("IndigoHIDRegistrationPort"), QString::fromLatin1(standin::accessibilityServeSocket)};
 
 duzudevi::UserFacingError guestsFailure(const QString& what)
 {

@@ -12,6 +12,8 @@ namespace standin {
 
 // The port on which a stand-in device's guests take Darwin notifications, one name a datagram.
 inline constexpr const char* notificationCenterPort = "com.apple.system.notification_center";
+// The serve socket of a stand-in device's accessibility bridge guest.
+inline constexpr const char* accessibilityServeSocket = "devuraze.serve";
 
 // A booted device's guest services, run by the catalog's guests program:
 // they listen in the device's bootstrap folder, write every message they

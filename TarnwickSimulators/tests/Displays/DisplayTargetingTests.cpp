@@ -32,6 +32,20 @@ Error failureOf(QCoro::Task<Result> task)
     throw std::runtime_error("no such error");
 }
 
+// A guest that cannot be reached, counting the attempts.
+class UnreachableGuest : public DEVurazeTransport {
+public:
+    QCoro::Task<DEVurazeReply> send(simulatorbridgeprotocol::BridgeAXRequest, duzudevi::CancellationToken) override
+    {
+        ++sends;
+        throw DEVurazeError::guestFailure(QStringLiteral("unreachable"));
+        co_return {};
+    }
+    using DEVurazeTransport::send;
+
+    int sends = 0;
+};
+
 QCoro::Task<SimulatorDisplayResolution> resolve(std::shared_ptr<FakeDisplayCommands> commands)
 {
     return DisplayTargetResolution::resolveDisplay(commands, duzudevi::CancellationToken());
@@ -165,8 +179,22 @@ TEST(DisplayIdentityCache, AccessibilityIDsAnswerOnlyForVerifiedCapabilities)
     EXPECT_FALSE(cache.accessibilityID(QStringLiteral("C"), trees)) << "verified capabilities are replaced, not merged";
     EXPECT_FALSE(cache.accessibilityID(QStringLiteral("A"), interactions)) << "the map is replaced whole";
     EXPECT_EQ(cache.accessibilityID(QStringLiteral("C"), interactions), 3u);
+}
 
+TEST(DisplayIdentityLookups, ACachedAccessibilityIDIsReturnedWithoutAskingTheGuest)
+{
     auto commands = std::make_shared<FakeDisplayCommands>();
-    EXPECT_EQ(failureOf<SimulatorDisplayInteractionError>(DisplayIdentityLookups::accessibilityID(commands, displayA(), {}, {})).message(),
-              QStringLiteral("Simulator does not support accessibility display discovery"));
+    commands->cache.record(BridgeAXDisplayInventory{false, false, false, {{QStringLiteral("A"), 7}}},
+                           DEVurazeDisplayCapabilities{DEVurazeDisplayCapabilities::scopedTrees});
+    auto transport = std::make_shared<UnreachableGuest>();
+    EXPECT_EQ(testsupport::runTask(DisplayIdentityLookups::accessibilityID(commands, displayA(), transport, {}, 1, {})), 7u);
+    EXPECT_EQ(transport->sends, 0);
+    EXPECT_EQ(failureOf<DEVurazeError>(DisplayIdentityLookups::accessibilityID(
+                                           commands, displayA(), transport,
+                                           DEVurazeDisplayCapabilities{DEVurazeDisplayCapabilities::scopedQuiescence}, 1, {}))
+                  .message(),
+              QStringLiteral("The devuraze guest failed: unreachable"))
+        << "a capability not verified sends the request";
+    EXPECT_EQ(transport->sends, 1);
+    EXPECT_EQ(commands->reads, 0) << "nothing was confirmed";
 }
