@@ -92,7 +92,7 @@ protected:
         return DisplayIdentityLookups::accessibilityID(m_displays, m_display, m_transport, required, timeout, {});
     }
 
-    QCoro::Task<std::uint32_t> lookUp(const SimulatorDisplay& display, DEVurazeDisplayCapabilities required)
+    QCoro::Task<std::uint32_t> lookUp(SimulatorDisplay display, DEVurazeDisplayCapabilities required)
     {
         return DisplayIdentityLookups::accessibilityID(m_displays, display, m_transport, required, receiveTimeout, {});
     }
