@@ -89,7 +89,7 @@ QCoro::Task<DEVurazeReply> DEVurazeSocketTransport::send(BridgeAXRequest request
 {
     cancellation.throwIfCancelled();
     const QByteArray frame = requestFrame(request);
-    const int descriptor = SeqPacketSocket::connectTo(m_serveSocketPath);
+    const int descriptor = SeqPacketSocket::connectWithoutWaiting(m_serveSocketPath);
     if (descriptor < 0)
         throw unreachable(m_serveSocketPath, errno);
     const RequestConnection connection(descriptor);

@@ -11,7 +11,8 @@ namespace riduzudidoduravavi {
 // the guest request that carries it, on a connection of its own, and the
 // first datagram back is its answer. The guest is outside this service: a
 // socket that another user's process serves is refused before anything is
-// sent, and an answer is read into a buffer of at most largestAnswerBytes.
+// sent, a guest whose backlog is full is refused rather than waited for, and
+// an answer is read into a buffer of at most largestAnswerBytes.
 // Safe to use from any task; each send waits on its own thread's event loop.
 class DEVurazeSocketTransport : public DEVurazeTransport {
 public:

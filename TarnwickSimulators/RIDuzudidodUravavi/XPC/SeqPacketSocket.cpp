@@ -80,12 +80,14 @@ void enlargeBuffers(int descriptor)
     ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
 }
 
-int connectTo(const QString& path)
+namespace {
+
+int connectWithFlags(const QString& path, int flags)
 {
     const SocketPathAddress address(path);
     if (!address.valid())
         return -1;
-    const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | flags, 0);
     if (descriptor < 0)
         return -1;
     enlargeBuffers(descriptor);
@@ -94,6 +96,18 @@ int connectTo(const QString& path)
         return -1;
     }
     return descriptor;
+}
+
+} // namespace
+
+int connectTo(const QString& path)
+{
+    return connectWithFlags(path, 0);
+}
+
+int connectWithoutWaiting(const QString& path)
+{
+    return connectWithFlags(path, SOCK_NONBLOCK);
 }
 
 int listenAt(const QString& path)

@@ -21,6 +21,9 @@ struct Received {
 // errno saying why, when none listens there. Either call takes paths
 // longer than a socket address holds.
 int connectTo(const QString& path);
+// As connectTo, with a non-blocking socket: a listener whose backlog is full
+// refuses at once (EAGAIN) rather than holding the caller's thread.
+int connectWithoutWaiting(const QString& path);
 // A listening socket at the path (a stale socket file is replaced); -1 on failure.
 int listenAt(const QString& path);
 // Room for frames of the largest size in both directions.

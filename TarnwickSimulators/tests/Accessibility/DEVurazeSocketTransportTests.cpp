@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace riduzudidoduravavi;
 
@@ -31,7 +36,47 @@ if request:
 print("received", len(request), flush=True)
 )";
 
+QString failureOfDisplaysRequest(const QString& serveSocket)
+{
+    const auto transport = std::make_shared<DEVurazeSocketTransport>(serveSocket);
+    try {
+        testsupport::runTask(transport->send(simulatorbridgeprotocol::BridgeAXRequest::displays(), 10, {}));
+    } catch (const duzudevi::UserFacingError& error) {
+        return error.message();
+    }
+    return QStringLiteral("answered");
+}
+
 } // namespace
+
+TEST(DEVurazeSocketTransport, AGuestThatAcceptsNoConnectionIsRefusedAtOnceRatherThanWaitedFor)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("serve"));
+    const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = path.toLocal8Bit();
+    ASSERT_LT(bytes.size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    // Fill the backlog of a guest that never accepts.
+    std::vector<int> waiting;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int socket = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(socket);
+            break;
+        }
+        waiting.push_back(socket);
+    }
+    EXPECT_EQ(failureOfDisplaysRequest(path), QStringLiteral("The devuraze guest failed: the serve socket at ") + path
+                                                 + QStringLiteral(" could not be reached: Resource temporarily unavailable"));
+    for (const int socket : waiting)
+        ::close(socket);
+    ::close(listener);
+}
 
 TEST(DEVurazeSocketTransport, AServeSocketOfAnotherUserIsRefusedBeforeAnythingIsSent)
 {
@@ -47,14 +92,7 @@ TEST(DEVurazeSocketTransport, AServeSocketOfAnotherUserIsRefusedBeforeAnythingIs
     ASSERT_TRUE(guest.waitForReadyRead(30000)) << guest.readAllStandardError().toStdString();
     ASSERT_EQ(guest.readLine().trimmed(), "ready");
 
-    const auto transport = std::make_shared<DEVurazeSocketTransport>(path);
-    QString failure;
-    try {
-        testsupport::runTask(transport->send(simulatorbridgeprotocol::BridgeAXRequest::displays(), 10, {}));
-    } catch (const duzudevi::UserFacingError& error) {
-        failure = error.message();
-    }
-    EXPECT_EQ(failure, QStringLiteral("The devuraze guest failed: the serve socket at ") + path
+    EXPECT_EQ(failureOfDisplaysRequest(path), QStringLiteral("The devuraze guest failed: the serve socket at ") + path
                            + QStringLiteral(" is served by another user"));
     ASSERT_TRUE(guest.waitForFinished(30000));
     EXPECT_EQ(guest.readAllStandardOutput().trimmed(), "received 0");
