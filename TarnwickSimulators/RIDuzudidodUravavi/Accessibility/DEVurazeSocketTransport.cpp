@@ -93,14 +93,13 @@ QCoro::Task<DEVurazeReply> DEVurazeSocketTransport::send(BridgeAXRequest request
     if (descriptor < 0)
         throw unreachable(m_serveSocketPath, errno);
     const RequestConnection connection(descriptor);
-    if (!servedByThisUser(descriptor))
+    if (!servedByThisUser(connection.descriptor()))
         throw DEVurazeError::guestFailure(QStringLiteral("the serve socket at %1 is served by another user").arg(m_serveSocketPath));
-    if (!SeqPacketSocket::send(descriptor, frame, {}))
+    if (!SeqPacketSocket::send(connection.descriptor(), frame, {}))
         throw unreachable(m_serveSocketPath, errno);
-    co_await readable(descriptor, cancellation);
+    co_await readable(connection.descriptor(), cancellation);
     cancellation.throwIfCancelled();
-    // Readable now, so the receive does not block.
-    const SeqPacketSocket::Received received = SeqPacketSocket::receive(descriptor, largestAnswerBytes, 0);
+    const SeqPacketSocket::Received received = SeqPacketSocket::receive(connection.descriptor(), largestAnswerBytes, 0);
     co_return replyFrom(received, request);
 }
 
