@@ -242,12 +242,13 @@ TEST_F(AccessibilityDisplayIDOnStandIn, TheBoundsThemselvesAreAccepted)
 
 TEST_F(AccessibilityDisplayIDOnStandIn, ADisplayTheGuestNamesButThatIsNotTheTargetIsNotCached)
 {
+    ASSERT_EQ(testsupport::runTask(lookUp(trees)), 1u);
     SimulatorDisplay other = m_display;
     other.uniqueID = QStringLiteral("external");
-    answerWith(inventory(ordered_json::array({entry(uniqueID(), 1), entry(QStringLiteral("external"), 2)})));
+    answerWith(inventory(ordered_json::array({entry(uniqueID(), 5), entry(QStringLiteral("external"), 2)})));
     EXPECT_EQ(simtest::failureOf(lookUp(other, noCapability)), QStringLiteral("Simulator display changed during the operation"));
     EXPECT_EQ(m_displays->identities().accessibilityID(QStringLiteral("external"), noCapability), std::nullopt);
-    EXPECT_EQ(m_displays->identities().accessibilityID(uniqueID(), noCapability), std::nullopt);
+    EXPECT_EQ(m_displays->identities().accessibilityID(uniqueID(), trees), 1u) << "the cache keeps what it held";
 }
 
 TEST_F(AccessibilityDisplayIDOnStandIn, AGuestThatSaysTooMuchTooLateOrNothingFailsTheLookup)
