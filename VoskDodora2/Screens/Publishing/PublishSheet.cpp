@@ -4,6 +4,7 @@
 #include "Core/Publishing/PublishModel.h"
 #include "Core/Publishing/PublishSheetTexts.h"
 #include "Core/Publishing/QRCode.h"
+#include "Screens/Publishing/LayoutClearing.h"
 #include "Screens/Publishing/LinkActionButton.h"
 #include "Screens/Publishing/PublishFailureView.h"
 #include "Screens/Publishing/PublishSteps.h"
@@ -68,19 +69,6 @@ QWidget* invitationLine(const PublishSheetTexts::Line& line, QWidget* parent)
     layout->addWidget(symbol);
     layout->addWidget(new NaturalWidthLabel(line.text, TextStyle::Body, row), 1);
     return row;
-}
-
-// The widgets go once the event at hand is done: the button or switch whose
-// signal led here may be among them.
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -219,7 +207,7 @@ void PublishSheet::rebuildScreen(const ScreenKey& key)
         m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(showingSpringResponse, showingSpringDamping));
     }
     m_shownKey = key;
-    clear(m_content);
+    clearLayoutLater(m_content);
     forgetScreenParts();
     using Kind = PublishSheetShowing::Kind;
     switch (key.showing.kind) {
@@ -251,7 +239,7 @@ void PublishSheet::rebuildScreen(const ScreenKey& key)
 void PublishSheet::rebuildBar(const PublishSheetBar& bar)
 {
     m_shownBar = bar;
-    clear(m_barColumn);
+    clearLayoutLater(m_barColumn);
     m_publish = nullptr;
     m_unpublish = nullptr;
     m_close = nullptr;
