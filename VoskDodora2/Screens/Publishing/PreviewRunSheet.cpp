@@ -8,6 +8,7 @@
 #include "Screens/Publishing/PublishSteps.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Screens/Publishing/SheetFrame.h"
 #include "Views/Animation/SnapshotFade.h"
 #include "Views/Animation/Transition.h"
 #include "Views/Controls/PlainLabel.h"
@@ -23,13 +24,6 @@
 namespace vosk {
 namespace {
 
-constexpr int contentPaddingX = 24;
-constexpr int contentPaddingY = 16;
-constexpr int barSpacing = 8;
-constexpr int barPaddingX = 20;
-constexpr int barPaddingY = 8;
-constexpr double showingSpringResponse = 0.35;
-constexpr double showingSpringDamping = 1.0;
 
 using Kind = PreviewRunSheetShowing::Kind;
 
@@ -59,14 +53,14 @@ PreviewRunSheet::PreviewRunSheet(PublishModel& model, bool isBuilding, Actions a
 
     auto* content = new QWidget;
     m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(contentPaddingX, contentPaddingY, contentPaddingX, contentPaddingY);
+    m_content->setContentsMargins(SheetFrame::contentPaddingX, SheetFrame::contentPaddingY, SheetFrame::contentPaddingX, SheetFrame::contentPaddingY);
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_barColumn = stackedColumn(m_bar, barSpacing);
-    m_barColumn->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, barPaddingY);
+    m_barColumn = stackedColumn(m_bar, SheetFrame::barSpacing);
+    m_barColumn->setContentsMargins(SheetFrame::barPaddingX, SheetFrame::barPaddingY, SheetFrame::barPaddingX, SheetFrame::barPaddingY);
 
     auto* layout = stackedColumn(this, 0);
     layout->addWidget(m_scroll, 1);
@@ -106,7 +100,7 @@ void PreviewRunSheet::rebuildScreen(const ScreenKey& key)
     // A new screen (not a change within one) fades in over a picture of the old.
     if (m_shownKey && m_shownKey->showing.kind != key.showing.kind) {
         delete m_screenFade.data();
-        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(showingSpringResponse, showingSpringDamping));
+        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(SheetFrame::showingSpringResponse, SheetFrame::showingSpringDamping));
     }
     m_shownKey = key;
     clearLayoutLater(m_content);

@@ -2,6 +2,8 @@
 
 #include "Core/Publishing/PreviewRunSheetShowing.h"
 
+#include "Screens/Publishing/SheetFrame.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -32,8 +34,8 @@ class PreviewRunSheet final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int sheetWidth = 460;
-    static constexpr int sheetHeight = 440;
+    static constexpr int sheetWidth = SheetFrame::width;
+    static constexpr int sheetHeight = SheetFrame::height;
 
     // What the person's choices do; the workspace's.
     struct Actions {

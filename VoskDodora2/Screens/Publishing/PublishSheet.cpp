@@ -10,6 +10,7 @@
 #include "Screens/Publishing/PublishSteps.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Screens/Publishing/SheetFrame.h"
 #include "Views/Animation/SnapshotFade.h"
 #include "Views/Animation/Transition.h"
 #include "Views/Controls/AccessibilityHidden.h"
@@ -41,16 +42,9 @@
 namespace vosk {
 namespace {
 
-constexpr int contentPaddingX = 24;
-constexpr int contentPaddingY = 16;
-constexpr int barSpacing = 8;
-constexpr int barPaddingX = 20;
-constexpr int barPaddingY = 8;
 constexpr int lineIconWidth = 26;
 constexpr int lineSpacing = 12;
 constexpr int badgeBlockWidth = 320;
-constexpr double showingSpringResponse = 0.35;
-constexpr double showingSpringDamping = 1.0;
 
 // One line of what publishing gives: its symbol in a fixed column, then the text.
 QWidget* invitationLine(const PublishSheetTexts::Line& line, QWidget* parent)
@@ -94,14 +88,14 @@ PublishSheet::PublishSheet(PublishModel& model, bool reusesUnchangedPreview, Ask
 
     auto* content = new QWidget;
     m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(contentPaddingX, contentPaddingY, contentPaddingX, contentPaddingY);
+    m_content->setContentsMargins(SheetFrame::contentPaddingX, SheetFrame::contentPaddingY, SheetFrame::contentPaddingX, SheetFrame::contentPaddingY);
     m_scroll->setWidget(content);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_barColumn = stackedColumn(m_bar, barSpacing);
-    m_barColumn->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, barPaddingY);
+    m_barColumn = stackedColumn(m_bar, SheetFrame::barSpacing);
+    m_barColumn->setContentsMargins(SheetFrame::barPaddingX, SheetFrame::barPaddingY, SheetFrame::barPaddingX, SheetFrame::barPaddingY);
 
     auto* layout = stackedColumn(this, 0);
     layout->addWidget(m_scroll, 1);
@@ -204,7 +198,7 @@ void PublishSheet::rebuildScreen(const ScreenKey& key)
     // A new screen (not a change within one) fades in over a picture of the old.
     if (m_shownKey && m_shownKey->showing != key.showing) {
         delete m_screenFade.data();
-        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(showingSpringResponse, showingSpringDamping));
+        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(SheetFrame::showingSpringResponse, SheetFrame::showingSpringDamping));
     }
     m_shownKey = key;
     clearLayoutLater(m_content);
@@ -279,7 +273,7 @@ QLabel* PublishSheet::makeShownLink(const QString& link, QWidget* parent)
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(TextStyles::font(TextStyle::Body));
     label->setText(label->fontMetrics().elidedText(WebsiteState::shownLink(link), Qt::ElideMiddle,
-                                                   sheetWidth - 2 * contentPaddingX));
+                                                   sheetWidth - 2 * SheetFrame::contentPaddingX));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setToolTip(PlainText::toolTip(link));
     setTextColor(label, standardColor(StandardColor::secondary, palette()));
