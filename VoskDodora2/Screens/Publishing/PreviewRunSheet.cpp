@@ -10,7 +10,6 @@
 #include "Screens/Publishing/SheetCloseButton.h"
 #include "Screens/Publishing/SheetFrame.h"
 #include "Views/Animation/SnapshotFade.h"
-#include "Views/Animation/Transition.h"
 #include "Views/Controls/PlainLabel.h"
 #include "Views/Controls/StackedColumn.h"
 #include "Views/Style/TextColor.h"
@@ -44,27 +43,12 @@ PreviewRunSheet::PreviewRunSheet(PublishModel& model, bool isBuilding, Actions a
     , m_model(model)
     , m_isBuilding(isBuilding)
     , m_actions(std::move(actions))
-    , m_scroll(new QScrollArea(this))
-    , m_bar(new QWidget(this))
 {
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Preview"));
-    setFixedSize(sheetWidth, sheetHeight);
-
-    auto* content = new QWidget;
-    m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(SheetFrame::contentPaddingX, SheetFrame::contentPaddingY, SheetFrame::contentPaddingX, SheetFrame::contentPaddingY);
-    m_scroll->setWidget(content);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    m_barColumn = stackedColumn(m_bar, SheetFrame::barSpacing);
-    m_barColumn->setContentsMargins(SheetFrame::barPaddingX, SheetFrame::barPaddingY, SheetFrame::barPaddingX, SheetFrame::barPaddingY);
-
-    auto* layout = stackedColumn(this, 0);
-    layout->addWidget(m_scroll, 1);
-    layout->addWidget(m_bar);
+    const SheetFrame::Parts frame = SheetFrame::install(*this, tr("Preview"));
+    m_scroll = frame.scroll;
+    m_content = frame.content;
+    m_bar = frame.bar;
+    m_barColumn = frame.barColumn;
 
     for (auto changed : {&PublishModel::phaseChanged, &PublishModel::repositoryNameChanged, &PublishModel::previewChanged})
         connect(&m_model, changed, this, &PreviewRunSheet::refresh);
@@ -100,7 +84,7 @@ void PreviewRunSheet::rebuildScreen(const ScreenKey& key)
     // A new screen (not a change within one) fades in over a picture of the old.
     if (m_shownKey && m_shownKey->showing.kind != key.showing.kind) {
         delete m_screenFade.data();
-        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(SheetFrame::showingSpringResponse, SheetFrame::showingSpringDamping));
+        m_screenFade = SnapshotFade::fadeOver(m_scroll, SheetFrame::showingSpring());
     }
     m_shownKey = key;
     clearLayoutLater(m_content);

@@ -82,10 +82,10 @@ private:
     bool m_isBuilding;
     Actions m_actions;
 
-    QScrollArea* m_scroll;
-    QVBoxLayout* m_content;
-    QWidget* m_bar;
-    QVBoxLayout* m_barColumn;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_content = nullptr;
+    QWidget* m_bar = nullptr;
+    QVBoxLayout* m_barColumn = nullptr;
     std::optional<ScreenKey> m_shownKey;
     std::optional<PreviewRunSheetShowing::Kind> m_shownBar;
 

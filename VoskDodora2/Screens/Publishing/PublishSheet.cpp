@@ -12,7 +12,6 @@
 #include "Screens/Publishing/SheetCloseButton.h"
 #include "Screens/Publishing/SheetFrame.h"
 #include "Views/Animation/SnapshotFade.h"
-#include "Views/Animation/Transition.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/ConfirmationBox.h"
 #include "Views/Controls/NaturalWidthLabel.h"
@@ -79,27 +78,12 @@ PublishSheet::PublishSheet(PublishModel& model, bool reusesUnchangedPreview, Ask
     , m_reusesUnchangedPreview(reusesUnchangedPreview)
     , m_onAskAgent(std::move(onAskAgent))
     , m_openLink(std::move(openLink))
-    , m_scroll(new QScrollArea(this))
-    , m_bar(new QWidget(this))
 {
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Publish"));
-    setFixedSize(sheetWidth, sheetHeight);
-
-    auto* content = new QWidget;
-    m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(SheetFrame::contentPaddingX, SheetFrame::contentPaddingY, SheetFrame::contentPaddingX, SheetFrame::contentPaddingY);
-    m_scroll->setWidget(content);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    m_barColumn = stackedColumn(m_bar, SheetFrame::barSpacing);
-    m_barColumn->setContentsMargins(SheetFrame::barPaddingX, SheetFrame::barPaddingY, SheetFrame::barPaddingX, SheetFrame::barPaddingY);
-
-    auto* layout = stackedColumn(this, 0);
-    layout->addWidget(m_scroll, 1);
-    layout->addWidget(m_bar);
+    const SheetFrame::Parts frame = SheetFrame::install(*this, tr("Publish"));
+    m_scroll = frame.scroll;
+    m_content = frame.content;
+    m_bar = frame.bar;
+    m_barColumn = frame.barColumn;
 
     for (auto changed : {&PublishModel::phaseChanged, &PublishModel::repositoryNameChanged, &PublishModel::linkChanged,
                          &PublishModel::isGoingLiveChanged, &PublishModel::endsLiveChanged,
@@ -198,7 +182,7 @@ void PublishSheet::rebuildScreen(const ScreenKey& key)
     // A new screen (not a change within one) fades in over a picture of the old.
     if (m_shownKey && m_shownKey->showing != key.showing) {
         delete m_screenFade.data();
-        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(SheetFrame::showingSpringResponse, SheetFrame::showingSpringDamping));
+        m_screenFade = SnapshotFade::fadeOver(m_scroll, SheetFrame::showingSpring());
     }
     m_shownKey = key;
     clearLayoutLater(m_content);

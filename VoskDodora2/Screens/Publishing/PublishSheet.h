@@ -137,10 +137,10 @@ private:
     bool m_hasWatched = false;
     bool m_hasUnpublished = false;
 
-    QScrollArea* m_scroll;
-    QVBoxLayout* m_content;
-    QWidget* m_bar;
-    QVBoxLayout* m_barColumn;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_content = nullptr;
+    QWidget* m_bar = nullptr;
+    QVBoxLayout* m_barColumn = nullptr;
     std::optional<ScreenKey> m_shownKey;
     std::optional<PublishSheetBar> m_shownBar;
 
