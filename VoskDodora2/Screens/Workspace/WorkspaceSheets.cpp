@@ -361,8 +361,8 @@ void WorkspaceSheets::showPreview(const WebRunTarget& target)
 }
 
 // Open takes the built preview's address, else the stored preview's, and
-// closes the sheet, whose going opens it; an address that is none opens
-// nothing. A fix request goes to the agent and closes the sheet too.
+// closes the sheet, whose going opens it; with neither it opens nothing. A
+// fix request goes to the agent and closes the sheet too.
 PreviewRunSheet::Actions WorkspaceSheets::previewActions(const PreviewSheetRequest& request)
 {
     QPointer<WorkspaceSheets> sheets(this);
