@@ -1,5 +1,6 @@
 #include "Core/ProjectSettings/WebsiteState.h"
 
+#include "Core/Publishing/OpenableWebLink.h"
 #include "Core/Publishing/PublishModel.h"
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Foundation/Paths.h"
@@ -90,11 +91,7 @@ QString WebsiteState::shownLink(const QString& link)
 
 std::optional<QUrl> WebsiteState::openableLink(const QString& link)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
-        return std::nullopt;
-    return url;
+    return openableWebLink(link);
 }
 
 } // namespace vosk

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Core/Publishing/PreviewRunSheetStart.h"
+#include "Core/Publishing/PublishModel.h"
 #include "Core/Workspace/IntegrationPromptCandidates.h"
 #include "Core/Workspace/WorkspaceRequests.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -27,12 +30,16 @@ struct IntegrationKeyRequest {
     bool operator==(const IntegrationKeyRequest&) const = default;
 };
 
-// A web run whose preview is shown in a sheet.
+// A web run whose private preview is built and opened from a sheet, on
+// the repository's publish model.
 struct PreviewSheetRequest {
     WebRunTarget target;
-    QUrl url;
+    // The registry's models live as long as the app; a test's may go first.
+    QPointer<PublishModel> model;
+    PreviewRunSheetStart start = PreviewRunSheetStart::build;
 
-    QString id() const { return target.repository.key + QLatin1Char('\n') + url.toString(); }
+    // Told apart by their model.
+    QString id() const { return QString::number(quintptr(model.data()), 16); }
     bool operator==(const PreviewSheetRequest&) const = default;
 };
 

@@ -4,13 +4,14 @@
 #include "Core/Publishing/PublishModel.h"
 #include "Core/Publishing/PublishSheetTexts.h"
 #include "Core/Publishing/QRCode.h"
+#include "Screens/Publishing/LayoutClearing.h"
 #include "Screens/Publishing/LinkActionButton.h"
 #include "Screens/Publishing/PublishFailureView.h"
 #include "Screens/Publishing/PublishSteps.h"
 #include "Screens/Publishing/SheetActionButton.h"
 #include "Screens/Publishing/SheetCloseButton.h"
+#include "Screens/Publishing/SheetFrame.h"
 #include "Views/Animation/SnapshotFade.h"
-#include "Views/Animation/Transition.h"
 #include "Views/Controls/AccessibilityHidden.h"
 #include "Views/Controls/ConfirmationBox.h"
 #include "Views/Controls/NaturalWidthLabel.h"
@@ -40,16 +41,9 @@
 namespace vosk {
 namespace {
 
-constexpr int contentPaddingX = 24;
-constexpr int contentPaddingY = 16;
-constexpr int barSpacing = 8;
-constexpr int barPaddingX = 20;
-constexpr int barPaddingY = 8;
 constexpr int lineIconWidth = 26;
 constexpr int lineSpacing = 12;
 constexpr int badgeBlockWidth = 320;
-constexpr double showingSpringResponse = 0.35;
-constexpr double showingSpringDamping = 1.0;
 
 // One line of what publishing gives: its symbol in a fixed column, then the text.
 QWidget* invitationLine(const PublishSheetTexts::Line& line, QWidget* parent)
@@ -70,19 +64,6 @@ QWidget* invitationLine(const PublishSheetTexts::Line& line, QWidget* parent)
     return row;
 }
 
-// The widgets go once the event at hand is done: the button or switch whose
-// signal led here may be among them.
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 PublishSheet::OpenLink PublishSheet::systemBrowser()
@@ -97,27 +78,12 @@ PublishSheet::PublishSheet(PublishModel& model, bool reusesUnchangedPreview, Ask
     , m_reusesUnchangedPreview(reusesUnchangedPreview)
     , m_onAskAgent(std::move(onAskAgent))
     , m_openLink(std::move(openLink))
-    , m_scroll(new QScrollArea(this))
-    , m_bar(new QWidget(this))
 {
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Publish"));
-    setFixedSize(sheetWidth, sheetHeight);
-
-    auto* content = new QWidget;
-    m_content = new QVBoxLayout(content);
-    m_content->setContentsMargins(contentPaddingX, contentPaddingY, contentPaddingX, contentPaddingY);
-    m_scroll->setWidget(content);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    m_barColumn = stackedColumn(m_bar, barSpacing);
-    m_barColumn->setContentsMargins(barPaddingX, barPaddingY, barPaddingX, barPaddingY);
-
-    auto* layout = stackedColumn(this, 0);
-    layout->addWidget(m_scroll, 1);
-    layout->addWidget(m_bar);
+    const SheetFrame::Parts frame = SheetFrame::install(*this, tr("Publish"));
+    m_scroll = frame.scroll;
+    m_content = frame.content;
+    m_bar = frame.bar;
+    m_barColumn = frame.barColumn;
 
     for (auto changed : {&PublishModel::phaseChanged, &PublishModel::repositoryNameChanged, &PublishModel::linkChanged,
                          &PublishModel::isGoingLiveChanged, &PublishModel::endsLiveChanged,
@@ -216,10 +182,10 @@ void PublishSheet::rebuildScreen(const ScreenKey& key)
     // A new screen (not a change within one) fades in over a picture of the old.
     if (m_shownKey && m_shownKey->showing != key.showing) {
         delete m_screenFade.data();
-        m_screenFade = SnapshotFade::fadeOver(m_scroll, Transition::spring(showingSpringResponse, showingSpringDamping));
+        m_screenFade = SnapshotFade::fadeOver(m_scroll, SheetFrame::showingSpring());
     }
     m_shownKey = key;
-    clear(m_content);
+    clearLayoutLater(m_content);
     forgetScreenParts();
     using Kind = PublishSheetShowing::Kind;
     switch (key.showing.kind) {
@@ -251,7 +217,7 @@ void PublishSheet::rebuildScreen(const ScreenKey& key)
 void PublishSheet::rebuildBar(const PublishSheetBar& bar)
 {
     m_shownBar = bar;
-    clear(m_barColumn);
+    clearLayoutLater(m_barColumn);
     m_publish = nullptr;
     m_unpublish = nullptr;
     m_close = nullptr;
@@ -291,7 +257,7 @@ QLabel* PublishSheet::makeShownLink(const QString& link, QWidget* parent)
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(TextStyles::font(TextStyle::Body));
     label->setText(label->fontMetrics().elidedText(WebsiteState::shownLink(link), Qt::ElideMiddle,
-                                                   sheetWidth - 2 * contentPaddingX));
+                                                   sheetWidth - 2 * SheetFrame::contentPaddingX));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setToolTip(PlainText::toolTip(link));
     setTextColor(label, standardColor(StandardColor::secondary, palette()));

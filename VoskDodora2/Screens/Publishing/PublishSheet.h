@@ -3,6 +3,8 @@
 #include "Core/Publishing/PublishSheetBar.h"
 #include "Core/Publishing/PublishSheetShowing.h"
 
+#include "Screens/Publishing/SheetFrame.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QUrl>
@@ -40,8 +42,8 @@ class PublishSheet final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int sheetWidth = 460;
-    static constexpr int sheetHeight = 440;
+    static constexpr int sheetWidth = SheetFrame::width;
+    static constexpr int sheetHeight = SheetFrame::height;
     static constexpr int qrCodeSide = 116;
 
     // Hands a fix request to the agent.
@@ -135,10 +137,10 @@ private:
     bool m_hasWatched = false;
     bool m_hasUnpublished = false;
 
-    QScrollArea* m_scroll;
-    QVBoxLayout* m_content;
-    QWidget* m_bar;
-    QVBoxLayout* m_barColumn;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_content = nullptr;
+    QWidget* m_bar = nullptr;
+    QVBoxLayout* m_barColumn = nullptr;
     std::optional<ScreenKey> m_shownKey;
     std::optional<PublishSheetBar> m_shownBar;
 

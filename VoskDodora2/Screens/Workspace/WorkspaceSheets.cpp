@@ -6,7 +6,10 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/Repositories/RepositoryGit.h"
 #include "Core/Repositories/UncommittedChangesState.h"
+#include "Core/Publishing/PublishModel.h"
+#include "Core/Publishing/PublishModels.h"
 #include "Core/Workspace/ComposerInsertion.h"
+#include "Core/Workspace/WorkspacePreviewSheet.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/Workspace/WorkspaceStoreRefresh.h"
 #include "Screens/Accounts/AccountsSheet.h"
@@ -40,6 +43,13 @@ std::optional<QString> whileSet(bool isSet)
     return isSet ? std::optional<QString>(QString()) : std::nullopt;
 }
 
+// A private preview, built anew from the files, in the background: its end
+// is notified when the app is not in front.
+void buildPreview(PublishModel& model)
+{
+    model.publish(false, false, true);
+}
+
 template<typename Item, typename Identity>
 std::optional<QString> identityOf(const std::optional<Item>& item, Identity identity)
 {
@@ -70,8 +80,10 @@ WorkspaceSheets::Makers WorkspaceSheets::Makers::app(IntegrationServices* integr
     };
     makers.accountsSheet = [](QWidget* window) { return new AccountsSheet(accountsEntryPoint, window); };
     makers.planSheet = [](QWidget* window) { return new ManagePremiumSheet(window); };
-    makers.previewSheet = [](const PreviewSheetRequest&, QWidget* window) {
-        return new EmptyWorkspaceSheet(QStringLiteral("Preview"), window);
+    makers.previewSheet = [](const PreviewSheetRequest& request, PreviewRunSheet::Actions actions, QWidget* window) {
+        PublishModel& model = *request.model;
+        return new PreviewRunSheet(model, WorkspacePreviewSheet::isBuildingAtStart(request.start, model.isPublishing()),
+                                   std::move(actions), window);
     };
     // The workspace reuses a preview of unchanged files and hands fixes to its agent.
     makers.publishSheet = [](const ScopedRepository& repository, TextHandler onAskAgent, QWidget* window) {
@@ -218,9 +230,18 @@ void WorkspaceSheets::bind()
     binding(Sheet::plan) = {[&state] { return whileSet(state.isManagePremiumPresented()); },
                             [this] { return m_makers.planSheet(window()); },
                             [&state] { state.setManagePremiumPresented(false); }, {}, {}, {}};
+    // A request whose model has gone shows nothing.
     binding(Sheet::preview) = {
-        [this] { return identityOf(m_items.previewSheet(), [](const PreviewSheetRequest& request) { return request.id(); }); },
-        [this] { return m_makers.previewSheet(*m_items.previewSheet(), window()); },
+        [this] {
+            const std::optional<PreviewSheetRequest>& request = m_items.previewSheet();
+            if (!request || !request->model)
+                return std::optional<QString>();
+            return std::optional<QString>(request->id());
+        },
+        [this] {
+            const PreviewSheetRequest request = *m_items.previewSheet();
+            return m_makers.previewSheet(request, previewActions(request), window());
+        },
         [this] { m_items.setPreviewSheet(std::nullopt); }, [this] { previewDismissed(); }, {}, {}};
     // A request for a repository the workspace does not reach shows nothing.
     binding(Sheet::publish) = {
@@ -327,6 +348,44 @@ std::optional<ScopedRepository> WorkspaceSheets::publishedRepository() const
         if (repository.key == request->repositoryKey)
             return repository;
     return std::nullopt;
+}
+
+void WorkspaceSheets::showPreview(const WebRunTarget& target)
+{
+    PublishModel& model = PublishModels::shared().model(target.repository);
+    const PreviewRunSheetStart start
+        = WorkspacePreviewSheet::startFor(model.isPublishing(), model.preview().has_value());
+    if (start == PreviewRunSheetStart::build)
+        buildPreview(model);
+    m_items.setPreviewSheet(PreviewSheetRequest{target, &model, start});
+}
+
+// Open takes the built preview's address, else the stored preview's, and
+// closes the sheet, whose going opens it; with neither it opens nothing. A
+// fix request goes to the agent and closes the sheet too.
+PreviewRunSheet::Actions WorkspaceSheets::previewActions(const PreviewSheetRequest& request)
+{
+    QPointer<WorkspaceSheets> sheets(this);
+    PreviewRunSheet::Actions actions;
+    actions.onOpen = [sheets, target = request.target, model = request.model] {
+        if (!sheets)
+            return;
+        if (model)
+            if (const std::optional<QUrl> url = WorkspacePreviewSheet::addressToOpen(model->phase(), model->preview()))
+                sheets->m_parts.state->setPendingPreviewOpen(PendingPreviewOpen{target, *url});
+        sheets->m_items.setPreviewSheet(std::nullopt);
+    };
+    actions.onRebuild = [model = request.model] {
+        if (model)
+            buildPreview(*model);
+    };
+    actions.onAskAgent = [sheets](const QString& text) {
+        if (!sheets)
+            return;
+        sheets->askAgent(text);
+        sheets->m_items.setPreviewSheet(std::nullopt);
+    };
+    return actions;
 }
 
 void WorkspaceSheets::previewDismissed()

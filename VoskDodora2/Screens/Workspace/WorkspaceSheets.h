@@ -4,6 +4,7 @@
 #include "Core/Workspace/WorkspaceRequests.h"
 #include "Core/Workspace/WorkspaceSheetItems.h"
 #include "Screens/ModelPicker/ManagePremiumAction.h"
+#include "Screens/Publishing/PreviewRunSheet.h"
 
 #include <QDialog>
 #include <QObject>
@@ -55,8 +56,8 @@ public:
     // Hands a text the sheet wrote back to the chat.
     using TextHandler = std::function<void(const QString& text)>;
 
-    // What each sheet is made of; the preview's sheet and the question form
-    // (which the question bar opens itself) are empty.
+    // What each sheet is made of; the question form (which the question bar
+    // opens itself) is empty.
     struct Makers {
         std::function<QDialog*(const IntegrationQuestion& question, QWidget* window)> questionForm;
         std::function<QDialog*(const IntegrationPromptChoice& choice, TextHandler onInsert, QWidget* window)> promptSheet;
@@ -64,7 +65,9 @@ public:
         std::function<QDialog*(const IntegrationKeyRequest& request, QWidget* window)> keySheet;
         std::function<QDialog*(QWidget* window)> accountsSheet;
         std::function<QDialog*(QWidget* window)> planSheet;
-        std::function<QDialog*(const PreviewSheetRequest& request, QWidget* window)> previewSheet;
+        // Over the request's model, which is there.
+        std::function<QDialog*(const PreviewSheetRequest& request, PreviewRunSheet::Actions actions, QWidget* window)>
+            previewSheet;
         // For the reached repository a publish request names.
         std::function<QDialog*(const ScopedRepository& repository, TextHandler onAskAgent, QWidget* window)>
             publishSheet;
@@ -114,6 +117,10 @@ public:
     void askAgent(const QString& text);
     // The prompt sheet's insertion into the composer's draft.
     void insertIntoComposer(const QString& text);
+    // Shows the preview sheet of the target's private preview, over the
+    // preview built earlier or a build under way, or else following a new
+    // build it starts.
+    void showPreview(const WebRunTarget& target);
 
 private:
     struct Binding {
@@ -136,6 +143,7 @@ private:
     void present(Binding& binding, const QString& item);
     void dismissedByItself(Binding* binding, QDialog* sheet);
     void previewDismissed();
+    PreviewRunSheet::Actions previewActions(const PreviewSheetRequest& request);
     // The repository of the workspace's reach that the publish request names.
     std::optional<ScopedRepository> publishedRepository() const;
 

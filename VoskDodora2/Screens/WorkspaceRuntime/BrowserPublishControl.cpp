@@ -3,12 +3,15 @@
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Core/Publishing/PublishModel.h"
 #include "Core/Publishing/PublishModels.h"
+#include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/BrowserPublishSource.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspacePieces.h"
 #include "Screens/Workspace/WorkspaceSheets.h"
+#include "Views/Symbols/SystemSymbols.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 
@@ -16,11 +19,23 @@ namespace vosk::BrowserPublishControl {
 
 namespace {
 
+WorkspaceSheets* sheetsOf(ProjectWorkspaceView& workspace)
+{
+    return workspace.findChild<WorkspaceSheets*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // Opens the publish sheet through the workspace's sheets, while both are there.
 void requestPublishing(ProjectWorkspaceView& workspace, const QString& repositoryKey)
 {
-    if (auto* sheets = workspace.findChild<WorkspaceSheets*>(QString(), Qt::FindDirectChildrenOnly))
+    if (WorkspaceSheets* sheets = sheetsOf(workspace))
         sheets->items().setBrowserPublishRequest(BrowserPublishRequest{repositoryKey});
+}
+
+// A page a repository serves is a web app's or a game's.
+WebRunTarget previewTarget(const ScopedRepository& repository)
+{
+    const RepoType recorded = RunConfigurationStore::repoTypes(repository.owner).value(repository.ownerKey, RepoType::webApp);
+    return {repository, recorded == RepoType::game ? RepoType::game : RepoType::webApp};
 }
 
 } // namespace
@@ -62,6 +77,20 @@ QToolButton* make(ProjectWorkspaceView& workspace)
                 requestPublishing(*owner, key);
         });
     return button;
+}
+
+void addPreviewItem(QMenu& menu, ProjectWorkspaceView& workspace)
+{
+    const std::optional<ScopedRepository> repository = pageRepository(workspace);
+    if (!repository)
+        return;
+    QAction* item = menu.addAction(SystemSymbols::icon(QStringLiteral("globe")), QObject::tr("Preview Online"));
+    QObject::connect(item, &QAction::triggered, &menu,
+        [owner = QPointer<ProjectWorkspaceView>(&workspace), target = previewTarget(*repository)] {
+            if (WorkspaceSheets* sheets = owner ? sheetsOf(*owner) : nullptr)
+                sheets->showPreview(target);
+        });
+    menu.addSeparator();
 }
 
 } // namespace vosk::BrowserPublishControl

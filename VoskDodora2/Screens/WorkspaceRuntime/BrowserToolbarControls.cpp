@@ -87,9 +87,12 @@ void addSection(QMenu& menu, const std::vector<Face>& faces, std::function<void(
     addFace(menu, faces.at(1), std::move(onScreenshot));
 }
 
-void fillMore(QMenu& menu, WebPageSession* session, bool canClose, const std::function<void()>& onClose)
+void fillMore(QMenu& menu, WebPageSession* session, bool canClose, const std::function<void()>& onClose,
+    const std::function<void(QMenu& menu)>& addPageItems)
 {
     menu.clear();
+    if (addPageItems)
+        addPageItems(menu);
     const BrowserToolbarFaces::Page page = pageOf(session);
     for (const BrowserToolbarFaces::MoreEntry& entry : BrowserToolbarFaces::moreMenu(page, canClose)) {
         switch (entry.item) {
@@ -142,7 +145,10 @@ void install(WorkspacePieces& pieces)
         return makeMore(chatPage(workspace), !keepsPage(workspace), [owner] {
             if (owner)
                 RuntimeToolbar::actions(*owner).closeBrowser();
-        }, nullptr);
+        }, nullptr, [owner](QMenu& menu) {
+            if (owner)
+                BrowserPublishControl::addPreviewItem(menu, *owner);
+        });
     };
     controls.browserFullScreen = [](ProjectWorkspaceView& workspace, bool) -> QWidget* {
         QPointer<ProjectWorkspaceView> owner(&workspace);
@@ -268,7 +274,7 @@ VoskToolbarIconButton* makeFullScreen(WebPageSession* session, std::function<voi
 }
 
 VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::function<void()> onClose,
-    QWidget* parent)
+    QWidget* parent, std::function<void(QMenu& menu)> addPageItems)
 {
     auto* button = new VoskToolbarIconButton(QStringLiteral("More"), QStringLiteral("ellipsis"), false, false, false,
         false, nullptr, parent);
@@ -276,10 +282,10 @@ VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::fun
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     QObject::connect(menu, &QMenu::aboutToShow, menu,
-        [menu, session = QPointer<WebPageSession>(session), canClose, onClose = std::move(onClose)] {
-            fillMore(*menu, session, canClose, onClose);
+        [menu, session = QPointer<WebPageSession>(session), canClose, onClose = std::move(onClose), addPageItems] {
+            fillMore(*menu, session, canClose, onClose, addPageItems);
         });
-    fillMore(*menu, session, canClose, nullptr);
+    fillMore(*menu, session, canClose, nullptr, addPageItems);
     return button;
 }
 

@@ -41,9 +41,10 @@ QWidget* makeGlobeHoldMenu(WebPageSession* session, bool canEnd, std::function<v
 VoskToolbarIconButton* makeLock(WebPageSession* session, QWidget* parent);
 VoskToolbarIconButton* makeReload(WebPageSession* session, QWidget* parent);
 VoskToolbarIconButton* makeFullScreen(WebPageSession* session, std::function<void()> action, QWidget* parent);
-// "More": orientation, viewport and, in a section of its own, "Close Browser".
+// "More": what addPageItems adds for the page as the menu opens,
+// orientation, viewport and, in a section of its own, "Close Browser".
 VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::function<void()> onClose,
-    QWidget* parent);
+    QWidget* parent, std::function<void(QMenu& menu)> addPageItems = {});
 // The compact address bar, as wide as the toolbar leaves it.
 QWidget* makeAddressBar(WebPageSession& session, const BrowserToolbarFaces::AddressBarRoom& room, QWidget* parent);
 // Gives the compact address bar the width the toolbar leaves it.

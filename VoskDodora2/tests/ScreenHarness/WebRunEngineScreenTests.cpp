@@ -1,14 +1,22 @@
 #include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
+#include "ScreenHarness/SidebarEditing.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "AppShell/SceneWindow.h"
 #include "Core/Browser/BrowserAddressText.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
+#include "Core/Publishing/PublishModel.h"
+#include "Core/Publishing/PublishModels.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Browser/BrowserAddressBar.h"
+#include "Screens/Publishing/PreviewRunSheet.h"
+#include "Screens/Publishing/PublishSteps.h"
+#include "Screens/Publishing/SheetActionButton.h"
+#include "Screens/Publishing/SheetCloseButton.h"
 #include "Views/Controls/ColumnDivider.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
@@ -18,7 +26,10 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace vosk::screens {
@@ -87,6 +98,73 @@ protected:
         if (offered)
             entry->trigger();
         return offered;
+    }
+
+    // The run's page in the side column, once the bar's Run of the site loaded it.
+    static WebPageSession* runSiteInTheColumn(ProjectWorkspaceView* workspace)
+    {
+        if (!runFromTheBar(workspace, QStringLiteral("site")))
+            return nullptr;
+        WebPageSession* page = nullptr;
+        const bool loaded = waitUntil([&] {
+            page = BrowserSessions::shared().session(chatID);
+            return page && page->url() && page->url()->host() == u"localhost" && page->title() == u"Meadow paths"
+                && qobject_cast<RuntimeColumn*>(workspace->sideColumnContent()) != nullptr;
+        });
+        if (!loaded)
+            ADD_FAILURE() << "the run's page did not load in the side column";
+        return loaded ? page : nullptr;
+    }
+
+    // Chooses the entry of the column toolbar's More menu as a person does:
+    // the button pressed, the menu it opens, the entry clicked in it.
+    static bool chooseFromMore(ProjectWorkspaceView* workspace, const QString& entry)
+    {
+        VoskToolbarIconButton* more = nullptr;
+        const bool shown = waitUntil([&] {
+            QWidget* column = workspace->sideColumnContent();
+            for (auto* button : column ? column->findChildren<VoskToolbarIconButton*>() : QList<VoskToolbarIconButton*>())
+                if (button->isVisible() && button->fields().title == u"More")
+                    more = button;
+            return more != nullptr;
+        });
+        if (!shown) {
+            ADD_FAILURE() << "the column's toolbar shows no More";
+            return false;
+        }
+        // The menu holds the press until it closes: the entry is chosen meanwhile.
+        bool chosen = false;
+        QTimer::singleShot(0, more, [&] { chosen = chooseMenuEntry(entry); });
+        click(more);
+        return waitUntil([&] { return chosen; });
+    }
+
+    static PreviewRunSheet* shownPreviewSheet()
+    {
+        PreviewRunSheet* sheet = nullptr;
+        waitUntil([&] {
+            sheet = nullptr;
+            for (PreviewRunSheet* shown : findAll<PreviewRunSheet>())
+                if (shown->isVisible())
+                    sheet = shown;
+            return sheet != nullptr;
+        });
+        return sheet;
+    }
+
+    static ScopedRepository siteRepository(ProjectWorkspaceView* workspace)
+    {
+        for (const ScopedRepository& repository : workspace->state().runnableRepositories())
+            if (repository.key == u"site")
+                return repository;
+        ADD_FAILURE() << "the workspace does not reach the site";
+        return {};
+    }
+
+    // Text of the palette's colour drawn inside the label.
+    static int drawnTextPixels(QLabel* label)
+    {
+        return Screenshot::of(label).countNear(label, label->rect(), label->palette().color(QPalette::WindowText), 60);
     }
 };
 
@@ -224,6 +302,82 @@ TEST_F(WebRunEngineScreenTest, TheColumnsAddressShowsWholeOnceTheColumnIsDragged
     EXPECT_TRUE(waitUntil([&] { return (bar = columnAddressBar(workspace)) && !overlappedNeighbour(bar); }))
         << "the bar, " << (bar ? bar->width() : 0) << " wide, lies over "
         << (bar && overlappedNeighbour(bar) ? overlappedNeighbour(bar)->metaObject()->className() : "nothing");
+
+    BrowserSessions::shared().endSession(chatID);
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));
+}
+
+// The person runs the site, asks the column's More menu for a preview
+// online, follows the private preview's build in its sheet against the
+// backend's publishing fake on loopback, and opens it: the signed-in chat's
+// browser goes to the preview's address. Asked again, the sheet offers the
+// preview built before or a rebuild.
+TEST_F(WebRunEngineScreenTest, APreviewOnlineIsBuiltInItsSheetAndOpensInTheChatsBrowser)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    ASSERT_TRUE(openChatRow(chatID));
+    ProjectWorkspaceView* workspace = shownWorkspace();
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(workspace->state().isSideBySide());
+    WebPageSession* page = runSiteInTheColumn(workspace);
+    ASSERT_TRUE(page);
+    PublishModel& model = PublishModels::shared().model(siteRepository(workspace));
+    ASSERT_FALSE(model.preview()) << "nothing was built before";
+
+    auto gate = std::make_shared<testsupport::AnswerGate>();
+    app().backend().holdPollsWith(gate);
+    ASSERT_TRUE(chooseFromMore(workspace, QStringLiteral("Preview Online")));
+    PreviewRunSheet* sheet = shownPreviewSheet();
+    ASSERT_TRUE(sheet) << "no preview sheet opened";
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // The build's first poll is held: the sheet shows its steps, without Open.
+    ASSERT_TRUE(waitUntil([&] { return sheet->steps() && sheet->steps()->rows().size() == 4; }));
+    EXPECT_EQ(sheet->showing().kind, PreviewRunSheetShowing::Kind::building);
+    ASSERT_TRUE(sheet->title());
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Building a Preview"));
+    EXPECT_EQ(sheet->steps()->rowTitle(3)->text(), QStringLiteral("Starting the preview"));
+    EXPECT_EQ(sheet->openButton(), nullptr);
+    EXPECT_GE(drawnTextPixels(sheet->title()), 20) << "the title is not drawn";
+
+    app().backend().holdPollsWith(nullptr);
+    gate->release();
+    ASSERT_TRUE(waitUntil([&] { return sheet->showing().kind == PreviewRunSheetShowing::Kind::ready && sheet->openButton(); }))
+        << int(sheet->showing().kind);
+    ASSERT_TRUE(model.preview());
+    EXPECT_FALSE(model.preview()->isLive) << "a preview never goes live";
+    EXPECT_FALSE(model.link()) << "nothing was published";
+    ASSERT_TRUE(waitUntil([&] { return sheet->title() && sheet->note(); }));
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Preview Ready"));
+    EXPECT_EQ(sheet->note()->text(), QStringLiteral("A private preview of site is built. It opens in the chat's browser."));
+    EXPECT_EQ(sheet->openButton()->text(), QStringLiteral("Open Preview"));
+    EXPECT_EQ(sheet->rebuildButton(), nullptr);
+    ASSERT_TRUE(sheet->closeButton());
+    EXPECT_TRUE(waitUntil([&] { return drawnTextPixels(sheet->note()) >= 20; })) << "the note is not drawn";
+
+    const QString previewHost = QUrl(model.preview()->link).host();
+    const QPointer<PreviewRunSheet> opened(sheet);
+    click(sheet->openButton());
+    EXPECT_TRUE(waitUntil([&] { return !opened || !opened->isVisible(); })) << "Open leaves the sheet up";
+    EXPECT_TRUE(waitUntil([&] { return page->url() && page->url()->host() == previewHost; }))
+        << "the chat's browser did not go to the preview";
+    EXPECT_FALSE(workspace->state().pendingPreviewOpen());
+    EXPECT_TRUE(workspace->state().isBrowserOverlayPresented());
+
+    // The preview is built now: asked again, the sheet offers it or a rebuild.
+    ASSERT_TRUE(runSiteInTheColumn(workspace));
+    ASSERT_TRUE(chooseFromMore(workspace, QStringLiteral("Preview Online")));
+    sheet = shownPreviewSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->showing().kind, PreviewRunSheetShowing::Kind::earlier);
+    ASSERT_TRUE(sheet->title() && sheet->openButton() && sheet->rebuildButton() && sheet->closeButton());
+    EXPECT_EQ(sheet->title()->text(), QStringLiteral("Preview of site"));
+    EXPECT_EQ(sheet->rebuildButton()->text(), QStringLiteral("Rebuild"));
+    EXPECT_FALSE(model.isPublishing()) << "opening it builds nothing";
+    const QPointer<PreviewRunSheet> closing(sheet);
+    click(sheet->closeButton());
+    EXPECT_TRUE(waitUntil([&] { return !closing || !closing->isVisible(); }));
+    EXPECT_TRUE(page->url()->host() == u"localhost") << "Close opens nothing";
 
     BrowserSessions::shared().endSession(chatID);
     EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));

@@ -1,11 +1,14 @@
 #include "Screens/Workspace/WorkspaceSheets.h"
 
 #include "Core/ApiKeys/APIKeysState.h"
+#include "Core/Publishing/PublishModel.h"
+#include "Core/Publishing/PublishModels.h"
 #include "Core/Repositories/ProjectBranchState.h"
 #include "Core/Repositories/UncommittedChangesState.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Screens/ApiKeys/APIKeysSheet.h"
+#include "Screens/Publishing/PreviewRunSheet.h"
 #include "Screens/Publishing/PublishSheet.h"
 #include "Screens/Publishing/SheetCloseButton.h"
 #include "Screens/Workspace/EmptyWorkspaceSheet.h"
@@ -50,7 +53,14 @@ public:
     QString madeFor;
     WorkspaceSheets::TextHandler handText;
     std::function<void()> onCommitted;
+    PreviewRunSheet::Actions previewActions;
 };
+
+// The site's publish model: the app's one for it, which outlives the tests.
+PublishModel* siteModel()
+{
+    return &PublishModels::shared().model(site);
+}
 
 // The chat "Roses" of the project "Garden" (a git repository), its
 // workspace's state and stores, and the sheets over a window.
@@ -104,8 +114,11 @@ protected:
         };
         makers.accountsSheet = [](QWidget* window) { return new FakeSheet(QStringLiteral("accounts"), window); };
         makers.planSheet = [](QWidget* window) { return new FakeSheet(QStringLiteral("plan"), window); };
-        makers.previewSheet = [](const PreviewSheetRequest& request, QWidget* window) {
-            return new FakeSheet(request.url.toString(), window);
+        makers.previewSheet = [](const PreviewSheetRequest& request, PreviewRunSheet::Actions actions,
+                                 QWidget* window) {
+            auto* sheet = new FakeSheet(request.target.repository.key, window);
+            sheet->previewActions = std::move(actions);
+            return sheet;
         };
         makers.publishSheet = [](const ScopedRepository& repository, WorkspaceSheets::TextHandler onAskAgent,
                                  QWidget* window) {
@@ -171,7 +184,7 @@ const std::vector<Binding> bindings{
      [](const WorkspaceState& state, const WorkspaceSheetItems&) { return state.isManagePremiumPresented(); }},
     {Sheet::preview, "preview",
      [](WorkspaceState&, WorkspaceSheetItems& items) {
-         items.setPreviewSheet(PreviewSheetRequest{WebRunTarget{site, RepoType::webApp}, QUrl("http://127.0.0.1:5173/")});
+         items.setPreviewSheet(PreviewSheetRequest{WebRunTarget{site, RepoType::webApp}, siteModel(), PreviewRunSheetStart::stale});
      },
      [](const WorkspaceState&, const WorkspaceSheetItems& items) { return items.previewSheet().has_value(); }},
     {Sheet::publish, "publish",
@@ -330,7 +343,7 @@ TEST_F(WorkspaceSheetsTest, ClosingThePreviewOpensAPendingPageOnceAndForgetsIt)
         openedPages.clear();
         if (pending)
             state->setPendingPreviewOpen(page);
-        sheets->items().setPreviewSheet(PreviewSheetRequest{page.target, QUrl("http://127.0.0.1:5173/")});
+        sheets->items().setPreviewSheet(PreviewSheetRequest{page.target, siteModel(), PreviewRunSheetStart::stale});
         QDialog* preview = shownOnceSettled(Sheet::preview);
         ASSERT_TRUE(preview);
 
@@ -344,6 +357,59 @@ TEST_F(WorkspaceSheetsTest, ClosingThePreviewOpensAPendingPageOnceAndForgetsIt)
             EXPECT_EQ(openedPages.front(), page);
         }
     }
+}
+
+TEST_F(WorkspaceSheetsTest, OpeningAPreviewWithNoAddressClosesTheSheetAndOpensNothing)
+{
+    open();
+    sheets->items().setPreviewSheet(PreviewSheetRequest{WebRunTarget{site, RepoType::webApp}, siteModel(),
+                                                        PreviewRunSheetStart::stale});
+    FakeSheet* sheet = fake(Sheet::preview);
+    ASSERT_TRUE(sheet && sheet->previewActions.onOpen);
+    ASSERT_FALSE(siteModel()->preview()) << "the site has no preview built";
+
+    sheet->previewActions.onOpen();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(sheets->items().previewSheet());
+    EXPECT_FALSE(shownOnceSettled(Sheet::preview));
+    EXPECT_FALSE(state->pendingPreviewOpen());
+    EXPECT_TRUE(openedPages.empty());
+}
+
+TEST_F(WorkspaceSheetsTest, AskingTheAgentFromThePreviewClosesItAndARefusedFixGoesBackIntoTheDraft)
+{
+    SignedInHostedModels signedIn(defaults, server.baseURL());
+    startStalledTurn();
+    open();
+    sheets->items().setPreviewSheet(PreviewSheetRequest{WebRunTarget{site, RepoType::webApp}, siteModel(),
+                                                        PreviewRunSheetStart::stale});
+    FakeSheet* sheet = fake(Sheet::preview);
+    ASSERT_TRUE(sheet && sheet->previewActions.onAskAgent);
+
+    sheet->previewActions.onAskAgent(QStringLiteral("Fix the preview."));
+
+    EXPECT_FALSE(sheets->items().previewSheet());
+    EXPECT_FALSE(shownOnceSettled(Sheet::preview));
+    EXPECT_TRUE(openedPages.empty());
+    // A turn runs, so the fix was refused and came back into the draft.
+    EXPECT_EQ(model->draft().text(), QStringLiteral("Fix the preview."));
+    model->pause(Reason::manuallyPaused, QStringLiteral("Paused."));
+}
+
+TEST_F(WorkspaceSheetsTest, ThePreviewOfAModelThatWentShowsNoSheet)
+{
+    open();
+    auto gone = std::make_unique<PublishModel>(site);
+    sheets->items().setPreviewSheet(PreviewSheetRequest{WebRunTarget{site, RepoType::webApp}, gone.get(),
+                                                        PreviewRunSheetStart::stale});
+    ASSERT_TRUE(shownOnceSettled(Sheet::preview));
+
+    gone.reset();
+    sheets->items().setPreviewSheet(PreviewSheetRequest{WebRunTarget{site, RepoType::game}, nullptr,
+                                                        PreviewRunSheetStart::build});
+
+    EXPECT_FALSE(shownOnceSettled(Sheet::preview));
 }
 
 TEST_F(WorkspaceSheetsTest, TheAccountsSheetSaysItWasOpenedFromTheSignInBar)

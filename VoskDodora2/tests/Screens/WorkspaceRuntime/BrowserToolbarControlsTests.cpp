@@ -110,6 +110,33 @@ TEST_F(BrowserToolbarControlsTest, MoreTurnsAndSwitchesThePageAndClosesItInASect
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(BrowserToolbarControlsTest, MoreAsksForThePagesOwnEntriesEachTimeItOpensAndPutsThemFirst)
+{
+    load();
+    bool offersPreview = false;
+    int previews = 0;
+    VoskToolbarIconButton* more = makeMore(page.get(), true, nullptr, &window, [&](QMenu& menu) {
+        if (!offersPreview)
+            return;
+        QObject::connect(menu.addAction(QStringLiteral("Preview Online")), &QAction::triggered, &menu, [&] { ++previews; });
+        menu.addSeparator();
+    });
+    QMenu* menu = more->menu();
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    EXPECT_EQ(titlesOf(*menu), (QStringList{"Landscape", "Phone", "|", "Close Browser"}));
+
+    offersPreview = true;
+    emit menu->aboutToShow();
+    EXPECT_EQ(titlesOf(*menu), (QStringList{"Preview Online", "|", "Landscape", "Phone", "|", "Close Browser"}));
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(previews, 1);
+
+    offersPreview = false;
+    emit menu->aboutToShow();
+    EXPECT_EQ(titlesOf(*menu), (QStringList{"Landscape", "Phone", "|", "Close Browser"})) << "the entry went with its page";
+}
+
 TEST_F(BrowserToolbarControlsTest, TheHoldMenuOffersToEndALoadedPageAndSaysWhyItCannot)
 {
     QToolBar bar(&window);
