@@ -280,5 +280,25 @@ TEST(VoskBottleNoltViewTest, ABottleCountsAmongItsMotionsViewersOnceWhileShown)
     EXPECT_FALSE(motion.isTicking()) << "and the last one to leave stops the drink";
 }
 
+TEST(VoskBottleNoltViewTest, EachBoilOfTheBottleBoilsItsDrinkAfresh)
+{
+    NoltSloshMotion motion;
+    QWidget window;
+    auto* view = new VoskBottleNoltView(&window);
+    view->resize(50, 96);
+    view->setMotion(&motion);
+    window.show();
+    double clock = 0;
+    for (int boil = 0; boil < 3; ++boil) {
+        view->boil();
+        EXPECT_EQ(motion.slosh().boilAge, 0.0) << "boil " << boil;
+        EXPECT_TRUE(motion.isTicking());
+        for (int frame = 0; frame < 3; ++frame)
+            motion.tick(clock += 1.0 / 60);
+        ASSERT_TRUE(motion.slosh().boilAge);
+        EXPECT_GT(*motion.slosh().boilAge, 0.0) << "the boil runs on between the boils";
+    }
+}
+
 } // namespace
 } // namespace vosk
