@@ -195,7 +195,8 @@ protected:
         backend.setStandingAnswer("PATCH", "runtime/instances/xi-pier/last-used", {200, "{}"});
         backend.setStandingAnswer("DELETE", "runtime/xcode-instances/xi-pier", {200, R"({"deleted":true})"});
         backend.setStandingAnswer("POST", "runtime/assets", {200, R"({"signed_upload_url":"https://up.example/a"})"});
-        backend.setStandingAnswer("POST", "projects", {200, R"({"id":"sp-pier"})"});
+        // Scripted, since the publishing routes answer a new project of their own otherwise.
+        backend.enqueue("POST", "projects", 200, R"({"id":"sp-pier"})");
         backend.setStandingAnswer("POST", "projects/sp-pier/device-builds", {200, R"({"id":"db-pier","status":"created","install_url":""})"});
         backend.setStandingAnswer("POST", "device-builds/db-pier/exec",
                                   {200, R"({"id":"db-pier","status":"building","install_url":"","exec_id":"ex-pier"})"});
