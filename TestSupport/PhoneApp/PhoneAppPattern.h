@@ -63,6 +63,11 @@ inline QRect cornerMark(QSize screen)
     return QRect(0, 0, side, side);
 }
 
+// The stand-in devices' home screen, one colour all over and none of the
+// app's: a launched app shows over it, and a frame of the home screen shows
+// neither the quadrants nor the corner.
+inline const QColor homeColour{0x28, 0x30, 0x38};
+
 inline const QColor barBandColour{0x40, 0x40, 0x40};
 inline const QColor barColour{0xf0, 0xf0, 0xf0};
 

@@ -13,14 +13,14 @@ constexpr int barIntervalMilliseconds = 16;
 
 } // namespace
 
-PhoneAppWindow::PhoneAppWindow(bool movingBar)
-    : m_movingBar(movingBar)
+PhoneAppWindow::PhoneAppWindow(Options options)
+    : m_options(options)
 {
     setWindowTitle(phoneapp::windowTitle(QString()));
     // Every pixel is painted each time: no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    if (m_movingBar) {
+    if (m_options.movingBar) {
         connect(&m_barTimer, &QTimer::timeout, this, &PhoneAppWindow::advanceBar);
         m_barTimer.start(barIntervalMilliseconds);
     }
@@ -30,7 +30,7 @@ void PhoneAppWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paintPattern(painter);
-    if (m_movingBar)
+    if (m_options.movingBar)
         paintBar(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(phoneapp::releaseMarkColour);
@@ -45,6 +45,10 @@ void PhoneAppWindow::paintEvent(QPaintEvent*)
 
 void PhoneAppWindow::paintPattern(QPainter& painter) const
 {
+    if (m_options.home) {
+        painter.fillRect(rect(), phoneapp::homeColour);
+        return;
+    }
     for (const phoneapp::Quadrant quadrant : phoneapp::quadrants)
         painter.fillRect(phoneapp::quadrantArea(quadrant, size()), phoneapp::quadrantColour(quadrant));
     painter.fillRect(phoneapp::cornerMark(size()), phoneapp::cornerMarkColour);

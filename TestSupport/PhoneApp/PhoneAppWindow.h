@@ -7,13 +7,20 @@
 #include <QWidget>
 
 // The phone app's one window, covering its display: the pattern of
-// PhoneAppPattern.h, a mark at every press and release, the text typed and, when asked,
-// a bar that moves across its band so that every frame differs.
+// PhoneAppPattern.h (or the home screen's colour), a mark at every press and
+// release, the text typed and, when asked, a bar that moves across its band so
+// that every frame differs.
 class PhoneAppWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PhoneAppWindow(bool movingBar);
+    struct Options {
+        bool movingBar = false;
+        // The device's home screen rather than an app.
+        bool home = false;
+    };
+
+    explicit PhoneAppWindow(Options options);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,7 +35,7 @@ private:
 
     QTimer m_barTimer;
     int m_barOffset = 0;
-    bool m_movingBar = false;
+    Options m_options;
     QList<QPoint> m_presses;
     QList<QPoint> m_releases;
     QString m_typed;

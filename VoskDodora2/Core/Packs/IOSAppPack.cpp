@@ -15,7 +15,7 @@
 #include "Core/Prompts/PromptBlocks.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Repositories/ScopedRepository.h"
-#include "Core/Roadmap/AppImageTools.h"
+#include "Core/AppImages/AppImageTools.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
 #include "Core/Templates/ProjectTemplateFiles.h"

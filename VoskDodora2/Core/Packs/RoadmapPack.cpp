@@ -2,7 +2,7 @@
 
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Prompts/HostedPrompts.h"
-#include "Core/Roadmap/AppImageTools.h"
+#include "Core/AppImages/AppImageTools.h"
 #include "Core/Roadmap/RoadmapTools.h"
 
 namespace vosk {

@@ -24,7 +24,6 @@ using duzudevi::Json;
 using duzudevi::Paths::standardized;
 
 const QString contentsName = QStringLiteral("Contents.json");
-const QString iconFileName = QStringLiteral("AppIcon.png");
 
 void warn(const QString& message)
 {
@@ -114,7 +113,7 @@ QByteArray contentsJson()
                     {"size", "1024x1024"}};
     };
     const Json contents{
-        {"images", Json::array({{{"filename", iconFileName.toStdString()},
+        {"images", Json::array({{{"filename", installedIconFileName.toStdString()},
                                  {"idiom", "universal"},
                                  {"platform", "ios"},
                                  {"size", "1024x1024"}},
@@ -282,7 +281,7 @@ bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, c
         return false;
     }
     if (const std::optional<QString> failure
-        = duzudevi::RepositoryFileWrites::writeFile(folder.boundary, *setPlace + u'/' + iconFileName, png)) {
+        = duzudevi::RepositoryFileWrites::writeFile(folder.boundary, *setPlace + u'/' + installedIconFileName, png)) {
         warn("Failed to write app icon PNG: " + *failure);
         return false;
     }

@@ -10,6 +10,9 @@
 // installing one 1024 by 1024 icon with a dark and a tinted slot.
 namespace vosk::XcodeProjectManager {
 
+// The one image an installed icon set names.
+inline const QString installedIconFileName = QStringLiteral("AppIcon.png");
+
 // The app target's "ASSETCATALOG_COMPILER_APPICON_NAME" without quotes and ".appiconset".
 std::optional<QString> appIconName(const ProjectFolder& folder);
 std::optional<QString> findAppIconSet(const ProjectFolder& folder, const QString& appFolderName);

@@ -134,6 +134,15 @@ void VoskBottleNoltView::setMotion(NoltSloshMotion* motion)
     update();
 }
 
+void VoskBottleNoltView::boil()
+{
+    if (m_motion)
+        m_motion->boil();
+    if (!m_boilHaptics)
+        m_boilHaptics.emplace();
+    m_boilHaptics->play();
+}
+
 bool VoskBottleNoltView::isShowingMotion() const
 {
     return m_motion && m_motion->isConfigured() && !ReducedMotion::shared().isOn();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/NoltBottle/NoltBoilHaptics.h"
 #include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/NoltSteadyPath.h"
 #include "Views/Animation/FrameTicker.h"
@@ -47,6 +48,8 @@ public:
     // owner for longer than this view; none for a still drink.
     void setMotion(NoltSloshMotion* motion);
     NoltSloshMotion* motion() const { return m_motion; }
+    // Boils the drink once, with the boil's haptics: each call is one more boil.
+    void boil();
 
     // Where the bottle stands in a widget of the given size: the full
     // height at the top-left corner with a drawn height, else fitted and
@@ -95,6 +98,8 @@ private:
     mutable NoltSteadyPath m_outline;
     // Beside this view in its parent, so that it can rise above the bottle.
     QPointer<VoskBottleVapour> m_vapour;
+    // Made the first time the bottle boils.
+    std::optional<NoltBoilHaptics> m_boilHaptics;
 };
 
 } // namespace vosk

@@ -39,9 +39,10 @@ namespace vosk::screens {
 namespace {
 
 // The chat of the project "Quay", an iOS app the fake developer tools build
-// with a ready Xcode, whose Run boots a stand-in phone: the phone's own
-// Xvfb shows the tests' phone app, the stand-in service attaches it, and
-// its guests write down every message they get.
+// with a ready Xcode, whose Run boots a stand-in phone and installs and
+// launches the app there: the phone's own Xvfb shows its home screen until
+// the launched app, the tests' phone app, covers it; the stand-in service
+// attaches the phone, and its guests write down every message they get.
 class LocalSimulatorStageOnStandInScreenTest : public ScreenTest<LocalSimulatorStageOnStandInScreenTest> {
 public:
     static inline const QString quay = QStringLiteral("Quay");
@@ -187,14 +188,24 @@ protected:
         return column;
     }
 
+    // The simctl commands after "--set <folder>", in order.
+    static QList<QStringList> simctlCommands()
+    {
+        QList<QStringList> commands;
+        for (const QStringList& call : tools().xcrunCalls())
+            if (call.size() >= 3 && call[0] == QStringLiteral("simctl") && call[1] == QStringLiteral("--set"))
+                commands.append(call.mid(3));
+        return commands;
+    }
+
     // The phone booted last, as the fake simulator tool was told: the run
     // boots the set's master device once to clone the repository's from it.
     static QString bootedDevice()
     {
         QString booted;
-        for (const QStringList& call : tools().xcrunCalls())
-            if (call.size() == 5 && call[0] == QStringLiteral("simctl") && call[3] == QStringLiteral("boot"))
-                booted = call[4];
+        for (const QStringList& command : simctlCommands())
+            if (command.size() == 2 && command[0] == QStringLiteral("boot"))
+                booted = command[1];
         return booted;
     }
 
@@ -252,12 +263,19 @@ TEST_F(LocalSimulatorStageOnStandInScreenTest, RunShowsThePhoneAppInsideTheFrame
     const int most = side * side * 9 / 10;
     const QSize phone = tests::StandInPhones::phonePixels;
     const auto fractionOf = [&](QPoint pixel) { return QPointF(double(pixel.x()) / phone.width(), double(pixel.y()) / phone.height()); };
+    // The run installed the built app on the phone it booted and launched it
+    // there; the app's pattern, which the phone's home screen lacks, shows.
+    const QString device = bootedDevice();
+    EXPECT_TRUE(simctlCommands().contains(QStringList{"install", device, toolsFolder() + QStringLiteral("/products/Quay.app")}))
+        << "the run installed no app on the phone " << device.toStdString();
+    EXPECT_TRUE(simctlCommands().contains(QStringList{"launch", "--console-pty", "--terminate-running-process", device, "com.acme.quay"}))
+        << "the run launched no app on the phone " << device.toStdString();
     EXPECT_TRUE(waitUntil([&] {
         for (const phoneapp::Quadrant quadrant : phoneapp::quadrants)
             if (nearAt(stage, fractionOf(phoneapp::quadrantProbe(quadrant, phone)), phoneapp::quadrantColour(quadrant), side) < most)
                 return false;
         return nearAt(stage, fractionOf(phoneapp::cornerMark(phone).center()), phoneapp::cornerMarkColour, side / 2) >= most / 4;
-    })) << "the stage does not show the phone app's frames";
+    })) << "the stage does not show the launched phone app's frames";
 
     // The press's mark, drawn by the phone app where XTEST put the pointer,
     // comes back in the frames at the clicked place of the stage.

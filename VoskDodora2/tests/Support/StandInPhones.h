@@ -24,9 +24,11 @@ namespace vosk::tests {
 
 // Stand-in phones for the app's local iOS runs on the fake developer tools:
 // the fake simulator tool boots the app's device set from a catalog whose
-// phones run on their own Xvfb showing the tests' phone app, and the app's
-// simulator service client starts the stand-in service, as the regular user
-// when the tests run as root, to attach them. Ends the devices booted here.
+// phones run on their own Xvfb showing a home screen (the tests' phone app
+// with "--home", none of the app's pattern), over which a launched app shows;
+// the app's simulator service client starts the stand-in service, as the
+// regular user when the tests run as root, to attach them. Ends the devices
+// booted here.
 class StandInPhones {
 public:
     static inline const QString phoneType = QStringLiteral("com.apple.CoreSimulator.SimDeviceType.iPhone-17-Pro");
@@ -115,7 +117,7 @@ private:
                                   {"available", true}, {"root", "/runtimes/26.0"}, {"supportedDeviceTypes", QJsonArray{phoneType}}};
         return QJsonDocument(QJsonObject{{"deviceTypes", QJsonArray{phone}},
                                          {"runtimes", QJsonArray{runtime}},
-                                         {"homeProgram", QJsonArray{QStringLiteral(TARNWICK_TEST_PHONE_APP)}},
+                                         {"homeProgram", QJsonArray{QStringLiteral(TARNWICK_TEST_PHONE_APP), QStringLiteral("--home")}},
                                          {"guestsProgram", QStringLiteral(TARNWICK_STANDIN_GUESTS)}})
             .toJson();
     }

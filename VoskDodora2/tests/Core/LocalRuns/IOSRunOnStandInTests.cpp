@@ -90,9 +90,9 @@ std::optional<QImage> frameShowingThePhoneApp(LocalSimulatorSession& session)
 
 // Garden built by the fake developer tools and run by the agent on a
 // stand-in phone: the fake simulator tool boots the app's device set as
-// stand-in devices (their own Xvfb showing the tests' phone app), and the
-// app's simulator service client starts the stand-in service, as the
-// regular user, to attach it.
+// stand-in devices (their own Xvfb showing a home screen until the run
+// launches the tests' phone app over it), and the app's simulator service
+// client starts the stand-in service, as the regular user, to attach it.
 class IOSRunOnStandInTest : public tests::IOSLaunchFixture {
 protected:
     IOSRunOnStandInTest()
@@ -149,7 +149,10 @@ TEST_F(IOSRunOnStandInTest, theAgentsRunShowsThePhoneAppLiveAndAKilledServiceIsR
     ASSERT_TRUE(session) << "the run asked the chat to show it";
     EXPECT_EQ(LocalSimulatorSessions::shared().session(gardenChat), session.get());
     EXPECT_TRUE(devices.simctlCommands().contains(QStringList{"boot", up->device}));
-    EXPECT_TRUE(frameShowingThePhoneApp(*session)) << "the device's display, through the service's surface";
+    EXPECT_TRUE(devices.simctlCommands().contains(QStringList{"install", up->device, app}));
+    EXPECT_TRUE(devices.simctlCommands().contains(
+        QStringList{"launch", "--console-pty", "--terminate-running-process", up->device, "com.acme.garden"}));
+    EXPECT_TRUE(frameShowingThePhoneApp(*session)) << "the launched app on the device's display, through the service's surface";
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->pointSize() == QSizeF(100, 200); }, testsupport::hangLimitInMilliseconds))
         << "the screen's size in points";
 

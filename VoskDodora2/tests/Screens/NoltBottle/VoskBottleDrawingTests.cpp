@@ -280,5 +280,25 @@ TEST(VoskBottleNoltViewTest, ABottleCountsAmongItsMotionsViewersOnceWhileShown)
     EXPECT_FALSE(motion.isTicking()) << "and the last one to leave stops the drink";
 }
 
+// The drink moves only with the test's ticks: the bottle is not shown, so
+// no frames of the screen's reach it.
+TEST(VoskBottleNoltViewTest, EachBoilOfTheBottleBoilsItsDrinkAfresh)
+{
+    NoltSloshMotion motion;
+    motion.configure(50, 96, 0.4, true);
+    VoskBottleNoltView view;
+    view.setMotion(&motion);
+    double clock = 0;
+    for (int boil = 0; boil < 3; ++boil) {
+        view.boil();
+        EXPECT_EQ(motion.slosh().boilAge, 0.0) << "boil " << boil;
+        EXPECT_TRUE(motion.isTicking());
+        for (int frame = 0; frame < 3; ++frame)
+            motion.tick(clock += 1.0 / 60);
+        ASSERT_TRUE(motion.slosh().boilAge);
+        EXPECT_GT(*motion.slosh().boilAge, 0.0) << "the boil runs on between the boils";
+    }
+}
+
 } // namespace
 } // namespace vosk

@@ -1,13 +1,14 @@
-#include "Core/Roadmap/AppIconTool.h"
+#include "Core/AppImages/AppIconTool.h"
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/ToolResults/ToolArguments.h"
 #include "Core/ToolResults/ToolFailure.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Repositories/RepositoryProperty.h"
-#include "Core/Roadmap/AppIconInstall.h"
 #include "Core/Roadmap/ImageService.h"
 #include "Core/Roadmap/ImageTools.h"
+#include "Core/XcodeProjects/AppIcon.h"
+#include "Foundation/Paths.h"
 #include "Tools/ToolAttachment.h"
 
 namespace vosk::AppIconTool {
@@ -25,8 +26,16 @@ const char* const appIconPromptDescription
       "symbol, the mood and a colour direction. Describe the SUBJECT ONLY: no sizes, corners, borders, text or the "
       "words 'icon' or 'logo'.";
 
-// The iOS app repository the call names, which must have an app folder beside its Xcode project.
-RepositoryProbe appRepositoryOf(const duzudevi::AgentTool& call, const duzudevi::AgentScope& scope)
+// The app's Xcode project as the icon's operations take it: the folder
+// holding the .xcodeproj, written only beneath its repository, and the
+// project's name, which is also its app folder's.
+struct IconProject {
+    ProjectFolder folder{QString()};
+    QString name;
+};
+
+// The project of the iOS app repository the call names.
+IconProject iconProjectOf(const duzudevi::AgentTool& call, const duzudevi::AgentScope& scope)
 {
     const std::optional<QString> key = ToolArguments::text(call.parameters, "repository");
     if (!key)
@@ -34,16 +43,19 @@ RepositoryProbe appRepositoryOf(const duzudevi::AgentTool& call, const duzudevi:
     for (const RepositoryProbe& repository : ProjectProbe::make(scope).repositories) {
         if (repository.key != *key || repository.type != RepoType::iOSApp)
             continue;
-        if (!repository.appFolder)
-            throw ToolFailure(*key + QStringLiteral(" has no Xcode project with an app folder to hold the icon."));
-        return repository;
+        if (!repository.xcodeProject)
+            throw ToolFailure(*key + QStringLiteral(" has no Xcode project to hold the icon."));
+        const QString bundle = *repository.xcodeProject;
+        return {{duzudevi::Paths::parent(bundle), repository.url},
+                duzudevi::Paths::lastComponent(bundle).chopped(QStringLiteral(".xcodeproj").size())};
     }
     throw ToolFailure(*key + QStringLiteral(" is not an iOS app repository of this chat."));
 }
 
-QString iconSetOf(const QString& appFolder)
+// Looked up before the drawing, which the account pays for.
+QString iconSetOf(const IconProject& project)
 {
-    const std::optional<QString> set = AppIconInstall::findAppIconSet(appFolder);
+    const std::optional<QString> set = XcodeProjectManager::findAppIconSet(project.folder, project.name);
     if (!set)
         throw ToolFailure(QStringLiteral("The app has no AppIcon.appiconset in an asset catalog, so no icon was made. "
                                          "Tell the user."));
@@ -55,12 +67,12 @@ QString iconSetOf(const QString& appFolder)
 QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope scope,
                                  duzudevi::CancellationToken cancellation)
 {
-    RepositoryProbe repository;
+    IconProject project;
     QString iconSet;
     QString subject;
     try {
-        repository = appRepositoryOf(call, scope);
-        iconSet = iconSetOf(*repository.appFolder);
+        project = iconProjectOf(call, scope);
+        iconSet = iconSetOf(project);
         subject = ToolArguments::text(call.parameters, "prompt").value_or(QString());
         if (subject.isEmpty())
             throw ToolFailure(QStringLiteral("prompt is required: two or three sentences on what the app is."));
@@ -76,16 +88,17 @@ QCoro::Task<PackToolOutcome> run(duzudevi::AgentTool call, duzudevi::AgentScope 
     }
     if (failure)
         co_return *failure;
-    if (!AppIconInstall::installAppIcon(repository.url, iconSet, icon))
+    const QImage drawn = ImageService::decoded(icon).value_or(QImage());
+    if (!XcodeProjectManager::installAppIcon(project.folder, project.name, drawn))
         co_return PackToolOutcome::failure(QStringLiteral(
             "The icon was generated but could not be written into the asset catalog. Do not create one yourself; tell "
             "the user."));
-    AppNotifications::shared().postProjectIconStoreDidChange(repository.url);
+    AppNotifications::shared().postProjectIconStoreDidChange(project.folder.boundary);
     PackToolOutcome outcome = PackToolOutcome::plain(
-        true, QStringLiteral("The app's icon was generated and installed as ") + AppIconInstall::imageName
+        true, QStringLiteral("The app's icon was generated and installed as ") + XcodeProjectManager::installedIconFileName
                   + QStringLiteral(" in ") + scope.displayPath(iconSet)
                   + QStringLiteral(" for every size. Do not create, edit or reference icon files yourself."));
-    outcome.affectedFilePath = scope.displayPath(iconSet + u'/' + AppIconInstall::imageName);
+    outcome.affectedFilePath = scope.displayPath(iconSet + u'/' + XcodeProjectManager::installedIconFileName);
     outcome.attachments = {duzudevi::ToolAttachment::image(icon)};
     co_return outcome;
 }

@@ -1,4 +1,4 @@
-#include "Core/Roadmap/AppImageTools.h"
+#include "Core/AppImages/AppImageTools.h"
 
 #include "Core/Application/AppNotifications.h"
 #include "Core/Roadmap/ImageService.h"
@@ -184,6 +184,7 @@ TEST_F(AppImageToolsTests, TheAppIconIsInstalledAt1024PxIntoTheAssetCatalog)
         QStringLiteral("projects/Garden/App/App/Assets.xcassets/AppIcon.appiconset/Contents.json")));
     EXPECT_EQ(contents["images"][0]["filename"], "AppIcon.png");
     EXPECT_EQ(contents["images"][0]["size"], "1024x1024");
+    EXPECT_EQ(contents["images"].size(), 3u) << "the project's one icon install writes the dark and tinted slots too";
 }
 
 TEST(ImageServiceFitting, PicturesAreCutToTheMockupsProportions)

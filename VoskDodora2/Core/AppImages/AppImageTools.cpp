@@ -1,6 +1,6 @@
-#include "Core/Roadmap/AppImageTools.h"
+#include "Core/AppImages/AppImageTools.h"
 
-#include "Core/Roadmap/AppIconTool.h"
+#include "Core/AppImages/AppIconTool.h"
 #include "Core/Roadmap/MockupTool.h"
 
 namespace vosk::AppImageTools {

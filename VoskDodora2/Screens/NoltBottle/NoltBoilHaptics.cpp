@@ -1,0 +1,7 @@
+#include "Screens/NoltBottle/NoltBoilHaptics.h"
+
+namespace vosk {
+
+void NoltBoilHaptics::play() { }
+
+} // namespace vosk
