@@ -14,12 +14,17 @@
 #include "Screens/Sidebar/NewChatButton.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+#include "Views/Bridges/WebEngineSceneGraph.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <functional>
+#include <optional>
 
 namespace vosk::screens {
 namespace {
@@ -118,6 +123,48 @@ TEST_F(BrowserColumnEngineScreenTest, LeavingAChatOverItsLiveBrowserColumnShowsW
         // The next way starts from the start page again.
         BrowserSessions::shared().endSession(gorseID);
     }
+}
+
+TEST_F(BrowserColumnEngineScreenTest, APageInTheColumnDrawsIntoTheWindowLikeItsWidgetsWhereNoGPUComposes)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    ASSERT_TRUE(openChatRow(gorseID));
+    ProjectWorkspaceView* workspace = workspaceOfChat(gorseID);
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(openBrowserColumn(workspace)) << "the browser column did not show the start page's live view";
+    const std::optional<QString> renderer = WebEngineSceneGraph::sharedContextRenderer();
+    if (renderer && !WebEngineSceneGraph::isSoftwareRasterizer(*renderer))
+        GTEST_SKIP() << "a GPU composes here: " << renderer->toStdString();
+    const std::string composer = renderer ? renderer->toStdString() : "no OpenGL";
+
+    // Drawn through OpenGL on the processor, the page would make the window
+    // compose its whole surface for every frame of any widget in it.
+    QList<QQuickWindow*> scenes;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (auto* scene = qobject_cast<QQuickWindow*>(window))
+            scenes.append(scene);
+    }
+    ASSERT_FALSE(scenes.isEmpty()) << "the page's view draws no scene";
+    for (QQuickWindow* scene : scenes) {
+        ASSERT_TRUE(waitUntil([&] { return scene->rendererInterface() != nullptr; }));
+        EXPECT_EQ(scene->rendererInterface()->graphicsApi(), QSGRendererInterface::Software)
+            << "the page's view draws through OpenGL with " << composer;
+    }
+    // And the page still shows: its start page stands out from its ground.
+    auto* column = qobject_cast<RuntimeColumn*>(workspace->sideColumnContent());
+    auto* view = column ? column->findChild<QWebEngineView*>() : nullptr;
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = view->grab().toImage();
+        const QRgb ground = shot.pixel(1, 1);
+        int standingOut = 0;
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2)
+                standingOut += qGray(shot.pixel(x, y)) != qGray(ground) ? 1 : 0;
+        }
+        return standingOut > 50;
+    })) << "the column's page shows nothing";
 }
 
 } // namespace
