@@ -5,6 +5,7 @@
 
 #include "ScreenHarness/ChatStarting.h"
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "Core/Browser/BrowserSessions.h"
@@ -17,12 +18,15 @@
 #include "Views/Bridges/WebEngineSceneGraph.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
+#include "LoopbackHttpServer.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -151,20 +155,27 @@ TEST_F(BrowserColumnEngineScreenTest, APageInTheColumnDrawsIntoTheWindowLikeItsW
         EXPECT_EQ(scene->rendererInterface()->graphicsApi(), QSGRendererInterface::Software)
             << "the page's view draws through OpenGL with " << composer;
     }
-    // And the page still shows: its start page stands out from its ground.
+    // And a page still shows, drawn in software: a green one fills the view.
+    testsupport::LoopbackHttpServer site;
+    site.route("GET", "/", [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, QByteArrayLiteral("<!doctype html><body style='margin:0;background:#20a060'></body>"),
+                           {{"Content-Type", "text/html"}});
+    });
+    BrowserSessions::shared().session(gorseID)->startLoad(site.url());
     auto* column = qobject_cast<RuntimeColumn*>(workspace->sideColumnContent());
     auto* view = column ? column->findChild<QWebEngineView*>() : nullptr;
     ASSERT_TRUE(view);
-    EXPECT_TRUE(waitUntil([&] {
+    const auto greenShare = [view] {
         const QImage shot = view->grab().toImage();
-        const QRgb ground = shot.pixel(1, 1);
-        int standingOut = 0;
-        for (int y = 0; y < shot.height(); y += 2) {
-            for (int x = 0; x < shot.width(); x += 2)
-                standingOut += qGray(shot.pixel(x, y)) != qGray(ground) ? 1 : 0;
+        qsizetype green = 0;
+        for (int y = 0; y < shot.height(); y += 4) {
+            for (int x = 0; x < shot.width(); x += 4)
+                green += Screenshot::isNear(shot.pixelColor(x, y), QColor(0x20, 0xa0, 0x60), 8) ? 1 : 0;
         }
-        return standingOut > 50;
-    })) << "the column's page shows nothing";
+        return double(green) / double(std::max(1, ((shot.height() + 3) / 4) * ((shot.width() + 3) / 4)));
+    };
+    EXPECT_TRUE(waitUntil([&] { return greenShare() > 0.9; })) << "the column's page shows " << greenShare() << " of its green";
+    BrowserSessions::shared().endSession(gorseID);
 }
 
 } // namespace
