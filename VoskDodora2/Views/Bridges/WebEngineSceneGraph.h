@@ -12,8 +12,8 @@
 // processor (no GPU), that composition costs whole cores: a small animation
 // beside a still page, a page's game far more than its own renderer. There
 // the views draw with Qt Quick's software renderer instead, into the window's
-// surface as plain widgets do, and the engine renders pages in software as it
-// would anyway. Main thread.
+// surface as plain widgets do, and the engine rasterises its pages without
+// OpenGL, on the processor as llvmpipe did. Main thread.
 namespace vosk::WebEngineSceneGraph {
 
 // Whether an OpenGL renderer, by the name its driver gives, rasterises on
