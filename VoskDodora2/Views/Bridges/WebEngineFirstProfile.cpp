@@ -2,6 +2,7 @@
 
 #include "Core/WebProxy/EngineConnections.h"
 #include "Views/Bridges/SharedOpenGLContext.h"
+#include "Views/Bridges/WebEngineSceneGraph.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -49,6 +50,7 @@ void prepare()
         return;
     registerSchemes();
     SharedOpenGLContext::createBeforeFirstUse();
+    WebEngineSceneGraph::chooseBeforeEngineStarts();
     startEngine();
     started = true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the web engine needs before its first profile is made: the OpenGL
-// context it shares, the app's own URL schemes, which the engine reads once,
-// and its switches, which send every connection through the app's own
-// proxy. Every profile of the app is made after this. Main thread; part of
+// context it shares, how its views draw (read from that context), the app's
+// own URL schemes, which the engine reads once, and its switches, which send
+// every connection through the app's own proxy. Every profile of the app is made after this. Main thread; part of
 // the web engine's module.
 namespace vosk::WebEngineFirstProfile {
 

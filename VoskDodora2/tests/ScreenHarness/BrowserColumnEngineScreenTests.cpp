@@ -5,6 +5,7 @@
 
 #include "ScreenHarness/ChatStarting.h"
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "Core/Browser/BrowserSessions.h"
@@ -14,12 +15,20 @@
 #include "Screens/Sidebar/NewChatButton.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
+#include "Views/Bridges/WebEngineSceneGraph.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
-#include <QPointer>
-#include <QWebEngineView>
+#include "LoopbackHttpServer.h"
 
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace vosk::screens {
 namespace {
@@ -118,6 +127,55 @@ TEST_F(BrowserColumnEngineScreenTest, LeavingAChatOverItsLiveBrowserColumnShowsW
         // The next way starts from the start page again.
         BrowserSessions::shared().endSession(gorseID);
     }
+}
+
+TEST_F(BrowserColumnEngineScreenTest, APageInTheColumnDrawsIntoTheWindowLikeItsWidgetsWhereNoGPUComposes)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    ASSERT_TRUE(openChatRow(gorseID));
+    ProjectWorkspaceView* workspace = workspaceOfChat(gorseID);
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(openBrowserColumn(workspace)) << "the browser column did not show the start page's live view";
+    const std::optional<QString> renderer = WebEngineSceneGraph::sharedContextRenderer();
+    if (renderer && !WebEngineSceneGraph::isSoftwareRasterizer(*renderer))
+        GTEST_SKIP() << "a GPU composes here: " << renderer->toStdString();
+    const std::string composer = renderer ? renderer->toStdString() : "no OpenGL";
+
+    // Drawn through OpenGL on the processor, the page would make the window
+    // compose its whole surface for every frame of any widget in it.
+    QList<QQuickWindow*> scenes;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (auto* scene = qobject_cast<QQuickWindow*>(window))
+            scenes.append(scene);
+    }
+    ASSERT_FALSE(scenes.isEmpty()) << "the page's view draws no scene";
+    for (QQuickWindow* scene : scenes) {
+        ASSERT_TRUE(waitUntil([&] { return scene->rendererInterface() != nullptr; }));
+        EXPECT_EQ(scene->rendererInterface()->graphicsApi(), QSGRendererInterface::Software)
+            << "the page's view draws through OpenGL with " << composer;
+    }
+    // And a page still shows, drawn in software: a green one fills the view.
+    testsupport::LoopbackHttpServer site;
+    site.route("GET", "/", [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, QByteArrayLiteral("<!doctype html><body style='margin:0;background:#20a060'></body>"),
+                           {{"Content-Type", "text/html"}});
+    });
+    BrowserSessions::shared().session(gorseID)->startLoad(site.url());
+    auto* column = qobject_cast<RuntimeColumn*>(workspace->sideColumnContent());
+    auto* view = column ? column->findChild<QWebEngineView*>() : nullptr;
+    ASSERT_TRUE(view);
+    const auto greenShare = [view] {
+        const QImage shot = view->grab().toImage();
+        qsizetype green = 0;
+        for (int y = 0; y < shot.height(); y += 4) {
+            for (int x = 0; x < shot.width(); x += 4)
+                green += Screenshot::isNear(shot.pixelColor(x, y), QColor(0x20, 0xa0, 0x60), 8) ? 1 : 0;
+        }
+        return double(green) / double(std::max(1, ((shot.height() + 3) / 4) * ((shot.width() + 3) / 4)));
+    };
+    EXPECT_TRUE(waitUntil([&] { return greenShare() > 0.9; })) << "the column's page shows " << greenShare() << " of its green";
+    BrowserSessions::shared().endSession(gorseID);
 }
 
 } // namespace
