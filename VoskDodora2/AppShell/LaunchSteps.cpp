@@ -108,7 +108,7 @@ void installAdLandingPages()
 
 // Every analytics event leaves a breadcrumb with it, and sign-ins name the
 // user its reports are filed under.
-void startCrashReporting()
+void standardStartCrashReporting()
 {
     CrashReporting::start();
     ProductAnalyticsManager::setCrashReporter(CrashReporting::reporter());
@@ -188,7 +188,7 @@ LaunchSteps LaunchSteps::standard()
     LaunchSteps steps;
     steps.installNotificationCenter = installDesktopNotificationCenter;
     steps.installSleepInhibitor = installLogindSleepInhibitor;
-    steps.startCrashReporting = startCrashReporting;
+    steps.startCrashReporting = standardStartCrashReporting;
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
     steps.finishProjectChanges = [] {

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <utility>
+
 namespace vosk {
 
 namespace {
@@ -161,8 +163,10 @@ void HttpAnalyticsClient::sendSoon()
 void HttpAnalyticsClient::sendNow()
 {
     Q_ASSERT(thread() == QThread::currentThread());
-    if (m_isSending)
+    if (m_isSending) {
+        m_sendsAgain = true;
         return;
+    }
     QJsonArray batch;
     QSet<QString> eventIDs;
     {
@@ -212,6 +216,7 @@ QCoro::Task<> HttpAnalyticsClient::send(QPointer<HttpAnalyticsClient> self, QByt
 void HttpAnalyticsClient::batchEnded(const QSet<QString>& sentIDs, bool keepForLater)
 {
     m_isSending = false;
+    const bool sendsAgain = std::exchange(m_sendsAgain, false);
     bool moreWaiting = false;
     {
         std::scoped_lock lock(m_mutex);
@@ -222,8 +227,12 @@ void HttpAnalyticsClient::batchEnded(const QSet<QString>& sentIDs, bool keepForL
             });
         moreWaiting = !m_queue.isEmpty();
     }
-    if (moreWaiting && !m_sendTimer.isActive())
-        m_sendTimer.start(keepForLater ? m_limits.sendDelay : std::chrono::milliseconds(0));
+    if (!moreWaiting)
+        return;
+    if (sendsAgain || !keepForLater)
+        sendNow();
+    else if (!m_sendTimer.isActive())
+        m_sendTimer.start(m_limits.sendDelay);
 }
 
 } // namespace vosk

@@ -83,6 +83,8 @@ private:
     std::unique_ptr<duzudevi::HttpClient> m_http;
     QTimer m_sendTimer;
     bool m_isSending = false;
+    // A flush asked for while a batch was on its way: the next goes right after it.
+    bool m_sendsAgain = false;
 
     mutable std::mutex m_mutex;
     QList<QJsonObject> m_queue;
