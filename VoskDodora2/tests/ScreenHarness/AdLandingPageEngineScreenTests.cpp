@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 // An ad network's click address that the app opens, here from a link in an
@@ -106,12 +107,13 @@ TEST_F(AdLandingPageEngineScreenTest, AClickAddressTheAppOpensShowsInTheAdBrowse
     ASSERT_TRUE(link) << "the answer shows no link: " << answer->toPlainText().toStdString();
 
     const qsizetype openedBefore = app().browser().openedURLs().size();
+    ASSERT_TRUE(activate(answer));
     QTest::mouseClick(answer->viewport(), Qt::LeftButton, {}, *link);
     AdBrowserDialog* browser = waitFor<AdBrowserDialog>();
     ASSERT_TRUE(browser) << "no ad browser opened";
     ASSERT_TRUE(waitUntil([&] { return browser->isVisible(); }));
     EXPECT_EQ(browser->url(), clickAddress);
-    EXPECT_EQ(browser->view()->url(), clickAddress) << "the browser loads the click address itself";
+    EXPECT_EQ(browser->view()->page()->requestedUrl(), clickAddress) << "the browser loads the click address itself";
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("click.ads.test"));
     EXPECT_EQ(browser->parentWidget()->window(), screen->window()) << "the browser stands over the chat's window";
     EXPECT_TRUE(browser->isModal());
