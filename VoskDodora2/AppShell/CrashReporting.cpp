@@ -6,6 +6,26 @@ namespace vosk::CrashReporting {
 
 namespace {
 
+CrashReportTrail& sharedTrail()
+{
+    static CrashReportTrail trail;
+    return trail;
+}
+
+class ShellCrashReporter : public CrashReporter {
+public:
+    void addBreadcrumb(duzudevi::VidivLogLevel level, const QString& category, const QString& message,
+                       const QVariantMap& data) override
+    {
+        CrashReporting::addBreadcrumb(level, category, message, data);
+    }
+    void setUser(const QString& id, const std::optional<QString>& email, const std::optional<QString>& name) override
+    {
+        CrashReporting::setUser(id, email, name);
+    }
+    void clearUser() override { CrashReporting::clearUser(); }
+};
+
 bool keepsType(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -54,8 +74,30 @@ void captureWithAttachment(const QString&, const duzudevi::LogFields&, duzudevi:
 {
 }
 
-void setUser(const QString&, const std::optional<QString>&, const std::optional<QString>&)
+void setUser(const QString& id, const std::optional<QString>& email, const std::optional<QString>& name)
 {
+    sharedTrail().setUser(CrashReportTrail::User{id, email, name});
+}
+
+void clearUser()
+{
+    sharedTrail().setUser(std::nullopt);
+}
+
+void addBreadcrumb(duzudevi::VidivLogLevel level, const QString& category, const QString& message, const QVariantMap& data)
+{
+    sharedTrail().add({level, category, message, data});
+}
+
+const CrashReportTrail& trail()
+{
+    return sharedTrail();
+}
+
+std::shared_ptr<CrashReporter> reporter()
+{
+    static const auto shared = std::make_shared<ShellCrashReporter>();
+    return shared;
 }
 
 duzudevi::LogFields attributes(const duzudevi::LogFields& fields)

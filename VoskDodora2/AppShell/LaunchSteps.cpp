@@ -7,6 +7,9 @@
 #include "AppShell/SimpleLogger.h"
 #include "Core/Accounts/FreeSips.h"
 #include "Core/Accounts/PremiumSubscription.h"
+#include "Core/Ads/AdLandingLinks.h"
+#include "Core/Ads/ChatAds.h"
+#include "Core/Analytics/AnalyticsConfiguration.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/AccessRequests/AccessRequestFolderWriteAsker.h"
 #include "Core/Approvals/OutsideWriteApprovals.h"
@@ -90,9 +93,25 @@ void installBrowser()
         return;
     BrowserPages::install();
     BrowseTool::install(std::make_shared<ChatBrowseTool>(ChatBrowseTool::standardServices()));
-    // An ad's click opens in the ad browser. This build has no ad network,
-    // so its click domain is empty and every address passes on unchanged.
-    (new AdLinkInterceptor(AdLandingLinks{}, {}, qApp))->install();
+}
+
+// From now on every https address the app opens on the ad network's click
+// domain opens in the ad browser, where the web engine can run and the build
+// names that domain; otherwise every address goes on to the system.
+void installAdLandingPages()
+{
+    const AdLandingLinks& links = AdLandingLinks::configured();
+    if (!links.isOn() || WebEngineAvailability::refusal())
+        return;
+    (new AdLinkInterceptor(links, {}, qApp))->install();
+}
+
+// Every analytics event leaves a breadcrumb with it, and sign-ins name the
+// user its reports are filed under.
+void standardStartCrashReporting()
+{
+    CrashReporting::start();
+    ProductAnalyticsManager::setCrashReporter(CrashReporting::reporter());
 }
 
 // Each time the app becomes active the model reads the device permissions
@@ -169,7 +188,7 @@ LaunchSteps LaunchSteps::standard()
     LaunchSteps steps;
     steps.installNotificationCenter = installDesktopNotificationCenter;
     steps.installSleepInhibitor = installLogindSleepInhibitor;
-    steps.startCrashReporting = [] { CrashReporting::start(); };
+    steps.startCrashReporting = standardStartCrashReporting;
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
     steps.finishProjectChanges = [] {
@@ -190,10 +209,10 @@ LaunchSteps LaunchSteps::standard()
     steps.prepareProxy = standardPrepareProxy;
     steps.startPremiumSubscription = [] { PremiumSubscription::shared().start(); };
     steps.startAllowance = [] { FreeSips::shared().start(); };
-    // The analytics keys are build settings; this build carries none, so it stays off.
-    steps.startAnalytics = [] { ProductAnalyticsManager::start(nullptr); };
+    steps.startAnalytics = [] { ProductAnalyticsManager::start(AnalyticsConfiguration::fromBuild()); };
     steps.identifyCurrentAccount = standardIdentifyCurrentAccount;
     steps.startInstallAttribution = standardStartInstallAttribution;
+    steps.configureAds = [] { ChatAds::shared().configure(installAdLandingPages); };
     return steps;
 }
 

@@ -55,6 +55,8 @@ struct LaunchSteps {
     std::function<void()> identifyCurrentAccount;
     // Tells the backend, once per installation, which ad campaign brought the person.
     std::function<void()> startInstallAttribution;
+    // Sets up the chats' ads and the ad browser's interception of landing pages.
+    std::function<void()> configureAds;
 
     static LaunchSteps standard();
 };

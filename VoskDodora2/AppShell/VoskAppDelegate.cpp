@@ -53,6 +53,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     m_steps.startAnalytics();
     m_steps.identifyCurrentAccount();
     m_steps.startInstallAttribution();
+    m_steps.configureAds();
     return true;
 }
 

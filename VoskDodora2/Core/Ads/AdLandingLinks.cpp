@@ -10,7 +10,33 @@ const QStringList webSchemes{QStringLiteral("http"), QStringLiteral("https"), QS
                              QStringLiteral("data")};
 const QStringList personalSchemes{QStringLiteral("mailto"), QStringLiteral("tel")};
 
+AdLandingLinks& sharedLinks()
+{
+    static AdLandingLinks links = AdLandingLinks::fromBuild();
+    return links;
+}
+
 } // namespace
+
+AdLandingLinks AdLandingLinks::fromBuild()
+{
+    AdLandingLinks links;
+    links.clickDomain = QStringLiteral(TARNWICK_AD_CLICK_DOMAIN).trimmed();
+    const QString pixelScript = QStringLiteral(TARNWICK_AD_PIXEL_SCRIPT_URL).trimmed();
+    if (!pixelScript.isEmpty())
+        links.pixelScript = QUrl(pixelScript, QUrl::StrictMode);
+    return links;
+}
+
+const AdLandingLinks& AdLandingLinks::configured()
+{
+    return sharedLinks();
+}
+
+void AdLandingLinks::setConfigured(AdLandingLinks links)
+{
+    sharedLinks() = std::move(links);
+}
 
 bool AdLandingLinks::opensInAdBrowser(const QUrl& url) const
 {

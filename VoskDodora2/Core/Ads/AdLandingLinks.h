@@ -8,12 +8,23 @@ namespace vosk {
 // Where the ad network's pages may lead, and what of it leaves the app.
 struct AdLandingLinks {
     // The ad network's click domain; its https addresses open in the ad
-    // browser. Empty in a build without an ad network: nothing is taken.
+    // browser. Empty in a build that names none: nothing is taken.
     QString clickDomain;
     // The store's web host, whose pages go to the system's browser.
     QString appStoreHost = QStringLiteral("apps.apple.com");
-    // The ad network's pixel script, loaded on landing sites; none without an ad network.
+    // The ad network's pixel script, loaded on landing sites; none when the
+    // build names none.
     QUrl pixelScript;
+
+    // The values this build was configured with (build settings).
+    static AdLandingLinks fromBuild();
+    // The process's links: the build's unless a test put others in place.
+    // Main thread.
+    static const AdLandingLinks& configured();
+    static void setConfigured(AdLandingLinks links);
+
+    // Whether any address is taken at all.
+    bool isOn() const { return !clickDomain.trimmed().isEmpty(); }
 
     enum class Navigation {
         // Loads in the ad browser.

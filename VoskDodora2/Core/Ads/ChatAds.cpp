@@ -48,6 +48,20 @@ ChatAds& ChatAds::shared()
     return ads;
 }
 
+void ChatAds::configure(const LandingPageInstaller& installLandingPages)
+{
+    if (m_didConfigure)
+        return;
+    m_didConfigure = true;
+    if (installLandingPages)
+        installLandingPages();
+    // The key's name is what the dashboards know the missing setting by.
+    ProductAnalyticsManager::capture(AnalyticsEvent::adSdkNotConfigured,
+                                     {{QStringLiteral("has_publisher_id"), false},
+                                      {QStringLiteral("has_ad_unit_id"), true},
+                                      {QStringLiteral("publisher_id_key"), QStringLiteral("ORVANE_API_KEY")}});
+}
+
 void ChatAds::applyRemoteFlag(std::optional<bool> enabled)
 {
     const bool isOn = enabled.value_or(false);

@@ -39,6 +39,18 @@ public:
     explicit ChatAds(ChatsFolder chatsFolder = {});
     ~ChatAds() override;
 
+    // Installs the interception that opens the ad network's landing pages
+    // in the app.
+    using LandingPageInstaller = std::function<void()>;
+
+    // Once per launch, after analytics started (later calls do nothing):
+    // installs the landing-page interception, whatever else is configured,
+    // and reports whether an ad network's client is. This build carries no
+    // ad network's client and so no key for one: it reports
+    // "ad_sdk_not_configured", and every ad request is skipped.
+    void configure(const LandingPageInstaller& installLandingPages);
+    bool didConfigure() const { return m_didConfigure; }
+
     bool isEnabled() const { return m_isEnabled; }
     // The backend's ads switch; none counts as off. The first switch and
     // every change are published and reported, a repeat is not.
@@ -121,6 +133,7 @@ private:
     std::shared_ptr<ChatAdClient> m_adClient;
     QHash<QString, QList<ChatAd>> m_adsByChat;
     QHash<QString, duzudevi::Date> m_latestReplies;
+    bool m_didConfigure = false;
     bool m_flagApplied = false;
     bool m_isEnabled = false;
     std::optional<QString> m_clientIP;

@@ -106,6 +106,8 @@ TEST_F(ApplicationProcessTest, ALinkGivenToASecondStartReachesTheRunningApplicat
     EXPECT_TRUE(output.contains(QStringLiteral("[WARN] Project link cannot be followed | action=follow_project_link link_action=run project_id=ABC")))
         << output.toStdString();
     EXPECT_EQ(output.count(QStringLiteral("Crash reporting: start skipped")), 1) << "the skip line is printed once";
+    EXPECT_EQ(output.count(QStringLiteral("Analytics: start skipped")), 1)
+        << "a build without the analytics service's settings leaves it off, and says so once";
     for (const char* folder : {"UserProjects", "ZRMeta", "ZRChats"})
         EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/") + QLatin1StringView(folder))) << folder;
 }

@@ -68,6 +68,7 @@ struct RecordingLaunch {
         steps.startAnalytics = record("analytics");
         steps.identifyCurrentAccount = record("identify");
         steps.startInstallAttribution = record("install_attribution");
+        steps.configureAds = record("ads");
         return steps;
     }
 
@@ -96,7 +97,7 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
                                          "project_changes", "migration", "attachment_copies", "adopt_legacy_sign_in", "tools",
                                          "update_plugin", "default_provider", "hosted_models", "hosted_prompts",
                                          "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify",
-                                         "install_attribution"}));
+                                         "install_attribution", "ads"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);
     const QString app = data.filePath(QStringLiteral("Tarnwick"));

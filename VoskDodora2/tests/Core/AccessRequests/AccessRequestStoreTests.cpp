@@ -306,7 +306,7 @@ TEST_F(AccessRequestStoreTests, AnalyticsDescribeTheTargetTheChatAndItsProject)
     EXPECT_EQ(shownInGarden,
               (QVariantMap{{"target_kind", "clone"}, {"is_github", true}, {"destination", "into_project"},
                            {"becomes_folder", false}, {"chat_id", gardenChat}, {"in_project", true},
-                           {"project_id", garden()->id()}}));
+                           {"project_id", garden()->id()}, {"has_server_project_id", false}}));
     EXPECT_EQ(sent[1].name, QStringLiteral("access_request_allowed"));
     EXPECT_EQ(sent[1].properties.value("always"), false);
     EXPECT_GE(sent[1].properties.value("latency_ms").toLongLong(), 0);

@@ -35,5 +35,26 @@ TEST(ChatAdsTests, ReportsTheFirstSwitchAndEveryChangeButNotARepeat)
     EXPECT_EQ(published.size(), 2);
 }
 
+TEST(ChatAdsTests, ConfiguringOnceInstallsTheLandingPagesAndReportsThatNoAdNetworkIsConfigured)
+{
+    ScopedRecordingAnalytics analytics;
+    ChatAds ads;
+    int installs = 0;
+    const auto install = [&installs] { ++installs; };
+    ASSERT_FALSE(ads.didConfigure());
+
+    ads.configure(install);
+    ads.configure(install);
+    EXPECT_TRUE(ads.didConfigure());
+    EXPECT_EQ(installs, 1);
+    const auto reported = analytics.client().events(QStringLiteral("ad_sdk_not_configured"));
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0].properties, (QVariantMap{{QStringLiteral("has_publisher_id"), false},
+                                                   {QStringLiteral("has_ad_unit_id"), true},
+                                                   {QStringLiteral("publisher_id_key"), QStringLiteral("ORVANE_API_KEY")}}));
+    EXPECT_TRUE(analytics.client().events(QStringLiteral("ad_sdk_configured")).isEmpty());
+    EXPECT_FALSE(ads.adClient());
+}
+
 } // namespace
 } // namespace vosk

@@ -254,5 +254,6 @@ TEST_F(CaptureForChatTest, AnEventForAChatNamesTheChatAndItsProjectFromTheEventL
     ASSERT_EQ(sent.size(), 3);
     EXPECT_EQ(sent[0].properties, (QVariantMap{{"kind", "mcp_server"}}));
     EXPECT_EQ(sent[1].properties, (QVariantMap{{"kind", "mcp_server"}, {"chat_id", loneChat}}));
-    EXPECT_EQ(sent[2].properties, (QVariantMap{{"kind", "mcp_server"}, {"chat_id", shopChat}, {"project_id", shop->id()}}));
+    EXPECT_EQ(sent[2].properties, (QVariantMap{{"kind", "mcp_server"}, {"chat_id", shopChat}, {"project_id", shop->id()},
+                                               {"has_server_project_id", false}}));
 }

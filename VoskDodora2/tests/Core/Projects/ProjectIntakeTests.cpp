@@ -282,7 +282,8 @@ TEST_F(ProjectIntakeTest, ATemplateProjectIsCommittedRegisteredAndTagged)
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created[0].properties,
         (QVariantMap{
-            {"method", "template"}, {"requested_by", "user"}, {"template", "ios_app"}, {"project_id", project->id()}}));
+            {"method", "template"}, {"requested_by", "user"}, {"template", "ios_app"}, {"project_id", project->id()},
+            {"has_server_project_id", false}}));
 }
 
 TEST_F(ProjectIntakeTest, TheGameTemplateIsAnEmptyTaggedRepository)
@@ -356,7 +357,8 @@ TEST_F(ProjectIntakeTest, TakingOverAFolderInPlaceIsReportedOnce)
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created[0].properties,
         (QVariantMap{
-            {"method", "folder"}, {"requested_by", "agent"}, {"in_place", true}, {"project_id", first->id()}}));
+            {"method", "folder"}, {"requested_by", "agent"}, {"in_place", true}, {"project_id", first->id()},
+            {"has_server_project_id", false}}));
     EXPECT_EQ(NewProjectsFolder::newProjectsFolder(), std::nullopt) << "its parent is not remembered";
 
     for (const QString& notAFolder :

@@ -1,0 +1,140 @@
+#include "ScreenHarness/AgentRoundAnswers.h"
+#include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/Screenshot.h"
+
+#include "Core/Ads/AdLandingLinks.h"
+#include "Core/Browser/WebEngineAvailability.h"
+#include "Screens/Ads/AdBrowserDialog.h"
+#include "Screens/ChatView/ChatInputBar.h"
+#include "Screens/ChatView/ChatView.h"
+#include "Screens/ChatView/ComposerButton.h"
+#include "Screens/Transcript/AssistantResponseView.h"
+#include "Screens/Transcript/ChatBubbleView.h"
+#include "Screens/Transcript/SelectableMarkdownText.h"
+
+#include "Conversation/ChatModel.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+// An ad network's click address that the app opens, here from a link in an
+// answer as any of the app's callers would, opens in the ad browser over
+// the window, on the real web engine, in a build that names the network's
+// click domain.
+namespace vosk::screens {
+namespace {
+
+const QUrl clickAddress(QStringLiteral("https://click.ads.test/c/1?slot=2"));
+
+class AdLandingPageEngineScreenTest : public ScreenTest<AdLandingPageEngineScreenTest> {
+public:
+    static inline const QString projectName = QStringLiteral("Medlar");
+
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession& session) {
+            // As the build setting gives it to the launch.
+            AdLandingLinks links;
+            links.clickDomain = QStringLiteral("ads.test");
+            AdLandingLinks::setConfigured(links);
+            session.makeProjectFolder(projectName);
+            answers().answerOn(session.modelServer(), session.requestFormat());
+        }};
+    }
+
+protected:
+    static AgentRoundAnswers& answers()
+    {
+        static AgentRoundAnswers shared;
+        return shared;
+    }
+
+    // The rendered answer of the entry, once it shows.
+    static SelectableMarkdownText* shownAnswer(ChatScreen* screen, qsizetype index)
+    {
+        SelectableMarkdownText* shown = nullptr;
+        waitUntil([&] {
+            ChatBubbleView* bubble = screen->chatView()->bubbleAt(index);
+            AssistantResponseView* response = bubble ? bubble->responseView() : nullptr;
+            shown = response ? response->markdown() : nullptr;
+            return shown && shown->isVisible();
+        });
+        return shown;
+    }
+
+    // Where in the text's viewport the link to the address is drawn; none without one.
+    static std::optional<QPoint> linkPoint(SelectableMarkdownText* text, const QUrl& address)
+    {
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                if (!format.isAnchor() || QUrl(format.anchorHref()) != address)
+                    continue;
+                QTextCursor cursor(text->document());
+                cursor.setPosition(fragment.fragment().position() + 1);
+                return text->cursorRect(cursor).center();
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST_F(AdLandingPageEngineScreenTest, AClickAddressTheAppOpensShowsInTheAdBrowserOverTheWindowAndNotInThePersonsBrowser)
+{
+    if (WebEngineAvailability::refusal())
+        GTEST_SKIP() << "no web engine runs for this user";
+    EXPECT_EQ(app().analytics().events(QStringLiteral("ad_sdk_not_configured")).size(), 1) << "the launch configures ads once";
+
+    answers().pushText(app().requestFormat(), AgentRoundAnswers::finalAnswer(
+                                                  QStringLiteral("Try [the spring sale](%1).").arg(clickAddress.toString())));
+    ChatScreen* screen = startNewChat(projectName);
+    ASSERT_TRUE(screen);
+    type(screen->inputBar()->textView(), QStringLiteral("Where do medlars sell?"));
+    ASSERT_TRUE(waitUntil([&] { return screen->inputBar()->sendButton()->isEnabled(); }));
+    press(screen->inputBar()->textView(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && screen->viewModel().chat()->entryCount() == 2; }));
+    SelectableMarkdownText* answer = shownAnswer(screen, 1);
+    ASSERT_TRUE(answer);
+    const std::optional<QPoint> link = linkPoint(answer, clickAddress);
+    ASSERT_TRUE(link) << "the answer shows no link: " << answer->toPlainText().toStdString();
+
+    const qsizetype openedBefore = app().browser().openedURLs().size();
+    ASSERT_TRUE(activate(answer));
+    QTest::mouseClick(answer->viewport(), Qt::LeftButton, {}, *link);
+    AdBrowserDialog* browser = waitFor<AdBrowserDialog>();
+    ASSERT_TRUE(browser) << "no ad browser opened";
+    ASSERT_TRUE(waitUntil([&] { return browser->isVisible(); }));
+    EXPECT_EQ(browser->url(), clickAddress);
+    EXPECT_EQ(browser->view()->page()->requestedUrl(), clickAddress) << "the browser loads the click address itself";
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("click.ads.test"));
+    EXPECT_EQ(browser->parentWidget()->window(), screen->window()) << "the browser stands over the chat's window";
+    EXPECT_TRUE(browser->isModal());
+    EXPECT_EQ(app().browser().openedURLs().size(), openedBefore) << "the click address went to the person's browser";
+
+    // On screen: the browser's bar with its two buttons, in the bar's own colour.
+    auto* bar = browser->findChild<QToolBar*>();
+    ASSERT_TRUE(bar);
+    const Screenshot shot = Screenshot::of(browser);
+    const QColor barColour = bar->palette().color(bar->backgroundRole());
+    const QRect barArea = bar->rect();
+    EXPECT_GT(shot.countNear(bar, barArea, barColour), barArea.width() * barArea.height() / 2)
+        << "the ad browser's bar is not on screen: " << shot.save(QStringLiteral("ad-browser")).toStdString();
+
+    // Close takes the person back to the chat.
+    QPointer<AdBrowserDialog> closing = browser;
+    QAction* close = bar->actions().first();
+    ASSERT_EQ(close->text(), QStringLiteral("Close"));
+    close->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !closing || !closing->isVisible(); }));
+    EXPECT_EQ(app().browser().openedURLs().size(), openedBefore);
+}
+
+} // namespace vosk::screens
