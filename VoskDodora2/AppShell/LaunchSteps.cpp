@@ -43,7 +43,7 @@
 #include "AgentRunner/AgentRunner.h"
 #include "Configuration/Vidiv.h"
 #include "GitHubAuth/GitHubCredentials.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>
