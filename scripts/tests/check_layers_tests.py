@@ -262,6 +262,13 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(name):
                 self.assert_findings(self.run_library_case("DuzudEvi", files), expected)
 
+    def test_the_services_tests_stand_outside_its_order_while_its_folders_keep_it(self):
+        files = {"tests/Async/DeadlineTests.cpp": '#include "Tools/Tool.h"\n',
+                 "tests/Git/RepositoryTests.cpp": '#include "Tools/Tool.h"\n',
+                 "Git/Repository.cpp": '#include "Tools/Tool.h"\n', "Tools/Tool.h": ""}
+        self.assert_findings(self.run_library_case("TarnwickSimulators", files),
+                             ["Git/Repository.cpp:1: Git (tier 2) includes Tools/Tool.h of Tools (tier 3)"])
+
     def test_each_library_fails_on_an_include_against_its_own_order_in_every_form(self):
         for library in LIBRARIES:
             with self.subTest(library):
