@@ -2,7 +2,7 @@
 
 #include "FormFields.h"
 
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 
 #include <QUrlQuery>
 

@@ -4,7 +4,7 @@
 
 #include "FormFields.h"
 
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 #include "Json/Json.h"
 #include "Json/JsonText.h"
 

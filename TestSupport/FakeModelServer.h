@@ -2,7 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
+#include "Providers/AIProviderRequestFormat.h"
 
 #include <QByteArray>
 #include <QHash>

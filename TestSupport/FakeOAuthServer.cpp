@@ -3,7 +3,7 @@
 #include "FormFields.h"
 #include "SelfSignedCertificate.h"
 
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 
 #include <QSslServer>
 

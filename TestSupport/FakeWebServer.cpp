@@ -1,7 +1,7 @@
 #include "FakeWebServer.h"
 
 #include "NameTableResolver.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <QSslServer>
 

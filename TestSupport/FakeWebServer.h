@@ -3,7 +3,7 @@
 #include "LoopbackHttpServer.h"
 #include "SelfSignedCertificate.h"
 
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QHash>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <chrono>
 #include <vector>

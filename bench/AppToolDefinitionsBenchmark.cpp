@@ -11,7 +11,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Logging/VidivLogger.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -36,7 +36,7 @@
 #include "Core/ChatSession/ChatResponseStream.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ChatView.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "StreamDecoding/AgentStreamUpdate.h"

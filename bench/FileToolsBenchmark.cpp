@@ -10,7 +10,7 @@
 #include "FreshProcess.h"
 #include "Json/Json.h"
 #include "Storage/AgentScope.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 #include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 
-#include "AgentRunner/DeferredTools.h"
+#include "WireFormats/DeferredTools.h"
 #include "Integrations/IntegrationStore.h"
 #include "Json/JsonText.h"
 

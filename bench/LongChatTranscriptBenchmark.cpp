@@ -36,7 +36,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/Transcript/ChatBubbleView.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 

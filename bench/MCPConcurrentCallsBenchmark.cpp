@@ -16,7 +16,7 @@
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/Calls/MCPToolCall.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "Core/DeviceData/Photos/PhotosIntegration.h"
 #include "Core/DeviceData/Photos/PhotosStore.h"
 #include "Core/DeviceData/Photos/SystemPhotosStore.h"
-#include "AgentRunner/HEIFObjects.h"
+#include "ModelImages/HEIFObjects.h"
 
 #include "RunTask.h"
 

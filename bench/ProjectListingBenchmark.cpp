@@ -7,7 +7,7 @@
 
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Git/GitManagerCreation.h"
 #include "Core/ProjectTools/ProjectListing.h"
 #include "Projects/ProjectModel.h"

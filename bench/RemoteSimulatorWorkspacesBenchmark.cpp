@@ -18,7 +18,7 @@
 #include "Screens/WorkspaceRuntime/InstalledWorkspacePieces.h"
 
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Logging/VidivLogger.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"

@@ -6,7 +6,7 @@
 // without any run of plain text at all. The goal is at most ripgrep's time,
 // on all cores and on two.
 
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -27,7 +27,7 @@
 #include "Core/Workspace/WorkspaceBarConditions.h"
 
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Logging/VidivLogger.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"

@@ -1,12 +1,12 @@
 #include "AgentLoop/AgentLoop.h"
 
 #include "AgentLoop/AgentRun.h"
-#include "AgentLoop/LoopMessages.h"
-#include "AgentRunner/DeferredTools.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Foundation/EnumStrings.h"
 #include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
+#include "WireFormats/DeferredTools.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <QUuid>
 

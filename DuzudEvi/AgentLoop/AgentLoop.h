@@ -1,14 +1,10 @@
 #pragma once
 
+#include "AgentLoop/AgentFinalResponse.h"
+#include "AgentLoop/CompactionReason.h"
+#include "AgentLoop/CompactionResult.h"
 #include "AgentLoop/ToolManagerProtocol.h"
-#include "AgentRunner/CompactionReason.h"
-#include "AgentRunner/CompactionResult.h"
-#include "AgentRunner/DeferredToolGroup.h"
-#include "AgentRunner/ProjectContextManager.h"
-#include "AgentRunner/ToolLoading.h"
 #include "Agents/AgentProfile.h"
-#include "ChatGPTAuth/AIProvider.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
 #include "Conversation/AgentLoopCheckpoint.h"
 #include "Conversation/ConversationEntry.h"
 #include "Conversation/MessageAttachment.h"
@@ -17,13 +13,17 @@
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"
 #include "Json/Json.h"
+#include "Projects/ProjectContextManager.h"
 #include "ProviderTransport/NetworkRetryTelemetryEvent.h"
 #include "ProviderTransport/ProviderSessionConfiguration.h"
+#include "Providers/AIProvider.h"
+#include "Providers/AIProviderRequestFormat.h"
 #include "Storage/AgentScope.h"
 #include "StreamDecoding/AgentStreamUpdate.h"
-#include "Tools/AgentFinalResponse.h"
 #include "Tools/AgentTool.h"
 #include "Tools/AgentToolStatusLine.h"
+#include "WireFormats/DeferredToolGroup.h"
+#include "WireFormats/ToolLoading.h"
 
 #include <QCoroTask>
 #include <QMap>

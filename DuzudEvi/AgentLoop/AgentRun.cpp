@@ -2,7 +2,7 @@
 // end from outside and its one completion.
 #include "AgentLoop/AgentRun.h"
 
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/EnumStrings.h"

@@ -3,12 +3,12 @@
 // summary run itself.
 #include "AgentLoop/AgentRun.h"
 
-#include "AgentLoop/LoopMessages.h"
-#include "AgentRunner/ContextCompaction.h"
-#include "AgentRunner/FinalAnswerEnvelope.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "Configuration/Vidiv.h"
+#include "Conversation/FinalAnswerEnvelope.h"
 #include "Foundation/CancellableWait.h"
 #include "Foundation/EnumStrings.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <QScopeGuard>
 

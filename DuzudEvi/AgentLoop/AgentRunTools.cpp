@@ -2,8 +2,6 @@
 #include "AgentLoop/AgentRun.h"
 
 #include "AgentLoop/CompletedToolRecords.h"
-#include "AgentLoop/ConsoleLine.h"
-#include "AgentLoop/LoopMessages.h"
 #include "AgentLoop/SteeringMessages.h"
 #include "AgentLoop/ToolResultMessages.h"
 #include "AgentLoop/ToolStatusLines.h"
@@ -11,6 +9,8 @@
 #include "Foundation/CancellableWait.h"
 #include "Json/StrictJsonText.h"
 #include "Json/UntypedJson.h"
+#include "Logging/ConsoleLine.h"
+#include "WireFormats/LoopMessages.h"
 
 namespace duzudevi {
 

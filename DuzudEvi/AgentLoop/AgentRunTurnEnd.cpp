@@ -1,14 +1,14 @@
 // The end of a turn: steering messages, the integration probe and the final answer.
 #include "AgentLoop/AgentRun.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "AgentLoop/LoopMessages.h"
 #include "AgentLoop/ProviderConversationTranscript.h"
 #include "AgentLoop/SteeringMessages.h"
-#include "AgentRunner/FinalAnswerEnvelope.h"
 #include "Configuration/Vidiv.h"
+#include "Conversation/FinalAnswerEnvelope.h"
 #include "Foundation/CancellableWait.h"
 #include "Foundation/EnumStrings.h"
+#include "Logging/ConsoleLine.h"
+#include "WireFormats/LoopMessages.h"
 
 namespace duzudevi {
 

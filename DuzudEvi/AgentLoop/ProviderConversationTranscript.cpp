@@ -1,12 +1,12 @@
 #include "AgentLoop/ProviderConversationTranscript.h"
 
-#include "AgentLoop/LoopMessages.h"
-#include "Json/StrictJsonText.h"
-#include "Json/UntypedJson.h"
 #include "Agents/AgentTranscript.h"
 #include "Configuration/Vidiv.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/StrictJsonText.h"
+#include "Json/UntypedJson.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <QStringList>
 

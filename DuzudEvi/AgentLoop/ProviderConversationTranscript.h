@@ -1,9 +1,9 @@
 #pragma once
 
-#include "WireFormats/AgentRoundResponse.h"
-#include "ChatGPTAuth/AIProvider.h"
 #include "Conversation/ProviderConversationContext.h"
 #include "Json/Json.h"
+#include "Providers/AIProvider.h"
+#include "WireFormats/AgentRoundResponse.h"
 
 #include <QString>
 #include <optional>

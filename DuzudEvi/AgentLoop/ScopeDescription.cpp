@@ -1,8 +1,8 @@
 #include "AgentLoop/ScopeDescription.h"
 
 #include "Foundation/Paths.h"
+#include "Git/ScopeLayout.h"
 #include "Storage/ProjectLayout.h"
-#include "Storage/ScopeLayout.h"
 
 #include <QStringList>
 

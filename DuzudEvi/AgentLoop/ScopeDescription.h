@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/ProjectContextManager.h"
+#include "Projects/ProjectContextManager.h"
 #include "Storage/AgentScope.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "AgentLoop/SteeringMessages.h"
 
-#include "AgentLoop/LoopMessages.h"
 #include "Json/UntypedJson.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <algorithm>
 

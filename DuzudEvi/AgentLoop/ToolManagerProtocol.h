@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AgentRunner/DeferredToolGroup.h"
-#include "AgentRunner/ProjectContextManager.h"
-#include "AgentRunner/ToolLoading.h"
 #include "Json/Json.h"
+#include "Projects/ProjectContextManager.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 #include "Tools/ToolExecutionResult.h"
+#include "WireFormats/DeferredToolGroup.h"
+#include "WireFormats/ToolLoading.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "AgentLoop/ToolResultMessages.h"
 
-#include "AgentLoop/LoopMessages.h"
 #include "Json/UntypedJson.h"
-#include "AgentRunner/DeferredTools.h"
-#include "AgentRunner/ModelImage.h"
+#include "ModelImages/ModelImage.h"
+#include "WireFormats/DeferredTools.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <QUuid>
 #include <algorithm>

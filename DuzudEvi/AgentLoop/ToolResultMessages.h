@@ -1,13 +1,13 @@
 #pragma once
 
-#include "AgentRunner/DeferredToolGroup.h"
-#include "AgentRunner/ToolLoading.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
 #include "Conversation/Card.h"
 #include "Json/Json.h"
+#include "Providers/AIProviderRequestFormat.h"
 #include "Storage/AgentScope.h"
 #include "Tools/AgentTool.h"
 #include "Tools/ToolExecutionResult.h"
+#include "WireFormats/DeferredToolGroup.h"
+#include "WireFormats/ToolLoading.h"
 
 #include <QSet>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "AgentLoop/TurnUserMessage.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "AgentLoop/LoopMessages.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "AgentLoop/ProviderConversationTranscript.h"
-#include "AgentRunner/ContextCompaction.h"
-#include "AgentRunner/ModelImage.h"
+#include "Logging/ConsoleLine.h"
+#include "ModelImages/ModelImage.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <QStringDecoder>
 #include <map>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProvider.h"
 #include "Conversation/ConversationEntry.h"
 #include "Conversation/MessageAttachment.h"
 #include "Json/Json.h"
+#include "Providers/AIProvider.h"
 
 #include <QString>
 #include <optional>

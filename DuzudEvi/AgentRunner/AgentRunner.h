@@ -1,13 +1,13 @@
 #pragma once
 
 #include "AgentLoop/AgentLoop.h"
+#include "AgentLoop/CompactionResult.h"
 #include "AgentRunner/AgentRunHandle.h"
-#include "AgentRunner/CompactionResult.h"
 #include "AgentRunner/ProviderRequestConfig.h"
 #include "Agents/AgentProfile.h"
-#include "ChatGPTAuth/ModelChoice.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"
+#include "Providers/ModelChoice.h"
 
 #include <QCoroTask>
 #include <QObject>

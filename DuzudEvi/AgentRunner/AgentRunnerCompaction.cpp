@@ -1,11 +1,11 @@
 #include "AgentRunner/AgentRunner.h"
 
+#include "AgentLoop/ContextCompaction.h"
 #include "AgentLoop/TurnUserMessage.h"
-#include "AgentRunner/ContextCompaction.h"
-#include "AgentRunner/ToolLoading.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/EnumStrings.h"
 #include "Foundation/FirstOutcome.h"
+#include "WireFormats/ToolLoading.h"
 
 #include <QCoroFuture>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AgentLoop/AgentLoop.h"
-#include "ChatGPTAuth/AIProvider.h"
+#include "Providers/AIProvider.h"
 
 #include <QCoroTask>
 #include <QMap>

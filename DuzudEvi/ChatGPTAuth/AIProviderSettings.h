@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProvider.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
-#include "ChatGPTAuth/HostedModelCatalog.h"
-#include "ChatGPTAuth/HostedModelEndpoint.h"
-#include "ChatGPTAuth/ModelChoice.h"
-#include "ChatGPTAuth/OpenAIAuthMode.h"
-#include "ChatGPTAuth/OpenAIModelOption.h"
-#include "ChatGPTAuth/OpenAIReasoningEffort.h"
+#include "Providers/AIProvider.h"
+#include "Providers/AIProviderRequestFormat.h"
+#include "Providers/HostedModelCatalog.h"
+#include "Providers/HostedModelEndpoint.h"
+#include "Providers/ModelChoice.h"
+#include "Providers/OpenAIAuthMode.h"
+#include "Providers/OpenAIModelOption.h"
+#include "Providers/OpenAIReasoningEffort.h"
 
 #include <QString>
 #include <optional>

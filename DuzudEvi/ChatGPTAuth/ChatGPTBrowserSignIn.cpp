@@ -6,7 +6,7 @@
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
 #include "Foundation/HttpAddress.h"
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 
 #include <QUrlQuery>
 

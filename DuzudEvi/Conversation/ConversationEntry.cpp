@@ -1,6 +1,6 @@
 #include "Conversation/ConversationEntry.h"
 
-#include "AgentRunner/FinalAnswerEnvelope.h"
+#include "Conversation/FinalAnswerEnvelope.h"
 #include "Json/JsonObjectWriter.h"
 #include "Json/JsonText.h"
 

@@ -5,7 +5,7 @@
 #include "Foundation/HttpExchange.h"
 #include "Foundation/HttpRequest.h"
 #include "Foundation/HttpResponse.h"
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 #include "Foundation/HttpError.h"
 #include "Foundation/HttpRequest.h"
 #include "Foundation/HttpResponse.h"
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QByteArray>
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Git/ProjectFileCoordinator.h"
 #include "Git/RepositoryQueues.h"
-#include "Storage/ProjectFileCoordinator.h"
 
 #include <QCoroTask>
 #include <QString>

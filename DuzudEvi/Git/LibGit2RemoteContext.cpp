@@ -1,6 +1,6 @@
 #include "Git/LibGit2RemoteContext.h"
 
-#include "GitHub/GitHubRepository.h"
+#include "Git/GitHubWebHost.h"
 #include "Git/LibGit2Error.h"
 #include "Git/TransferSocketStream.h"
 #include "Git/URLPasswordRedaction.h"
@@ -79,7 +79,7 @@ int credentials(git_credential** out, const char* url, const char*, unsigned int
     RemoteContext& context = remoteContextOf(payload);
     ++context.credentialRequests;
     const QString address = url != nullptr ? QString::fromUtf8(url) : QString();
-    if (GitHubRepository::isGitHubHTTPS(address))
+    if (GitHubWebHost::isHTTPSAddress(address))
         return gitHubCredentials(out, context, allowedTypes);
     return refuseCredentials(context, GitError::refused(withURLPasswordsRedacted(address)
                                                         + QStringLiteral(" asked for credentials. Only GitHub, over "

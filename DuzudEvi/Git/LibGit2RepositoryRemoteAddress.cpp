@@ -2,10 +2,10 @@
 
 #include "Foundation/BlankTrimming.h"
 #include "Git/GitError.h"
+#include "Git/GitHubWebHost.h"
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LocalRemoteCheck.h"
-#include "GitHub/GitHubRepository.h"
 
 namespace duzudevi::LibGit2Repository {
 
@@ -68,7 +68,7 @@ QString remoteURL(git_repository* repository, const QString& name)
 std::optional<QString> gitHubHTTPSAddress(const QString& address)
 {
     const QString trimmed = trimmedOfSpacesAndTabs(address);
-    const QString host = GitHubRepository::webHost();
+    const QString host = GitHubWebHost::host();
     const QString shortPrefix = QStringLiteral("git@") + host + u':';
     const QString longPrefix = QStringLiteral("ssh://git@") + host + u'/';
     QString rest;

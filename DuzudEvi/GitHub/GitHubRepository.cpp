@@ -1,5 +1,6 @@
 #include "GitHub/GitHubRepository.h"
 
+#include "Git/GitHubWebHost.h"
 #include "Git/LibGit2RepositoryRemoteAddress.h"
 #include "GitHub/GitHubAPI.h"
 
@@ -80,15 +81,12 @@ bool GitHubRepository::isValidName(const QString& name)
 
 QString GitHubRepository::webHost()
 {
-    return QStringLiteral("github.com");
+    return GitHubWebHost::host();
 }
 
 bool GitHubRepository::isGitHubHTTPS(const QString& address)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid())
-        return false;
-    return url.scheme().toLower() == QLatin1StringView("https") && url.host().toLower() == webHost();
+    return GitHubWebHost::isHTTPSAddress(address);
 }
 
 } // namespace duzudevi

@@ -1,6 +1,6 @@
 #include "MCP/IntegrationCredentials.h"
 
-#include "Integrations/KeychainHeaderCredentials.h"
+#include "MCP/KeychainHeaderCredentials.h"
 #include "MCP/NoMCPCredentials.h"
 #include "MCP/OAuth/MCPOAuthCredentials.h"
 

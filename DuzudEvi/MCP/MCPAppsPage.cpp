@@ -1,7 +1,7 @@
 #include "MCP/MCPAppsPage.h"
 
-#include "VidivToolManager/VidivToolManager.h"
-#include "VidivToolManager/WrittenAddress.h"
+#include "Foundation/PublicAddresses.h"
+#include "Foundation/WrittenAddress.h"
 
 namespace duzudevi::MCPApps {
 
@@ -17,7 +17,7 @@ QStringList reachable(QStringList origins, bool mayReachLocalHosts)
 {
     origins.removeIf([mayReachLocalHosts](const QString& origin) {
         const QString host = originHost(origin);
-        return VidivToolManager::isLinkLocalHost(host) || (!mayReachLocalHosts && VidivToolManager::isPrivateHost(host));
+        return PublicAddresses::isLinkLocalHost(host) || (!mayReachLocalHosts && PublicAddresses::isPrivateHost(host));
     });
     return origins;
 }
@@ -37,7 +37,7 @@ QString sourcesOr(const QStringList& origins, const QString& fallback)
 
 Page Page::reachingFrom(const QUrl& server) const
 {
-    const bool serverIsLocal = VidivToolManager::isPrivateURLHost(server);
+    const bool serverIsLocal = PublicAddresses::isPrivateURLHost(server);
     Page held = *this;
     held.connectDomains = reachable(connectDomains, serverIsLocal);
     held.resourceDomains = reachable(resourceDomains, serverIsLocal);

@@ -2,7 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/TaskLauncher.h"
-#include "Integrations/IntegrationErrorDetail.h"
+#include "MCP/IntegrationErrorDetail.h"
 #include "MCP/MCPServerMessages.h"
 
 #include <QPointer>

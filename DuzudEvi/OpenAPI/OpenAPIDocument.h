@@ -4,9 +4,9 @@
 #include "Integrations/CatalogTool.h"
 #include "Integrations/ExcludedTool.h"
 #include "Integrations/IntegrationCatalog.h"
+#include "Integrations/OpenAPIReadError.h"
 #include "Json/Json.h"
 #include "MCP/MCPAuthChallenge.h"
-#include "OpenAPI/OpenAPIReadError.h"
 
 #include <QByteArray>
 #include <QCoroTask>

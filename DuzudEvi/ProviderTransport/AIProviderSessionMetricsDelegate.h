@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Logging/VidivLogger.h"
 #include "ProviderTransport/ProviderHttpResponse.h"
 #include "ProviderTransport/ProviderNetworkError.h"
 #include "ProviderTransport/ProviderStreamingRequestHandler.h"
 #include "ProviderTransport/ProviderTaskMetrics.h"
-#include "ChatGPTAuth/AIProvider.h"
-#include "Logging/VidivLogger.h"
+#include "Providers/AIProvider.h"
 
 #include <QByteArrayView>
 #include <QString>

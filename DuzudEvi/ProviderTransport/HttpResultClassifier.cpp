@@ -1,10 +1,10 @@
 #include "ProviderTransport/HttpResultClassifier.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "ProviderTransport/ProviderErrorMapping.h"
-#include "WireFormats/ReasoningSummaries.h"
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "Configuration/Vidiv.h"
+#include "Logging/ConsoleLine.h"
+#include "ProviderTransport/ProviderErrorMapping.h"
+#include "ProviderTransport/ReasoningSummaries.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProvider.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
+#include "Providers/AIProvider.h"
+#include "Providers/AIProviderRequestFormat.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "ProviderTransport/ProviderRequestSender.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "ProviderTransport/ProviderDataTask.h"
-#include "ProviderTransport/ProviderURLSession.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/HttpAddress.h"
+#include "Logging/ConsoleLine.h"
+#include "ProviderTransport/ProviderDataTask.h"
+#include "ProviderTransport/ProviderURLSession.h"
 
 #include <QCoroFuture>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ProviderTransport/ProviderTransferResult.h"
+#include "Providers/AIProviderRequestFormat.h"
 #include "StreamDecoding/AgentStreamUpdateKind.h"
 #include "StreamDecoding/AgentToolStreamProgress.h"
 #include "StreamDecoding/ProviderStreamAccumulator.h"
-#include "ProviderTransport/ProviderTransferResult.h"
 #include "StreamDecoding/ServerSentEventDecoder.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

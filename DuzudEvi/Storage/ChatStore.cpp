@@ -1,7 +1,7 @@
 #include "Storage/ChatStore.h"
 
 #include "Configuration/DuzudEviConstants.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 
 #include <QThread>

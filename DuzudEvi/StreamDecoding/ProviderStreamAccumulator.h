@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Json/PlainJsonCursor.h"
+#include "Providers/AIProviderRequestFormat.h"
 #include "StreamDecoding/AgentStreamUpdateKind.h"
 #include "StreamDecoding/AgentToolStreamProgress.h"
 #include "StreamDecoding/AnthropicBlockDelta.h"
@@ -9,8 +11,6 @@
 #include "StreamDecoding/RepeatedChatCompletionChunk.h"
 #include "StreamDecoding/ResponsesDeltaEvent.h"
 #include "StreamDecoding/StreamedText.h"
-#include "Json/PlainJsonCursor.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
 #include "WebAPI/HTTPBodyEncoding.h"
 
 #include "Foundation/BlankTrimming.h"
+#include "Integrations/HTTPRequestError.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
-#include "OpenAPI/HTTPRequestError.h"
 #include "WebAPI/HTTPParameterText.h"
 #include "WebAPI/HTTPRequestAddress.h"
 

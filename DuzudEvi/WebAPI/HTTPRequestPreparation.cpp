@@ -1,8 +1,8 @@
 #include "WebAPI/HTTPRequestPreparation.h"
 
 #include "Foundation/HttpHeaders.h"
+#include "Integrations/HTTPRequestError.h"
 #include "OpenAPI/HTTPIntegrations.h"
-#include "OpenAPI/HTTPRequestError.h"
 #include "WebAPI/HTTPBodyEncoding.h"
 #include "WebAPI/HTTPParameterText.h"
 #include "WebAPI/HTTPRequestAddress.h"

@@ -1,8 +1,8 @@
 #include "WireFormats/AnthropicMessagesRequest.h"
 
-#include "AgentLoop/LoopMessages.h"
 #include "Json/UntypedJson.h"
-#include "AgentRunner/DeferredTools.h"
+#include "WireFormats/DeferredTools.h"
+#include "WireFormats/LoopMessages.h"
 
 namespace duzudevi::AnthropicMessagesRequest {
 

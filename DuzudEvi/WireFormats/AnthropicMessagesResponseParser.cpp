@@ -1,10 +1,10 @@
 #include "WireFormats/AnthropicMessagesResponseParser.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "Json/UntypedJson.h"
 #include "Configuration/Vidiv.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/UntypedJson.h"
+#include "Logging/ConsoleLine.h"
 
 #include <QUuid>
 

@@ -1,11 +1,11 @@
 #include "WireFormats/ChatCompletionsRequest.h"
 
-#include "WireFormats/AttachmentSource.h"
-#include "WireFormats/FunctionToolDefinition.h"
-#include "AgentLoop/LoopMessages.h"
-#include "WireFormats/ToolCallArguments.h"
 #include "Json/UntypedJson.h"
 #include "Tools/ToolType.h"
+#include "WireFormats/AttachmentSource.h"
+#include "WireFormats/FunctionToolDefinition.h"
+#include "WireFormats/LoopMessages.h"
+#include "WireFormats/ToolCallArguments.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
 #include "WireFormats/ChatCompletionsResponseParser.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "AgentLoop/LoopMessages.h"
-#include "WireFormats/ToolCallArguments.h"
-#include "Json/UntypedJson.h"
 #include "Configuration/Vidiv.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/UntypedJson.h"
+#include "Logging/ConsoleLine.h"
+#include "WireFormats/LoopMessages.h"
+#include "WireFormats/ToolCallArguments.h"
 
 #include <QStringList>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Providers/AIProviderRequestFormat.h"
 #include "WireFormats/AgentRoundResponse.h"
 #include "WireFormats/RoundParsingState.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
 
 #include <QByteArray>
 

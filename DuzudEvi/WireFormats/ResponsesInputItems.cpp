@@ -1,11 +1,11 @@
 #include "WireFormats/ResponsesInputItems.h"
 
-#include "WireFormats/AttachedDocumentText.h"
-#include "WireFormats/AttachmentSource.h"
-#include "AgentLoop/LoopMessages.h"
-#include "WireFormats/ToolCallArguments.h"
 #include "Json/UntypedJson.h"
 #include "Tools/ToolType.h"
+#include "WireFormats/AttachedDocumentText.h"
+#include "WireFormats/AttachmentSource.h"
+#include "WireFormats/LoopMessages.h"
+#include "WireFormats/ToolCallArguments.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 #include "WireFormats/ResponsesRequest.h"
 
-#include "WireFormats/FunctionToolDefinition.h"
-#include "AgentLoop/LoopMessages.h"
-#include "WireFormats/ReasoningSummaries.h"
-#include "WireFormats/ResponsesInputItems.h"
-#include "AgentRunner/DeferredTools.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
+#include "ProviderTransport/ReasoningSummaries.h"
+#include "WireFormats/DeferredTools.h"
+#include "WireFormats/FunctionToolDefinition.h"
+#include "WireFormats/LoopMessages.h"
+#include "WireFormats/ResponsesInputItems.h"
 
 namespace duzudevi::ResponsesRequest {
 

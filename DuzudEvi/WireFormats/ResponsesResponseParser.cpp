@@ -1,13 +1,13 @@
 #include "WireFormats/ResponsesResponseParser.h"
 
-#include "AgentLoop/ConsoleLine.h"
-#include "ProviderTransport/ProviderErrorMapping.h"
-#include "WireFormats/ResponsesInputItems.h"
-#include "WireFormats/ToolCallArguments.h"
-#include "Json/UntypedJson.h"
 #include "Configuration/Vidiv.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Json/UntypedJson.h"
+#include "Logging/ConsoleLine.h"
+#include "ProviderTransport/ProviderErrorMapping.h"
+#include "WireFormats/ResponsesInputItems.h"
+#include "WireFormats/ToolCallArguments.h"
 
 #include <QStringList>
 #include <QUuid>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "WireFormats/RequestTokenTotals.h"
-#include "ChatGPTAuth/AIProvider.h"
 #include "Logging/VidivLogger.h"
+#include "Providers/AIProvider.h"
+#include "WireFormats/RequestTokenTotals.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AgentRunner/DeferredToolGroup.h"
-#include "AgentRunner/ToolLoading.h"
-#include "ChatGPTAuth/AIProvider.h"
 #include "Json/Json.h"
+#include "Providers/AIProvider.h"
 #include "Storage/AgentScope.h"
+#include "WireFormats/DeferredToolGroup.h"
+#include "WireFormats/ToolLoading.h"
 
 #include <QByteArray>
 #include <QMap>

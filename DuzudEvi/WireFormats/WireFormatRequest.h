@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ProviderTransport/ProviderRequest.h"
+#include "Providers/AIProviderRequestFormat.h"
 #include "WireFormats/RoundRequestInputs.h"
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
 
 namespace duzudevi::WireFormatRequest {
 

@@ -46,7 +46,7 @@
 #include "AgentRunner/AgentRunner.h"
 #include "Configuration/Vidiv.h"
 #include "GitHubAuth/GitHubCredentials.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -154,6 +154,68 @@ CASES = [
 ]
 
 
+REPOSITORY = os.path.dirname(os.path.dirname(SCRIPT))
+# The libraries whose READMEs give their folders' order.
+LIBRARIES = ["DuzudEvi", "TarnwickSimulators", "TarnwickUpdater"]
+
+# A library's order the cases below use, where a case gives no README of its own.
+LIBRARY_ORDER = """# Library
+
+## Feature order
+
+| tier | folders |
+|---|---|
+| 1 | `Foundation`, `Json` |
+| 2 | `Git` |
+| 3 | `Tools` |
+
+## After the order
+"""
+
+# (name, files of a library folder checked as the agent library, expected findings as parts of lines; none: it passes)
+LIBRARY_CASES = [
+    ("includes that run downward pass",
+     {"Git/Repository.h": '#include "Foundation/Paths.h"\n#include <Json/Json.h>\n#include "../Json/Json.h"\n',
+      "Tools/Tool.cpp": '#include "Git/Repository.h"\n#include "Tools/Tool.h"\n#include "Tool.h"\n',
+      "Tools/Tool.h": "",
+      "tests/Git/RepositoryTests.cpp": '#include "Git/Repository.h"\n#include "TestSupport/Fixture.h"\n',
+      "tests/TestSupport/Fixture.h": '#include "Tools/Tool.h"\n'},
+     []),
+    ("an include of a folder of the same tier fails",
+     {"Json/Json.h": '#include "Foundation/Paths.h"\n', "Foundation/Paths.h": ""},
+     ["Json/Json.h:1: Json (tier 1) includes Foundation/Paths.h of Foundation (tier 1), which is not below it"]),
+    ("a test follows the folder it mirrors, through a helper of a higher folder's tests too",
+     {"tests/Foundation/PathsTests.cpp": '#include "Git/Repository.h"\n#include "Tools/ToolTesting.h"\n',
+      "tests/Tools/ToolTesting.h": ""},
+     ["tests/Foundation/PathsTests.cpp:1: Foundation (tier 1) includes Git/Repository.h of Git (tier 2)",
+      "tests/Foundation/PathsTests.cpp:2: Foundation (tier 1) includes tests/Tools/ToolTesting.h of Tools (tier 3)"]),
+    ("a folder or test folder the order does not name is a finding",
+     {"Newcomer/New.h": "", "tests/Elsewhere/ElsewhereTests.cpp": ""},
+     ["Newcomer:1: the folder Newcomer has no tier in README.md",
+      "tests/Elsewhere:1: the folder tests/Elsewhere has no tier in README.md"]),
+    ("a library without an order is a finding",
+     {"README.md": "# Library\n"},
+     ['README.md:1: no "## Feature order" section']),
+    ("an order that names a folder twice is a finding",
+     {"README.md": "## Feature order\n\n| tier | folders |\n|---|---|\n| 1 | `Git` |\n| 2 | `Git` |\n"},
+     ["README.md:6: Git stands in two tiers"]),
+]
+
+
+def order_of(readme):
+    """The folders of a README's order, as (tier, folder), lowest first."""
+    lines = open(readme).read().split("\n")
+    start = lines.index("## Feature order")
+    order = []
+    for line in lines[start + 1:]:
+        if line.startswith("## "):
+            break
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) >= 2 and cells[0].isdigit():
+            order.extend((int(cells[0]), folder) for folder in cells[1].split("`")[1::2])
+    return sorted(order)
+
+
 class CheckLayersTest(unittest.TestCase):
     def run_case(self, files):
         with tempfile.TemporaryDirectory() as root:
@@ -178,6 +240,47 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(len(lines), len(expected), result.stdout)
                 for part in expected:
                     self.assertTrue(any(part in line for line in lines), f"{part!r} not in {result.stdout!r}")
+
+    def run_library_case(self, name, files):
+        with tempfile.TemporaryDirectory() as root:
+            for path, text in {"README.md": LIBRARY_ORDER, **files}.items():
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, "w") as source:
+                    source.write(text)
+            return subprocess.run([SCRIPT, "--library", name, root], capture_output=True, text=True)
+
+    def assert_findings(self, result, expected):
+        self.assertEqual(result.returncode, 1 if expected else 0, result.stdout + result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(expected), result.stdout)
+        for part in expected:
+            self.assertTrue(any(part in line for line in lines), f"{part!r} not in {result.stdout!r}")
+
+    def test_library_cases(self):
+        for name, files, expected in LIBRARY_CASES:
+            with self.subTest(name):
+                self.assert_findings(self.run_library_case("DuzudEvi", files), expected)
+
+    def test_the_services_tests_stand_outside_its_order_while_its_folders_keep_it(self):
+        files = {"tests/Async/DeadlineTests.cpp": '#include "Tools/Tool.h"\n',
+                 "tests/Git/RepositoryTests.cpp": '#include "Tools/Tool.h"\n',
+                 "Git/Repository.cpp": '#include "Tools/Tool.h"\n', "Tools/Tool.h": ""}
+        self.assert_findings(self.run_library_case("TarnwickSimulators", files),
+                             ["Git/Repository.cpp:1: Git (tier 2) includes Tools/Tool.h of Tools (tier 3)"])
+
+    def test_each_library_fails_on_an_include_against_its_own_order_in_every_form(self):
+        for library in LIBRARIES:
+            with self.subTest(library):
+                order = order_of(os.path.join(REPOSITORY, library, "README.md"))
+                (low_tier, lowest), (high_tier, highest) = order[0], order[-1]
+                readme = open(os.path.join(REPOSITORY, library, "README.md")).read()
+                planted = f'#include "{highest}/Top.h"\n#include <{highest}/Top.h>\n#include "../{highest}/Top.h"\n'
+                result = self.run_library_case(library, {"README.md": readme, f"{highest}/Top.h": "",
+                                                         f"{lowest}/Low.cpp": planted})
+                breach = (f"{lowest} (tier {low_tier}) includes {highest}/Top.h of {highest} (tier {high_tier}), "
+                          "which is not below it")
+                self.assert_findings(result, [f"{lowest}/Low.cpp:{line}: {breach}" for line in (1, 2, 3)])
 
     def test_the_application_holds_its_layers(self):
         result = subprocess.run([SCRIPT], capture_output=True, text=True)

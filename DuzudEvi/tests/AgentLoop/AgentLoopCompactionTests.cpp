@@ -1,6 +1,6 @@
 #include "AgentLoop/AgentLoopTesting.h"
 
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 
 using namespace agentlooptesting;
 

@@ -3,7 +3,7 @@
 // integration probe and the final answer.
 #include "AgentLoop/AgentLoopTesting.h"
 
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 

@@ -4,7 +4,7 @@
 // completion comes after every checkpoint the request handed over.
 #include "AgentLoop/AgentLoopTesting.h"
 
-#include "Storage/ProjectFileCoordinator.h"
+#include "Git/ProjectFileCoordinator.h"
 
 #include <QCoroTimer>
 #include <QTcpServer>

@@ -12,10 +12,10 @@
 #include "TestToolManager.h"
 
 #include "AgentLoop/AgentLoop.h"
-#include "WireFormats/ReasoningSummaries.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "ChatGPTAuth/HostedModelCatalog.h"
 #include "Json/JsonText.h"
+#include "ProviderTransport/ReasoningSummaries.h"
+#include "Providers/HostedModelCatalog.h"
 
 #include <gtest/gtest.h>
 

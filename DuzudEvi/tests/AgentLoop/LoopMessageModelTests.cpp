@@ -1,8 +1,8 @@
 #include "WireFormats/WireFormatTesting.h"
 
-#include "AgentLoop/LoopMessages.h"
 #include "Json/StrictJsonText.h"
 #include "Json/UntypedJson.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

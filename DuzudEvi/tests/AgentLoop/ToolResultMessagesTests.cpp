@@ -1,9 +1,9 @@
 #include "WireFormats/WireFormatTesting.h"
 
-#include "AgentLoop/LoopMessages.h"
 #include "AgentLoop/ToolResultMessages.h"
-#include "AgentRunner/DeferredTools.h"
 #include "TemporaryFolder.h"
+#include "WireFormats/DeferredTools.h"
+#include "WireFormats/LoopMessages.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "WireFormats/WireFormatTesting.h"
 
+#include "AgentLoop/ContextCompaction.h"
 #include "AgentLoop/ProviderConversationTranscript.h"
 #include "AgentLoop/ScopeDescription.h"
 #include "AgentLoop/TurnUserMessage.h"
-#include "AgentRunner/ContextCompaction.h"
 #include "CapturingLogger.h"
 #include "GitCommandLine.h"
 #include "TemporaryFolder.h"

@@ -1,8 +1,8 @@
 #include "AgentLoop/AgentLoopTesting.h"
-#include "AgentRunner/HEIFTesting.h"
-#include "Text/PdfFixture.h"
 #include "FakeOpenAIAuthServer.h"
 #include "InMemoryKeychainBackend.h"
+#include "ModelImages/HEIFTesting.h"
+#include "Text/PdfFixture.h"
 
 #include "AgentRunner/AgentRunner.h"
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"

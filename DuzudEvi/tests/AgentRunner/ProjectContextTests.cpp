@@ -1,5 +1,5 @@
-#include "AgentRunner/ContextTextFormatting.h"
-#include "AgentRunner/ProjectContextManager.h"
+#include "Projects/ContextTextFormatting.h"
+#include "Projects/ProjectContextManager.h"
 
 #include "CapturingLogger.h"
 #include "GitCommandLine.h"

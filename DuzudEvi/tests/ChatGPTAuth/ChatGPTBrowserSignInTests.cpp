@@ -5,7 +5,7 @@
 #include "ChatGPTAuth/ChatGPTBrowserSignIn.h"
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
 #include "Foundation/HttpClient.h"
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -5,9 +5,9 @@
 #include "Git/GitManagerCreation.h"
 #include "Git/GitManagerIdentity.h"
 #include "Git/LibGit2Error.h"
+#include "Git/ProjectFileCoordinator.h"
 #include "GitRemoteTesting.h"
 #include "RunTask.h"
-#include "Storage/ProjectFileCoordinator.h"
 #include "ThreadedTcpServer.h"
 
 #include <QFile>

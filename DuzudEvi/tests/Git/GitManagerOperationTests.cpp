@@ -8,11 +8,11 @@
 #include "Git/GitManagerReads.h"
 #include "Git/GitManagerRemotes.h"
 #include "Git/LibGit2Error.h"
+#include "Git/ProjectFileCoordinator.h"
 #include "Git/SignedInRemoteAccess.h"
 #include "GitRemoteTesting.h"
 #include "OutsideConfigurationHidden.h"
 #include "RunTask.h"
-#include "Storage/ProjectFileCoordinator.h"
 
 #include <gtest/gtest.h>
 

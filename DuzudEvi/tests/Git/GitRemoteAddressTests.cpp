@@ -1,9 +1,9 @@
 #include "Foundation/Paths.h"
+#include "Git/GitHubWebHost.h"
 #include "Git/LibGit2RemoteContext.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRemoteAddress.h"
 #include "Git/LocalRemoteCheck.h"
-#include "GitHub/GitHubRepository.h"
 #include "GitRemoteTesting.h"
 
 #include <QFile>
@@ -17,7 +17,7 @@ using testsupport::TemporaryFolder;
 
 namespace {
 
-const QString hub = GitHubRepository::webHost();
+const QString hub = GitHubWebHost::host();
 
 QString gitConfig(const QString& repository, const QString& key)
 {
@@ -67,11 +67,11 @@ TEST(GitRemoteAddress, GitHubSSHAddressesBecomeHTTPSAndNothingElseDoes)
 
 TEST(GitRemoteAddress, OnlyHTTPSOnGitHubsWebHostCountsAsGitHub)
 {
-    EXPECT_TRUE(GitHubRepository::isGitHubHTTPS(QStringLiteral("HTTPS://") + hub.toUpper() + QStringLiteral("/o/r.git")));
-    EXPECT_FALSE(GitHubRepository::isGitHubHTTPS(QStringLiteral("http://") + hub + QStringLiteral("/o/r.git")));
-    EXPECT_FALSE(GitHubRepository::isGitHubHTTPS(QStringLiteral("https://api.") + hub + QStringLiteral("/o/r.git")));
-    EXPECT_FALSE(GitHubRepository::isGitHubHTTPS(QStringLiteral("git@") + hub + QStringLiteral(":o/r.git")));
-    EXPECT_FALSE(GitHubRepository::isGitHubHTTPS(QStringLiteral("https://example.com/o/r.git")));
+    EXPECT_TRUE(GitHubWebHost::isHTTPSAddress(QStringLiteral("HTTPS://") + hub.toUpper() + QStringLiteral("/o/r.git")));
+    EXPECT_FALSE(GitHubWebHost::isHTTPSAddress(QStringLiteral("http://") + hub + QStringLiteral("/o/r.git")));
+    EXPECT_FALSE(GitHubWebHost::isHTTPSAddress(QStringLiteral("https://api.") + hub + QStringLiteral("/o/r.git")));
+    EXPECT_FALSE(GitHubWebHost::isHTTPSAddress(QStringLiteral("git@") + hub + QStringLiteral(":o/r.git")));
+    EXPECT_FALSE(GitHubWebHost::isHTTPSAddress(QStringLiteral("https://example.com/o/r.git")));
 }
 
 TEST(GitRemoteAddress, TheTokenGoesOnceAndOnlyToGitHubOverHTTPS)

@@ -3,12 +3,12 @@
 
 #include "Keychain/KeychainManager.h"
 
+#include "Foundation/HttpClient.h"
 #include "MCP/IntegrationCredentials.h"
-#include "Integrations/KeychainHeaderCredentials.h"
+#include "MCP/KeychainHeaderCredentials.h"
 #include "MCP/NoMCPCredentials.h"
 #include "MCP/OAuth/MCPOAuthCredentials.h"
 #include "MCP/OAuth/MCPTokenRefresher.h"
-#include "Foundation/HttpClient.h"
 #include "MCP/StaticMCPCredentials.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 
 #include "CapturingLogger.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
 #include "Projects/ProjectsManager.h"
+#include "ScopedHangGuard.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 #include "Storage/ProjectStateStore.h"
-#include "ScopedHangGuard.h"
 #include "TemporaryFolder.h"
 
 #include <QProcess>

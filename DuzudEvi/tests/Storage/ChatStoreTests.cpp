@@ -1,7 +1,7 @@
 #include "Storage/ChatStorageTesting.h"
 
-#include "Conversation/ChatModel.h"
 #include "Json/JsonText.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStore.h"
 
 #include <QFileInfo>

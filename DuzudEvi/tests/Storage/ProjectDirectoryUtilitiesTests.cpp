@@ -1,10 +1,6 @@
-#include "Configuration/Vidiv.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/ProjectDirectoryUtils.h"
-#include "Storage/ProjectFileCoordinator.h"
-#include "Storage/ProjectLocations.h"
 #include "CapturingLogger.h"
-#include "GitCommandLine.h"
 #include "TemporaryFolder.h"
 
 #include <QDir>
@@ -156,85 +152,4 @@ TEST(ProjectDirectoryUtils, CopyingAFolderIntoItselfIsRefusedBeforeAnythingIsMad
     EXPECT_EQ(QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"file.txt"}));
     EXPECT_NE(errorNumberOf([&] { ProjectDirectoryUtils::copyDirectory(folder.filePath("missing"), folder.filePath("to")); }),
               0);
-}
-
-namespace {
-
-class ProjectRootTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Vidiv::setProjectsAnywhere(true);
-        Vidiv::setChatsDirectory(folder.makeFolder("app/ZRChats"));
-        locations = std::make_shared<ProjectLocations>(folder.filePath("app/ZRMeta/project-locations.json"));
-        ProjectLocations::setSharedForTesting(locations);
-    }
-
-    void TearDown() override
-    {
-        ProjectLocations::setSharedForTesting(nullptr);
-        Vidiv::resetForTesting();
-    }
-
-    QString rootOf(const QString& relativePath) const { return ProjectFileCoordinator::projectRoot(folder.filePath(relativePath)); }
-
-    testsupport::TemporaryFolder folder;
-    std::shared_ptr<ProjectLocations> locations;
-};
-
-} // namespace
-
-TEST_F(ProjectRootTest, InFolderModeEveryPathIsItsOwnRoot)
-{
-    Vidiv::setProjectsAnywhere(false);
-    locations->registerFolder(folder.makeFolder("registered"), "R");
-    EXPECT_EQ(ProjectFileCoordinator::projectRoot(folder.filePath("registered/x/../y")), folder.filePath("registered/x/../y"));
-}
-
-TEST_F(ProjectRootTest, RegisteredFoldersAndTheirRepositoriesHoldTheirPaths)
-{
-    const QString outer = folder.makeFolder("work/outer");
-    const QString inner = folder.makeFolder("work/outer/inner");
-    const QString repository = testsupport::initRepository(folder, "repo");
-    const QString module = folder.makeFolder("repo/modules/app");
-    locations->registerFolder(inner, "I");
-    locations->registerFolder(outer, "O");
-    locations->registerFolder(module, "M");
-    const QString removed = folder.makeFolder("work/removed");
-    locations->registerFolder(removed, "X");
-    locations->markRemoved("X");
-
-    EXPECT_EQ(rootOf("work/outer/inner/src/file.c"), outer); // the outermost registered folder wins
-    EXPECT_EQ(rootOf("work/outer"), outer);
-    EXPECT_EQ(rootOf("work/outer/./inner/../missing.txt"), outer);
-    // A registered folder inside a repository makes the repository the root, even outside the folder.
-    EXPECT_EQ(rootOf("repo/modules/app/main.c"), repository);
-    EXPECT_EQ(rootOf("repo/docs/guide.md"), repository);
-    EXPECT_EQ(rootOf("work/removed/file"), "/");
-}
-
-TEST_F(ProjectRootTest, UnregisteredRepositoriesChatFoldersAndTheFileSystemRoot)
-{
-    const QString repository = testsupport::initRepository(folder, "loose");
-    folder.writeFile("loose/top.txt", "x");
-    folder.writeFile("loose/sub/dir/file.txt", "x");
-    folder.writeFile("plain/file.txt", "x");
-    const QString chat = folder.makeFolder("app/ZRChats/CHAT-1");
-
-    struct Case {
-        QString relativePath;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"loose/top.txt", repository},              // a file beside ".git"
-        {"loose", repository},                      // the repository's folder itself
-        {"loose/sub/dir/file.txt", repository},     // a file deeper in the repository
-        {"loose/sub/dir/not-yet-there.txt", repository},
-        {"app/ZRChats/CHAT-1/attachments/doc.pdf", chat},
-        {"app/ZRChats/CHAT-1", chat},
-        {"app/ZRChats", "/"},                       // the chats folder itself is no chat
-        {"plain/file.txt", "/"},
-    };
-    for (const Case& test : cases)
-        EXPECT_EQ(rootOf(test.relativePath), test.expected) << test.relativePath.toStdString();
 }

@@ -1,6 +1,6 @@
 #include "WebAPI/HTTPBodyEncoding.h"
 
-#include "OpenAPI/HTTPRequestError.h"
+#include "Integrations/HTTPRequestError.h"
 
 #include <gtest/gtest.h>
 

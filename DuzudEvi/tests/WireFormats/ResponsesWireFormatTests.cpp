@@ -1,14 +1,14 @@
 #include "WireFormats/WireFormatTesting.h"
 
+#include "CapturingLogger.h"
+#include "ChatGPTAuth/ChatGPTAuth.h"
+#include "ProviderTransport/ReasoningSummaries.h"
+#include "ScopedUserDefaults.h"
 #include "Text/PdfFixture.h"
 #include "WireFormats/AttachedDocumentText.h"
-#include "WireFormats/ReasoningSummaries.h"
 #include "WireFormats/ResponsesInputItems.h"
 #include "WireFormats/ResponsesRequest.h"
 #include "WireFormats/ResponsesResponseParser.h"
-#include "CapturingLogger.h"
-#include "ChatGPTAuth/ChatGPTAuth.h"
-#include "ScopedUserDefaults.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Core/Identity/VoskAuthProvider.h"
 
 #include "ChatGPTAuth/ChatGPTAccount.h"
-#include "ChatGPTAuth/OpenAIAuthMode.h"
+#include "Providers/OpenAIAuthMode.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/SubAgentRuns/AgentRunCoordinator.h"
-#include "Tools/VidivToolDefinitions.h"
+#include "ToolEngine/VidivToolDefinitions.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

@@ -6,7 +6,7 @@
 #include "Core/Integrations/AgentTools/IntegrationSchemaCache.h"
 #include "Core/Packs/PackOutput.h"
 #include "Core/ToolResults/PackToolOutcome.h"
-#include "VidivToolManager/BatchThreads.h"
+#include "ToolEngine/BatchThreads.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "Core/ToolCalls/ToolCallThreads.h"
 #include "Foundation/Paths.h"
 #include "Core/Approvals/IntegrationApprovals.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 
 namespace vosk {

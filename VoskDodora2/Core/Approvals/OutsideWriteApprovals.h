@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Approvals/FolderWriteAsker.h"
-#include "VidivToolManager/OutsideWriteApproval.h"
+#include "ToolEngine/OutsideWriteApproval.h"
 
 #include <memory>
 

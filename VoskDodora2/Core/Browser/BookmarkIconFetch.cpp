@@ -3,7 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/WebsiteIcon/WebsiteIconLookup.h"
 #include "Foundation/HttpError.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "Core/Browser/BrowseTool.h"
 
 #include "Foundation/HttpError.h"
-#include "VidivToolManager/VidivToolManager.h"
-#include "VidivToolManager/WrittenAddress.h"
+#include "ToolEngine/VidivToolManager.h"
+#include "Foundation/WrittenAddress.h"
 
 #include <algorithm>
 #include <mutex>

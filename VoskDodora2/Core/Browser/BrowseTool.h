@@ -6,7 +6,7 @@
 #include "Foundation/CancellationToken.h"
 #include "Tools/AgentTool.h"
 #include "Json/Json.h"
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QCoroTask>
 #include <QString>

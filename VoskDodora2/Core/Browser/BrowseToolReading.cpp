@@ -1,6 +1,6 @@
 #include "Core/Browser/BrowseTool.h"
 
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"

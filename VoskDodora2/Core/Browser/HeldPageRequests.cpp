@@ -2,7 +2,7 @@
 
 #include "Core/Browser/BrowseTool.h"
 #include "Core/Browser/HeldPageHosts.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <algorithm>
 

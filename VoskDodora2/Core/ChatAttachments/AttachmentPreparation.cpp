@@ -1,7 +1,7 @@
 #include "Core/ChatAttachments/AttachmentPreparation.h"
 
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

@@ -6,7 +6,7 @@
 #include "Foundation/UserFacingError.h"
 #include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Models/VoskProxy.h"
-#include "ChatGPTAuth/AIProvider.h"
+#include "Providers/AIProvider.h"
 #include "Errors/VidivError.h"
 
 #include <QString>

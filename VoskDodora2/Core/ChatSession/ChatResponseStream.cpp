@@ -1,6 +1,6 @@
 #include "Core/ChatSession/ChatResponseStream.h"
 
-#include "AgentRunner/FinalAnswerEnvelope.h"
+#include "Conversation/FinalAnswerEnvelope.h"
 
 namespace vosk {
 

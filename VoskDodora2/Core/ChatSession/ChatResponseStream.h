@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/FinalAnswerEnvelope.h"
+#include "Conversation/FinalAnswerEnvelope.h"
 #include "Conversation/ConversationEntry.h"
 #include "Foundation/Date.h"
 #include "StreamDecoding/AgentStreamUpdate.h"

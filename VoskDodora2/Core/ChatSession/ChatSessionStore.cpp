@@ -2,7 +2,7 @@
 
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ToolCalls/ToolLineUpdates.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStore.h"
 

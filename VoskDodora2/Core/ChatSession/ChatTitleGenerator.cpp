@@ -2,7 +2,7 @@
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 #include "Core/Models/ChatModelPicks.h"

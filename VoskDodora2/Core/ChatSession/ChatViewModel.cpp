@@ -7,7 +7,7 @@
 #include "Core/ChatSession/AgentFailureTexts.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Core/Prompts/HostedPrompts.h"

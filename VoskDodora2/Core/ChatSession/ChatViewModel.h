@@ -2,7 +2,7 @@
 
 #include "Core/Analytics/AnalyticsEvent.h"
 #include "Core/Models/VoskProxy.h"
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/ModelChoice.h"
 #include "Core/ChatSession/ChatResponseStream.h"
 #include "Core/ChatSession/ChatSteer.h"
 #include "Core/ChatSession/ChatTurnActivity.h"

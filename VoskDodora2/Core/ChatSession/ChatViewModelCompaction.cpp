@@ -1,11 +1,11 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
 #include "AgentRunner/AgentRunner.h"
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/CompactionNotes.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"

@@ -10,7 +10,7 @@
 #include "Core/RunningChats/RunningChats.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Accounts/ModelLimitSwitch.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"

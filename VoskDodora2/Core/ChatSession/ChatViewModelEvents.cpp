@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include "AgentRunner/FinalAnswerEnvelope.h"
-#include "Conversation/ChatModel.h"
+#include "Conversation/FinalAnswerEnvelope.h"
+#include "Storage/ChatModel.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 
 #include <algorithm>

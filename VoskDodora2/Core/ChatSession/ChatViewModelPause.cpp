@@ -5,7 +5,7 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/ChatSession/BackgroundContinuationRequestRegistry.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/RunningChats/RunningChats.h"

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 namespace vosk {
 

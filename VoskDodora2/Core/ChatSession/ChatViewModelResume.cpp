@@ -3,7 +3,7 @@
 #include "Core/ChatAttachments/AttachmentPreparation.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 
 #include <cmath>

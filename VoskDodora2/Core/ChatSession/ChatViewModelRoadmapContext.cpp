@@ -1,6 +1,6 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Roadmap/RoadmapPrompts.h"
 #include "Core/Roadmap/RoadmapStore.h"

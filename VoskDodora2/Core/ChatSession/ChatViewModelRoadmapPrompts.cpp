@@ -4,7 +4,7 @@
 #include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Core/ChatSession/ChatSessionStore.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Roadmap/ProjectRoadmapModel.h"
 #include "Core/Roadmap/RoadmapTranscript.h"

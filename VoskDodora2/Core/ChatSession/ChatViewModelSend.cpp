@@ -6,7 +6,7 @@
 #include "Core/ChatAttachments/AttachmentPreparation.h"
 #include "Core/ChatSession/ChatTitleGenerator.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Core/Models/ChatModelPicks.h"

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
 #include "Core/ChatSession/ChatSteers.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Text/CharacterLimit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/CompactionReason.h"
+#include "AgentLoop/CompactionReason.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Storage/StateFile.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFile>

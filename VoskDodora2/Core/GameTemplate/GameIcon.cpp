@@ -7,7 +7,7 @@
 #include "Core/ToolResults/ToolArguments.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 #include "Text/StrictTextCodecs.h"
 
 #include <QBuffer>

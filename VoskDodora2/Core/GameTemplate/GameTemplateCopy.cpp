@@ -7,7 +7,7 @@
 #include "Git/GitManagerIdentity.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryCommit.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFile>

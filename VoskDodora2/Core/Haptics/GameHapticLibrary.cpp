@@ -8,7 +8,7 @@
 #include "Core/Haptics/HapticsManifestText.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 
 #include <map>

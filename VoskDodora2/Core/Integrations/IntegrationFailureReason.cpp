@@ -5,8 +5,8 @@
 #include "Foundation/HttpError.h"
 #include "MCP/MCPError.h"
 #include "MCP/OAuth/MCPOAuthError.h"
-#include "OpenAPI/HTTPRequestError.h"
-#include "OpenAPI/OpenAPIReadError.h"
+#include "Integrations/HTTPRequestError.h"
+#include "Integrations/OpenAPIReadError.h"
 
 namespace vosk::IntegrationFailureReason {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AgentRunner/DeferredToolGroup.h"
+#include "WireFormats/DeferredToolGroup.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
-#include "AgentRunner/ToolLoading.h"
+#include "WireFormats/ToolLoading.h"
 #include "Core/ToolCalls/ToolCallContext.h"
 #include "Foundation/CancellationToken.h"
 #include "Json/Json.h"

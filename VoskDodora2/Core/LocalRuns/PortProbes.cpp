@@ -1,6 +1,6 @@
 #include "Core/LocalRuns/PortProbes.h"
 
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

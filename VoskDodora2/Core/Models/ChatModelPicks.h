@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/ModelChoice.h"
 
 #include <QHash>
 #include <QObject>

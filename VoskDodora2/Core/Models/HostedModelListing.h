@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProviderRequestFormat.h"
+#include "Providers/AIProviderRequestFormat.h"
 #include "Foundation/EnumStrings.h"
 
 #include <QString>

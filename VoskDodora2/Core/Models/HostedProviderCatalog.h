@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatGPTAuth/HostedModelCatalog.h"
+#include "Providers/HostedModelCatalog.h"
 #include "Core/Models/HostedModelListing.h"
 
 #include <vector>

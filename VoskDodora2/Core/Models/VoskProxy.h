@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Backend/VoskConfigs.h"
-#include "ChatGPTAuth/HostedModelEndpoint.h"
+#include "Providers/HostedModelEndpoint.h"
 #include "Foundation/BootClock.h"
 #include "Foundation/FirstOutcome.h"
 

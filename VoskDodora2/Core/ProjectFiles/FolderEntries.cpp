@@ -1,6 +1,6 @@
 #include "Core/ProjectFiles/FolderEntries.h"
 
-#include "AgentRunner/ProjectContextManager.h"
+#include "Projects/ProjectContextManager.h"
 #include "Core/ProjectFiles/FileNameOrder.h"
 #include "Core/ProjectFiles/PositionSort.h"
 #include "Core/ProjectFiles/ProjectFileLocation.h"

@@ -5,7 +5,7 @@
 #include "Core/ProjectFiles/ProjectFileLocation.h"
 #include "Core/ProjectFiles/ProjectFileTextDecoding.h"
 #include "Logging/VidivLogger.h"
-#include "VidivToolManager/ToolFileWrites.h"
+#include "ToolEngine/ToolFileWrites.h"
 
 #include <cerrno>
 #include <unistd.h>

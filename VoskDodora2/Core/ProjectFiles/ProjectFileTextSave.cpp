@@ -6,7 +6,7 @@
 #include "Foundation/Paths.h"
 #include "Logging/VidivLogger.h"
 #include "Text/StrictTextCodecs.h"
-#include "VidivToolManager/ToolFileWrites.h"
+#include "ToolEngine/ToolFileWrites.h"
 
 #include <cerrno>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "Core/ProjectTools/ProjectCreation.h"
 
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/ProjectTools/ProjectReach.h"
 #include "Core/ProjectTools/ProjectTools.h"

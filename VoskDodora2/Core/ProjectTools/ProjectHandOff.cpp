@@ -2,7 +2,7 @@
 
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ChatSession/ChatSessionStore.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/CancellableSleep.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Models/ChatModelPicks.h"

@@ -1,6 +1,6 @@
 #include "Core/ProjectTools/ProjectTools.h"
 
-#include "AgentRunner/ProjectContextManager.h"
+#include "Projects/ProjectContextManager.h"
 #include "Core/Backend/OnMainThread.h"
 #include "Foundation/BackgroundWork.h"
 #include "Core/ToolCalls/ToolCallThreads.h"

@@ -16,7 +16,7 @@
 #include "Core/Shell/ShellToolArguments.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/MissingFolders.h"
-#include "VidivToolManager/GitHubSignInRetry.h"
+#include "ToolEngine/GitHubSignInRetry.h"
 
 #include <QUuid>
 

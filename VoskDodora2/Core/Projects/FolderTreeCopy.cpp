@@ -1,7 +1,7 @@
 #include "Core/Projects/FolderTreeCopy.h"
 
 #include "Storage/FileSystemError.h"
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -19,7 +19,7 @@
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
 #include "Storage/MissingFolders.h"
-#include "Storage/ProjectFileCoordinator.h"
+#include "Git/ProjectFileCoordinator.h"
 
 #include <QFile>
 #include <QFileInfo>

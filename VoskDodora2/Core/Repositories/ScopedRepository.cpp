@@ -5,7 +5,7 @@
 #include "Core/ToolResults/ToolFailure.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
-#include "Storage/ScopeLayout.h"
+#include "Git/ScopeLayout.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 #include "Core/Shell/ProtectedEntries.h"
 #include "Core/Shell/ResolvedRoots.h"
 #include "Storage/FolderResolution.h"
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QString>
 #include <QStringList>

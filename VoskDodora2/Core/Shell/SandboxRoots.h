@@ -2,7 +2,7 @@
 
 #include "Core/Shell/ResolvedRoots.h"
 #include "Storage/FolderResolution.h"
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QString>
 

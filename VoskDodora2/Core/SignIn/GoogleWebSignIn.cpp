@@ -5,7 +5,7 @@
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpAddress.h"
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 #include "Core/SignIn/BrowserSignIn.h"
 
 #include <QUrlQuery>

@@ -19,7 +19,7 @@
 
 #include "AgentRunner/AgentRunner.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/EnumStrings.h"
 #include "Foundation/FirstOutcome.h"
 #include "Configuration/Vidiv.h"

@@ -2,8 +2,8 @@
 
 #include "AgentLoop/AgentLoop.h"
 #include "AgentRunner/AgentRunHandle.h"
-#include "AgentRunner/CompactionResult.h"
-#include "ChatGPTAuth/ModelChoice.h"
+#include "AgentLoop/CompactionResult.h"
+#include "Providers/ModelChoice.h"
 #include "Core/ToolCalls/ToolCallContext.h"
 #include "Conversation/ConversationEntry.h"
 #include "Foundation/BootClock.h"

@@ -1,7 +1,7 @@
 #include "Core/SubAgents/AgentRunTrace.h"
 
 #include "AgentRunner/AgentRunner.h"
-#include "AgentRunner/FinalAnswerEnvelope.h"
+#include "Conversation/FinalAnswerEnvelope.h"
 #include "Conversation/ConversationEntry.h"
 #include "Foundation/BackgroundWork.h"
 #include "Storage/ChatStateStore.h"

@@ -2,7 +2,7 @@
 
 #include "Core/WebProxy/WebProxyLimits.h"
 
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QObject>
 #include <QString>

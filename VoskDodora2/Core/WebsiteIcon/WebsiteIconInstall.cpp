@@ -3,7 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QBuffer>
 #include <QFileInfo>

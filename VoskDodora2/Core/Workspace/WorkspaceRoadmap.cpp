@@ -9,7 +9,7 @@
 #include "Core/Workspace/WorkspaceRoadmapRules.h"
 #include "Core/Workspace/WorkspaceState.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 
 namespace vosk {

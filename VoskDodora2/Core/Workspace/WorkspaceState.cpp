@@ -3,7 +3,7 @@
 #include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Projects/ProjectModel.h"

@@ -4,7 +4,7 @@
 #include "Core/XcodeProjects/PlatformJson.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QBuffer>
 #include <QColorSpace>

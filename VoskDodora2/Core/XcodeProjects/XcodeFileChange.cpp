@@ -9,8 +9,8 @@
 #include "Storage/FileSystemError.h"
 #include "Storage/MissingFolders.h"
 #include "Storage/StateFile.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
-#include "VidivToolManager/ToolFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
+#include "ToolEngine/ToolFileWrites.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "Core/Browser/WebPageEngine.h"
 #include "Foundation/FirstOutcome.h"
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QHash>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "Screens/ChatView/ComposerSendTransition.h"
 #include "Screens/ChatView/ImagePasteTextView.h"
 #include "Screens/ChatView/PausedActionButton.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Views/Style/ColorScheme.h"
 #include "Screens/ModelPicker/EffortMenu.h"
 #include "Screens/ModelPicker/ModelPickerMenu.h"

@@ -14,7 +14,7 @@
 #include "Screens/ChatView/TranscriptRowLayout.h"
 #include "Screens/ChatView/TranscriptScrollBar.h"
 #include "Screens/ChatView/TranscriptScrollController.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Views/Decorations/MorphingIdeas.h"
 #include "Foundation/TaskLauncher.h"
 #include "Core/Roadmap/RoadmapTranscript.h"

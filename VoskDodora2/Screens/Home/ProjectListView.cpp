@@ -24,7 +24,7 @@
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"

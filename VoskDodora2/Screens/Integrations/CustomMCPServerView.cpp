@@ -18,7 +18,7 @@
 #include "Views/Style/TextStyles.h"
 
 #include "Foundation/TaskLauncher.h"
-#include "Integrations/IntegrationErrorDetail.h"
+#include "MCP/IntegrationErrorDetail.h"
 
 #include <QHideEvent>
 #include <QLabel>

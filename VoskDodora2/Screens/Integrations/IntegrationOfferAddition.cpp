@@ -6,7 +6,7 @@
 #include "Core/Integrations/Offers/IntegrationOfferStore.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/TaskLauncher.h"
-#include "Integrations/IntegrationErrorDetail.h"
+#include "MCP/IntegrationErrorDetail.h"
 #include "MCP/OAuth/MCPOAuthError.h"
 #include "Core/Integrations/IntegrationFailureMessage.h"
 #include "Screens/Integrations/IntegrationOfferBarState.h"

@@ -1,7 +1,7 @@
 #include "Screens/Integrations/IntegrationOfferBarState.h"
 
 #include "Core/Integrations/Model/IntegrationsModel.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 namespace vosk {
 

@@ -4,7 +4,7 @@
 #include "Core/Integrations/Model/MCPHeaderField.h"
 #include "Core/Integrations/Offers/IntegrationOffer.h"
 
-#include "ChatGPTAuth/AIProvider.h"
+#include "Providers/AIProvider.h"
 
 #include <QString>
 

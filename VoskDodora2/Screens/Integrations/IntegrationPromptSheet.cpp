@@ -2,7 +2,7 @@
 
 #include "Integrations/IntegrationCatalog.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "MCP/MCPConnection.h"
 #include "Screens/Integrations/IntegrationIcon.h"
 #include "Screens/Integrations/IntegrationPageSections.h"

@@ -1,7 +1,7 @@
 #include "Screens/Integrations/KeyRefusal.h"
 
 #include "MCP/MCPError.h"
-#include "OpenAPI/HTTPRequestError.h"
+#include "Integrations/HTTPRequestError.h"
 
 namespace vosk {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatGPTAuth/ModelChoice.h"
-#include "ChatGPTAuth/OpenAIReasoningEffort.h"
+#include "Providers/ModelChoice.h"
+#include "Providers/OpenAIReasoningEffort.h"
 #include "Screens/ModelPicker/ModelMenuServices.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Screens/ModelPicker/EffortMenuRules.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "ChatGPTAuth/OpenAIModelOption.h"
+#include "Providers/OpenAIModelOption.h"
 #include "Screens/ModelPicker/ModelPickerMenuRules.h"
 
 namespace vosk::EffortMenuRules {

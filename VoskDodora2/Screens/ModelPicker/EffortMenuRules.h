@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProvider.h"
-#include "ChatGPTAuth/ModelChoice.h"
-#include "ChatGPTAuth/OpenAIReasoningEffort.h"
+#include "Providers/AIProvider.h"
+#include "Providers/ModelChoice.h"
+#include "Providers/OpenAIReasoningEffort.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Identity/VoskAuthProvider.h"
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/ModelChoice.h"
 #include "Screens/ModelPicker/ManagePremiumAction.h"
 #include "Screens/ModelPicker/ModelMenuServices.h"
 #include "Screens/ModelPicker/ModelPickerMenuViews.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProvider.h"
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/AIProvider.h"
+#include "Providers/ModelChoice.h"
 
 #include <QString>
 #include <QVariantMap>

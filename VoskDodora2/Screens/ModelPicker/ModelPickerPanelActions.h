@@ -2,7 +2,7 @@
 
 #include "Core/Identity/VoskAuthProvider.h"
 
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/ModelChoice.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChatGPTAuth/AIProvider.h"
+#include "Providers/AIProvider.h"
 #include "Core/Models/ModelIcon.h"
 
 #include <QString>

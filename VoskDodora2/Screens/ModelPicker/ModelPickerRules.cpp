@@ -1,6 +1,6 @@
 #include "Screens/ModelPicker/ModelPickerRules.h"
 
-#include "ChatGPTAuth/OpenAIModelOption.h"
+#include "Providers/OpenAIModelOption.h"
 #include "Foundation/EnumStrings.h"
 
 #include <algorithm>

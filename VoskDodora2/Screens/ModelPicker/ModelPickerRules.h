@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Accounts/SipsBalance.h"
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/ModelChoice.h"
 #include "Screens/ModelPicker/ModelPickerHeading.h"
 #include "Screens/ModelPicker/ModelPickerRow.h"
 #include "Screens/ModelPicker/ModelPickerSnapshot.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/Accounts/SipsBalance.h"
-#include "ChatGPTAuth/ModelChoice.h"
+#include "Providers/ModelChoice.h"
 #include "Core/Models/HostedModelListing.h"
 #include "Core/Models/ModelGroup.h"
 #include "Core/Models/ModelIcon.h"

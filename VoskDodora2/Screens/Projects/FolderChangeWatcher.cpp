@@ -1,6 +1,6 @@
 #include "Screens/Projects/FolderChangeWatcher.h"
 
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
 #include "Core/ChatSession/ChatSessionStore.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStore.h"
 
 namespace vosk {

@@ -28,7 +28,7 @@
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"

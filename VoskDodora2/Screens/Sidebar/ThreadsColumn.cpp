@@ -18,7 +18,7 @@
 #include "Screens/Workspace/ProjectActiveChatView.h"
 #include "Screens/WorkspaceRuntime/InstalledWorkspacePieces.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStore.h"
 
 #include <QEvent>

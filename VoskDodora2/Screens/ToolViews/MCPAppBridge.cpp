@@ -11,7 +11,7 @@
 #include "Core/Integrations/ToolArgumentValidation.h"
 #include "Foundation/FirstOutcome.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "MCP/MCPConnection.h"
 #include "MCP/MCPParameterHeaders.h"
 

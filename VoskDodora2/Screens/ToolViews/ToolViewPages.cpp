@@ -2,7 +2,7 @@
 
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "MCP/MCPApps.h"
 #include "MCP/MCPConnection.h"
 

@@ -1,6 +1,6 @@
 #include "Screens/Transcript/ChatBubbleView.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Screens/Transcript/AssistantResponseView.h"
 #include "Screens/Transcript/CompactionRow.h"
 #include "Screens/Transcript/TranscriptEntryViews.h"

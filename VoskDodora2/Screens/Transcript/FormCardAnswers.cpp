@@ -1,7 +1,7 @@
 #include "Screens/Transcript/FormCardAnswers.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QStringList>
 

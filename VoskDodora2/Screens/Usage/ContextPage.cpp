@@ -1,6 +1,6 @@
 #include "Screens/Usage/ContextPage.h"
 
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "Views/Symbols/SystemSymbols.h"
 #include "Screens/Usage/ContextGauge.h"
 #include "Screens/Usage/UsageLabels.h"

@@ -6,7 +6,7 @@
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Models/HostedModels.h"
 
-#include "AgentRunner/ContextCompaction.h"
+#include "AgentLoop/ContextCompaction.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Foundation/CancellableSleep.h"
 #include "Settings/UserDefaults.h"

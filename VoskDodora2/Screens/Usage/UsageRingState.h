@@ -3,7 +3,7 @@
 #include "Core/Accounts/SipsBalance.h"
 #include "Core/Models/ModelLimit.h"
 
-#include "ChatGPTAuth/AIProvider.h"
+#include "Providers/AIProvider.h"
 #include "ChatGPTAuth/ChatGPTAccount.h"
 #include "ChatGPTAuth/ChatGPTUsage.h"
 #include "Foundation/Date.h"

@@ -5,7 +5,7 @@
 #include "Screens/ModelPicker/ModelPickerPanel.h"
 #include "Screens/Usage/UsageRingView.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QPointer>
 

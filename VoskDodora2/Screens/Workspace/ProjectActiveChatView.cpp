@@ -7,7 +7,7 @@
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 #include "Screens/Workspace/WorkspaceChatColumn.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 
 #include <QVBoxLayout>

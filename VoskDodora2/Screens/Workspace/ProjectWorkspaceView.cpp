@@ -22,7 +22,7 @@
 #include "Views/Controls/NavigationItem.h"
 #include "Views/Controls/NavigationStack.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 
 #include <QHideEvent>

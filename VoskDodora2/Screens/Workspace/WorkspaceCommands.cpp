@@ -24,7 +24,7 @@
 #include "Screens/Workspace/WorkspaceCommandActions.h"
 #include "Screens/Workspace/ProjectWorkspaceView.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Views/Controls/NavigationStack.h"
 
 #include "Projects/ProjectModel.h"

@@ -3,7 +3,7 @@
 #include "AppShell/OpenWindows.h"
 #include "Core/Windows/WindowChats.h"
 #include "AppShell/WindowScenes.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "ScopedUserDefaults.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

@@ -20,7 +20,7 @@
 #include "Core/WhatsNew/WhatsNew.h"
 #include "Keychain/KeychainManager.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include "InMemoryKeychainBackend.h"
 #include "RunTask.h"

@@ -11,7 +11,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Models/HostedModelsSnapshot.h"
 #include "Screens/Browser/QtWebPageEngine.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Support/HostedModelsTesting.h"

@@ -15,7 +15,7 @@
 #include "Core/Integrations/Model/IntegrationsModel.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStore.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 

@@ -19,7 +19,7 @@
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatGPTAuth/ChatGPTAuthConfiguration.h"
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/Date.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"

@@ -13,7 +13,7 @@
 #include "Screens/Transcript/ChatBubbleView.h"
 #include "Screens/Transcript/SelectableMarkdownText.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QAction>
 #include <QTest>

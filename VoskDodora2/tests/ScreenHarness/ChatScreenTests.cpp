@@ -25,7 +25,7 @@
 #include "Screens/Transcript/SteerBubble.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Conversation/ResumableChatRequest.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"

@@ -9,7 +9,7 @@
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/ChatView/ImagePasteTextView.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Conversation/ConversationEntry.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

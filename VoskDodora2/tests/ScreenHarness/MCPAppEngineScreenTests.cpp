@@ -8,7 +8,7 @@
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Foundation/HttpClient.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Screens/ToolViews/MCPAppPageFrame.h"
 #include "Screens/ToolViews/MCPAppWebView.h"
 #include "Screens/ToolViews/ToolViewRow.h"

@@ -27,7 +27,7 @@
 #include "Screens/Usage/UsageRingView.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QAction>
 #include <QActionGroup>

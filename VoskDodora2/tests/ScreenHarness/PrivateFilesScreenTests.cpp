@@ -1,7 +1,7 @@
 #include "ScreenHarness/ScreenTest.h"
 
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatScreen.h"
 #include "Screens/ChatView/ImagePasteTextView.h"

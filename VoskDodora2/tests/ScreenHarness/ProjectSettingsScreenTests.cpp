@@ -33,7 +33,7 @@
 
 #include "ScreenHarness/AgentRoundAnswers.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ProjectStateStore.h"
 
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "Core/WhatsNew/WhatsNew.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Settings/UserDefaults.h"
 
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/Sidebar/SidebarToolbar.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

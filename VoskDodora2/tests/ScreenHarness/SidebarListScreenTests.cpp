@@ -12,7 +12,7 @@
 #include "Screens/Sidebar/UnreadChatsBadge.h"
 #include "Views/Symbols/StandardColor.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Settings/UserDefaults.h"
 

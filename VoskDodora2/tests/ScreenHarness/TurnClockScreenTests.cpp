@@ -20,7 +20,7 @@
 #include "Screens/Transcript/ElapsedTimeText.h"
 
 #include "Conversation/AgentLoopSegment.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QImage>
 #include <QLabel>

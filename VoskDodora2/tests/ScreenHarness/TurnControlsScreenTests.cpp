@@ -19,7 +19,7 @@
 #include "Screens/Transcript/StreamedTextEntry.h"
 #include "Screens/Transcript/UserPromptBubble.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QAction>
 #include <QDir>

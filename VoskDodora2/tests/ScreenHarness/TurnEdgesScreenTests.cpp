@@ -21,7 +21,7 @@
 #include "Screens/Transcript/SelectableMarkdownText.h"
 
 #include "Conversation/AgentLoopSegment.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QDir>
 #include <QFile>

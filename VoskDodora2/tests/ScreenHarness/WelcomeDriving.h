@@ -18,7 +18,7 @@
 #include "Screens/Transcript/SelectableMarkdownText.h"
 #include "Screens/Welcome/WelcomeView.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -14,7 +14,7 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Conversation/ResumableChatRequest.h"
 #include "Storage/ChatStateStore.h"

@@ -5,7 +5,7 @@
 #include "Support/ChatsAndProjects.h"
 #include "Core/Application/AppState.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"

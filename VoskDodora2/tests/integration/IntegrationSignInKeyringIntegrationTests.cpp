@@ -8,7 +8,7 @@
 #include "Core/RunningChats/RunningChats.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "Keychain/SecretServiceKeychainBackend.h"
 #include "MCP/OAuth/MCPTokenRefresher.h"

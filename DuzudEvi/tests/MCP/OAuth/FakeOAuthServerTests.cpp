@@ -1,4 +1,4 @@
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 
 #include "OAuthServerTest.h"
 

@@ -1,5 +1,5 @@
 #include "Foundation/HttpError.h"
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 #include "MCP/OAuth/MCPOAuthError.h"
 #include "MCP/OAuth/MCPOAuthTokenRequest.h"
 

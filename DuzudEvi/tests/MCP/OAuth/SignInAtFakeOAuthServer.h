@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Foundation/HttpClient.h"
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/OAuth/MCPOAuthExchangeCode.h"
 #include "MCP/OAuth/PendingAuthorization.h"

@@ -10,7 +10,7 @@
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
-#include "Integrations/IntegrationErrorDetail.h"
+#include "MCP/IntegrationErrorDetail.h"
 
 #include <QSet>
 #include <QTimeZone>

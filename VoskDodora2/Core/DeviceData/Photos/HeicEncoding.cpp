@@ -1,6 +1,6 @@
 #include "Core/DeviceData/Photos/HeicEncoding.h"
 
-#include "AgentRunner/HEIFObjects.h"
+#include "ModelImages/HEIFObjects.h"
 
 #include <cmath>
 #include <cstring>

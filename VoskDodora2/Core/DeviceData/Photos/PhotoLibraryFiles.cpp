@@ -2,7 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Storage/AgentScope.h"
-#include "VidivToolManager/FileDescriptor.h"
+#include "ToolEngine/FileDescriptor.h"
 
 #include <QDateTime>
 #include <QDir>

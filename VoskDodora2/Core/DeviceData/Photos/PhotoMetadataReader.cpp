@@ -1,7 +1,7 @@
 #include "Core/DeviceData/Photos/PhotoMetadataReader.h"
 
-#include "AgentRunner/HEIFImage.h"
-#include "AgentRunner/HEIFObjects.h"
+#include "ModelImages/HEIFImage.h"
+#include "ModelImages/HEIFObjects.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 
 #include "Core/DeviceData/Photos/PhotoScaling.h"
 
-#include "AgentRunner/HEIFImage.h"
-#include "AgentRunner/HEIFObjects.h"
+#include "ModelImages/HEIFImage.h"
+#include "ModelImages/HEIFObjects.h"
 
 #include <QBuffer>
 #include <QImageIOHandler>

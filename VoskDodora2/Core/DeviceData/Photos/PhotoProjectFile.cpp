@@ -3,9 +3,9 @@
 #include "Core/DeviceData/DeviceToolError.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
-#include "Storage/ProjectFileCoordinator.h"
-#include "VidivToolManager/FileDescriptor.h"
-#include "VidivToolManager/ToolFileWrites.h"
+#include "Git/ProjectFileCoordinator.h"
+#include "ToolEngine/FileDescriptor.h"
+#include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>
 #include <QRandomGenerator>

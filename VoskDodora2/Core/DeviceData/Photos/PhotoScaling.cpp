@@ -1,6 +1,6 @@
 #include "Core/DeviceData/Photos/PhotoScaling.h"
 
-#include "AgentRunner/PictureAveraging.h"
+#include "ModelImages/PictureAveraging.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 #include "Core/DeviceData/Photos/VideoProbeReport.h"
 #include "Core/DeviceData/Photos/VideoRecord.h"
 
-#include "AgentRunner/HEIFImage.h"
+#include "ModelImages/HEIFImage.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "Core/DeviceData/Photos/PhotoThumbnails.h"
 #include "Foundation/Paths.h"
 #include "Foundation/SerialQueue.h"
-#include "VidivToolManager/ToolFileWrites.h"
+#include "ToolEngine/ToolFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>

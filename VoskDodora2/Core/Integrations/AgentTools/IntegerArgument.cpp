@@ -1,7 +1,7 @@
 #include "Core/Integrations/AgentTools/IntegerArgument.h"
 
 #include "Core/Shell/ShellToolArguments.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 namespace vosk::IntegrationTools {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/DeferredToolGroup.h"
+#include "WireFormats/DeferredToolGroup.h"
 #include "Integrations/CatalogTool.h"
 #include "Integrations/DeviceIntegrationKind.h"
 #include "Integrations/Integration.h"

@@ -1,6 +1,6 @@
 #include "Core/Integrations/AgentTools/IntegrationSchema.h"
 
-#include "AgentRunner/WrittenInputSchema.h"
+#include "WireFormats/WrittenInputSchema.h"
 #include "Core/Integrations/AgentTools/SchemaTextWriter.h"
 #include "Json/JsonText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/WrittenInputSchema.h"
+#include "WireFormats/WrittenInputSchema.h"
 #include "Integrations/CatalogTool.h"
 #include "Values/JSONValue.h"
 

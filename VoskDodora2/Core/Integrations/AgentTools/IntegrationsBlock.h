@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/ToolLoading.h"
+#include "WireFormats/ToolLoading.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AgentRunner/ToolLoading.h"
+#include "WireFormats/ToolLoading.h"
 #include "Json/Json.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "Integrations/IntegrationState.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 
 namespace vosk::IntegrationTools {
 

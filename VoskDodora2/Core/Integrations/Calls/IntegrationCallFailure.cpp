@@ -3,7 +3,7 @@
 #include "Core/Integrations/IntegrationFailureReason.h"
 #include "Foundation/CancellationToken.h"
 #include "Foundation/UserFacingError.h"
-#include "Integrations/IntegrationErrorDetail.h"
+#include "MCP/IntegrationErrorDetail.h"
 #include "Integrations/MCPAuth.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "Core/Integrations/Calls/IntegrationCallbacks.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Conversation/ConversationEntry.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
 #include "Core/ToolCalls/ToolLineUpdates.h"

@@ -5,7 +5,7 @@
 #include "Core/Integrations/Model/IntegrationsModelStateSink.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Foundation/HttpClient.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/MCPSharedSession.h"
 #include "MCP/OAuth/MCPTokenRefresher.h"

@@ -11,7 +11,7 @@
 #include "Core/Integrations/ToolArgumentValidation.h"
 #include "Core/Integrations/WebAPI/HTTPIntegrationCall.h"
 #include "Core/Shell/ShellToolArguments.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Json/JsonText.h"
 #include "MCP/IntegrationCredentials.h"
 

@@ -7,7 +7,7 @@
 #include "Core/Integrations/Calls/LongResultKeeping.h"
 #include "Core/Integrations/Calls/ResultRendering.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "MCP/MCPConnection.h"
 
 #include <QPointer>

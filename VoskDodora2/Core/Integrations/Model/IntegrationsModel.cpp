@@ -9,7 +9,7 @@
 #include "Foundation/UserFacingError.h"
 #include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
 #include "Notifications/DuzudEviNotifications.h"

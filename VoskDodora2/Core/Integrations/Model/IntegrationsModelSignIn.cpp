@@ -11,7 +11,7 @@
 #include "Foundation/CancellableWait.h"
 #include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/MCPConnection.h"
 #include "MCP/MCPError.h"

@@ -13,7 +13,7 @@
 #include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/KeychainIntegrationSecretStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
 #include "MCP/OAuth/MCPOAuthRegistrationChoosing.h"

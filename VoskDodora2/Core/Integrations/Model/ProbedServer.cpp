@@ -3,7 +3,7 @@
 #include "Foundation/CancellableWait.h"
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationIcons.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "MCP/MCPConnection.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "Core/Integrations/Model/WebAPIDocumentFetch.h"
 
 #include "Foundation/BackgroundWork.h"
-#include "Integrations/MCPConnections.h"
-#include "Integrations/WebAPIDocumentDownload.h"
-#include "OpenAPI/HTTPRequestError.h"
+#include "IntegrationConnections/MCPConnections.h"
+#include "IntegrationConnections/WebAPIDocumentDownload.h"
+#include "Integrations/HTTPRequestError.h"
 
 #include <functional>
 

@@ -12,7 +12,7 @@
 #include "Integrations/IntegrationStore.h"
 #include "Integrations/ProjectIntegrationSwitches.h"
 #include "Storage/ProjectStateStore.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "Core/Integrations/SignIn/MCPOAuthPKCE.h"
 
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 
 namespace vosk::MCPOAuth {
 

@@ -7,7 +7,7 @@
 #include "Core/Integrations/IntegrationAnalytics.h"
 #include "Core/Integrations/IntegrationFailureReason.h"
 #include "Foundation/Date.h"
-#include "Integrations/IntegrationErrorDetail.h"
+#include "MCP/IntegrationErrorDetail.h"
 
 namespace vosk::MCPOAuth {
 

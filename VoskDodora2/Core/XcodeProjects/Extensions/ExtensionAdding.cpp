@@ -8,7 +8,7 @@
 #include "Core/XcodeProjects/PlatformJson.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "VidivToolManager/RepositoryFileWrites.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
-#include "VidivToolManager/VidivToolManager.h"
-#include "VidivToolManager/WebTools.h"
+#include "ToolEngine/VidivToolManager.h"
+#include "ToolEngine/WebTools.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Core/Models/HostedModelsSnapshot.h"

@@ -21,10 +21,10 @@
 
 #include "AgentRunner/AgentRunner.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "ChatGPTAuth/HostedModelCatalog.h"
+#include "Providers/HostedModelCatalog.h"
 #include "Json/JsonText.h"
-#include "Tools/VidivToolDefinitions.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolDefinitions.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include <QDir>
 #include <QFile>

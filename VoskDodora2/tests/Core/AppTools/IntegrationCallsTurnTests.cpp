@@ -7,8 +7,8 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/Integrations/Offers/IntegrationQuestionStore.h"
-#include "Integrations/MCPConnections.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "IntegrationConnections/MCPConnections.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "NodeMcpServer.h"
 #include "SelfSignedCertificate.h"

@@ -2,7 +2,7 @@
 
 #include "Conversation/ConversationEntry.h"
 #include "Core/Integrations/Calls/IntegrationOutcomeRecorder.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 
 #include "FakeMcpServer.h"
 #include "SelfSignedCertificate.h"

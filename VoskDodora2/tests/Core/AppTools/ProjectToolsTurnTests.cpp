@@ -7,7 +7,7 @@
 #include "Core/AccessRequests/AccessRequestStore.h"
 #include "Core/AppTools/AppToolManager.h"
 #include "Projects/ProjectModel.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 

@@ -7,7 +7,7 @@
 #include "Core/AppTools/AppToolManager.h"
 #include "Core/LocalRuns/LocalRuns.h"
 #include "Foundation/Paths.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Core/LocalRuns/LocalRunsFixture.h"

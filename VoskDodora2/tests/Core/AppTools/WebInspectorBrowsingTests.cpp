@@ -9,7 +9,7 @@
 #include "Core/Browser/ChatBrowseTool.h"
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Models/HostedModelsSnapshot.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "Core/ChatSession/ChatTurnFixture.h"
 #include "Support/FakeWebPageEngine.h"

@@ -4,7 +4,7 @@
 #include "Core/Approvals/IntegrationApprovals.h"
 #include "Json/JsonText.h"
 #include "Settings/UserDefaults.h"
-#include "VidivToolManager/VidivToolManager.h"
+#include "ToolEngine/VidivToolManager.h"
 
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"

@@ -1,6 +1,6 @@
 #include "Core/ChatAttachments/AttachmentPreparation.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 
 #include "CapturingLogger.h"

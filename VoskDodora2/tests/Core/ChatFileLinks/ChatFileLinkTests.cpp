@@ -1,6 +1,6 @@
 #include "Core/ChatFileLinks/ChatFileLink.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
 #include "Core/ChatSession/ChatSessionStore.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Core/Roadmap/RoadmapTranscript.h"
 #include "Core/Probes/RoadmapSwitch.h"

@@ -3,7 +3,7 @@
 #include "AgentRunner/AgentRunHandle.h"
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Core/ChatSession/BackgroundContinuationRequestRegistry.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

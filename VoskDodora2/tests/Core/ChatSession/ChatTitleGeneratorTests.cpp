@@ -8,7 +8,7 @@
 #include "TemporaryFolder.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Json/JsonText.h"
 #include "Keychain/KeychainManager.h"
 #include "Core/Models/ChatModelPicks.h"

@@ -10,7 +10,7 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/ToolCalls/ToolCallThreads.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Json/JsonText.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/ChatViewModel.h"
 
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"

@@ -1,7 +1,7 @@
 #include "Core/ChatSession/UnreadChatsStore.h"
 
 #include "Core/Application/AppState.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStateStore.h"

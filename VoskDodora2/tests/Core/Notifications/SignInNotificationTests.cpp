@@ -3,7 +3,7 @@
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Keychain/KeychainManager.h"

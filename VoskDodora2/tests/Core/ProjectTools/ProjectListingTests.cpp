@@ -1,7 +1,7 @@
 #include "Core/ProjectTools/ProjectTools.h"
 
 #include "Core/ToolCalls/ToolCallThreads.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 

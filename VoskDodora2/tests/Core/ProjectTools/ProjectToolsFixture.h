@@ -4,7 +4,7 @@
 
 #include "Core/ChatSession/ChatSessionStore.h"
 #include "Core/ChatSession/ChatViewModel.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Models/ChatModelPicks.h"
 #include "Core/Notifications/AgentBackgroundTasks.h"
 #include "Core/ToolResults/PackToolOutcome.h"

@@ -11,12 +11,12 @@
 #include "Core/Publishing/PublishProjectStore.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
-#include "Storage/ProjectFileCoordinator.h"
+#include "Git/ProjectFileCoordinator.h"
 #include "Storage/ProjectLocations.h"
 
 #include "GitCommandLine.h"

@@ -1,6 +1,6 @@
 #include "Core/Publishing/PreviewSignIn.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Publishing/PublishProjectStore.h"
 

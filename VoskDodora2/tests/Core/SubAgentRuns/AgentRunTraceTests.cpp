@@ -7,7 +7,7 @@
 #include "Core/SubAgents/AgentRunTraceUpdates.h"
 #include "Core/SubAgents/AgentRunsStore.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
 #include "Json/JsonText.h"

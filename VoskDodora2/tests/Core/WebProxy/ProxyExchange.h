@@ -3,7 +3,7 @@
 #include "NameTableResolver.h"
 #include "RunTask.h"
 
-#include "VidivToolManager/WebAddressPolicy.h"
+#include "Foundation/WebAddressPolicy.h"
 
 #include <QByteArray>
 #include <QHostAddress>

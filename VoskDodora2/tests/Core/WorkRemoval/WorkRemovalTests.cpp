@@ -8,7 +8,7 @@
 #include "Core/Publishing/SiteTakedowns.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Core/Workspace/ThreadScreens.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Support/FakeBrowser.h"
 
 #include "RunTask.h"

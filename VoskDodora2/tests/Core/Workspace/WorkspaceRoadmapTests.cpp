@@ -11,7 +11,7 @@
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"

@@ -7,7 +7,7 @@
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "GitHubAuth/GitHubAuth.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"

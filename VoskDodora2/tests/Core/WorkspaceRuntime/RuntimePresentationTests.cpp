@@ -5,7 +5,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Support/ScopedChatSessions.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "ScopedUserDefaults.h"
 
 #include <gtest/gtest.h>

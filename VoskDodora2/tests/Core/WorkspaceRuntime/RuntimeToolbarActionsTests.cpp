@@ -9,7 +9,7 @@
 #include "Support/FakeWebPageEngine.h"
 #include "Support/ScopedChatSessions.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
 

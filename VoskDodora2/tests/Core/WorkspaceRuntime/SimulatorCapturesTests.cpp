@@ -8,7 +8,7 @@
 #include "Support/ScopedChatSessions.h"
 
 #include "CapturingLogger.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
 

@@ -7,7 +7,7 @@
 #include "Support/FakeLocalSimulatorSession.h"
 #include "Support/ScopedChatSessions.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
 

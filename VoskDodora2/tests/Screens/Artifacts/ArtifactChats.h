@@ -3,7 +3,7 @@
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Screens/Artifacts/ArtifactsView.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Foundation/Date.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"

@@ -8,7 +8,7 @@
 #include "Screens/ChatFileLinks/OpenInFilesButton.h"
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Views/Markdown/OpenChatFileAction.h"
 #include "Screens/FileDetail/ProjectFileDetailView.h"
 #include "Screens/ProjectFiles/ProjectFileLinkDestination.h"

@@ -1,6 +1,6 @@
 #include "Screens/ChatView/AppEntryViews.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Screens/Roadmap/RoadmapChangeCardView.h"
 #include "Screens/Roadmap/RoadmapItemStartBubble.h"
 #include "Screens/Roadmap/RoadmapStartEntry.h"

@@ -6,7 +6,7 @@
 #include "Screens/ChatView/TranscriptErrorBanner.h"
 #include "Screens/ChatView/TranscriptLiveBand.h"
 #include "Screens/ChatView/TranscriptScrollController.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Views/Decorations/MorphingIdeas.h"
 #include "Storage/ChatStore.h"
 #include "Screens/Transcript/AgentActivityView.h"

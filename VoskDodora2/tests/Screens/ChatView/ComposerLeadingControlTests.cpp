@@ -2,7 +2,7 @@
 
 #include "Core/ChatSession/ChatViewModel.h"
 #include "Screens/ChatView/ComposerGlyphButton.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"

@@ -19,7 +19,7 @@
 #include "Screens/Welcome/WelcomeView.h"
 #include "Core/WhatsNew/WhatsNew.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 
 #include "InMemoryKeychainBackend.h"

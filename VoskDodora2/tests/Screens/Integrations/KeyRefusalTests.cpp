@@ -3,7 +3,7 @@
 #include "MCP/MCPAuthChallenge.h"
 #include "MCP/MCPError.h"
 #include "MCP/OAuth/MCPOAuthError.h"
-#include "OpenAPI/HTTPRequestError.h"
+#include "Integrations/HTTPRequestError.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Foundation/TaskLauncher.h"
 #include "Storage/ChatStateStore.h"
 #include "Storage/ChatStore.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "GitCommandLine.h"

@@ -1,7 +1,7 @@
 #include "Screens/Repositories/CommitSheetState.h"
 
 #include "Core/Repositories/RepositoryTesting.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Foundation/UserFacingError.h"
 #include "Projects/ProjectModel.h"

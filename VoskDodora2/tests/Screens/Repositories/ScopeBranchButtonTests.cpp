@@ -1,6 +1,6 @@
 #include "Screens/Repositories/ScopeBranchButton.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectModel.h"

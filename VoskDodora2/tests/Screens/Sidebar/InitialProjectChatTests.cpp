@@ -3,7 +3,7 @@
 #include "Core/Application/AppState.h"
 #include "Core/ChatSession/LastOpenChatStore.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/RunningChats/RunningChats.h"
 #include "Storage/ChatStateStore.h"

@@ -45,7 +45,7 @@
 #include "Screens/Workspace/ProjectActiveChatView.h"
 
 #include "Configuration/Vidiv.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ChatStore.h"

@@ -6,7 +6,7 @@
 #include "Screens/Sidebar/SidebarState.h"
 #include "Screens/Sidebar/WindowNavigation.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Conversation/ConversationEntry.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"

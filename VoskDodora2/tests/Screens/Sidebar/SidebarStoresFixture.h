@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Conversation/ConversationEntry.h"
 #include "Projects/ProjectModel.h"
 #include "Projects/ProjectsManager.h"

@@ -4,7 +4,7 @@
 
 #include "Core/DeepLinks/OpenURLChannel.h"
 #include "Core/Backend/VoskAuthError.h"
-#include "GitHub/Pkce.h"
+#include "Foundation/Pkce.h"
 #include "Core/SignIn/BrowserSignIn.h"
 #include "Core/SignIn/BrowserSignInError.h"
 #include "Support/BrowserSignInTesting.h"

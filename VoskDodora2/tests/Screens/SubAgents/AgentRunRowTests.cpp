@@ -3,7 +3,7 @@
 
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Views/Markdown/MarkdownText.h"
 #include "Views/Markdown/OpenChatFileAction.h"
 #include "Projects/ProjectsManager.h"

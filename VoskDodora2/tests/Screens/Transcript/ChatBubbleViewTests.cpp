@@ -1,6 +1,6 @@
 #include "Screens/Transcript/ChatBubbleView.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStateStore.h"
 #include "Support/PinnedFont.h"
 #include "Screens/Transcript/AssistantResponseView.h"

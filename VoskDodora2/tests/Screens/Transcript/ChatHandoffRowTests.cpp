@@ -3,7 +3,7 @@
 #include "Core/Application/AppState.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "Core/ChatSession/UnreadChatsStore.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/ProjectIcons/ProjectIconStore.h"
 #include "Core/RunningChats/RunningChats.h"

@@ -13,7 +13,7 @@
 #include "Support/ScopedChatSessions.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
 #include "ScopedUserDefaults.h"

@@ -19,7 +19,7 @@
 #include "Support/ChatsAndProjects.h"
 #include "Support/VirtualTime.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStore.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ProjectLocations.h"

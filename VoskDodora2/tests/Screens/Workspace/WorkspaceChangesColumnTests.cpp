@@ -12,7 +12,7 @@
 #include "Support/ChatsAndProjects.h"
 #include "RunTask.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Storage/ChatStore.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"

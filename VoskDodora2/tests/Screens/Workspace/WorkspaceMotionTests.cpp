@@ -11,7 +11,7 @@
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Animation/SnapshotFade.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "ScopedUserDefaults.h"
 

@@ -11,7 +11,7 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>

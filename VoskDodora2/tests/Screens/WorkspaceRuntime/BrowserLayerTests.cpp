@@ -36,7 +36,7 @@
 #include "Support/ManualFrameDriver.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"

@@ -19,7 +19,7 @@
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "CapturingLogger.h"
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"

@@ -15,7 +15,7 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"

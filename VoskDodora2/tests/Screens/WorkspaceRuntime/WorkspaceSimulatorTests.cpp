@@ -30,7 +30,7 @@
 #include "Support/RecordingAnalyticsClient.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
-#include "Conversation/ChatModel.h"
+#include "Storage/ChatModel.h"
 #include "Projects/ProjectModel.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"

@@ -3,7 +3,7 @@
 // Photo files made in a test: pictures by QImage and libheif, their EXIF and
 // XMP written by Exiv2, so that no binary fixture is kept in the tree.
 
-#include "AgentRunner/HEIFTesting.h"
+#include "ModelImages/HEIFTesting.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "Foundation/HttpClient.h"
 #include "Integrations/IntegrationStateSink.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 
 #include "FakeMcpServer.h"
 #include "RunTask.h"

@@ -8,7 +8,7 @@
 #include "InMemoryKeychainBackend.h"
 #include "Integrations/IntegrationSecretStore.h"
 #include "Integrations/IntegrationStore.h"
-#include "Integrations/MCPConnections.h"
+#include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/MCPSharedSession.h"
 #include "MCP/OAuth/MCPTokenRefresher.h"

@@ -3,7 +3,7 @@
 #include "Core/Integrations/Model/IntegrationConnectError.h"
 #include "FakeOAuthServer.h"
 #include "Integrations/IntegrationStoreError.h"
-#include "OpenAPI/HTTPRequestError.h"
+#include "Integrations/HTTPRequestError.h"
 #include "OpenAPI/OpenAPIDocument.h"
 #include "RunTask.h"
 

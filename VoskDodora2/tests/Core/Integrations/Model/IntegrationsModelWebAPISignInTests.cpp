@@ -2,7 +2,7 @@
 #include "WebAPIModelFixture.h"
 
 #include "FakeOAuthServer.h"
-#include "OpenAPI/HTTPRequestError.h"
+#include "Integrations/HTTPRequestError.h"
 #include "RunTask.h"
 
 using duzudevi::Integration;

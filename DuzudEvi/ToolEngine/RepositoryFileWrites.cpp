@@ -1,0 +1,132 @@
+#include "ToolEngine/RepositoryFileWrites.h"
+
+#include "Foundation/Paths.h"
+#include "ToolEngine/ToolFileWrites.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace duzudevi::RepositoryFileWrites {
+
+namespace {
+
+QString linkRefusal(const QString& path)
+{
+    return path + QStringLiteral(" is a symbolic link, which is not written through");
+}
+
+bool climbsOrIsAbsolute(const QString& relativePath)
+{
+    if (relativePath.isEmpty() || relativePath.startsWith(u'/'))
+        return true;
+    const QStringList components = relativePath.split(u'/');
+    return components.contains(QStringLiteral("..")) || components.contains(QStringLiteral("."));
+}
+
+// What lies at the path itself inside its folder, a final link not followed;
+// nothing when the name is free.
+std::optional<struct stat> statInFolder(const QString& path, std::optional<QString>& failure)
+{
+    const ToolFileWrites::OpenedFolder folder = ToolFileWrites::openFolder(Paths::parent(path));
+    if (folder.failure) {
+        failure = folder.failure;
+        return std::nullopt;
+    }
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(Paths::lastComponent(path));
+    if (::fstatat(folder.descriptor.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return status;
+    if (errno != ENOENT)
+        failure = ToolFileWrites::errorDescription(errno);
+    return std::nullopt;
+}
+
+} // namespace
+
+Place placeOf(const QString& repository, const QString& relativePath)
+{
+    if (climbsOrIsAbsolute(relativePath))
+        return {QString(), relativePath + QStringLiteral(" lies outside the repository ") + repository};
+    const std::optional<QString> root = Paths::canonical(Paths::standardized(repository));
+    if (!root || !Paths::existsWithoutFollowing(*root))
+        return {QString(), QStringLiteral("The repository folder ") + repository + QStringLiteral(" does not exist")};
+    return {Paths::appending(*root, Paths::standardized(relativePath)), std::nullopt};
+}
+
+std::optional<QString> makeFolders(const QString& repository, const QString& relativeFolder)
+{
+    const Place place = placeOf(repository, relativeFolder);
+    if (place.refusal)
+        return place.refusal;
+    return ToolFileWrites::makeFolders(place.path);
+}
+
+std::optional<QString> writeFile(const QString& repository, const QString& relativePath, const QByteArray& bytes)
+{
+    const Place place = placeOf(repository, relativePath);
+    if (place.refusal)
+        return place.refusal;
+    if (std::optional<QString> failure = ToolFileWrites::makeFolders(Paths::parent(place.path)))
+        return failure;
+    std::optional<QString> failure;
+    const std::optional<struct stat> existing = statInFolder(place.path, failure);
+    if (failure)
+        return failure;
+    if (!existing)
+        return ToolFileWrites::createExclusively(place.path, bytes);
+    if (S_ISLNK(existing->st_mode))
+        return linkRefusal(place.path);
+    // A link swapped in after the look above is refused in the same way.
+    const QString acting = place.path;
+    return ToolFileWrites::replaceContents(acting, bytes, [acting](const QString& written) -> std::optional<QString> {
+        if (written != acting)
+            return linkRefusal(acting);
+        return std::nullopt;
+    });
+}
+
+std::optional<QString> removeFile(const QString& repository, const QString& relativePath)
+{
+    const Place place = placeOf(repository, relativePath);
+    if (place.refusal)
+        return place.refusal;
+    const ToolFileWrites::OpenedFolder folder = ToolFileWrites::openFolder(Paths::parent(place.path));
+    if (folder.failure)
+        return Paths::existsWithoutFollowing(Paths::parent(place.path)) ? folder.failure : std::nullopt;
+    const QByteArray name = QFile::encodeName(Paths::lastComponent(place.path));
+    if (::unlinkat(folder.descriptor.get(), name.constData(), 0) != 0 && errno != ENOENT)
+        return ToolFileWrites::errorDescription(errno);
+    return std::nullopt;
+}
+
+std::optional<QString> rename(const QString& repository, const QString& from, const QString& to, bool replacing)
+{
+    const Place source = placeOf(repository, from);
+    if (source.refusal)
+        return source.refusal;
+    const Place target = placeOf(repository, to);
+    if (target.refusal)
+        return target.refusal;
+    const ToolFileWrites::OpenedFolder sourceFolder = ToolFileWrites::openFolder(Paths::parent(source.path));
+    if (sourceFolder.failure)
+        return sourceFolder.failure;
+    const ToolFileWrites::OpenedFolder targetFolder = ToolFileWrites::openFolder(Paths::parent(target.path));
+    if (targetFolder.failure)
+        return targetFolder.failure;
+    const QByteArray sourceName = QFile::encodeName(Paths::lastComponent(source.path));
+    const QByteArray targetName = QFile::encodeName(Paths::lastComponent(target.path));
+    if (::renameat2(sourceFolder.descriptor.get(), sourceName.constData(), targetFolder.descriptor.get(),
+                    targetName.constData(), replacing ? 0 : RENAME_NOREPLACE)
+        != 0)
+        return errno == EEXIST ? QStringLiteral("Something already exists at ") + target.path
+                               : ToolFileWrites::errorDescription(errno);
+    ::fsync(targetFolder.descriptor.get());
+    return std::nullopt;
+}
+
+} // namespace duzudevi::RepositoryFileWrites

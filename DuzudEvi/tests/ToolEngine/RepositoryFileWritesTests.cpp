@@ -1,0 +1,113 @@
+#include "TemporaryFolder.h"
+
+#include "ToolEngine/RepositoryFileWrites.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace duzudevi;
+
+namespace {
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A repository "repo" and a folder "outside" beside it that nothing may reach.
+class RepositoryFileWritesTest : public ::testing::Test {
+protected:
+    RepositoryFileWritesTest()
+    {
+        repository = folder.makeFolder("repo");
+        outside = folder.makeFolder("outside");
+    }
+
+    void link(const QString& target, const QString& linkPath) const
+    {
+        QDir().mkpath(QFileInfo(folder.filePath(linkPath)).path());
+        ASSERT_TRUE(QFile::link(folder.filePath(target), folder.filePath(linkPath)));
+    }
+
+    testsupport::TemporaryFolder folder;
+    QString repository;
+    QString outside;
+};
+
+TEST_F(RepositoryFileWritesTest, AFileIsMadeWithItsFoldersAndReplacedInPlace)
+{
+    EXPECT_EQ(RepositoryFileWrites::writeFile(repository, "src/deep/a.js", "one"), std::nullopt);
+    EXPECT_EQ(folder.readFile("repo/src/deep/a.js"), "one");
+    EXPECT_EQ(RepositoryFileWrites::writeFile(repository, "src/deep/a.js", "two"), std::nullopt);
+    EXPECT_EQ(folder.readFile("repo/src/deep/a.js"), "two");
+    EXPECT_EQ(entriesOf(repository + "/src/deep"), QStringList{"a.js"});
+}
+
+TEST_F(RepositoryFileWritesTest, PathsThatLeaveTheRepositoryAreRefusedBeforeAnythingIsWritten)
+{
+    for (const QString& path : {QString("../outside/a"), QString("src/../../outside/a"), QString("/etc/a"),
+                                QString("./a"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(RepositoryFileWrites::writeFile(repository, path, "x"),
+                  path + " lies outside the repository " + repository);
+        EXPECT_EQ(RepositoryFileWrites::makeFolders(repository, path), path + " lies outside the repository " + repository);
+    }
+    EXPECT_EQ(RepositoryFileWrites::writeFile(folder.filePath("missing"), "a", "x"),
+              "The repository folder " + folder.filePath("missing") + " does not exist");
+    EXPECT_EQ(entriesOf(outside), QStringList());
+    EXPECT_EQ(entriesOf(repository), QStringList());
+}
+
+TEST_F(RepositoryFileWritesTest, ALinkedFolderOnTheWayFailsTheWriteAndTheTargetStaysEmpty)
+{
+    link("outside", "repo/src");
+    link("outside", "repo/assets/models");
+    for (const char* path : {"src/a.js", "src/new/a.js", "assets/models/a.glb"}) {
+        SCOPED_TRACE(path);
+        const std::optional<QString> failure = RepositoryFileWrites::writeFile(repository, path, "x");
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->endsWith("goes through a symbolic link, so nothing was written there")) << failure->toStdString();
+        EXPECT_NE(RepositoryFileWrites::makeFolders(repository, QFileInfo(path).path()), std::nullopt);
+    }
+    EXPECT_EQ(entriesOf(outside), QStringList());
+}
+
+TEST_F(RepositoryFileWritesTest, ALinkAtTheNameIsRefusedAndRemovedOrRenamedAsALink)
+{
+    folder.writeFile("outside/theirs", "theirs");
+    link("outside/theirs", "repo/a");
+    EXPECT_EQ(RepositoryFileWrites::writeFile(repository, "a", "mine"),
+              QFileInfo(repository).canonicalFilePath() + "/a is a symbolic link, which is not written through");
+    EXPECT_EQ(folder.readFile("outside/theirs"), "theirs");
+
+    // A rename onto it replaces the link itself.
+    folder.writeFile("repo/b", "mine");
+    EXPECT_EQ(RepositoryFileWrites::rename(repository, "b", "a", true), std::nullopt);
+    EXPECT_FALSE(QFileInfo(repository + "/a").isSymLink());
+    EXPECT_EQ(folder.readFile("repo/a"), "mine");
+    EXPECT_EQ(folder.readFile("outside/theirs"), "theirs");
+
+    link("outside/theirs", "repo/c");
+    EXPECT_EQ(RepositoryFileWrites::removeFile(repository, "c"), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(repository + "/c"));
+    EXPECT_EQ(folder.readFile("outside/theirs"), "theirs");
+    EXPECT_EQ(RepositoryFileWrites::removeFile(repository, "c"), std::nullopt) << "a missing file is no failure";
+}
+
+TEST_F(RepositoryFileWritesTest, ARenameWithoutReplacingKeepsWhatHasTheName)
+{
+    folder.writeFile("repo/staged", "new");
+    folder.writeFile("repo/taken", "old");
+    EXPECT_EQ(RepositoryFileWrites::rename(repository, "staged", "taken", false),
+              "Something already exists at " + QFileInfo(repository).canonicalFilePath() + "/taken");
+    EXPECT_EQ(folder.readFile("repo/taken"), "old");
+    EXPECT_EQ(RepositoryFileWrites::rename(repository, "staged", "free", false), std::nullopt);
+    EXPECT_EQ(folder.readFile("repo/free"), "new");
+    link("outside", "repo/linked");
+    EXPECT_NE(RepositoryFileWrites::rename(repository, "free", "linked/free", false), std::nullopt);
+    EXPECT_EQ(entriesOf(outside), QStringList());
+}
+
+} // namespace
