@@ -26,7 +26,7 @@ Json described(const JsonView& value)
     Json elements = Json::array();
     for (const JsonView& element : value.elements())
         elements.push_back(described(element));
-    description["elements"] = elements;
+    description["elements"] = std::move(elements);
     for (const char* key : {"a", "b"}) {
         if (const std::optional<JsonView> member = value.member(key))
             description[key] = described(*member);
