@@ -55,11 +55,6 @@ bool JsonView::isString() const
     return m_tree ? m_tree->is_string() : SimdJson::element(m_parsed).type() == element_type::STRING;
 }
 
-bool JsonView::isNumber() const
-{
-    return number().has_value();
-}
-
 std::optional<JsonView> JsonView::member(std::string_view key) const
 {
     if (!isObject())

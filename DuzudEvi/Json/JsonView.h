@@ -65,7 +65,6 @@ public:
     bool isObject() const;
     bool isArray() const;
     bool isString() const;
-    bool isNumber() const;
 
     // The member when the value is an object that has it (null included).
     std::optional<JsonView> member(std::string_view key) const;

@@ -15,8 +15,7 @@ namespace {
 // tree to compare.
 Json described(const JsonView& value)
 {
-    Json description = {{"object", value.isObject()}, {"array", value.isArray()}, {"isString", value.isString()},
-                        {"isNumber", value.isNumber()}};
+    Json description = {{"object", value.isObject()}, {"array", value.isArray()}, {"isString", value.isString()}};
     if (const std::optional<std::string_view> text = value.string())
         description["string"] = std::string(*text);
     if (const std::optional<double> number = value.number())
