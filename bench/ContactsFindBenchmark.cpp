@@ -3,7 +3,8 @@
 // hundred by part of a name, one by e-mail address and one by phone number.
 // The anchor, measured in the same run: the same one-name search asked of
 // the three books' clients, already connected, on the same worker thread,
-// with no records made. Runs on a private bus:
+// with no records made. Each also counts the CPU time a search costs this
+// process (all its threads) and the address book service. Runs on a private bus:
 // sh VoskDodora2/tests/device-data-services.sh build/release/bench/ContactsFindBenchmark
 
 #include "Core/DeviceData/Contacts/ContactChanges.h"
@@ -12,6 +13,7 @@
 #include "Core/DeviceData/EdsHeaders.h"
 #include "Core/DeviceData/EdsWorker.h"
 #include "Json/JsonText.h"
+#include "ProcessFigures.h"
 #include "RunTask.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +21,8 @@
 #include <QCoreApplication>
 
 #include <stdexcept>
+
+#include <ctime>
 
 namespace {
 
@@ -33,6 +37,45 @@ constexpr int bookCount = 3;
     g_clear_error(&error);
     throw std::runtime_error(message);
 }
+
+// The CPU time the address book service's processes spent so far, in ms.
+// The bus started them, not this program, so they are found by name.
+double serviceMilliseconds()
+{
+    // /proc gives a command's name cut to 15 characters.
+    const QByteArray serviceName = "evolution-addre";
+    long ticks = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        QFile command(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (isNumber && command.open(QIODevice::ReadOnly) && command.readAll().startsWith(serviceName))
+            ticks += processfigures::cpuTicks(pid).value_or(0);
+    }
+    return double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double processMilliseconds()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) * 1000.0 + double(spent.tv_nsec) / 1e6;
+}
+
+// Counts the CPU time of the searches from its making to report().
+class SearchCpu {
+public:
+    void report(benchmark::State& state) const
+    {
+        const auto perSearch = benchmark::Counter::kAvgIterations;
+        state.counters["processCpu_ms"] = benchmark::Counter(processMilliseconds() - m_process, perSearch);
+        state.counters["serviceCpu_ms"] = benchmark::Counter(serviceMilliseconds() - m_service, perSearch);
+    }
+
+private:
+    double m_process = processMilliseconds();
+    double m_service = serviceMilliseconds();
+};
 
 // Only on the worker thread.
 EBookClient* newAddressBook(int number)
@@ -108,6 +151,7 @@ void find(benchmark::State& state, const char* query, size_t expected)
 {
     addressBooks();
     const duzudevi::Json arguments = {{"query", query}};
+    const SearchCpu cpu;
     for (auto _ : state) {
         vosk::ContactsIntegration integration(std::make_shared<vosk::SystemContactsStore>(std::nullopt));
         const vosk::PackToolOutcome outcome = testsupport::runTask(integration.call(QStringLiteral("find"), arguments));
@@ -117,6 +161,7 @@ void find(benchmark::State& state, const char* query, size_t expected)
             break;
         }
     }
+    cpu.report(state);
 }
 
 void findOneByName(benchmark::State& state)
@@ -142,6 +187,7 @@ void findOneByPhone(benchmark::State& state)
 void anchorOneNameQuery(benchmark::State& state)
 {
     const std::vector<EBookClient*> clients = addressBooks().clients;
+    const SearchCpu cpu;
     for (auto _ : state) {
         std::function<int()> job = [clients] {
             EBookQuery* query = e_book_query_field_test(E_CONTACT_FULL_NAME, E_BOOK_QUERY_CONTAINS, "Family2345");
@@ -162,6 +208,7 @@ void anchorOneNameQuery(benchmark::State& state)
             break;
         }
     }
+    cpu.report(state);
 }
 
 BENCHMARK(anchorOneNameQuery)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -344,6 +344,19 @@ bool readArrayInPlace(const QByteArray& text, const std::function<void(const Jso
     return true;
 }
 
+void read(QByteArrayView text, qsizetype readableAfter, const std::function<void(const JsonView& root)>& reader,
+          int maxDepth)
+{
+    LentParser lent(maxDepth);
+    const size_t readable = size_t(std::max<qsizetype>(0, readableAfter));
+    if (const std::optional<simdjson::dom::element> root = SimdJson::parse(lent.parser(), text, readable)) {
+        reader(SimdJson::view(*root));
+        return;
+    }
+    const Json value = parseCarefully(text, maxDepth);
+    reader(JsonView(value));
+}
+
 std::optional<Json> parseObject(QByteArrayView text)
 {
     try {

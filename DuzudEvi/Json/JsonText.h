@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Json/Json.h"
+#include "Json/JsonView.h"
 #include "Json/TextBuffer.h"
 
 #include <QByteArrayView>
@@ -47,6 +48,15 @@ Json parseInPlace(const TextBuffer& text, int maxDepth = defaultMaxDepth);
 // JSON but no array; what read throws goes to the caller.
 bool readArrayInPlace(const QByteArray& text, const std::function<void(const Json& element)>& read,
                       int maxDepth = defaultMaxDepth);
+
+// As parse(), with the same limits and refusals, for a reader of a few
+// members of a large text: the root is handed to reader where the parser left
+// it, and no tree of the text is built. The text is read where it lies when
+// the readableAfter bytes past its end, which must be readable, are at least
+// readAheadBytes. A text parsed while reader runs leaves the root as it was;
+// what reader throws goes to the caller.
+void read(QByteArrayView text, qsizetype readableAfter, const std::function<void(const JsonView& root)>& reader,
+          int maxDepth = defaultMaxDepth);
 
 // The text as a JSON object; none when it is not valid JSON or not an object.
 std::optional<Json> parseObject(QByteArrayView text);

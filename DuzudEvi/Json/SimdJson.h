@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Json/Json.h"
+#include "Json/JsonView.h"
 
 #include <QByteArrayView>
+#include <bit>
 #include <optional>
+#include <type_traits>
 #include <simdjson.h>
 
 // The bridge to simdjson, the parser we use where speed matters. Included
@@ -32,5 +35,21 @@ Json toJson(simdjson::dom::element value);
 
 // The integer a number holds, by the JsonNumber rules; none for any other value.
 std::optional<qint64> integer(simdjson::dom::element value);
+
+// A view keeps an element as its bytes: a place on its document's tape.
+static_assert(sizeof(simdjson::dom::element) == sizeof(JsonView::ParsedElement));
+static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
+
+// A view of the value, valid while the parser keeps its document.
+inline JsonView view(simdjson::dom::element value)
+{
+    return JsonView(std::bit_cast<JsonView::ParsedElement>(value));
+}
+
+// The element a view of a parsed value was made of.
+inline simdjson::dom::element element(JsonView::ParsedElement parsed)
+{
+    return std::bit_cast<simdjson::dom::element>(parsed);
+}
 
 } // namespace duzudevi::SimdJson

@@ -116,10 +116,10 @@ EClient* connectCalendarClient(ESource* source, ECalClientSourceType type, guint
     return withCurrentProperties(connectOnceRegistered(source, connect, error), error);
 }
 
-EClient* connectBookClient(ESource* source, guint32 waitForConnectedSeconds, GError** error)
+EClient* connectBookClient(ESourceRegistry* registry, ESource* source, guint32 waitForConnectedSeconds, GError** error)
 {
     const auto connect = [=](GError** refusal) {
-        return e_book_client_connect_sync(source, waitForConnectedSeconds, nullptr, refusal);
+        return e_book_client_connect_direct_sync(registry, source, waitForConnectedSeconds, nullptr, refusal);
     };
     return withCurrentProperties(connectOnceRegistered(source, connect, error), error);
 }

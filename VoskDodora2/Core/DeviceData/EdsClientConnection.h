@@ -17,6 +17,11 @@ namespace vosk {
 // connect asks again while they refuse it so, for ten seconds at most.
 EClient* connectCalendarClient(ESource* source, ECalClientSourceType type, guint32 waitForConnectedSeconds,
                                GError** error);
-EClient* connectBookClient(ESource* source, guint32 waitForConnectedSeconds, GError** error);
+// An address book's client reads a local book in this process, from the
+// book's own files through its own backend, as the client library offers:
+// a search then costs no round trips to the service, which answers each
+// one, however small, with more work than the search itself. A book whose
+// backend offers no such reading, and every write, goes through the service.
+EClient* connectBookClient(ESourceRegistry* registry, ESource* source, guint32 waitForConnectedSeconds, GError** error);
 
 } // namespace vosk

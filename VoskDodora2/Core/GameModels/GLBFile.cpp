@@ -43,6 +43,23 @@ std::optional<qint64> checkedMultiplyAdd(qint64 a, qint64 b, qint64 c)
     return sum;
 }
 
+// The text of the JSON chunk, after checking that the header says GLB 2.0
+// and that the chunk lies within the bytes.
+QByteArrayView jsonChunkText(QByteArrayView bytes)
+{
+    if (bytes.size() < headerBytes || GLBFile::uint32(bytes, 0) != magic || GLBFile::uint32(bytes, 4) != 2)
+        throw GLBFile::Failure::notGLB();
+    const qint64 jsonLength = GLBFile::uint32(bytes, 12);
+    if (GLBFile::uint32(bytes, 16) != jsonChunkType || bytes.size() < jsonLength + headerBytes)
+        throw GLBFile::Failure::malformed(QStringLiteral("no JSON chunk"));
+    return bytes.sliced(headerBytes, jsonLength);
+}
+
+GLBFile::Failure unreadableJsonChunk()
+{
+    return GLBFile::Failure::malformed(QStringLiteral("unreadable JSON chunk"));
+}
+
 // A buffer view's stride when it states one; a stride of 0 means tightly
 // packed, as older writers put it, and so does a missing one. Anything else
 // that is not a whole number stands for a stride no rule allows (-1).
@@ -227,20 +244,35 @@ int GLBFile::componentCount(std::string_view type)
 
 Json GLBFile::readJsonChunk(QByteArrayView bytes)
 {
-    if (bytes.size() < headerBytes || uint32(bytes, 0) != magic || uint32(bytes, 4) != 2)
-        throw Failure::notGLB();
-    const qint64 jsonLength = uint32(bytes, 12);
-    if (uint32(bytes, 16) != jsonChunkType || bytes.size() < jsonLength + headerBytes)
-        throw Failure::malformed(QStringLiteral("no JSON chunk"));
     Json parsed;
     try {
-        parsed = duzudevi::JsonText::parse(bytes.sliced(headerBytes, jsonLength));
+        parsed = duzudevi::JsonText::parse(jsonChunkText(bytes));
     } catch (const duzudevi::JsonDecodeError&) {
-        throw Failure::malformed(QStringLiteral("unreadable JSON chunk"));
+        throw unreadableJsonChunk();
     }
     if (!parsed.is_object())
-        throw Failure::malformed(QStringLiteral("unreadable JSON chunk"));
+        throw unreadableJsonChunk();
     return parsed;
+}
+
+void GLBFile::viewJsonChunk(QByteArrayView bytes, const std::function<void(const duzudevi::JsonView& root)>& reader)
+{
+    const QByteArrayView text = jsonChunkText(bytes);
+    // The binary chunk after the text may be read ahead, never written.
+    const qsizetype readableAfter = bytes.size() - headerBytes - text.size();
+    bool parsed = false;
+    try {
+        duzudevi::JsonText::read(text, readableAfter, [&parsed, &reader](const duzudevi::JsonView& root) {
+            parsed = true;
+            if (!root.isObject())
+                throw unreadableJsonChunk();
+            reader(root);
+        });
+    } catch (const duzudevi::JsonDecodeError&) {
+        if (parsed)
+            throw;
+        throw unreadableJsonChunk();
+    }
 }
 
 GLBFile GLBFile::read(QByteArrayView bytes)

@@ -2,10 +2,12 @@
 
 #include "Foundation/UserFacingError.h"
 #include "Json/Json.h"
+#include "Json/JsonView.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,10 @@ public:
     static GLBFile read(QByteArrayView bytes);
     // The JSON chunk alone, parsed under the depth limit; throws Failure.
     static duzudevi::Json readJsonChunk(QByteArrayView bytes);
+    // The same checks and limit, the chunk's root object handed to reader as
+    // the parser left it, for readers of a few members: no tree is built.
+    // Throws Failure; what reader throws goes to the caller.
+    static void viewJsonChunk(QByteArrayView bytes, const std::function<void(const duzudevi::JsonView& root)>& reader);
     // The little-endian number at the offset; the caller checked the length.
     static quint32 uint32(QByteArrayView bytes, qint64 offset);
     // Byte size of a glTF component type; 0 for a type not in the table.

@@ -3,7 +3,7 @@
 #include "Core/GameModels/GLBFile.h"
 #include "Core/GameModels/GLBInspectorError.h"
 #include "Core/GameModels/Mat4d.h"
-#include "Json/UntypedJson.h"
+#include "Json/JsonView.h"
 
 #include <cmath>
 #include <limits>
@@ -14,68 +14,73 @@ namespace vosk {
 namespace GLBSummaryParts {
 namespace {
 
-using duzudevi::Json;
+using duzudevi::JsonView;
 using Vector3 = std::array<double, 3>;
+using Views = std::vector<JsonView>;
 
 const QStringList undecodableExtensions{QStringLiteral("KHR_draco_mesh_compression"),
                                         QStringLiteral("EXT_meshopt_compression"), QStringLiteral("KHR_texture_basisu")};
 
-const Json& listOfObjects(const Json& object, std::string_view key)
+// The member's elements when it is an array; none for anything else.
+JsonView::Elements arrayElements(const JsonView& object, std::string_view key)
 {
-    static const Json empty = Json::array();
-    const Json* value = duzudevi::UntypedJson::arrayMember(object, key);
-    if (!value)
-        return empty;
-    for (const Json& item : *value)
-        if (!item.is_object())
-            return empty;
-    return *value;
+    const std::optional<JsonView> value = object.member(key);
+    return value ? value->elements() : JsonView::Elements();
 }
 
-std::vector<qint64> wholeNumbers(const Json& object, std::string_view key)
+Views listOfObjects(const JsonView& object, std::string_view key)
+{
+    const JsonView::Elements items = arrayElements(object, key);
+    if (!std::all_of(items.begin(), items.end(), [](const JsonView& item) { return item.isObject(); }))
+        return {};
+    return Views(items.begin(), items.end());
+}
+
+std::optional<qint64> wholeMember(const JsonView& object, std::string_view key)
+{
+    const std::optional<JsonView> value = object.member(key);
+    return value ? value->wholeNumber() : std::nullopt;
+}
+
+std::vector<qint64> wholeNumbers(const JsonView& object, std::string_view key)
 {
     std::vector<qint64> numbers;
-    const Json* value = duzudevi::UntypedJson::arrayMember(object, key);
-    if (!value)
-        return numbers;
-    for (const Json& item : *value)
-        if (const std::optional<qint64> number = duzudevi::UntypedJson::wholeNumber(item))
+    for (const JsonView& item : arrayElements(object, key))
+        if (const std::optional<qint64> number = item.wholeNumber())
             numbers.push_back(*number);
     return numbers;
 }
 
-// Exactly `count` numbers, or none.
-std::optional<std::vector<double>> numbers(const Json& object, std::string_view key, std::size_t count, bool atLeast)
+// Exactly `count` numbers (with atLeast, the first `count` of more), or none.
+template<std::size_t count>
+std::optional<std::array<double, count>> numbers(const JsonView& object, std::string_view key, bool atLeast)
 {
-    const Json* value = duzudevi::UntypedJson::arrayMember(object, key);
-    if (!value || value->size() < count || (!atLeast && value->size() != count))
-        return std::nullopt;
-    std::vector<double> result;
-    for (const Json& item : *value) {
-        if (!item.is_number())
+    std::array<double, count> first{};
+    std::size_t found = 0;
+    for (const JsonView& item : arrayElements(object, key)) {
+        const std::optional<double> number = item.number();
+        if (!number)
             return std::nullopt;
-        result.push_back(item.get<double>());
+        if (found < count)
+            first[found] = *number;
+        ++found;
     }
-    return result;
-}
-
-std::optional<Vector3> vector3(const Json& object, std::string_view key)
-{
-    const std::optional<std::vector<double>> values = numbers(object, key, 3, true);
-    if (!values)
+    if (found < count || (!atLeast && found != count))
         return std::nullopt;
-    return Vector3{(*values)[0], (*values)[1], (*values)[2]};
+    return first;
 }
 
-Mat4d nodeMatrix(const Json& node)
+std::optional<Vector3> vector3(const JsonView& object, std::string_view key)
 {
-    if (const std::optional<std::vector<double>> matrix = numbers(node, "matrix", 16, false)) {
-        Mat4d given;
-        std::copy(matrix->begin(), matrix->end(), given.values.begin());
-        return given;
-    }
+    return numbers<3>(object, key, true);
+}
+
+Mat4d nodeMatrix(const JsonView& node)
+{
+    if (const std::optional<std::array<double, 16>> matrix = numbers<16>(node, "matrix", false))
+        return Mat4d{*matrix};
     Mat4d matrix;
-    if (const std::optional<std::vector<double>> q = numbers(node, "rotation", 4, false))
+    if (const std::optional<std::array<double, 4>> q = numbers<4>(node, "rotation", false))
         matrix = Mat4d::rotation((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
     if (const std::optional<Vector3> scale = vector3(node, "scale"))
         for (int column = 0; column < 3; ++column)
@@ -87,25 +92,26 @@ Mat4d nodeMatrix(const Json& node)
     return matrix;
 }
 
-qint64 triangleCount(const Json& primitive, qint64 vertices, const Json& accessors)
+qint64 triangleCount(const JsonView& primitive, qint64 vertices, const Views& accessors)
 {
     qint64 count = vertices;
-    if (const std::optional<qint64> indices = duzudevi::UntypedJson::wholeMember(primitive, "indices");
+    if (const std::optional<qint64> indices = wholeMember(primitive, "indices");
         indices && *indices >= 0 && *indices < qint64(accessors.size()))
-        count = duzudevi::UntypedJson::wholeMember(accessors[std::size_t(*indices)], "count").value_or(0);
-    if (!primitive.contains("mode"))
+        count = wholeMember(accessors[std::size_t(*indices)], "count").value_or(0);
+    const std::optional<JsonView> mode = primitive.member("mode");
+    if (!mode)
         return count / 3;
-    const qint64 mode = duzudevi::UntypedJson::wholeMember(primitive, "mode").value_or(4);
-    if (mode == 4)
+    const qint64 drawn = mode->wholeNumber().value_or(4);
+    if (drawn == 4)
         return count / 3;
-    if (mode == 5 || mode == 6)
+    if (drawn == 5 || drawn == 6)
         return std::max<qint64>(count - 2, 0);
     return 0;
 }
 
 class SceneWalk {
 public:
-    explicit SceneWalk(const Json& json)
+    explicit SceneWalk(const JsonView& json)
         : m_accessors(listOfObjects(json, "accessors"))
         , m_meshes(listOfObjects(json, "meshes"))
         , m_nodes(listOfObjects(json, "nodes"))
@@ -126,9 +132,9 @@ public:
             if (node < 0 || node >= qint64(m_nodes.size()) || m_visited[std::size_t(node)])
                 continue;
             m_visited[std::size_t(node)] = true;
-            const Json& object = m_nodes[std::size_t(node)];
+            const JsonView& object = m_nodes[std::size_t(node)];
             const Mat4d world = parent * nodeMatrix(object);
-            measureMesh(object, object.contains("skin") ? Mat4d::identity() : world);
+            measureMesh(object, object.member("skin") ? Mat4d::identity() : world);
             const std::vector<qint64> children = wholeNumbers(object, "children");
             for (auto child = children.rbegin(); child != children.rend(); ++child)
                 pending.emplace_back(*child, world);
@@ -142,22 +148,22 @@ public:
     qint64 triangles = 0;
 
 private:
-    void measureMesh(const Json& node, const Mat4d& matrix)
+    void measureMesh(const JsonView& node, const Mat4d& matrix)
     {
-        const std::optional<qint64> mesh = duzudevi::UntypedJson::wholeMember(node, "mesh");
+        const std::optional<qint64> mesh = wholeMember(node, "mesh");
         if (!mesh || *mesh < 0 || *mesh >= qint64(m_meshes.size()))
             return;
-        for (const Json& primitive : listOfObjects(m_meshes[std::size_t(*mesh)], "primitives"))
+        for (const JsonView& primitive : listOfObjects(m_meshes[std::size_t(*mesh)], "primitives"))
             measurePrimitive(primitive, matrix);
     }
 
-    void measurePrimitive(const Json& primitive, const Mat4d& matrix)
+    void measurePrimitive(const JsonView& primitive, const Mat4d& matrix)
     {
-        const Json* attributes = duzudevi::UntypedJson::objectMember(primitive, "attributes");
-        const std::optional<qint64> position = attributes ? duzudevi::UntypedJson::wholeMember(*attributes, "POSITION") : std::nullopt;
+        const std::optional<JsonView> attributes = primitive.member("attributes");
+        const std::optional<qint64> position = attributes ? wholeMember(*attributes, "POSITION") : std::nullopt;
         if (!position || *position < 0 || *position >= qint64(m_accessors.size()))
             return;
-        const Json& accessor = m_accessors[std::size_t(*position)];
+        const JsonView& accessor = m_accessors[std::size_t(*position)];
         const std::optional<Vector3> low = vector3(accessor, "min");
         const std::optional<Vector3> high = vector3(accessor, "max");
         if (!low || !high)
@@ -173,22 +179,22 @@ private:
                 maximum[axis] = std::max(maximum[axis], moved[axis]);
             }
         }
-        triangles += triangleCount(primitive, duzudevi::UntypedJson::wholeMember(accessor, "count").value_or(0), m_accessors);
+        triangles += triangleCount(primitive, wholeMember(accessor, "count").value_or(0), m_accessors);
     }
 
-    const Json& m_accessors;
-    const Json& m_meshes;
-    const Json& m_nodes;
+    const Views m_accessors;
+    const Views m_meshes;
+    const Views m_nodes;
     std::vector<bool> m_visited;
 };
 
-std::vector<qint64> rootsOf(const Json& json)
+std::vector<qint64> rootsOf(const JsonView& json)
 {
-    const Json& scenes = listOfObjects(json, "scenes");
+    const Views scenes = listOfObjects(json, "scenes");
     if (scenes.empty()) {
-        const Json& nodes = listOfObjects(json, "nodes");
+        const Views nodes = listOfObjects(json, "nodes");
         std::vector<bool> isChild(nodes.size(), false);
-        for (const Json& node : nodes)
+        for (const JsonView& node : nodes)
             for (const qint64 child : wholeNumbers(node, "children"))
                 if (child >= 0 && child < qint64(nodes.size()))
                     isChild[std::size_t(child)] = true;
@@ -198,25 +204,30 @@ std::vector<qint64> rootsOf(const Json& json)
                 roots.push_back(node);
         return roots;
     }
-    const qint64 scene = duzudevi::UntypedJson::wholeMember(json, "scene").value_or(0);
+    const qint64 scene = wholeMember(json, "scene").value_or(0);
     if (scene < 0 || scene >= qint64(scenes.size()))
         throw GLBInspectorError::malformed(QStringLiteral("no scene ") + QString::number(scene));
     return wholeNumbers(scenes[std::size_t(scene)], "nodes");
 }
 
-void refuseUndecodableExtensions(const Json& json)
+QString text(std::string_view utf8)
 {
-    const Json* required = duzudevi::UntypedJson::arrayMember(json, "extensionsRequired");
-    if (!required || !std::all_of(required->begin(), required->end(), [](const Json& item) { return item.is_string(); }))
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+void refuseUndecodableExtensions(const JsonView& json)
+{
+    const JsonView::Elements required = arrayElements(json, "extensionsRequired");
+    if (!std::all_of(required.begin(), required.end(), [](const JsonView& item) { return item.isString(); }))
         return;
-    for (const Json& extension : *required) {
-        const QString name = duzudevi::UntypedJson::text(extension);
+    for (const JsonView& extension : required) {
+        const QString name = text(*extension.string());
         if (undecodableExtensions.contains(name))
             throw GLBInspectorError::unsupportedExtension(name);
     }
 }
 
-GLBSummary summarize(const Json& json)
+GLBSummary summarize(const JsonView& json)
 {
     refuseUndecodableExtensions(json);
     SceneWalk walk(json);
@@ -227,11 +238,12 @@ GLBSummary summarize(const Json& json)
     summary.minimum = walk.minimum;
     summary.maximum = walk.maximum;
     summary.triangles = walk.triangles;
-    const Json* textures = duzudevi::UntypedJson::arrayMember(json, "textures");
-    summary.textured = textures && !textures->empty();
-    if (const Json* animations = duzudevi::UntypedJson::arrayMember(json, "animations"))
-        for (const Json& animation : *animations)
-            summary.animations.append(GLBSummary::clipName(duzudevi::UntypedJson::stringMemberOrEmpty(animation, "name")));
+    summary.textured = !arrayElements(json, "textures").empty();
+    for (const JsonView& animation : arrayElements(json, "animations")) {
+        const std::optional<JsonView> name = animation.member("name");
+        const std::optional<std::string_view> utf8 = name ? name->string() : std::nullopt;
+        summary.animations.append(GLBSummary::clipName(text(utf8.value_or(std::string_view()))));
+    }
     return summary;
 }
 
@@ -240,15 +252,15 @@ GLBSummary summarize(const Json& json)
 
 GLBSummary GLBSummary::inspect(QByteArrayView bytes)
 {
-    duzudevi::Json json;
+    GLBSummary summary;
     try {
-        json = GLBFile::readJsonChunk(bytes);
+        GLBFile::viewJsonChunk(bytes, [&summary](const duzudevi::JsonView& json) { summary = GLBSummaryParts::summarize(json); });
     } catch (const GLBFile::Failure& failure) {
         if (!failure.reason())
             throw GLBInspectorError::notBinaryGLTF();
         throw GLBInspectorError::malformed(*failure.reason());
     }
-    return GLBSummaryParts::summarize(json);
+    return summary;
 }
 
 QString GLBSummary::clipName(const QString& name)

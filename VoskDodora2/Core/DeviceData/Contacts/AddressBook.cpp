@@ -124,7 +124,8 @@ EBookClient* AddressBook::client()
     auto open = clients.find(uid());
     if (open == clients.end()) {
         GError* error = nullptr;
-        EClient* connected = connectBookClient(m_source.get(), doNotWaitForConnection, &error);
+        EClient* connected
+            = connectBookClient(EdsWorker::shared().registry(), m_source.get(), doNotWaitForConnection, &error);
         if (!connected)
             throwError(error);
         g_signal_connect(connected, "backend-died", G_CALLBACK(forgetClient), nullptr);

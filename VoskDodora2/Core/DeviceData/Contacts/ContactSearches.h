@@ -11,11 +11,12 @@
 
 namespace vosk {
 
-// Searches of address books asked all at once: each is asked from a thread
-// of GLib's pool, which also reads the contacts it found into records, and
-// the service answers them side by side, so the whole takes about as long as
-// the slowest search, not as long as all of them one after another. Only on
-// the Evolution Data Server thread.
+// Searches of address books asked all at once: each runs on a thread of
+// GLib's pool, which also reads the contacts it found into records, and the
+// books (a local one read in this process, others by the service) answer them
+// side by side, so the whole takes about as long as the slowest search, not
+// as long as all of them one after another. Only on the Evolution Data
+// Server thread.
 class ContactSearches {
 public:
     ContactSearches();

@@ -28,14 +28,19 @@ GLBSummary inspect(const Json& json)
     return GLBSummary::inspect(testing::glbOfJson(duzudevi::JsonText::compact(json)));
 }
 
-QString failureOf(const Json& json)
+QString failureOfBytes(const QByteArray& bytes)
 {
     try {
-        inspect(json);
+        GLBSummary::inspect(bytes);
     } catch (const GLBInspectorError& error) {
         return error.message();
     }
     return QStringLiteral("inspected");
+}
+
+QString failureOf(const Json& json)
+{
+    return failureOfBytes(testing::glbOfJson(duzudevi::JsonText::compact(json)));
 }
 
 TEST(GLBSummaryTest, AGeneratedModelIsMeasuredCountedAndNamed)
@@ -149,6 +154,94 @@ TEST(GLBSummaryTest, TrianglesFollowThePrimitiveMode)
                            {"nodes", Json::array({Json{{"mesh", 0}}})}};
         EXPECT_EQ(inspect(json).triangles, each.triangles) << primitive.dump();
     }
+}
+
+// The summary reads the chunk where the parser left it: each member of the
+// wrong kind reads as absent, of repeated keys the last counts, and a text
+// only the careful reader takes (an integer past 64 bits) reads the same.
+TEST(GLBSummaryTest, MembersOfTheWrongKindReadAsAbsent)
+{
+    const QByteArray accessor = R"({"count":36,"min":[-0.5,-0.5,-0.5],"max":[0.5,0.5,0.5]})";
+    const QByteArray mesh = R"({"primitives":[{"attributes":{"POSITION":0}}]})";
+    const auto model = [&](const QByteArray& nodes, const QByteArray& more = {}) {
+        return "{\"accessors\":[" + accessor + "],\"meshes\":[" + mesh + "],\"nodes\":" + nodes + more + "}";
+    };
+    const struct {
+        const char* name;
+        QByteArray json;
+        QString result;
+    } cases[] = {
+        {"a mesh index as text", model(R"([{"mesh":"0"}])"), "The model has no geometry."},
+        {"a mesh index as 0.0", model(R"([{"mesh":0.0}])"), "12 triangles, x from -0.5 to 0.5"},
+        {"a mesh index of 0.5", model(R"([{"mesh":0.5}])"), "The model has no geometry."},
+        {"the last of a repeated mesh index", model(R"([{"mesh":3,"mesh":0}])"), "12 triangles, x from -0.5 to 0.5"},
+        {"a repeated mesh index ending in text", model(R"([{"mesh":0,"mesh":"x"}])"), "The model has no geometry."},
+        {"nodes as an object", model(R"({"0":{"mesh":0}})"), "The model has no geometry."},
+        {"a node that is no object", model(R"([{"mesh":0},1])"), "The model has no geometry."},
+        {"a translation holding text", model(R"([{"mesh":0,"translation":[1,"2",3]}])"), "12 triangles, x from -0.5 to 0.5"},
+        {"a translation of four numbers", model(R"([{"mesh":0,"translation":[1,2,3,4]}])"), "12 triangles, x from 0.5 to 1.5"},
+        {"a translation of two numbers", model(R"([{"mesh":0,"translation":[1,2]}])"), "12 triangles, x from -0.5 to 0.5"},
+        {"a matrix of fifteen numbers", model(R"([{"mesh":0,"matrix":[1,0,0,0,0,1,0,0,0,0,1,0,5,0,0]}])"),
+         "12 triangles, x from -0.5 to 0.5"},
+        {"a matrix of sixteen", model(R"([{"mesh":0,"matrix":[1,0,0,0,0,1,0,0,0,0,1,0,5,0,0,1]}])"),
+         "12 triangles, x from 4.5 to 5.5"},
+        {"children holding text and fractions",
+         model(R"([{"children":["1",1.5,1]},{"mesh":0,"translation":[2,0,0]}])", R"(,"scenes":[{"nodes":[0]}])"),
+         "12 triangles, x from 1.5 to 2.5"},
+        {"a scene index as text", model(R"([{"mesh":0}])", R"(,"scenes":[{"nodes":[0]}],"scene":"1")"),
+         "12 triangles, x from -0.5 to 0.5"},
+        {"attributes as an array", model(R"([{"mesh":0}])").replace(R"({"POSITION":0})", "[0]"), "The model has no geometry."},
+        {"an integer past 64 bits beside", model(R"([{"mesh":0}])", R"(,"extras":99999999999999999999)"),
+         "12 triangles, x from -0.5 to 0.5"},
+        {"a required extension list holding a number",
+         model(R"([{"mesh":0}])", R"(,"extensionsRequired":["KHR_texture_basisu",1])"), "12 triangles, x from -0.5 to 0.5"},
+        {"a root that is no object", "[" + model(R"([{"mesh":0}])") + "]",
+         "The model file is malformed: unreadable JSON chunk."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QString result;
+        try {
+            const GLBSummary summary = GLBSummary::inspect(testing::glbOfJson(each.json));
+            result = QStringLiteral("%1 triangles, x from %2 to %3")
+                         .arg(summary.triangles)
+                         .arg(summary.minimum[0])
+                         .arg(summary.maximum[0]);
+        } catch (const GLBInspectorError& error) {
+            result = error.message();
+        }
+        EXPECT_EQ(result, each.result);
+    }
+}
+
+// Texts of animations and textures of the wrong kind read as absent too.
+TEST(GLBSummaryTest, ClipsAndTexturesOfTheWrongKind)
+{
+    const Json base = {{"accessors", Json::array({cubeAccessor()})},
+                       {"meshes", Json::array({cubeMesh()})},
+                       {"nodes", Json::array({Json{{"mesh", 0}}})}};
+    Json json = base;
+    json["animations"] = Json::array({Json{{"name", 7}}, "Idle", Json{{"name", "Armature|Running|BaseLayer"}}});
+    json["textures"] = Json::object({{"0", Json::object()}});
+    GLBSummary summary = inspect(json);
+    EXPECT_EQ(summary.animations, (QStringList{"", "", "running"}));
+    EXPECT_FALSE(summary.textured);
+    json["animations"] = Json::object({{"name", "Idle"}});
+    json["textures"] = Json::array({1});
+    summary = inspect(json);
+    EXPECT_TRUE(summary.animations.isEmpty());
+    EXPECT_TRUE(summary.textured);
+}
+
+// The text is read where it lies in the file; the bytes after the JSON chunk
+// never complete it.
+TEST(GLBSummaryTest, TheJsonChunkEndsWhereItsHeaderSays)
+{
+    const QByteArray whole = R"({"accessors":[{"count":3,"min":[0,0,0],"max":[1,1,1]}],)"
+                             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"nodes":[{"mesh":0}]})";
+    const QByteArray cut = testing::glbOfJson(whole.chopped(2)) + "]}" + QByteArray(64, ' ');
+    EXPECT_EQ(failureOfBytes(cut), "The model file is malformed: unreadable JSON chunk.");
+    EXPECT_EQ(GLBSummary::inspect(testing::glbOfJson(whole) + QByteArray(64, ']')).triangles, 1);
 }
 
 TEST(GLBSummaryTest, ClipNamesAndSlugs)
