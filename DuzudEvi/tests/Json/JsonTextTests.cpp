@@ -4,6 +4,8 @@
 #include "Json/StreamEventValue.h"
 #include "Json/TextBuffer.h"
 
+#include "Json/JsonTestTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <string>
 
 using namespace duzudevi;
+using json_test_texts::nested;
 
 namespace {
 
@@ -25,20 +28,9 @@ std::optional<Json> nlohmannReading(const std::string& text)
     }
 }
 
-// Containers nested depth deep around the innermost text.
-QByteArray nested(int depth, const QByteArray& innermost)
-{
-    return QByteArray(depth, '[') + innermost + QByteArray(depth, ']');
-}
-
-// The text in a buffer with room after it that holds bytes which would
-// change its meaning, were they read as part of it.
 QByteArray withSpareRoom(const std::string& text)
 {
-    QByteArray bytes(text.data(), qsizetype(text.size()));
-    bytes.append(QByteArray(JsonText::readAheadBytes, ']'));
-    bytes.truncate(qsizetype(text.size()));
-    return bytes;
+    return json_test_texts::withRoomAfter(QByteArray::fromStdString(text), ']');
 }
 
 std::string nlohmannCompact(const Json& value)

@@ -2,12 +2,16 @@
 #include "Json/JsonText.h"
 #include "Json/JsonView.h"
 
+#include "Json/JsonTestTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
 using namespace duzudevi;
+using json_test_texts::nested;
+using json_test_texts::withRoomAfter;
 
 namespace {
 
@@ -39,20 +43,6 @@ Json describedInPlace(QByteArrayView text, int maxDepth = JsonText::defaultMaxDe
     Json description;
     JsonText::read(text, 0, [&description](const JsonView& root) { description = described(root); }, maxDepth);
     return description;
-}
-
-QByteArray nested(int depth, const QByteArray& innermost)
-{
-    return QByteArray(depth, '[') + innermost + QByteArray(depth, ']');
-}
-
-// The text in a buffer whose room after it holds bytes that would change its
-// meaning, were they read as part of it.
-QByteArray withRoomAfter(const QByteArray& text, char filler)
-{
-    QByteArray bytes = text + QByteArray(JsonText::readAheadBytes, filler);
-    bytes.truncate(text.size());
-    return bytes;
 }
 
 } // namespace
