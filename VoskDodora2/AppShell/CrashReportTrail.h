@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Logging/VidivLogger.h"
+#include "Core/Analytics/CrashReporter.h"
 
 #include <QList>
 #include <QString>
@@ -17,17 +17,8 @@ namespace vosk {
 // logs do. Any thread.
 class CrashReportTrail {
 public:
-    struct Breadcrumb {
-        duzudevi::VidivLogLevel level = duzudevi::VidivLogLevel::info;
-        QString category;
-        QString message;
-        QVariantMap data;
-    };
-    struct User {
-        QString id;
-        std::optional<QString> email;
-        std::optional<QString> name;
-    };
+    using Breadcrumb = CrashReporter::Breadcrumb;
+    using User = CrashReporter::User;
 
     static constexpr qsizetype breadcrumbLimit = 100;
 

@@ -14,6 +14,20 @@ namespace vosk {
 // nothing here fails.
 class CrashReporter {
 public:
+    struct Breadcrumb {
+        duzudevi::VidivLogLevel level = duzudevi::VidivLogLevel::info;
+        QString category;
+        QString message;
+        QVariantMap data;
+    };
+    struct User {
+        QString id;
+        std::optional<QString> email;
+        std::optional<QString> name;
+
+        bool operator==(const User&) const = default;
+    };
+
     virtual ~CrashReporter() = default;
 
     virtual void addBreadcrumb(duzudevi::VidivLogLevel level, const QString& category, const QString& message,

@@ -13,20 +13,6 @@ namespace vosk::testing {
 // Keeps what analytics tells the crash reporter, for tests.
 class RecordingCrashReporter : public CrashReporter {
 public:
-    struct Breadcrumb {
-        duzudevi::VidivLogLevel level;
-        QString category;
-        QString message;
-        QVariantMap data;
-    };
-    struct User {
-        QString id;
-        std::optional<QString> email;
-        std::optional<QString> name;
-
-        bool operator==(const User&) const = default;
-    };
-
     void addBreadcrumb(duzudevi::VidivLogLevel level, const QString& category, const QString& message,
                        const QVariantMap& data) override
     {
