@@ -17,14 +17,14 @@ using duzudevi::AIProvider;
 using duzudevi::Json;
 using duzudevi::ModelChoice;
 
-struct Snapshot {
+struct PicksSnapshot {
     std::mutex mutex;
     ChatModelPicks::Picks picks;
 };
 
-Snapshot& snapshot()
+PicksSnapshot& snapshot()
 {
-    static Snapshot shared;
+    static PicksSnapshot shared;
     return shared;
 }
 

@@ -23,14 +23,14 @@ namespace vosk {
 
 namespace {
 
-struct Snapshot {
+struct PromptSetSnapshot {
     std::mutex mutex;
     std::optional<HostedPromptSet> current;
 };
 
-Snapshot& snapshotState()
+PromptSetSnapshot& snapshotState()
 {
-    static Snapshot shared;
+    static PromptSetSnapshot shared;
     return shared;
 }
 
@@ -184,7 +184,7 @@ void HostedPrompts::promoteWhenIdle()
 
 void HostedPrompts::publishCurrent() const
 {
-    Snapshot& snapshot = snapshotState();
+    PromptSetSnapshot& snapshot = snapshotState();
     const std::scoped_lock lock(snapshot.mutex);
     snapshot.current = m_updates.current;
 }
@@ -207,7 +207,7 @@ QString HostedPrompts::currentText(PromptBlock block)
 
 std::optional<HostedPromptSet> HostedPrompts::snapshot()
 {
-    Snapshot& snapshot = snapshotState();
+    PromptSetSnapshot& snapshot = snapshotState();
     const std::scoped_lock lock(snapshot.mutex);
     return snapshot.current;
 }
