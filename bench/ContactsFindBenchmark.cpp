@@ -1,9 +1,9 @@
 // How fast the contacts tool "find" answers over 5,000 contacts spread over
 // three address books of Evolution Data Server: one contact by name, a
 // hundred by part of a name, one by e-mail address and one by phone number.
-// The anchor, measured in the same run: the same one-name search asked of
-// the three books' clients, already connected, on the same worker thread,
-// with no records made. Each also counts the CPU time a search costs this
+// The anchors, measured in the same run: the same name searches (one name,
+// part of a name) asked of the three books' clients, already connected, on
+// the same worker thread, with no records made. Each also counts the CPU time a search costs this
 // process (all its threads) and the address book service. Runs on a private bus:
 // sh VoskDodora2/tests/device-data-services.sh build/release/bench/ContactsFindBenchmark
 
@@ -184,13 +184,13 @@ void findOneByPhone(benchmark::State& state)
     find(state, "+1 202 555 2345", 1);
 }
 
-void anchorOneNameQuery(benchmark::State& state)
+void anchorNameQuery(benchmark::State& state, const char* name, int expected)
 {
     const std::vector<EBookClient*> clients = addressBooks().clients;
     const SearchCpu cpu;
     for (auto _ : state) {
-        std::function<int()> job = [clients] {
-            EBookQuery* query = e_book_query_field_test(E_CONTACT_FULL_NAME, E_BOOK_QUERY_CONTAINS, "Family2345");
+        std::function<int()> job = [clients, name] {
+            EBookQuery* query = e_book_query_field_test(E_CONTACT_FULL_NAME, E_BOOK_QUERY_CONTAINS, name);
             gchar* expression = e_book_query_to_string(query);
             e_book_query_unref(query);
             int found = 0;
@@ -203,15 +203,26 @@ void anchorOneNameQuery(benchmark::State& state)
             g_free(expression);
             return found;
         };
-        if (testsupport::runTask(EdsWorker::shared().run<int>(std::move(job))) != 1) {
-            state.SkipWithError("the anchor did not find the contact");
+        if (testsupport::runTask(EdsWorker::shared().run<int>(std::move(job))) != expected) {
+            state.SkipWithError("the anchor did not find the contacts expected");
             break;
         }
     }
     cpu.report(state);
 }
 
+void anchorOneNameQuery(benchmark::State& state)
+{
+    anchorNameQuery(state, "Family2345", 1);
+}
+
+void anchorPartOfANameQuery(benchmark::State& state)
+{
+    anchorNameQuery(state, "Family12", 100);
+}
+
 BENCHMARK(anchorOneNameQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(anchorPartOfANameQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(findOneByName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(findHundredByPartOfAName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(findOneByEmail)->Unit(benchmark::kMillisecond)->UseRealTime();
