@@ -23,7 +23,6 @@
 namespace vosk {
 namespace {
 
-
 using Kind = PreviewRunSheetShowing::Kind;
 
 bool offersOpen(Kind kind)
