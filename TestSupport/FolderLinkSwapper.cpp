@@ -1,0 +1,96 @@
+#include "FolderLinkSwapper.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool isFolderOfItsOwn(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+FolderLinkSwapper::FolderLinkSwapper(const QString& folder, const QString& linkTarget, Way way)
+    : m_folder(folder)
+    , m_linkTarget(linkTarget)
+    , m_aside(folder + QStringLiteral(".swapped-aside"))
+{
+    if (way == Way::exchange)
+        m_thread = std::thread([this] { exchangeLoop(); });
+    else
+        m_thread = std::thread([this] { moveAndLinkLoop(); });
+}
+
+FolderLinkSwapper::~FolderLinkSwapper()
+{
+    stop();
+}
+
+bool FolderLinkSwapper::stop()
+{
+    m_running = false;
+    if (m_thread.joinable())
+        m_thread.join();
+    const QByteArray folder = encoded(m_folder);
+    const QByteArray aside = encoded(m_aside);
+    if (!isFolderOfItsOwn(folder) && isFolderOfItsOwn(aside)) {
+        ::unlink(folder.constData());
+        ::rename(aside.constData(), folder.constData());
+    }
+    ::unlink(aside.constData());
+    return isFolderOfItsOwn(folder);
+}
+
+// The link waits beside the folder; each exchange swaps the two names at once.
+void FolderLinkSwapper::exchangeLoop()
+{
+    const QByteArray folder = encoded(m_folder);
+    const QByteArray aside = encoded(m_aside);
+    if (::symlink(encoded(m_linkTarget).constData(), aside.constData()) != 0)
+        return;
+    while (m_running) {
+        if (::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE) != 0)
+            continue;
+        ++m_swaps;
+        std::this_thread::yield();
+        ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE);
+        std::this_thread::yield();
+    }
+    if (!isFolderOfItsOwn(folder))
+        ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE);
+}
+
+// mv folder aside; ln -s target folder; rm folder; mv aside folder.
+void FolderLinkSwapper::moveAndLinkLoop()
+{
+    const QByteArray folder = encoded(m_folder);
+    const QByteArray aside = encoded(m_aside);
+    const QByteArray target = encoded(m_linkTarget);
+    while (m_running) {
+        if (::rename(folder.constData(), aside.constData()) != 0)
+            continue;
+        if (::symlink(target.constData(), folder.constData()) == 0) {
+            ++m_swaps;
+            std::this_thread::yield();
+            ::unlink(folder.constData());
+        }
+        ::rename(aside.constData(), folder.constData());
+        std::this_thread::yield();
+    }
+}
+
+} // namespace testsupport
