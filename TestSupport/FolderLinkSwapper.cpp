@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,13 @@ bool isFolderOfItsOwn(const QByteArray& path)
 {
     struct stat info {};
     return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Each state stands a moment, as between the steps of a shell loop, so that
+// a call meets both.
+void holdTheState()
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 } // namespace
@@ -66,9 +74,9 @@ void FolderLinkSwapper::exchangeLoop()
         if (::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE) != 0)
             continue;
         ++m_swaps;
-        std::this_thread::yield();
+        holdTheState();
         ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE);
-        std::this_thread::yield();
+        holdTheState();
     }
     if (!isFolderOfItsOwn(folder))
         ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, aside.constData(), RENAME_EXCHANGE);
@@ -85,11 +93,11 @@ void FolderLinkSwapper::moveAndLinkLoop()
             continue;
         if (::symlink(target.constData(), folder.constData()) == 0) {
             ++m_swaps;
-            std::this_thread::yield();
+            holdTheState();
             ::unlink(folder.constData());
         }
         ::rename(aside.constData(), folder.constData());
-        std::this_thread::yield();
+        holdTheState();
     }
 }
 

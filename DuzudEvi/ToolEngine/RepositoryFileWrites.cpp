@@ -90,7 +90,10 @@ std::optional<QString> writeFile(const QString& repository, const QString& relat
     });
 }
 
-std::optional<QString> removeFile(const QString& repository, const QString& relativePath)
+namespace {
+
+// unlinkat with the flags in the item's folder, entered without following a link.
+std::optional<QString> removeBeneath(const QString& repository, const QString& relativePath, int flags)
 {
     const Place place = placeOf(repository, relativePath);
     if (place.refusal)
@@ -99,9 +102,21 @@ std::optional<QString> removeFile(const QString& repository, const QString& rela
     if (folder.failure)
         return Paths::existsWithoutFollowing(Paths::parent(place.path)) ? folder.failure : std::nullopt;
     const QByteArray name = QFile::encodeName(Paths::lastComponent(place.path));
-    if (::unlinkat(folder.descriptor.get(), name.constData(), 0) != 0 && errno != ENOENT)
+    if (::unlinkat(folder.descriptor.get(), name.constData(), flags) != 0 && errno != ENOENT)
         return ToolFileWrites::errorDescription(errno);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> removeFile(const QString& repository, const QString& relativePath)
+{
+    return removeBeneath(repository, relativePath, 0);
+}
+
+std::optional<QString> removeEmptyFolder(const QString& repository, const QString& relativeFolder)
+{
+    return removeBeneath(repository, relativeFolder, AT_REMOVEDIR);
 }
 
 std::optional<QString> rename(const QString& repository, const QString& from, const QString& to, bool replacing)

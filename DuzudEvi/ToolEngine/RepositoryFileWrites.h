@@ -35,6 +35,10 @@ std::optional<QString> writeFile(const QString& repository, const QString& relat
 // Removes the file or link at the path (a link's target stays); a missing one is no failure.
 std::optional<QString> removeFile(const QString& repository, const QString& relativePath);
 
+// Removes the folder when it is empty; a missing one is no failure, and a
+// link at its name is neither followed nor removed.
+std::optional<QString> removeEmptyFolder(const QString& repository, const QString& relativeFolder);
+
 // Renames an item to another name inside the same repository. With
 // replacing, whatever had the new name goes (a link there is replaced, not
 // followed); without, the rename fails when the name is taken.

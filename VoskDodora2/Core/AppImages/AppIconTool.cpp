@@ -46,7 +46,7 @@ IconProject iconProjectOf(const duzudevi::AgentTool& call, const duzudevi::Agent
         if (!repository.xcodeProject)
             throw ToolFailure(*key + QStringLiteral(" has no Xcode project to hold the icon."));
         const QString bundle = *repository.xcodeProject;
-        return {{duzudevi::Paths::parent(bundle), repository.url},
+        return {{duzudevi::Paths::parent(bundle), repository.url, repository.owner},
                 duzudevi::Paths::lastComponent(bundle).chopped(QStringLiteral(".xcodeproj").size())};
     }
     throw ToolFailure(*key + QStringLiteral(" is not an iOS app repository of this chat."));

@@ -133,7 +133,7 @@ DeviceInstallProject DeviceInstallProject::make(const duzudevi::Json& arguments,
         throw ToolFailure(QStringLiteral("The Xcode project file could not be read."));
     project.projectFileHash = *hash;
 
-    const OpenedXcodeProject opened = XcodeProjectManager::readBundle(project.xcodeProject);
+    const OpenedXcodeProject opened = XcodeProjectManager::readBundle(project.xcodeProject, project.repository.owner);
     project.target = chosenApplicationTarget(opened.file, ShellSessions::trimmedStringArgument(arguments, "target"));
     project.extensions = EmbeddedExtensions::of(opened.file, project.target);
     if (project.extensions.size() > signingServiceExtensionLimit)

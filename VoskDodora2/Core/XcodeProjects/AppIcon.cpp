@@ -132,7 +132,7 @@ std::optional<QString> appIconName(const ProjectFolder& folder)
         return std::nullopt;
     OpenedXcodeProject project;
     try {
-        project = readBundle(*bundle);
+        project = readBundle(*bundle, folder.root);
     } catch (const std::exception&) {
         log(QStringLiteral("app_icon"), QStringLiteral("xcodeproj_parse_failed"), {{QStringLiteral("path"), *bundle}},
             duzudevi::VidivLogLevel::warning);
@@ -255,7 +255,7 @@ std::optional<QImage> appIconImage(const ProjectFolder& folder, const QString& a
 bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, const QImage& image)
 {
     const std::optional<QString> set = findAppIconSet(folder, appFolderName);
-    const std::optional<QString> setPlace = set ? placeBelow(folder.boundary, *set) : std::nullopt;
+    const std::optional<QString> setPlace = set ? placeBelow(folder.root, *set) : std::nullopt;
     if (!setPlace) {
         warn("AppIcon.appiconset directory not found in project: " + folder.path);
         return false;
@@ -281,12 +281,12 @@ bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, c
         return false;
     }
     if (const std::optional<QString> failure
-        = duzudevi::RepositoryFileWrites::writeFile(folder.boundary, *setPlace + u'/' + installedIconFileName, png)) {
+        = duzudevi::RepositoryFileWrites::writeFile(folder.root, *setPlace + u'/' + installedIconFileName, png)) {
         warn("Failed to write app icon PNG: " + *failure);
         return false;
     }
     if (const std::optional<QString> failure
-        = duzudevi::RepositoryFileWrites::writeFile(folder.boundary, *setPlace + u'/' + contentsName, contentsJson())) {
+        = duzudevi::RepositoryFileWrites::writeFile(folder.root, *setPlace + u'/' + contentsName, contentsJson())) {
         warn("Failed to update Contents.json: " + *failure);
         return false;
     }

@@ -47,7 +47,7 @@ std::optional<QString> bundleIdentifier(const ProjectFolder& folder)
     if (!bundle)
         return std::nullopt;
     try {
-        const OpenedXcodeProject project = readBundle(*bundle);
+        const OpenedXcodeProject project = readBundle(*bundle, folder.root);
         const std::optional<QString> app = appTarget(project.file);
         return app ? trimmedOrNone(buildSettingValue(project.file, *app, identifierKey)) : std::nullopt;
     } catch (const std::exception&) {

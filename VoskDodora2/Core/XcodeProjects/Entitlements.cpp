@@ -1,6 +1,7 @@
 #include "Core/XcodeProjects/Entitlements.h"
 
 #include "Core/XcodeProjects/PropertyListFiles.h"
+#include "Core/XcodeProjects/XcodeFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
 
@@ -90,10 +91,9 @@ PropertyList::Dictionary readDictionary(const QString& path)
     return *value->dictionary();
 }
 
-void makeParentFolder(const QString& path)
+void makeParentFolder(const ProjectFolder& folder, const QString& path)
 {
-    if (!QDir().mkpath(duzudevi::Paths::parent(path)))
-        throw XcodeProjectError::writeFailed("The folder " + duzudevi::Paths::parent(path) + " could not be created.");
+    XcodeFileChange::makeFolders(duzudevi::Paths::parent(path), folder.root);
 }
 
 // The file name or the path as some file reference's path already.
@@ -106,6 +106,38 @@ bool hasFileReference(const PbxProject& project, const QString& path)
             return true;
     }
     return false;
+}
+
+// A control character in a key or a text value (no entitlement has one) could
+// make the file say something else to a program that reads it line by line.
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar character) { return character.category() == QChar::Other_Control; });
+}
+
+bool holdsControlCharacter(const PropertyList& value)
+{
+    if (const QString* text = value.text())
+        return holdsControlCharacter(*text);
+    if (const PropertyList::Array* items = value.array())
+        return std::any_of(items->begin(), items->end(), [](const PropertyList& item) { return holdsControlCharacter(item); });
+    if (const PropertyList::Dictionary* members = value.dictionary())
+        return std::any_of(members->begin(), members->end(), [](const auto& member) {
+            return holdsControlCharacter(member.first) || holdsControlCharacter(member.second);
+        });
+    return false;
+}
+
+void refuseControlCharacters(const PropertyList::Dictionary& entitlements)
+{
+    for (const auto& [key, value] : entitlements) {
+        if (holdsControlCharacter(key))
+            throw XcodeProjectError::writeFailed(
+                QStringLiteral("An entitlement key holds a line break or another control character, which no entitlement has; nothing was written."));
+        if (holdsControlCharacter(value))
+            throw XcodeProjectError::writeFailed("The value of the entitlement " + key
+                + " holds a line break or another control character, which no entitlement has; nothing was written.");
+    }
 }
 
 } // namespace
@@ -142,8 +174,8 @@ EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedXc
     if (const std::optional<QString> existing = entitlementsPathOf(project.file, target)) {
         const QString absolute = resolvedProjectPath(folder, project.file, target, *existing);
         if (!QFileInfo(absolute).isFile()) {
-            makeParentFolder(absolute);
-            PropertyListFiles::write(absolute, PropertyList());
+            makeParentFolder(folder, absolute);
+            PropertyListFiles::write(absolute, PropertyList(), folder.root);
         }
         return {*existing, false};
     }
@@ -151,9 +183,9 @@ EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedXc
                                                                               : targetName(project.file, target);
     const QString path = name + u'/' + name + QStringLiteral(".entitlements");
     const QString absolute = resolvedProjectPath(folder, project.file, target, path);
-    makeParentFolder(absolute);
+    makeParentFolder(folder, absolute);
     if (!QFileInfo::exists(absolute))
-        PropertyListFiles::write(absolute, PropertyList());
+        PropertyListFiles::write(absolute, PropertyList(), folder.root);
     setBuildSetting(project.file, target, settingKey, path);
     if (!hasFileReference(project.file, path)) {
         const QString reference = project.file.add({{QStringLiteral("isa"), QStringLiteral("PBXFileReference")},
@@ -242,6 +274,7 @@ QString updateEntitlements(const ProjectFolder& folder, const PropertyList::Dict
         throw XcodeProjectError::projectNotFound();
     }
     try {
+        refuseControlCharacters(entitlements);
         OpenedXcodeProject project = open(folder);
         const QString target = chooseTarget(project.file, targetName);
         const EnsuredEntitlements ensured = ensureEntitlementsFile(folder, project, target);
@@ -250,7 +283,7 @@ QString updateEntitlements(const ProjectFolder& folder, const PropertyList::Dict
         const QString oldGroups = joinedGroups(current);
         for (const auto& [key, value] : entitlements)
             current.insert_or_assign(key, value);
-        PropertyListFiles::write(absolute, current);
+        PropertyListFiles::write(absolute, current, folder.root);
         const QString changeType = ensured.newlyConfigured ? QStringLiteral("Created and configured")
                                                            : QStringLiteral("Updated");
         if (ensured.newlyConfigured)
@@ -316,7 +349,7 @@ bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier)
             if (groups == QStringList{managed})
                 continue;
             current.insert_or_assign(appGroupsKey, PropertyList(PropertyList::Array{PropertyList(managed)}));
-            PropertyListFiles::write(absolute, current);
+            PropertyListFiles::write(absolute, current, folder.root);
             changed = true;
             logEntitlements(QStringLiteral("app_group_sync_target_updated"),
                             {{QStringLiteral("project_path"), folder.path},

@@ -57,9 +57,9 @@ duzudevi::PropertyList infoPlistWithValue(const QString& path, const QString& ke
     return *plist;
 }
 
-void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value)
+void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value, const QString& root)
 {
-    PropertyListFiles::write(path, infoPlistWithValue(path, key, value));
+    PropertyListFiles::write(path, infoPlistWithValue(path, key, value), root);
 }
 
 std::optional<QString> readInfoPlist(const ProjectFolder& folder, const QString& name, const QString& key)
@@ -84,7 +84,7 @@ std::optional<QString> build(const ProjectFolder& folder, const QString& name)
 
 void setInfoPlistValue(const ProjectFolder& folder, const QString& name, const QString& key, const QString& value)
 {
-    setInfoPlistFileValue(placeOfApp(folder, name).path, key, value);
+    setInfoPlistFileValue(placeOfApp(folder, name).path, key, value, folder.root);
 }
 
 void setDisplayName(const ProjectFolder& folder, const QString& name, const QString& value)

@@ -36,7 +36,8 @@ void setBuild(const ProjectFolder& folder, const QString& name, const QString& v
 
 // The same on a known file.
 std::optional<QString> readInfoPlistFile(const QString& path, const QString& key);
-void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value);
+// Written beneath the root (ProjectFolder::root).
+void setInfoPlistFileValue(const QString& path, const QString& key, const QString& value, const QString& root);
 // The file's property list with the key set, for a change that writes it
 // with others; the failures of setInfoPlistFileValue.
 duzudevi::PropertyList infoPlistWithValue(const QString& path, const QString& key, const QString& value);

@@ -27,13 +27,12 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
     return value;
 }
 
-void write(const QString& path, const duzudevi::PropertyList& value)
+void write(const QString& path, const duzudevi::PropertyList& value, const QString& root)
 {
     if (!value.isWritable())
         throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
                                              + " would hold a date the property-list format cannot.");
-    // Beneath its own folder, never through a link at its name.
-    XcodeFileChange::write({{path, value.xml()}}, duzudevi::Paths::parent(duzudevi::Paths::standardized(path)));
+    XcodeFileChange::write({{path, value.xml()}}, root);
 }
 
 } // namespace vosk::PropertyListFiles

@@ -11,8 +11,8 @@ namespace vosk::PropertyListFiles {
 // it cannot be read or is not a property list. An empty file reads as an
 // empty dictionary when emptyIsDictionary is set.
 std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDictionary = false);
-// The XML form, replacing the file atomically (XcodeFileChange), never
-// through a link at its name; writeFailed on failure.
-void write(const QString& path, const duzudevi::PropertyList& value);
+// The XML form, replacing the file atomically (XcodeFileChange) beneath the
+// root (ProjectFolder::root), through no link; writeFailed on failure.
+void write(const QString& path, const duzudevi::PropertyList& value, const QString& root);
 
 } // namespace vosk::PropertyListFiles

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -74,7 +75,7 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Seen without following a link.
+// Seen without following a link; for the app folder's own records.
 bool isRegularFile(const QString& path)
 {
     struct stat info {};
@@ -87,19 +88,50 @@ void removeTemporaryFile(const QString& path)
         ::unlink(encoded(path).constData());
 }
 
-bool exists(const QString& path)
+// A file of the repository by its folder, entered without following any
+// link, and its name there: every look and change beside a repository's file
+// goes through it, so a folder swapped for a link leads nowhere.
+struct FileInFolder {
+    duzudevi::FileDescriptor folder;
+    QByteArray name;
+    std::optional<QString> failure;
+
+    explicit FileInFolder(const QString& path)
+        : name(encoded(duzudevi::Paths::lastComponent(path)))
+    {
+        duzudevi::ToolFileWrites::OpenedFolder opened = duzudevi::ToolFileWrites::openFolder(duzudevi::Paths::parent(path));
+        folder = std::move(opened.descriptor);
+        failure = opened.failure;
+    }
+
+    // What lies at the name, a final link not followed; none when nothing does.
+    std::optional<struct stat> status() const
+    {
+        struct stat info {};
+        if (failure || ::fstatat(folder.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+        return info;
+    }
+
+    bool isRegularFile() const
+    {
+        const std::optional<struct stat> info = status();
+        return info && S_ISREG(info->st_mode);
+    }
+};
+
+void removeTemporaryFileBeneath(const QString& path)
 {
-    struct stat info {};
-    return ::lstat(encoded(path).constData(), &info) == 0;
+    const FileInFolder file(path);
+    if (file.isRegularFile())
+        ::unlinkat(file.folder.get(), file.name.constData(), 0);
 }
 
 // The file's own mode, so that a change leaves a repository's modes as they were.
-mode_t modeFor(const QString& path)
+mode_t modeFor(const FileInFolder& file)
 {
-    struct stat info {};
-    if (::lstat(encoded(path).constData(), &info) == 0 && S_ISREG(info.st_mode))
-        return info.st_mode & 07777;
-    return newFileMode;
+    const std::optional<struct stat> info = file.status();
+    return info && S_ISREG(info->st_mode) ? info->st_mode & 07777 : newFileMode;
 }
 
 bool isLetters(QStringView text)
@@ -119,42 +151,62 @@ bool isTemporaryName(const QString& candidate, const QString& fileName)
 // A regular, owner-only "<name>.XXXXXX" with letters of both cases: what an
 // earlier version's killed save left. A name of one case ("backup") or
 // another mode is the repository's own.
-bool isEarlierTemporaryFile(const QString& folder, const QString& candidate, const QString& fileName)
+bool isEarlierTemporaryName(const QString& candidate, const QString& fileName)
 {
     if (candidate.size() != fileName.size() + 1 + temporarySuffixLength || !candidate.startsWith(fileName + u'.'))
         return false;
     const QString suffix = candidate.right(temporarySuffixLength);
-    if (!isLetters(suffix) || suffix == suffix.toLower() || suffix == suffix.toUpper())
-        return false;
-    struct stat info {};
-    return ::lstat(encoded(folder + u'/' + candidate).constData(), &info) == 0 && S_ISREG(info.st_mode)
-        && (info.st_mode & 07777) == earlierTemporaryMode;
+    return isLetters(suffix) && suffix != suffix.toLower() && suffix != suffix.toUpper();
+}
+
+// The names in the folder the descriptor holds.
+QStringList namesIn(int folder)
+{
+    QStringList names;
+    const int listed = ::dup(folder);
+    DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing))
+        names.append(QFile::decodeName(entry->d_name));
+    ::closedir(listing);
+    return names;
 }
 
 // Removes the temporary files killed saves of the file left beside it.
-void removeLeftoversBeside(const QString& path)
+void removeLeftoversBeside(const FileInFolder& file)
 {
-    const QString folder = duzudevi::Paths::parent(path);
-    const QString fileName = duzudevi::Paths::lastComponent(path);
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (isTemporaryName(name, fileName) || isEarlierTemporaryFile(folder, name, fileName))
-            removeTemporaryFile(folder + u'/' + name);
+    if (file.failure)
+        return;
+    const QString fileName = QFile::decodeName(file.name);
+    for (const QString& name : namesIn(file.folder.get())) {
+        const bool current = isTemporaryName(name, fileName);
+        if (!current && !isEarlierTemporaryName(name, fileName))
+            continue;
+        const QByteArray entry = encoded(name);
+        struct stat info {};
+        if (::fstatat(file.folder.get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (current || (info.st_mode & 07777) == earlierTemporaryMode)
+            ::unlinkat(file.folder.get(), entry.constData(), 0);
     }
 }
 
-QString temporaryPathFor(const QString& path)
+QString temporaryPathFor(const FileInFolder& file, const QString& path)
 {
-    const QString start = duzudevi::Paths::parent(path) + QStringLiteral("/.") + duzudevi::Paths::lastComponent(path)
-        + temporaryMark;
+    const QString start = QStringLiteral(".") + QFile::decodeName(file.name) + temporaryMark;
     while (true) {
         QString suffix;
         for (int letter = 0; letter < temporarySuffixLength; ++letter) {
             const quint32 pick = QRandomGenerator::global()->bounded(52);
             suffix += QChar(char16_t(pick < 26 ? u'a' + pick : u'A' + (pick - 26)));
         }
-        if (!exists(start + suffix))
-            return start + suffix;
+        struct stat info {};
+        if (::fstatat(file.folder.get(), encoded(start + suffix).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return duzudevi::Paths::parent(path) + u'/' + start + suffix;
     }
 }
 
@@ -192,20 +244,18 @@ std::optional<QString> writeNewFile(const QString& path, const QByteArray& bytes
     return failure;
 }
 
-// The same in a repository: its folder is entered without following a
-// link, so a link swapped in on the way leads the write nowhere.
+// The same in a repository.
 std::optional<QString> writeNewFileBeneath(const QString& path, const QByteArray& bytes, mode_t mode)
 {
-    const duzudevi::ToolFileWrites::OpenedFolder folder = duzudevi::ToolFileWrites::openFolder(duzudevi::Paths::parent(path));
-    if (folder.failure)
-        return folder.failure;
-    const QByteArray name = encoded(duzudevi::Paths::lastComponent(path));
-    const int descriptor = ::openat(folder.descriptor.get(), name.constData(), newFileFlags, 0600);
+    const FileInFolder file(path);
+    if (file.failure)
+        return file.failure;
+    const int descriptor = ::openat(file.folder.get(), file.name.constData(), newFileFlags, 0600);
     if (descriptor < 0)
         return qt_error_string(errno);
     const std::optional<QString> failure = fill(descriptor, bytes, mode);
     if (failure)
-        ::unlinkat(folder.descriptor.get(), name.constData(), 0);
+        ::unlinkat(file.folder.get(), file.name.constData(), 0);
     return failure;
 }
 
@@ -213,19 +263,18 @@ std::optional<QString> writeNewFileBeneath(const QString& path, const QByteArray
 // without following a link; errno's value on failure.
 int renameBeneath(const Replacement& replacement)
 {
-    const duzudevi::ToolFileWrites::OpenedFolder folder =
-        duzudevi::ToolFileWrites::openFolder(duzudevi::Paths::parent(replacement.path));
-    if (folder.failure)
+    const FileInFolder file(replacement.path);
+    if (file.failure)
         return ELOOP;
-    const int descriptor = folder.descriptor.get();
+    const int descriptor = file.folder.get();
     const bool renamed = ::renameat(descriptor, encoded(duzudevi::Paths::lastComponent(replacement.temporary)).constData(),
-                             descriptor, encoded(duzudevi::Paths::lastComponent(replacement.path)).constData())
+                             descriptor, file.name.constData())
         == 0;
     return renamed ? 0 : errno;
 }
 
-// The file's place beneath the boundary, its folder resolved; writeFailed
-// when it lies outside.
+// The file's place beneath the boundary, whose own links alone are resolved;
+// writeFailed when it lies outside or its folder is reached through a link.
 QString placeBeneath(const QString& boundary, const QString& path)
 {
     const QString folder = duzudevi::Paths::standardized(boundary);
@@ -235,12 +284,18 @@ QString placeBeneath(const QString& boundary, const QString& path)
     const duzudevi::RepositoryFileWrites::Place place = duzudevi::RepositoryFileWrites::placeOf(folder, *inside);
     if (place.refusal)
         throw XcodeProjectError::writeFailed(*place.refusal);
-    // A link at the name is refused; one swapped in later is replaced by the
-    // rename, never followed.
-    struct stat info {};
-    if (::lstat(encoded(place.path).constData(), &info) == 0 && S_ISLNK(info.st_mode))
-        throw XcodeProjectError::writeFailed(place.path + " is a symbolic link, which is not written through");
     return place.path;
+}
+
+// A link at the name is refused; one swapped in later is replaced by the
+// rename, never followed.
+void refuseLinkAt(const QString& path, const FileInFolder& file)
+{
+    if (file.failure)
+        throw XcodeProjectError::writeFailed("The file " + path + " could not be written: " + *file.failure);
+    const std::optional<struct stat> info = file.status();
+    if (info && S_ISLNK(info->st_mode))
+        throw XcodeProjectError::writeFailed(path + " is a symbolic link, which is not written through");
 }
 
 std::optional<QString> recordFolder()
@@ -317,12 +372,12 @@ void writeTemporaryFiles(const std::vector<File>& files, const std::vector<Repla
     const ChangeRecord& record)
 {
     for (size_t index = 0; index < files.size(); ++index) {
-        const std::optional<QString> failure =
-            writeNewFileBeneath(replacements[index].temporary, files[index].bytes, modeFor(replacements[index].path));
+        const std::optional<QString> failure = writeNewFileBeneath(replacements[index].temporary, files[index].bytes,
+            modeFor(FileInFolder(replacements[index].path)));
         if (!failure)
             continue;
         for (size_t written = 0; written < index; ++written)
-            removeTemporaryFile(replacements[written].temporary);
+            removeTemporaryFileBeneath(replacements[written].temporary);
         record.remove();
         throw XcodeProjectError::writeFailed("The file " + files[index].path + " could not be written: " + *failure);
     }
@@ -333,7 +388,7 @@ std::optional<QString> renameIntoPlace(const std::vector<Replacement>& replaceme
 {
     std::optional<QString> failure;
     for (const Replacement& replacement : replacements) {
-        if (!isRegularFile(replacement.temporary))
+        if (!FileInFolder(replacement.temporary).isRegularFile())
             continue;
         if (const int error = renameBeneath(replacement); error != 0 && !failure)
             failure = "The file " + replacement.path + " could not be replaced: " + qt_error_string(error);
@@ -379,7 +434,7 @@ void finishRecorded(const QString& path)
         }
     } else {
         for (const Replacement& replacement : replacements)
-            removeTemporaryFile(replacement.temporary);
+            removeTemporaryFileBeneath(replacement.temporary);
     }
     if (::unlink(encoded(path).constData()) != 0 && errno != ENOENT)
         logChange(duzudevi::VidivLogLevel::error, QStringLiteral("A finished Xcode change could not be cleared"), path,
@@ -394,8 +449,10 @@ void write(const std::vector<File>& files, const QString& boundary)
     std::vector<Replacement> replacements;
     for (const File& file : files) {
         const QString path = placeBeneath(boundary, file.path);
-        removeLeftoversBeside(path);
-        replacements.push_back({path, temporaryPathFor(path)});
+        const FileInFolder place(path);
+        refuseLinkAt(path, place);
+        removeLeftoversBeside(place);
+        replacements.push_back({path, temporaryPathFor(place, path)});
     }
     const ChangeRecord record(replacements);
     record.record(writingStep);
@@ -406,7 +463,7 @@ void write(const std::vector<File>& files, const QString& boundary)
         record.record(renamingStep);
     } catch (const XcodeProjectError&) {
         for (const Replacement& replacement : replacements)
-            removeTemporaryFile(replacement.temporary);
+            removeTemporaryFileBeneath(replacement.temporary);
         record.remove();
         throw;
     }
@@ -415,6 +472,18 @@ void write(const std::vector<File>& files, const QString& boundary)
     if (const std::optional<QString> failure = renameIntoPlace(replacements))
         throw XcodeProjectError::writeFailed(*failure);
     record.remove();
+}
+
+void makeFolders(const QString& folder, const QString& boundary)
+{
+    const std::optional<QString> inside
+        = duzudevi::Paths::relativeInside(duzudevi::Paths::standardized(boundary), duzudevi::Paths::standardized(folder));
+    if (!inside)
+        throw XcodeProjectError::writeFailed(folder + " lies outside " + boundary);
+    if (inside->isEmpty())
+        return;
+    if (const std::optional<QString> failure = duzudevi::RepositoryFileWrites::makeFolders(boundary, *inside))
+        throw XcodeProjectError::writeFailed("The folder " + folder + " could not be created: " + *failure);
 }
 
 void finishInterrupted()

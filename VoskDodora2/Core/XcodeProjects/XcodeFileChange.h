@@ -32,6 +32,10 @@ struct File {
 // file as it was.
 void write(const std::vector<File>& files, const QString& boundary);
 
+// Makes the folder and every missing one above it beneath the boundary, each
+// entered without following a link; writeFailed on failure.
+void makeFolders(const QString& folder, const QString& boundary);
+
 // Completes or undoes each change an earlier process left unfinished. The
 // launch runs it before anything reads a project; never throws, and what
 // cannot be finished is logged and tried again next time.

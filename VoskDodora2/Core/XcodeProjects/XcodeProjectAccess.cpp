@@ -49,16 +49,17 @@ void refuseLinks(const QString& bundle)
     }
 }
 
-// The folder a save stays beneath: the boundary, or the bundle's folder when
-// the boundary does not hold the bundle.
-QString savedBoundary(const OpenedXcodeProject& project)
+// The folder a save is made beneath. Only its own links are resolved, so
+// it must hold the bundle: a folder inside it, resolved the same way, could
+// be a link swapped in by then.
+QString savedRoot(const OpenedXcodeProject& project)
 {
-    const QString bundle = standardized(project.bundle);
-    const QString boundary = standardized(project.boundary);
-    if (const std::optional<QString> inside = duzudevi::Paths::relativeInside(boundary, bundle);
-        inside && !inside->isEmpty() && !project.boundary.isEmpty())
-        return boundary;
-    return duzudevi::Paths::parent(bundle);
+    const std::optional<QString> inside = project.root.isEmpty()
+        ? std::nullopt
+        : duzudevi::Paths::relativeInside(standardized(project.root), standardized(project.bundle));
+    if (!inside || inside->isEmpty())
+        throw XcodeProjectError::writeFailed(project.bundle + " lies outside " + project.root);
+    return project.root;
 }
 
 } // namespace
@@ -86,7 +87,7 @@ std::optional<QString> locateXcodeProject(const QString& directory)
     return found;
 }
 
-OpenedXcodeProject readBundle(const QString& bundle)
+OpenedXcodeProject readBundle(const QString& bundle, const QString& root)
 {
     refuseLinks(bundle);
     QFile file(fileOf(bundle));
@@ -95,7 +96,7 @@ OpenedXcodeProject readBundle(const QString& bundle)
                                              + file.errorString());
     OpenedXcodeProject opened;
     opened.bundle = bundle;
-    opened.boundary = duzudevi::Paths::parent(standardized(bundle));
+    opened.root = root;
     const QString bundleName = duzudevi::Paths::lastComponent(bundle);
     opened.name = bundleName.chopped(QStringLiteral(".xcodeproj").size());
     opened.file = PbxProject::parse(file.readAll());
@@ -108,9 +109,7 @@ OpenedXcodeProject open(const ProjectFolder& folder)
     if (!bundle)
         throw XcodeProjectError::projectNotFound();
     try {
-        OpenedXcodeProject opened = readBundle(*bundle);
-        opened.boundary = folder.boundary;
-        return opened;
+        return readBundle(*bundle, folder.root);
     } catch (const XcodeProjectError&) {
         throw;
     } catch (const duzudevi::UserFacingError& error) {
@@ -124,7 +123,7 @@ void save(const OpenedXcodeProject& project)
     for (const auto& [path, bytes] : project.filesWithProject)
         files.push_back({path, bytes});
     files.push_back({fileOf(project.bundle), project.file.write(project.name)});
-    XcodeFileChange::write(files, savedBoundary(project));
+    XcodeFileChange::write(files, savedRoot(project));
 }
 
 QStringList nativeTargets(const PbxProject& project)

@@ -10,15 +10,22 @@
 
 namespace vosk {
 
-// The folder that holds an app's .xcodeproj, and the folder that paths the
+// The folder that holds an app's .xcodeproj, the folder that paths the
 // project file names must stay inside (the repository; the folder itself
-// when nobody says otherwise).
+// when nobody says otherwise), and the folder every write is made beneath:
+// the project folder that holds the repository. The agent's commands may
+// swap any folder inside a project folder for a link, the repository's own
+// among them, but never the project folder, so only its links are resolved.
 struct ProjectFolder {
     QString path;
     QString boundary;
+    QString root;
 
-    ProjectFolder(const QString& folder) : path(folder), boundary(folder) { }
-    ProjectFolder(const QString& folder, const QString& boundaryFolder) : path(folder), boundary(boundaryFolder) { }
+    ProjectFolder(const QString& folder) : path(folder), boundary(folder), root(folder) { }
+    ProjectFolder(const QString& folder, const QString& repository, const QString& projectFolder)
+        : path(folder), boundary(repository), root(projectFolder)
+    {
+    }
     ProjectFolder(const char* folder) : ProjectFolder(QString::fromUtf8(folder)) { }
 };
 
@@ -32,9 +39,8 @@ struct OpenedXcodeProject {
     // their new contents: the Info.plist whose identifier moves with a build
     // setting, a new extension's files. save() writes them all or none.
     std::map<QString, QByteArray> filesWithProject;
-    // The folder a save stays beneath: the repository when the project was
-    // opened through its folder, else the folder that holds the bundle.
-    QString boundary;
+    // The project folder a save is made beneath (ProjectFolder::root).
+    QString root;
 };
 
 // How every operation on an Xcode project finds, reads and saves it, its
@@ -51,15 +57,15 @@ inline const QString extensionKitType = QStringLiteral("com.apple.product-type.e
 
 // The first entry of the folder (one level, hidden ones too, in listing order) ending in ".xcodeproj".
 std::optional<QString> locateXcodeProject(const QString& directory);
-// Reads a bundle's project.pbxproj; throws what the reader threw, or
-// writeFailed when the bundle or its project file is a symbolic link.
-OpenedXcodeProject readBundle(const QString& bundle);
+// Reads a bundle's project.pbxproj, to be saved beneath the project folder
+// (ProjectFolder::root); throws what the reader threw, or writeFailed when
+// the bundle or its project file is a symbolic link.
+OpenedXcodeProject readBundle(const QString& bundle, const QString& root);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
 OpenedXcodeProject open(const ProjectFolder& folder);
 // Replaces project.pbxproj and the files that go with it, all or none
-// (XcodeFileChange); writeFailed on failure.
-// Replaces project.pbxproj atomically, beneath the project's boundary and
-// through no symbolic link; writeFailed on failure.
+// (XcodeFileChange), beneath the project's root and through no symbolic
+// link; writeFailed on failure, and when the root does not hold the bundle.
 void save(const OpenedXcodeProject& project);
 
 // The native targets in the root object's order (else the objects' order).

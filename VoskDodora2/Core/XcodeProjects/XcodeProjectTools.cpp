@@ -156,7 +156,7 @@ void logProjectFileError(bool writing, const QString& description)
 
 ProjectFolder folderOf(const Project& project)
 {
-    return ProjectFolder(project.folder(), project.probe.url);
+    return ProjectFolder(project.folder(), project.probe.url, project.probe.owner);
 }
 
 std::optional<QString> appIconImage(const QString& projectFolder, const QString& projectName)

@@ -8,7 +8,7 @@
 #include "Core/XcodeProjects/PlatformJson.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "ToolEngine/RepositoryFileWrites.h"
+#include "Core/XcodeProjects/XcodeFileChange.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -305,9 +305,8 @@ ExtensionPaths writeScaffold(const ProjectFolder& folder, OpenedXcodeProject& pr
     if (!isEmptyOrMissingFolder(folderPath))
         throw XcodeProjectError::writeFailed("The folder '" + name
                                              + "' already exists and is not empty; pass another target_name.");
-    // Made and written beneath the project's folder, through no link.
-    if (duzudevi::RepositoryFileWrites::makeFolders(folder.path, name))
-        throw XcodeProjectError::writeFailed("The folder " + folderPath + " could not be created.");
+    // Made and written beneath the project folder, through no link.
+    XcodeFileChange::makeFolders(folderPath, folder.root);
     const ExtensionScaffold& scaffold = AppExtensionTypes::scaffold(type);
     const ExtensionPaths paths{name + u'/' + scaffold.sourceFileName(name), name + QStringLiteral("/Info.plist"),
                                name + u'/' + name + QStringLiteral(".entitlements")};

@@ -6,6 +6,8 @@
 #include "Core/XcodeProjects/Extensions/ExtensionScaffold.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/CollationLocale.h"
+#include "Foundation/Paths.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QCollator>
 #include <QDir>
@@ -46,17 +48,40 @@ void detachFromGroups(PbxProject& project, const QString& id)
 }
 
 // The files add writes: one of the kinds' sources, the Info.plist and the entitlements.
-bool holdsOnlyScaffoldFiles(const QString& folder, const QString& targetName)
+QStringList scaffoldFileNames(const QString& targetName)
 {
     QStringList expected{QStringLiteral("Info.plist"), targetName + QStringLiteral(".entitlements"),
                          targetName + QStringLiteral(".swift")};
     for (const AppExtensionType type : AppExtensionTypes::all())
         expected.append(AppExtensionTypes::scaffold(type).sourceFileName(targetName));
+    expected.removeDuplicates();
+    return expected;
+}
+
+bool holdsOnlyScaffoldFiles(const QString& folder, const QString& targetName)
+{
+    const QStringList expected = scaffoldFileNames(targetName);
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return std::all_of(entries.begin(), entries.end(), [&](const QFileInfo& entry) {
         return entry.isFile() && !entry.isSymLink() && expected.contains(entry.fileName());
     });
+}
+
+// Removes add's files by name, then the folder once empty, all beneath the
+// project folder and through no link: the folder may have been swapped for
+// a link to another since it was looked at.
+bool removeScaffoldFolder(const ProjectFolder& folder, const QString& extensionFolder, const QString& targetName)
+{
+    const std::optional<QString> place = duzudevi::Paths::relativeInside(
+        duzudevi::Paths::standardized(folder.root), duzudevi::Paths::standardized(extensionFolder));
+    if (!place || place->isEmpty())
+        return false;
+    for (const QString& name : scaffoldFileNames(targetName)) {
+        if (duzudevi::RepositoryFileWrites::removeFile(folder.root, *place + u'/' + name))
+            return false;
+    }
+    return !duzudevi::RepositoryFileWrites::removeEmptyFolder(folder.root, *place);
 }
 
 void removeFromTargets(PbxProject& project, const QString& extension, const QString& name,
@@ -243,7 +268,7 @@ QString removeExtension(const ProjectFolder& folder, const QString& name)
     if (safeName && QFileInfo(extensionFolder).isDir() && !QFileInfo(extensionFolder).isSymLink()) {
         if (!holdsOnlyScaffoldFiles(extensionFolder, name)) {
             message += " Its folder " + name + " was kept: it holds files the extension did not start with.";
-        } else if (!QDir(extensionFolder).removeRecursively()) {
+        } else if (!removeScaffoldFolder(folder, extensionFolder, name)) {
             log(extensionCategory, QStringLiteral("remove_extension_directory_failed"),
                 {{QStringLiteral("path"), extensionFolder},
                  {QStringLiteral("error"), QStringLiteral("The folder could not be deleted.")}},

@@ -57,7 +57,7 @@ bool passesCheck(const Setting& setting, const QString& value)
 std::variant<OpenedXcodeProject, Result> readProject(const Project& project)
 {
     try {
-        return XcodeProjectManager::readBundle(project.xcodeProject);
+        return XcodeProjectManager::readBundle(project.xcodeProject, folderOf(project).root);
     } catch (const std::exception& error) {
         const QString description = [&] {
             if (const auto* projectError = dynamic_cast<const XcodeProjectError*>(&error))
@@ -221,7 +221,7 @@ Result projectInfo(const duzudevi::Json& parameters, const Project& project)
     if (value) {
         members.insert_or_assign(setting->plistKey, duzudevi::PropertyList(*value));
         try {
-            PropertyListFiles::write(plistPath, members);
+            PropertyListFiles::write(plistPath, members, folderOf(project).root);
         } catch (const XcodeProjectError& error) {
             return {false, fileName + " could not be written: " + error.payload()};
         }

@@ -364,6 +364,34 @@ TEST_F(XcodeProjectToolsTest, EntitlementsPathsOutsideTheRepositoryAreRefused)
     EXPECT_FALSE(QFileInfo::exists(studio + "/../outside.entitlements"));
 }
 
+TEST_F(XcodeProjectToolsTest, EntitlementKeysAndValuesWithControlCharactersAreRefused)
+{
+    ASSERT_TRUE(call("xcode_entitlements", {{"action", "update"}, {"entitlements", {{"aps-environment", "development"}}}}).success);
+    const QByteArray before = read("Shop/Shop.entitlements");
+    const QByteArray project = projectFile();
+    const std::string inValue = "Failed to save project: The value of the entitlement com.example.list holds a line break "
+                                "or another control character, which no entitlement has; nothing was written.";
+    const struct {
+        const char* name;
+        Json entitlements;
+        std::string answer;
+    } cases[] = {
+        {"a line break in a key", {{"com.example\nssh-ed25519 AAAA", true}, {"aps-environment", "production"}},
+         "Failed to save project: An entitlement key holds a line break or another control character, which no "
+         "entitlement has; nothing was written."},
+        {"a tab in a value", {{"com.example.list", "a\tb"}}, inValue},
+        {"a carriage return deep inside", {{"com.example.list", {"fine", {{"inner", "x\ry"}}}}}, inValue},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const XcodeAnswer answer = call("xcode_entitlements", {{"action", "update"}, {"entitlements", each.entitlements}});
+        EXPECT_FALSE(answer.success);
+        EXPECT_EQ(answer.message.toStdString(), each.answer);
+        EXPECT_EQ(read("Shop/Shop.entitlements"), before);
+        EXPECT_EQ(projectFile(), project);
+    }
+}
+
 TEST_F(XcodeProjectToolsTest, RemoteAndLocalPackagesAreAddedListedAndRemoved)
 {
     EXPECT_EQ(call("xcode_swift_packages", {{"action", "list"}}).message.toStdString(), "No Swift packages are in the project.");

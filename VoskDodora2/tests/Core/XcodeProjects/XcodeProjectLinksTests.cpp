@@ -128,7 +128,7 @@ TEST_F(XcodeProjectLinksTest, AnInfoPlistThatIsALinkIsNotWrittenThrough)
     QFile::remove(folder + "/Shop/Info.plist");
     link("Other/Other/Info.plist", "Shop/Shop/Info.plist");
     const std::string failure
-        = failureOf([&] { Manager::setInfoPlistFileValue(folder + "/Shop/Info.plist", "CFBundleVersion", "7"); });
+        = failureOf([&] { Manager::setInfoPlistFileValue(folder + "/Shop/Info.plist", "CFBundleVersion", "7", folder); });
     EXPECT_TRUE(QString::fromStdString(failure).endsWith("Info.plist is a symbolic link, which is not written through"))
         << failure;
     EXPECT_EQ(environment.temp.readFile("Other/Other/Info.plist"), theirs);

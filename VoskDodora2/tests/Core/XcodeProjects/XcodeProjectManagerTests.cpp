@@ -56,7 +56,7 @@ protected:
 
     void setPlistIdentifier(const QString& identifier)
     {
-        Manager::setInfoPlistFileValue(folder + "/Shop/Info.plist", "CFBundleIdentifier", identifier);
+        Manager::setInfoPlistFileValue(folder + "/Shop/Info.plist", "CFBundleIdentifier", identifier, folder);
     }
 
     std::string failureOf(const std::function<void()>& operation)
