@@ -61,6 +61,12 @@ QString described(const QString& selector, const duzudevi::Json& arguments)
                          .toJson());
 }
 
+// One message a line, for a failure's message.
+std::string lines(const QStringList& messages)
+{
+    return messages.join(u'\n').toStdString();
+}
+
 // Lets a stalled service read again when the hang limit passes first, so
 // that a send that waits for the service ends in a failed check instead of
 // a hung test.
@@ -401,13 +407,12 @@ TEST_F(SimulatorServiceClientTest, aServiceThatStopsReadingNeverHoldsTheAppAndGe
     // it, each touch's latest; every other message, in order.
     const QStringList read = heard().mid(readBefore);
     const qsizetype buffered = read.indexOf(sent[qsizetype(flood.size())]);
-    ASSERT_GT(buffered, 1) << read.join(u'\n').toStdString();
+    ASSERT_GT(buffered, 1) << lines(read);
     EXPECT_LT(buffered, flood.size()) << "the socket's buffer never filled";
-    EXPECT_EQ(read.mid(0, buffered), flood.mid(0, buffered));
+    EXPECT_EQ(lines(read.mid(0, buffered)), lines(flood.mid(0, buffered)));
     const QStringList afterFlood = sent.mid(flood.size());
-    EXPECT_EQ(read.mid(buffered), (QStringList{afterFlood[0], afterFlood[1], afterFlood[2], afterFlood[3],
-                                               afterFlood[3 + floodCount / 4], afterFlood[4 + floodCount / 4],
-                                               afterFlood[5 + floodCount / 4], afterFlood[6 + floodCount / 4]}));
+    EXPECT_EQ(lines(read.mid(buffered)), lines({afterFlood[0], afterFlood[1], afterFlood[2], afterFlood[3], afterFlood[3 + floodCount / 4],
+                                                afterFlood[4 + floodCount / 4], afterFlood[5 + floodCount / 4], afterFlood[6 + floodCount / 4]}));
 }
 
 // Past the socket's buffer and the few calls that may wait, the service is
