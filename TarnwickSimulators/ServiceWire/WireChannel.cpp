@@ -53,21 +53,25 @@ WireChannel::WireChannel(int descriptor, QObject* parent)
     : QObject(parent)
     , m_descriptor(descriptor)
     , m_notifier(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read))
+    , m_writeNotifier(std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Write))
 {
+    m_writeNotifier->setEnabled(false);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &WireChannel::readAvailable);
+    connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, &WireChannel::becameWritable);
 }
 
 WireChannel::~WireChannel()
 {
     m_notifier.reset();
+    m_writeNotifier.reset();
     if (m_descriptor >= 0)
         ::close(m_descriptor);
 }
 
-bool WireChannel::send(const QByteArray& datagram, const QList<int>& descriptors)
+WireChannel::SendOutcome WireChannel::send(const QByteArray& datagram, const QList<int>& descriptors)
 {
     if (m_descriptor < 0 || datagram.size() > maximumDatagramBytes || descriptors.size() > maximumDescriptors)
-        return false;
+        return SendOutcome::refused;
     iovec part{const_cast<char*>(datagram.constData()), size_t(datagram.size())};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * maximumDescriptors)] = {};
     msghdr message{};
@@ -86,7 +90,21 @@ bool WireChannel::send(const QByteArray& datagram, const QList<int>& descriptors
     do {
         sent = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
-    return sent == datagram.size();
+    // A sequenced-packet socket takes a datagram whole or not at all.
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return SendOutcome::full;
+    return sent == datagram.size() ? SendOutcome::sent : SendOutcome::refused;
+}
+
+void WireChannel::notifyWhenWritable()
+{
+    m_writeNotifier->setEnabled(true);
+}
+
+void WireChannel::becameWritable()
+{
+    m_writeNotifier->setEnabled(false);
+    emit writable();
 }
 
 void WireChannel::readAvailable()
@@ -129,6 +147,7 @@ void WireChannel::readAvailable()
 void WireChannel::end()
 {
     m_notifier->setEnabled(false);
+    m_writeNotifier->setEnabled(false);
     emit ended();
 }
 

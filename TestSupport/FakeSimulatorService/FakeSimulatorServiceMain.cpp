@@ -12,6 +12,8 @@
 //             resize), "error" (with "error": text), "silent", "crash"
 //   "rotation": the rotation reported after an attach ("rot0" ...)
 //   "size": [width, height] of the surface in pixels; points are half.
+//   "stall": a selector after whose call (logged first) the service stops
+//            reading, its one thread asleep, until "resume" is in the folder.
 // An attach's surface shows "screen.png" of the folder as the device's
 // display holds it for the rotation: turned back by the rotation.
 
@@ -29,8 +31,10 @@
 #include <QJsonObject>
 #include <QTransform>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <sys/eventfd.h>
@@ -76,10 +80,19 @@ private:
         if (!call)
             return;
         const QJsonObject behaviour = script();
+        if (call->selector == behaviour.value(QStringLiteral("stall")).toString())
+            sleepUntilResumed();
         if (call->selector == QStringLiteral("attachWithDevice:deviceSet:developerDirectory:reply:"))
             attach(*call, behaviour);
         else if (call->selector == QStringLiteral("rotateWithDevice:to:reply:"))
             rotate(*call, behaviour);
+    }
+
+    // Reads nothing meanwhile, as a service stuck in a call would.
+    void sleepUntilResumed() const
+    {
+        while (!QFile::exists(m_folder + QStringLiteral("/resume")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
     void reply(const servicewire::WireMessage& call, Json arguments, const QList<int>& descriptors = {})

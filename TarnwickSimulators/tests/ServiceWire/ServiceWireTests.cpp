@@ -89,11 +89,11 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
 
     const int surface = ::memfd_create("surface", MFD_CLOEXEC);
     ASSERT_EQ(::ftruncate(surface, 4096), 0);
-    ASSERT_TRUE(app.send(call("surfaceChangedWithDevice:surface:", Json{"U", surfaceArgument(0)}), {surface}));
+    ASSERT_EQ(app.send(call("surfaceChangedWithDevice:surface:", Json{"U", surfaceArgument(0)}), {surface}), WireChannel::SendOutcome::sent);
     ::close(surface);
     // One datagram past 64 KiB never reaches the receiver as a message.
     ::send(pair.app, std::string(70000, 'x').data(), 70000, MSG_NOSIGNAL);
-    ASSERT_TRUE(app.send(call("shakeWithDevice:", Json{"U"})));
+    ASSERT_EQ(app.send(call("shakeWithDevice:", Json{"U"})), WireChannel::SendOutcome::sent);
     ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 2; }));
     EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeCall(received[0], 1)));
     EXPECT_TRUE(received[1].contains("shakeWithDevice:"));
@@ -106,7 +106,7 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
     // The app's end closing is the invalidation.
     ::shutdown(pair.app, SHUT_RDWR);
     ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
-    EXPECT_FALSE(service.send(QByteArray(maximumDatagramBytes + 1, 'x')));
+    EXPECT_EQ(service.send(QByteArray(maximumDatagramBytes + 1, 'x')), WireChannel::SendOutcome::refused);
 }
 
 // The descriptors this process has open now.
@@ -134,7 +134,7 @@ TEST(WireChannel, AnEmptyDatagramIsDroppedAndOnlyThePeersHangUpEndsIt)
     {
         WireChannel sender(::dup(pair.app));
         const int surface = ::memfd_create("surface", MFD_CLOEXEC);
-        ASSERT_TRUE(sender.send(QByteArray(), {surface}));
+        ASSERT_EQ(sender.send(QByteArray(), {surface}), WireChannel::SendOutcome::sent);
         ::close(surface);
     }
     ASSERT_EQ(::send(pair.app, "after", 5, MSG_NOSIGNAL), 5);
@@ -150,6 +150,47 @@ TEST(WireChannel, AnEmptyDatagramIsDroppedAndOnlyThePeersHangUpEndsIt)
     ::close(pair.app);
     ASSERT_TRUE(testsupport::waitUntil([&] { return ended; }));
     EXPECT_EQ(received, (QList<QByteArray>{"after", "last"}));
+}
+
+// A non-blocking end never waits for a peer that reads nothing: the send
+// that finds no room sends nothing, its descriptor included, and the same
+// datagram goes out whole once `writable` says there is room.
+TEST(WireChannel, ANonBlockingEndSaysWhenItIsFullAndWhenItHasRoomAgain)
+{
+    SocketPair pair;
+    ASSERT_EQ(::fcntl(pair.app, F_SETFL, ::fcntl(pair.app, F_GETFL) | O_NONBLOCK), 0);
+    WireChannel app(pair.app);
+    WireChannel service(pair.service);
+    QList<QByteArray> received;
+    QList<int> descriptors;
+    QObject::connect(&service, &WireChannel::received, [&](const QByteArray& datagram, const QList<int>& passed) {
+        received.append(datagram);
+        descriptors += passed;
+    });
+    bool writable = false;
+    QObject::connect(&app, &WireChannel::writable, [&] { writable = true; });
+
+    const QByteArray filler = call("shakeWithDevice:", Json{"U"});
+    int accepted = 0;
+    while (accepted < 100000 && app.send(filler) == WireChannel::SendOutcome::sent)
+        ++accepted;
+    const int surface = ::memfd_create("surface", MFD_CLOEXEC);
+    ASSERT_EQ(::ftruncate(surface, 4096), 0);
+    const QByteArray surfaceCall = call("surfaceChangedWithDevice:surface:", Json{"U", surfaceArgument(0)});
+    ASSERT_EQ(app.send(surfaceCall, {surface}), WireChannel::SendOutcome::full) << accepted << " datagrams went out";
+    app.notifyWhenWritable();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return writable; }));
+    EXPECT_GE(received.size(), 1) << "room comes once the peer has read";
+    ASSERT_EQ(app.send(surfaceCall, {surface}), WireChannel::SendOutcome::sent);
+    ::close(surface);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == accepted + 1; }));
+    EXPECT_EQ(received.count(filler), accepted);
+    EXPECT_EQ(received.last(), surfaceCall);
+    ASSERT_EQ(descriptors.size(), 1) << "the full send passed no descriptor";
+    struct stat status {};
+    ASSERT_EQ(::fstat(descriptors[0], &status), 0);
+    EXPECT_EQ(status.st_size, 4096);
+    ::close(descriptors[0]);
 }
 
 // A sealed memfd that holds the header, with room for its rows.

@@ -11,7 +11,9 @@
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QThread>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -41,6 +43,13 @@ ShellProcess::Environment serviceEnvironment()
     return environment;
 }
 
+// The app's end only: the service keeps a blocking end of its own.
+bool makeNonBlocking(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return flags >= 0 && ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
 } // namespace
 
 std::unique_ptr<SimulatorServiceConnection> SimulatorServiceConnection::start(const QString& program)
@@ -48,6 +57,11 @@ std::unique_ptr<SimulatorServiceConnection> SimulatorServiceConnection::start(co
     int pair[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
         return nullptr;
+    if (!makeNonBlocking(pair[0])) {
+        ::close(pair[0]);
+        ::close(pair[1]);
+        return nullptr;
+    }
     ShellSpawnOptions options;
     options.inheritedDescriptors = {pair[1]};
     std::shared_ptr<ShellProcess> process;
@@ -71,6 +85,7 @@ SimulatorServiceConnection::SimulatorServiceConnection(int descriptor, std::shar
 {
     connect(m_channel.get(), &servicewire::WireChannel::received, this, &SimulatorServiceConnection::receive);
     connect(m_channel.get(), &servicewire::WireChannel::ended, this, &SimulatorServiceConnection::end);
+    connect(m_channel.get(), &servicewire::WireChannel::writable, this, &SimulatorServiceConnection::sendWaiting);
 }
 
 void SimulatorServiceConnection::listen(CallHandler onCall, LossHandler onLoss)
@@ -84,34 +99,82 @@ SimulatorServiceConnection::~SimulatorServiceConnection() = default;
 
 bool SimulatorServiceConnection::send(const QString& selector, duzudevi::Json arguments)
 {
+    assertOnOwnThread();
     if (m_ended)
         return false;
     servicewire::WireMessage message;
     message.selector = selector;
     message.arguments = std::move(arguments);
-    try {
-        return m_channel->send(message.encode());
-    } catch (const std::exception&) {
-        return false;
-    }
+    return deliver(message);
 }
 
 bool SimulatorServiceConnection::call(const QString& selector, duzudevi::Json arguments, ReplyHandler handler)
 {
+    assertOnOwnThread();
     if (m_ended)
         return false;
     servicewire::WireMessage message;
     message.selector = selector;
     message.arguments = std::move(arguments);
     message.id = m_nextID++;
+    if (!deliver(message))
+        return false;
+    m_pending[*message.id] = Pending{selector, std::move(handler)};
+    return true;
+}
+
+// Straight out while nothing waits; behind what waits otherwise, so that the service reads in order.
+bool SimulatorServiceConnection::deliver(const servicewire::WireMessage& message)
+{
+    QByteArray datagram;
     try {
-        if (!m_channel->send(message.encode()))
-            return false;
+        datagram = message.encode();
     } catch (const std::exception&) {
         return false;
     }
-    m_pending[*message.id] = Pending{selector, std::move(handler)};
+    if (m_outbox.isEmpty()) {
+        const servicewire::WireChannel::SendOutcome outcome = m_channel->send(datagram);
+        if (outcome != servicewire::WireChannel::SendOutcome::full)
+            return outcome == servicewire::WireChannel::SendOutcome::sent;
+    }
+    if (!m_outbox.hold(message, std::move(datagram))) {
+        endStuckService();
+        return false;
+    }
+    m_channel->notifyWhenWritable();
     return true;
+}
+
+void SimulatorServiceConnection::sendWaiting()
+{
+    while (!m_ended && !m_outbox.isEmpty()) {
+        switch (m_channel->send(m_outbox.next())) {
+        case servicewire::WireChannel::SendOutcome::sent:
+            m_outbox.takeNext();
+            break;
+        case servicewire::WireChannel::SendOutcome::full:
+            m_channel->notifyWhenWritable();
+            return;
+        case servicewire::WireChannel::SendOutcome::refused:
+            end();
+            return;
+        }
+    }
+}
+
+// A service that has read nothing while the socket's buffer and the outbox
+// filled holds the person's input hostage; closing the socket would not
+// reach it, since it reads nothing.
+void SimulatorServiceConnection::endStuckService()
+{
+    logServiceMessage(QStringLiteral("The simulator service stopped reading"), QStringLiteral("its messages have no more room"));
+    m_process->terminate();
+    end();
+}
+
+void SimulatorServiceConnection::assertOnOwnThread() const
+{
+    Q_ASSERT(QThread::currentThread() == thread());
 }
 
 void SimulatorServiceConnection::receive(const QByteArray& datagram, const QList<int>& descriptors)
@@ -160,6 +223,7 @@ void SimulatorServiceConnection::end()
     if (m_ended)
         return;
     m_ended = true;
+    m_outbox.clear();
     std::map<qint64, Pending> waiting = std::move(m_pending);
     m_pending.clear();
     for (auto& entry : waiting)

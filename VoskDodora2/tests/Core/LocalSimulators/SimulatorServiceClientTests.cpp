@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace vosk::simulator_service_client_tests {
 namespace {
@@ -39,6 +42,95 @@ QImage asymmetricScreen()
     painter.fillRect(0, 40, 5, 5, Qt::yellow);
     return image;
 }
+
+// A datagram as the service's log keeps it: its selector and arguments, or
+// a mark for one that is no whole message.
+QString described(const QByteArray& datagram)
+{
+    const QJsonObject message = QJsonDocument::fromJson(datagram).object();
+    if (message.isEmpty())
+        return QStringLiteral("unreadable: ") + QString::fromUtf8(datagram);
+    return message.value("sel").toString() + u' '
+           + QString::fromUtf8(QJsonDocument(message.value("args").toArray()).toJson(QJsonDocument::Compact));
+}
+
+QString described(const QString& selector, const duzudevi::Json& arguments)
+{
+    return described(QJsonDocument(QJsonObject{{"sel", selector},
+                                               {"args", QJsonDocument::fromJson(QByteArray::fromStdString(arguments.dump())).array()}})
+                         .toJson());
+}
+
+// One message a line, for a failure's message.
+std::string lines(const QStringList& messages)
+{
+    return messages.join(u'\n').toStdString();
+}
+
+// Lets a stalled service read again when the hang limit passes first, so
+// that a send that waits for the service ends in a failed check instead of
+// a hung test.
+class StallRelease {
+public:
+    explicit StallRelease(QString resumeFile)
+        : m_resumeFile(std::move(resumeFile))
+        , m_watchdog([this] { watch(); })
+    {
+    }
+
+    ~StallRelease()
+    {
+        resume();
+        m_watchdog.join();
+    }
+
+    void resume()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_resumed = true;
+        }
+        m_changed.notify_one();
+        writeResumeFile();
+    }
+
+    // Whether the hang limit passed before the test let the service go on.
+    bool fired() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_changed.wait_for(lock, testsupport::hangLimit, [this] { return m_resumed; }))
+            return;
+        m_fired = true;
+        writeResumeFile();
+    }
+
+    void writeResumeFile() const
+    {
+        QFile file(m_resumeFile);
+        file.open(QIODevice::WriteOnly);
+    }
+
+    const QString m_resumeFile;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_resumed = false;
+    bool m_fired = false;
+    // Last, so it starts once the members it reads exist.
+    std::thread m_watchdog;
+};
+
+const QString touchSelector = QStringLiteral("touchWithDevice:phase:x:y:edge:");
+const QString pinchSelector = QStringLiteral("twoFingerTouchWithDevice:phase:x1:y1:x2:y2:");
+const QString pressSelector = QStringLiteral("pressWithDevice:button:");
+// Many times the messages a socket's buffer holds.
+constexpr int floodCount = 2000;
 
 class SimulatorServiceClientTest : public ::testing::Test {
 protected:
@@ -77,6 +169,30 @@ protected:
                 found.append(QString::fromUtf8(QJsonDocument(call.value("args").toArray()).toJson(QJsonDocument::Compact)));
         }
         return found;
+    }
+
+    // Every datagram the service read, in order.
+    QStringList heard() const
+    {
+        QStringList found;
+        QFile log(folder.filePath(QStringLiteral("service/calls.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return found;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (!line.isEmpty())
+                found.append(described(line));
+        }
+        return found;
+    }
+
+    // An attached session whose service has stopped reading.
+    std::shared_ptr<ServiceSimulatorSession> attachStalled(SimulatorServiceClient& client)
+    {
+        script({{"stall", pressSelector}});
+        const auto session = attach(client);
+        session->press(QStringLiteral("stall"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !calls(pressSelector).isEmpty(); }, testsupport::hangLimitInMilliseconds));
+        return session;
     }
 
     QList<pid_t> starts() const
@@ -241,6 +357,86 @@ TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderOnlyWhenTheServiceTurnsAn
     SimulatorServiceClient missing(services(folder.filePath(QStringLiteral("no-such-service"))));
     ServiceSimulatorSession lonely(QStringLiteral("UDID-2"), phone, xcode, missing);
     EXPECT_EQ(testsupport::runTask(lonely.rotate()), QStringLiteral("The simulator is not attached."));
+}
+
+// The service reads nothing while the app sends: every send returns at once,
+// a touch's moves that could not go out give way to its latest one, and the
+// rest arrives whole and in order once the service reads again.
+TEST_F(SimulatorServiceClientTest, aServiceThatStopsReadingNeverHoldsTheAppAndGetsEveryCallInOrderWithTheLatestMoves)
+{
+    SimulatorServiceClient client(services());
+    const auto session = attachStalled(client);
+    const qsizetype readBefore = heard().size();
+    StallRelease release(folder.filePath(QStringLiteral("service/resume")));
+
+    QStringList sent;
+    const auto send = [&](const QString& selector, duzudevi::Json arguments) {
+        sent.append(described(selector, arguments));
+        client.send(selector, std::move(arguments));
+    };
+    const auto touch = [&](qint64 phase, double x) { send(touchSelector, duzudevi::Json::array({"UDID-1", phase, x, 0.5, nullptr})); };
+    const auto pinch = [&](qint64 phase, double x) { send(pinchSelector, duzudevi::Json::array({"UDID-1", phase, x, 0.5, 1 - x, 0.5})); };
+    const auto key = [&](bool isDown) {
+        sent.append(described(QStringLiteral("keyWithDevice:usage:isDown:"), duzudevi::Json::array({"UDID-1", 4, isDown})));
+        session->key(4, isDown);
+    };
+
+    touch(0, 0);
+    for (int move = 1; move <= floodCount; ++move)
+        touch(1, move / double(floodCount * 2));
+    const QStringList flood = sent;
+    key(true);
+    touch(1, 0.75);
+    touch(2, 0.75);
+    pinch(0, 0.1);
+    for (int move = 1; move <= floodCount / 4; ++move)
+        pinch(1, 0.1 + move / double(floodCount * 10));
+    pinch(2, 0.2);
+    key(false);
+    sent.append(described(QStringLiteral("rotateWithDevice:to:reply:"), duzudevi::Json::array({"UDID-1", "landscapeRight"})));
+    auto turning = session->rotate();
+
+    EXPECT_FALSE(release.fired()) << "a send waited for the service to read";
+    EXPECT_EQ(heard().size(), readBefore) << "every send returned while the service read nothing";
+    release.resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard().size() > readBefore && heard().last() == sent.last(); },
+                                testsupport::hangLimitInMilliseconds));
+    EXPECT_EQ(testsupport::runTask(std::move(turning)), std::nullopt) << "the waiting call's reply came back";
+
+    // What the socket's buffer took went out as sent; of the moves behind
+    // it, each touch's latest; every other message, in order.
+    const QStringList read = heard().mid(readBefore);
+    const qsizetype buffered = read.indexOf(sent[qsizetype(flood.size())]);
+    ASSERT_GT(buffered, 1) << lines(read);
+    EXPECT_LT(buffered, flood.size()) << "the socket's buffer never filled";
+    EXPECT_EQ(lines(read.mid(0, buffered)), lines(flood.mid(0, buffered)));
+    const QStringList afterFlood = sent.mid(flood.size());
+    EXPECT_EQ(lines(read.mid(buffered)), lines({afterFlood[0], afterFlood[1], afterFlood[2], afterFlood[3], afterFlood[3 + floodCount / 4],
+                                                afterFlood[4 + floodCount / 4], afterFlood[5 + floodCount / 4], afterFlood[6 + floodCount / 4]}));
+}
+
+// Past the socket's buffer and the few calls that may wait, the service is
+// stuck: it is ended as a lost one, its waiting call answered as the pane
+// shows a lost service, and the session attached to a fresh service.
+TEST_F(SimulatorServiceClientTest, aCallThatFindsNoRoomEndsTheStuckServiceAsALostOne)
+{
+    SimulatorServiceClient client(services());
+    const auto session = attachStalled(client);
+    const pid_t stuck = starts().last();
+    StallRelease release(folder.filePath(QStringLiteral("service/resume")));
+    auto turning = session->rotate();
+    int keys = 0;
+    while (client.restarts() == 0 && keys < floodCount) {
+        session->key(4, keys % 2 == 0);
+        ++keys;
+    }
+    ASSERT_EQ(client.restarts(), 1) << keys << " keys never found the outbox full";
+    EXPECT_FALSE(release.fired()) << "a send waited for the service to read";
+    EXPECT_EQ(testsupport::runTask(std::move(turning)), SimulatorServiceClient::stoppedText);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::kill(stuck, 0) != 0; })) << "the stuck service was ended";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.restarts() == 0 && starts().size() == 2; }, testsupport::hangLimitInMilliseconds))
+        << "the session is attached to a fresh service";
+    EXPECT_TRUE(session->isLive());
 }
 
 TEST_F(SimulatorServiceClientTest, snapshotsAreUprightInEveryRotation)
