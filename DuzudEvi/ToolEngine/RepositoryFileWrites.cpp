@@ -1,6 +1,7 @@
 #include "ToolEngine/RepositoryFileWrites.h"
 
 #include "Foundation/Paths.h"
+#include "ToolEngine/ToolFileTree.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>
@@ -44,6 +45,17 @@ std::optional<struct stat> statInFolder(const QString& path, std::optional<QStri
     if (errno != ENOENT)
         failure = ToolFileWrites::errorDescription(errno);
     return std::nullopt;
+}
+
+// The folder that holds the place, opened without following a link. Not
+// opened, without a failure, when that folder is not there: nothing below it
+// is left to remove.
+ToolFileWrites::OpenedFolder openedParentForRemoval(const Place& place)
+{
+    ToolFileWrites::OpenedFolder folder = ToolFileWrites::openFolder(Paths::parent(place.path));
+    if (folder.failure && !Paths::existsWithoutFollowing(Paths::parent(place.path)))
+        folder.failure.reset();
+    return folder;
 }
 
 } // namespace
@@ -98,9 +110,9 @@ std::optional<QString> removeBeneath(const QString& repository, const QString& r
     const Place place = placeOf(repository, relativePath);
     if (place.refusal)
         return place.refusal;
-    const ToolFileWrites::OpenedFolder folder = ToolFileWrites::openFolder(Paths::parent(place.path));
-    if (folder.failure)
-        return Paths::existsWithoutFollowing(Paths::parent(place.path)) ? folder.failure : std::nullopt;
+    const ToolFileWrites::OpenedFolder folder = openedParentForRemoval(place);
+    if (!folder.descriptor.isValid())
+        return folder.failure;
     const QByteArray name = QFile::encodeName(Paths::lastComponent(place.path));
     if (::unlinkat(folder.descriptor.get(), name.constData(), flags) != 0 && errno != ENOENT)
         return ToolFileWrites::errorDescription(errno);
@@ -117,6 +129,21 @@ std::optional<QString> removeFile(const QString& repository, const QString& rela
 std::optional<QString> removeEmptyFolder(const QString& repository, const QString& relativeFolder)
 {
     return removeBeneath(repository, relativeFolder, AT_REMOVEDIR);
+}
+
+std::optional<QString> removeTree(const QString& repository, const QString& relativePath)
+{
+    const Place place = placeOf(repository, relativePath);
+    if (place.refusal)
+        return place.refusal;
+    const ToolFileWrites::OpenedFolder folder = openedParentForRemoval(place);
+    if (!folder.descriptor.isValid())
+        return folder.failure;
+    const QByteArray name = QFile::encodeName(Paths::lastComponent(place.path));
+    struct stat status {};
+    if (::fstatat(folder.descriptor.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(ToolFileWrites::errorDescription(errno));
+    return ToolFileTree::removeItem(folder.descriptor.get(), name);
 }
 
 std::optional<QString> rename(const QString& repository, const QString& from, const QString& to, bool replacing)

@@ -39,6 +39,11 @@ std::optional<QString> removeFile(const QString& repository, const QString& rela
 // link at its name is neither followed nor removed.
 std::optional<QString> removeEmptyFolder(const QString& repository, const QString& relativeFolder);
 
+// Removes whatever is at the path, a folder with everything in it; a link at
+// any depth goes as a link, and a folder swapped for one midway fails the
+// removal instead of emptying the link's target. A missing one is no failure.
+std::optional<QString> removeTree(const QString& repository, const QString& relativePath);
+
 // Renames an item to another name inside the same repository. With
 // replacing, whatever had the new name goes (a link there is replaced, not
 // followed); without, the rename fails when the name is taken.

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace duzudevi;
 
 namespace {
@@ -108,6 +111,39 @@ TEST_F(RepositoryFileWritesTest, ARenameWithoutReplacingKeepsWhatHasTheName)
     link("outside", "repo/linked");
     EXPECT_NE(RepositoryFileWrites::rename(repository, "free", "linked/free", false), std::nullopt);
     EXPECT_EQ(entriesOf(outside), QStringList());
+}
+
+TEST_F(RepositoryFileWritesTest, ATreeGoesWholeWithItsLinksRemovedAsLinks)
+{
+    folder.writeFile("outside/theirs", "theirs");
+    struct Case {
+        const char* name;
+        std::function<void()> makeItem;
+    };
+    const std::vector<Case> cases{
+        {"a folder holding links", [this] {
+             folder.writeFile("repo/tree/a", "a");
+             folder.writeFile("repo/tree/deep/b", "b");
+             link("outside", "repo/tree/deep/folder");
+             link("outside/theirs", "repo/tree/file");
+         }},
+        {"a link to a folder", [this] { link("outside", "repo/tree"); }},
+        {"a file", [this] { folder.writeFile("repo/tree", "mine"); }},
+        {"nothing", [] {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.makeItem();
+        EXPECT_EQ(RepositoryFileWrites::removeTree(repository, "tree"), std::nullopt);
+        EXPECT_EQ(entriesOf(repository), QStringList());
+        EXPECT_EQ(entriesOf(outside), QStringList{"theirs"});
+        EXPECT_EQ(folder.readFile("outside/theirs"), "theirs");
+    }
+    link("outside", "repo/linked");
+    EXPECT_NE(RepositoryFileWrites::removeTree(repository, "linked/theirs"), std::nullopt);
+    EXPECT_EQ(RepositoryFileWrites::removeTree(repository, "../outside"),
+              "../outside lies outside the repository " + repository);
+    EXPECT_EQ(entriesOf(outside), QStringList{"theirs"});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Storage/FileSystemError.h"
 #include "Storage/ProjectStateStore.h"
 #include "Storage/StateFile.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
@@ -154,6 +155,25 @@ void moveValues(const QString& projectFolder, const QString& fromKey, const QStr
 QString keysFilePath(const QString& appFolder)
 {
     return duzudevi::Paths::appending(appFolder, encryptedKeysFileName);
+}
+
+// The repository whose app folder holds the key file, as its probe names it.
+QString repositoryFolder(const Owner& owner)
+{
+    return owner.repositoryKey == u"." ? owner.projectFolder
+                                       : duzudevi::Paths::appending(owner.projectFolder, owner.repositoryKey);
+}
+
+// The key file is written beneath its repository's folder, following no link
+// on the way: an app folder swapped for a link fails the write.
+void writeKeysFile(const Owner& owner, const QString& path, const std::map<QString, QString>& members)
+{
+    const QString repository = duzudevi::Paths::standardized(repositoryFolder(owner));
+    // A path outside the repository stays absolute, which the write refuses.
+    const QString inside = duzudevi::Paths::relativeInside(repository, duzudevi::Paths::standardized(path)).value_or(path);
+    if (const std::optional<QString> error
+        = duzudevi::RepositoryFileWrites::writeFile(repository, inside, XmlPropertyList::writeTextDictionary(members)))
+        throw duzudevi::UserFacingError(*error, QStringLiteral("api_keys_file_not_saved"));
 }
 
 // The members of the app folder's key file; none when it is missing or not a
@@ -333,9 +353,7 @@ void writeValue(
             QStringLiteral("The key could not be kept in the keyring."), QStringLiteral("api_key_keyring_failed"));
     if (!members.erase(entry.key))
         return;
-    if (const std::optional<QString> error
-        = duzudevi::StateFile::writeAtomically(*path, XmlPropertyList::writeTextDictionary(members)))
-        throw duzudevi::UserFacingError(*error, QStringLiteral("api_keys_file_not_saved"));
+    writeKeysFile(owner, *path, members);
 }
 
 QByteArray encryptedKeysSnapshot(const Owner& owner, const QString& appFolder)

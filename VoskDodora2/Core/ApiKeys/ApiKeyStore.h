@@ -71,9 +71,11 @@ bool hasValue(const ApiKeyEntry& entry, const Owner& owner, const std::optional<
 std::optional<QString> readValue(const ApiKeyEntry& entry, const Owner& owner, const std::optional<QString>& appFolder);
 // Stores the value in the keyring, or removes it there when the value is
 // empty, and takes the key's member out of the app folder's file, so that
-// only the keyring holds it. The caller holds the lock and announces the
-// change after success. An "ENCRYPTED_KEYS.plist" that is not a dictionary of
-// texts is never written over: the write is refused. Throws UserFacingError.
+// only the keyring holds it. The file is written beneath the owner's
+// repository folder without following a link on the way. The caller holds
+// the lock and announces the change after success. An "ENCRYPTED_KEYS.plist"
+// that is not a dictionary of texts is never written over: the write is
+// refused. Throws UserFacingError.
 void writeValue(const Owner& owner, const std::optional<QString>& appFolder, const QString& value,
     const ApiKeyEntry& entry);
 

@@ -10,12 +10,8 @@
 #include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vosk::GameTemplateCopy {
 namespace {
@@ -54,19 +50,10 @@ QString repositoryOf(const Json& record)
     return found != record.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
-// The hidden folder goes whole; a link at its name goes as a link, never into its target.
+// The hidden folder goes whole; a link at its name or inside it goes as a link, never into its target.
 void removeStaging(const QString& repository)
 {
-    const RepositoryFileWrites::Place staging = RepositoryFileWrites::placeOf(repository, stagingFolder);
-    if (staging.refusal)
-        return;
-    struct stat status {};
-    if (::lstat(QFile::encodeName(staging.path).constData(), &status) != 0)
-        return;
-    if (S_ISDIR(status.st_mode))
-        QDir(staging.path).removeRecursively();
-    else
-        ::unlink(QFile::encodeName(staging.path).constData());
+    RepositoryFileWrites::removeTree(repository, stagingFolder);
 }
 
 std::optional<QString> stage(StepJournal& journal, const QString& repository, const QList<AppTemplateFile>& files)
@@ -120,14 +107,14 @@ std::optional<QString> place(StepJournal& journal, const QString& repository)
 // app commits while the launch finishes, so they are the dead commit's.
 void removeCommitLocks(const QString& repository)
 {
-    const QString git = duzudevi::Paths::appending(repository, QStringLiteral(".git"));
-    if (!QFileInfo(git).isDir() || QFileInfo(git).isSymLink())
-        return;
-    QStringList locks{QStringLiteral("index.lock"), QStringLiteral("HEAD.lock")};
-    for (const QString& branch : QDir(git + QStringLiteral("/refs/heads")).entryList({QStringLiteral("*.lock")}, QDir::Files))
-        locks.append(QStringLiteral("refs/heads/") + branch);
+    const QString git = QStringLiteral(".git");
+    QStringList locks{git + QStringLiteral("/index.lock"), git + QStringLiteral("/HEAD.lock")};
+    const QString branches = duzudevi::Paths::appending(repository, git + QStringLiteral("/refs/heads"));
+    for (const QString& branch : QDir(branches).entryList({QStringLiteral("*.lock")}, QDir::Files))
+        locks.append(git + QStringLiteral("/refs/heads/") + branch);
+    // Each beneath the repository: a ".git" swapped for a link fails the removal.
     for (const QString& lock : locks)
-        ::unlink(QFile::encodeName(duzudevi::Paths::appending(git, lock)).constData());
+        RepositoryFileWrites::removeFile(repository, lock);
 }
 
 // The commit the killed process did not make, as the tool would have made it.

@@ -75,11 +75,16 @@ LogFields editFields(const QString& action, const QString& name, const QString& 
 
 const QString manifestInRepository = QStringLiteral("src/haptics.js");
 
-// Every manifest path is manifestPath(repository); the write stays beneath
-// that repository and follows no link, so a linked "src" fails it.
+// Every manifest path is manifestPath(repository); its writes stay beneath
+// that repository and follow no link, so a linked "src" fails them.
+QString repositoryOf(const QString& path)
+{
+    return path.chopped(manifestInRepository.size() + 1);
+}
+
 bool writeText(const QString& path, const QString& text, std::optional<QString>* error = nullptr)
 {
-    const QString repository = path.chopped(manifestInRepository.size() + 1);
+    const QString repository = repositoryOf(path);
     const std::optional<QString> failure
         = duzudevi::RepositoryFileWrites::writeFile(repository, manifestInRepository, text.toUtf8());
     if (error)
@@ -133,7 +138,7 @@ bool setAsideUnreadableManifest(const QString& path)
 {
     LogFields fields{{QStringLiteral("action"), QStringLiteral("set_aside_haptics_manifest")},
                      {QStringLiteral("path"), path}};
-    const std::optional<QString> movedTo = setAsideUnreadableFile(path);
+    const std::optional<QString> movedTo = setAsideUnreadableFileBeneath(repositoryOf(path), manifestInRepository);
     if (!movedTo) {
         logWarning(QStringLiteral("Could not set aside a haptics manifest without a readable HAPTICS map"), fields);
         return false;

@@ -3,11 +3,13 @@
 #include "Foundation/Paths.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDateTime>
 #include <QLocale>
 
 #include <cerrno>
+#include <functional>
 
 namespace vosk {
 
@@ -27,7 +29,8 @@ QString setAsideName(const QString& path, const QString& stamp, int attempt)
         name += u'-' + QString::number(attempt);
     if (!extension.isEmpty())
         name += u'.' + extension;
-    return duzudevi::Paths::appending(duzudevi::Paths::parent(path), name);
+    // In place of the last component, so that a path relative to a repository stays one.
+    return path.chopped(fileName.size()) + name;
 }
 
 // UTC, 24-hour, Western digits, whatever the time zone and language.
@@ -36,24 +39,51 @@ QString currentStamp()
     return QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
+enum class Move { moved, nameTaken, failed };
+
+// Tries the names in turn with the move, which never replaces anything.
+std::optional<QString> setAsideBy(const QString& path, const std::function<Move(const QString& target)>& move)
+{
+    // One stamp for every attempt: the names differ only by their number.
+    const QString stamp = currentStamp();
+    for (int attempt = 1; attempt <= lastAttempt; ++attempt) {
+        const QString target = setAsideName(path, stamp, attempt);
+        switch (move(target)) {
+        case Move::moved:
+            return target;
+        case Move::nameTaken:
+            continue;
+        case Move::failed:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> setAsideUnreadableFile(const QString& path)
 {
-    // One stamp for every attempt: the names differ only by their number.
-    const QString stamp = currentStamp();
-    const duzudevi::FileMover mover;
-    for (int attempt = 1; attempt <= lastAttempt; ++attempt) {
-        const QString target = setAsideName(path, stamp, attempt);
+    return setAsideBy(path, [&path](const QString& target) {
         try {
-            mover.moveWithoutReplacing(path, target);
-            return target;
+            duzudevi::FileMover().moveWithoutReplacing(path, target);
+            return Move::moved;
         } catch (const duzudevi::FileSystemError& error) {
-            if (error.errorNumber() != EEXIST)
-                return std::nullopt;
+            return error.errorNumber() == EEXIST ? Move::nameTaken : Move::failed;
         }
-    }
-    return std::nullopt;
+    });
+}
+
+std::optional<QString> setAsideUnreadableFileBeneath(const QString& repository, const QString& relativePath)
+{
+    namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
+    return setAsideBy(relativePath, [&repository, &relativePath](const QString& target) {
+        if (!RepositoryFileWrites::rename(repository, relativePath, target, false))
+            return Move::moved;
+        // The failed move decided; the look only tells a taken name from a failure.
+        const RepositoryFileWrites::Place place = RepositoryFileWrites::placeOf(repository, target);
+        return !place.refusal && duzudevi::Paths::existsWithoutFollowing(place.path) ? Move::nameTaken : Move::failed;
+    });
 }
 
 } // namespace vosk

@@ -12,4 +12,10 @@ namespace vosk {
 // taken or the move fails; never replaces anything. Callers log the outcome.
 std::optional<QString> setAsideUnreadableFile(const QString& path);
 
+// The same for a file of a repository, its path relative to the repository,
+// moved beneath the repository's folder without following a link on the way:
+// a folder swapped for a link makes the move fail instead of renaming a file
+// where the link leads. Gives the new path, relative as well.
+std::optional<QString> setAsideUnreadableFileBeneath(const QString& repository, const QString& relativePath);
+
 } // namespace vosk

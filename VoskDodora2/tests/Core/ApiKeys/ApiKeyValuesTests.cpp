@@ -1,11 +1,14 @@
 #include "Core/ApiKeys/ApiKeyKeyring.h"
 #include "Core/ApiKeys/ApiKeyStore.h"
+#include "Core/ApiKeys/XmlPropertyList.h"
 
 #include "Keychain/KeychainManager.h"
 #include "Storage/ProjectStateStore.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include "InMemoryKeychainBackend.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Support/SwappedFolderCalls.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -298,6 +301,32 @@ TEST_F(ApiKeyValuesTests, AKeyringThatRefusesFailsTheWrite)
         duzudevi::KeychainStatus::failure(-25308, QStringLiteral("The keyring is locked.")));
     EXPECT_THROW(write(QStringLiteral("secret"), maps, owner), duzudevi::UserFacingError);
     EXPECT_FALSE(ApiKeyStore::hasValue(maps, owner, appFolder));
+}
+
+// An agent's command swaps the app folder for a link to a copy of it outside,
+// over and over, while the person saves a key whose member the key file
+// holds: the file is rewritten beneath the repository, never where the link leads.
+TEST_F(ApiKeyValuesTests, ASwappedAppFolderLeadsNoKeyFileWriteOutside)
+{
+    using Way = testsupport::FolderLinkSwapper::Way;
+    const ApiKeyEntry maps = valueEntry(QStringLiteral("MAPS_KEY"));
+    const QByteArray withMember = XmlPropertyList::writeTextDictionary(
+        {{QStringLiteral("MAPS_KEY"), sealLikeTheApp(QStringLiteral("old"), QStringLiteral("Forecast"))}});
+    for (const Way way : {Way::exchange, Way::moveAndLink}) {
+        SCOPED_TRACE(way == Way::exchange ? "exchanged" : "moved and linked");
+        writeKeysFile(withMember);
+        const testsupport::DecoyFolder decoy(appFolder, environment.temp.filePath(way == Way::exchange ? "exchanged" : "linked"));
+        const tests::SwappedFolderCalls made = tests::callsBesideSwaps(appFolder, decoy, way, [&] {
+            duzudevi::RepositoryFileWrites::writeFile(project, QStringLiteral("Weather/ENCRYPTED_KEYS.plist"), withMember);
+            try {
+                write(QStringLiteral("new"), maps, owner);
+            } catch (const duzudevi::UserFacingError&) {
+                // Refused while the link stood in the folder's place.
+            }
+        });
+        EXPECT_GT(made.swaps, 0);
+        EXPECT_TRUE(made.decoyChanges.isEmpty()) << made.decoyChanges.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "Core/Haptics/HapticsManifestTemplate.h"
 #include "Core/Haptics/HapticsManifestText.h"
 #include "TemporaryFolder.h"
+#include "ToolEngine/RepositoryFileWrites.h"
+#include "Support/SwappedFolderCalls.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,30 @@ TEST(GameHapticLibraryTests, ALinkedSourceFolderOrManifestIsNotWrittenThrough)
         EXPECT_FALSE(upsert(QStringLiteral("coin"), tap, repository.path()));
         EXPECT_EQ(outside.readFile(QStringLiteral("haptics.js")), theirs);
         EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{QStringLiteral("haptics.js")});
+    }
+}
+
+// An agent's command swaps "src" for a link to a copy of it outside, over
+// and over: a manifest without a map is set aside and replaced only beneath
+// the repository, never where the link leads.
+TEST(GameHapticLibraryTests, ASwappedSourceFolderLeadsNoSetAsideOrWriteOutside)
+{
+    using Way = testsupport::FolderLinkSwapper::Way;
+    testsupport::ScopedCapturingLogger logger;
+    const QByteArray ownCode = "// the person's own code, without a map\nexport const speed = 1;\n";
+    for (const Way way : {Way::exchange, Way::moveAndLink}) {
+        SCOPED_TRACE(way == Way::exchange ? "exchanged" : "moved and linked");
+        testsupport::TemporaryFolder repository;
+        testsupport::TemporaryFolder outside;
+        repository.writeFile(QStringLiteral("src/haptics.js"), ownCode);
+        const QString source = repository.filePath(QStringLiteral("src"));
+        const testsupport::DecoyFolder decoy(source, outside.filePath(QStringLiteral("src")));
+        const tests::SwappedFolderCalls made = tests::callsBesideSwaps(source, decoy, way, [&repository, &ownCode] {
+            duzudevi::RepositoryFileWrites::writeFile(repository.path(), QStringLiteral("src/haptics.js"), ownCode);
+            ensureManifest(repository.path());
+        });
+        EXPECT_GT(made.swaps, 0);
+        EXPECT_TRUE(made.decoyChanges.isEmpty()) << made.decoyChanges.join(u'\n').toStdString();
     }
 }
 
