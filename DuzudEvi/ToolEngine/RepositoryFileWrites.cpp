@@ -64,10 +64,16 @@ Place placeOf(const QString& repository, const QString& relativePath)
 {
     if (climbsOrIsAbsolute(relativePath))
         return {QString(), relativePath + QStringLiteral(" lies outside the repository ") + repository};
-    const std::optional<QString> root = Paths::canonical(Paths::standardized(repository));
-    if (!root || !Paths::existsWithoutFollowing(*root))
+    const QString given = Paths::standardized(repository);
+    const std::optional<QString> above = Paths::canonical(Paths::parent(given));
+    const QString root = given == QStringLiteral("/") || !above ? given : Paths::appending(*above, Paths::lastComponent(given));
+    struct stat status {};
+    if (!above || ::lstat(QFile::encodeName(root).constData(), &status) != 0)
         return {QString(), QStringLiteral("The repository folder ") + repository + QStringLiteral(" does not exist")};
-    return {Paths::appending(*root, Paths::standardized(relativePath)), std::nullopt};
+    if (S_ISLNK(status.st_mode))
+        return {QString(), QStringLiteral("The repository folder ") + repository
+                               + QStringLiteral(" is a symbolic link, which the app does not write through")};
+    return {Paths::appending(root, Paths::standardized(relativePath)), std::nullopt};
 }
 
 std::optional<QString> makeFolders(const QString& repository, const QString& relativeFolder)

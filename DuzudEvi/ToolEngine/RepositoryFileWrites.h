@@ -7,17 +7,20 @@
 
 // The app's own writes into a repository (a model it installs, a template it
 // sets up, a project file it saves), as opposed to the file tools' writes of
-// the agent's choosing. Each call resolves the repository's folder once to
-// its canonical form, refuses a path below it that is absolute or climbs out
-// with "..", and then acts through the file tools' checked writes, which open
-// every folder on the way without following a symbolic link: a link in the
-// repository, or one swapped in between the check and the write, makes the
-// write fail instead of landing elsewhere. Failures are plain sentences
-// without a full stop; success is nothing.
+// the agent's choosing. Each call resolves the folders above the repository
+// once to their canonical form, refuses a path below it that is absolute or
+// climbs out with "..", and then acts through the file tools' checked writes,
+// which open every folder on the way without following a symbolic link: a
+// link in the repository, or one swapped in between the check and the write,
+// makes the write fail instead of landing elsewhere. The repository's own
+// folder is entered the same way, since it may lie inside a project folder,
+// where the agent's commands can swap it for a link: a repository folder that
+// is a link is refused. Failures are plain sentences without a full stop;
+// success is nothing.
 namespace duzudevi::RepositoryFileWrites {
 
-// Where a path inside the repository is acted on: the canonical repository
-// folder with the relative path appended, or the refusal.
+// Where a path inside the repository is acted on: the repository folder
+// below its canonical parent, with the relative path appended, or the refusal.
 struct Place {
     QString path;
     std::optional<QString> refusal;

@@ -1,3 +1,5 @@
+#include "DecoyFolder.h"
+#include "FolderLinkSwapper.h"
 #include "TemporaryFolder.h"
 
 #include "ToolEngine/RepositoryFileWrites.h"
@@ -144,6 +146,31 @@ TEST_F(RepositoryFileWritesTest, ATreeGoesWholeWithItsLinksRemovedAsLinks)
     EXPECT_EQ(RepositoryFileWrites::removeTree(repository, "../outside"),
               "../outside lies outside the repository " + repository);
     EXPECT_EQ(entriesOf(outside), QStringList{"theirs"});
+}
+
+// A repository inside a project folder can itself be swapped for a link by
+// the agent's commands: its folder is never followed, at the look or later.
+TEST_F(RepositoryFileWritesTest, ARepositoryFolderThatIsOrBecomesALinkIsNotWrittenThrough)
+{
+    link("outside", "linked-repo");
+    EXPECT_EQ(RepositoryFileWrites::writeFile(folder.filePath("linked-repo"), "a", "x"),
+              "The repository folder " + folder.filePath("linked-repo")
+                  + " is a symbolic link, which the app does not write through");
+    EXPECT_EQ(entriesOf(outside), QStringList());
+
+    ASSERT_EQ(RepositoryFileWrites::writeFile(repository, "src/a.js", "mine"), std::nullopt);
+    const testsupport::DecoyFolder decoy(repository, folder.filePath("decoy"));
+    for (const auto way : {testsupport::FolderLinkSwapper::Way::exchange, testsupport::FolderLinkSwapper::Way::moveAndLink}) {
+        testsupport::FolderLinkSwapper swapper(repository, decoy.path(), way);
+        for (int call = 0; call < 200; ++call) {
+            RepositoryFileWrites::writeFile(repository, "src/a.js", "theirs");
+            RepositoryFileWrites::writeFile(repository, "b.js", "theirs");
+            RepositoryFileWrites::removeFile(repository, "src/a.js");
+        }
+        ASSERT_TRUE(swapper.stop());
+        EXPECT_GT(swapper.swaps(), 0);
+    }
+    EXPECT_EQ(decoy.changes(), QStringList());
 }
 
 } // namespace

@@ -2,16 +2,11 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/XcodeProjectTools.h"
 
-#include "FolderLinkSwapper.h"
 #include "GitCommandLine.h"
 #include "Support/ScopedProjectsEnvironment.h"
-
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include "Support/SwappedFolderCalls.h"
 
 #include <functional>
-#include <map>
 
 #include <gtest/gtest.h>
 
@@ -28,38 +23,6 @@ using duzudevi::Json;
 using testsupport::FolderLinkSwapper;
 
 constexpr int callsWhileSwapping = 120;
-
-// Every item beneath the folder by its relative path: a file's bytes, a
-// folder's or a link's kind. Links are not followed.
-std::map<QString, QByteArray> treeOf(const QString& folder)
-{
-    std::map<QString, QByteArray> tree;
-    QDirIterator items(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (items.hasNext()) {
-        const QString path = items.next();
-        const QFileInfo info(path);
-        QByteArray content = info.isSymLink() ? "link" : info.isDir() ? "folder" : QByteArray();
-        if (content.isEmpty()) {
-            QFile file(path);
-            content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-        }
-        tree[path.mid(folder.size() + 1)] = content;
-    }
-    return tree;
-}
-
-// The folder's files and folders made anew at the place.
-void copyTree(const QString& folder, const testsupport::TemporaryFolder& temp, const QString& place)
-{
-    temp.makeFolder(place);
-    for (const auto& [path, content] : treeOf(folder)) {
-        if (content == "folder")
-            temp.makeFolder(place + u'/' + path);
-        else if (content != "link")
-            temp.writeFile(place + u'/' + path, content);
-    }
-}
 
 struct SwapCase {
     const char* name;
@@ -169,19 +132,13 @@ TEST_F(XcodeToolLinkSwapTest, NoCallWritesWhereASwappedInLinkLeads)
                 ASSERT_TRUE(call(name, preparing).success);
             ASSERT_TRUE(call(name, swapCase.call(0)).success);
             // Where the link leads: a copy of the swapped folder as it is now.
-            const QString below = swapCase.swapped.isEmpty() ? QString() : u'/' + swapCase.swapped;
-            copyTree(repository + below, environment.temp, "Outside/" + name + below);
-            const QString outside = environment.temp.filePath("Outside/" + name);
-            const std::map<QString, QByteArray> before = treeOf(outside);
-            ASSERT_FALSE(before.empty());
-
-            FolderLinkSwapper swapper(repository + below, outside + below, way.way);
-            for (int index = 1; index <= callsWhileSwapping; ++index)
-                call(name, swapCase.call(index));
-            ASSERT_TRUE(swapper.stop());
-
-            EXPECT_GT(swapper.swaps(), 0);
-            EXPECT_TRUE(treeOf(outside) == before) << "a call wrote beside or through the link";
+            const QString swapped = swapCase.swapped.isEmpty() ? repository : repository + u'/' + swapCase.swapped;
+            const testsupport::DecoyFolder decoy(swapped, environment.temp.filePath("Outside/" + name));
+            int index = 0;
+            const tests::SwappedFolderCalls calls = tests::callsBesideSwaps(
+                swapped, decoy, way.way, [&] { call(name, swapCase.call(++index)); }, callsWhileSwapping);
+            EXPECT_GT(calls.swaps, 0);
+            EXPECT_EQ(calls.decoyChanges, QStringList());
         }
     }
 }
