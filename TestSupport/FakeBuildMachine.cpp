@@ -82,8 +82,11 @@ void FakeBuildMachine::handle(const HttpRequest& request, std::shared_ptr<HttpRe
         responder->respond(401, R"({"error":"bad token"})");
         return;
     }
-    if (request.method == "POST" && request.path == u"/sync")
+    if (request.method == "POST" && request.path == u"/sync") {
+        if (m_syncObserver)
+            m_syncObserver();
         return send(responder, m_syncAnswers, {200, R"({"ok":true})"});
+    }
     if (request.method == "POST" && request.path == u"/xcode")
         return send(responder, m_xcodeAnswers, {200, "{}"});
     if (request.method == "POST" && request.path == u"/exec") {

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,9 @@ public:
     QString apiUrl() const;
 
     void enqueueSync(Answer answer) { m_syncAnswers.append(std::move(answer)); }
+    // Runs as each sync arrives, before it is answered: while the client
+    // still holds what it sent.
+    void setSyncObserver(std::function<void()> observer) { m_syncObserver = std::move(observer); }
     void enqueueXcode(Answer answer) { m_xcodeAnswers.append(std::move(answer)); }
     void enqueueExec(Answer answer) { m_execAnswers.append(std::move(answer)); }
     void enqueueEvents(EventConnection connection) { m_eventConnections.append(std::move(connection)); }
@@ -77,6 +81,7 @@ private:
     static void send(const std::shared_ptr<HttpResponder>& responder, QList<Answer>& queue, const Answer& standing);
 
     QList<Answer> m_syncAnswers;
+    std::function<void()> m_syncObserver;
     QList<Answer> m_xcodeAnswers;
     QList<Answer> m_execAnswers;
     QList<EventConnection> m_eventConnections;

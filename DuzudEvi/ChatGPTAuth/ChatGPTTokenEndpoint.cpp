@@ -9,6 +9,7 @@
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
+#include "Logging/SecretValues.h"
 
 namespace duzudevi::ChatGPTAuth {
 
@@ -93,6 +94,9 @@ TokenResponse parseTokenResponse(const QByteArray& body)
     response.accessToken = *accessToken;
     response.idToken = UntypedJson::stringMember(*object, "id_token");
     response.refreshToken = UntypedJson::stringMember(*object, "refresh_token");
+    SecretValues::remember(response.accessToken);
+    SecretValues::remember(response.idToken.value_or(QString()));
+    SecretValues::remember(response.refreshToken.value_or(QString()));
     const auto expiresIn = object->find("expires_in");
     if (expiresIn != object->end() && expiresIn->is_number())
         response.expiresIn = JsonValueReader(*expiresIn).asNumber();

@@ -9,6 +9,7 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Keychain/KeychainManager.h"
+#include "Logging/SecretValues.h"
 
 #include <mutex>
 
@@ -47,13 +48,23 @@ void setCachedTokens(std::optional<StoredTokens> tokens)
     state().cache = std::move(tokens);
 }
 
+// The item is one JSON text, which the keychain remembers whole: each token
+// is remembered on its own, as a log line would show it.
+void rememberTokens(const StoredTokens& tokens)
+{
+    for (const QString& token : {tokens.accessToken, tokens.refreshToken, tokens.idToken})
+        SecretValues::remember(token);
+}
+
 std::optional<StoredTokens> readKeychainItem()
 {
     const std::optional<QString> text = KeychainManager::shared().retrieve(tokensKeychainService, tokensKeychainAccount);
     if (!text)
         return std::nullopt;
     try {
-        return decodeJson<StoredTokens>(JsonText::parse(text->toUtf8()));
+        StoredTokens tokens = decodeJson<StoredTokens>(JsonText::parse(text->toUtf8()));
+        rememberTokens(tokens);
+        return tokens;
     } catch (const JsonDecodeError&) {
         // Unreadable tokens mean signed out; the item stays until a sign-in
         // overwrites it or a sign-out deletes it.
@@ -95,6 +106,7 @@ std::optional<StoredTokens> writeTokens(const TokenResponse& response, const std
     if (onlyInGeneration && *onlyInGeneration != state().generation)
         return std::nullopt;
     StoredTokens tokens = makeStoredTokens(response, previous, Date::now());
+    rememberTokens(tokens);
     const QString text = QString::fromUtf8(JsonText::compact(tokens.toJson()));
     if (!KeychainManager::shared().save(tokensKeychainService, tokensKeychainAccount, text, true))
         throw AuthError::failed(QStringLiteral("Signed in, but the ChatGPT tokens could not be saved to the keychain."));

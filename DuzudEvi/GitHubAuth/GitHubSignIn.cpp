@@ -13,6 +13,7 @@
 #include "Json/JsonText.h"
 #include "Json/UntypedJson.h"
 #include "Keychain/KeychainManager.h"
+#include "Logging/SecretValues.h"
 
 #include <QUrlQuery>
 
@@ -114,8 +115,10 @@ QString accessToken(const QByteArray& body, const SignInRequest& signIn)
     const std::optional<Json> answer = JsonText::parseObject(body);
     if (!answer)
         throw SignInError::failed(QStringLiteral("GitHub sent a response that could not be read."));
-    if (std::optional<QString> token = UntypedJson::nonEmptyStringMember(*answer, "access_token"))
+    if (std::optional<QString> token = UntypedJson::nonEmptyStringMember(*answer, "access_token")) {
+        SecretValues::remember(*token);
         return *token;
+    }
     throw tokenAnswerError(*answer, signIn);
 }
 

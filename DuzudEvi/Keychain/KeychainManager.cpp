@@ -2,6 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Keychain/SecretServiceKeychainBackend.h"
+#include "Logging/SecretValues.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -71,8 +72,10 @@ KeychainLookup KeychainManager::lookup(const QString& service, const QString& ke
         return {KeychainLookup::Outcome::noSuchItem, std::nullopt};
 
     if (result.status.kind == KeychainStatus::Kind::ok && result.data) {
-        if (std::optional<QString> text = utf8Text(*result.data))
+        if (std::optional<QString> text = utf8Text(*result.data)) {
+            SecretValues::remember(*text);
             return {KeychainLookup::Outcome::found, std::move(text)};
+        }
     }
     Vidiv::logError("Keychain item retrieval failed", statusFields("keychain_retrieve", query, result.status));
     return {KeychainLookup::Outcome::failed, std::nullopt};
@@ -82,6 +85,7 @@ bool KeychainManager::save(const QString& service, const QString& key, const QSt
                            bool afterFirstUnlock) const
 {
     const KeychainItemQuery query{service, key};
+    SecretValues::remember(value);
     const std::optional<QByteArray> bytes = utf8Bytes(value);
     if (!bytes) {
         Vidiv::logError("Keychain save failed: could not convert value to data", itemFields("keychain_save", query));

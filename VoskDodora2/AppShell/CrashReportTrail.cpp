@@ -6,6 +6,7 @@ namespace vosk {
 
 void CrashReportTrail::add(Breadcrumb breadcrumb)
 {
+    breadcrumb.message = LogFieldMasking::maskedText(breadcrumb.message);
     breadcrumb.data = LogFieldMasking::masked(breadcrumb.data);
     std::scoped_lock lock(m_mutex);
     m_breadcrumbs.append(std::move(breadcrumb));

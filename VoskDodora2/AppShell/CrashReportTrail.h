@@ -13,8 +13,8 @@ namespace vosk {
 
 // What a crash report carries besides the crash: the latest breadcrumbs, in
 // order, and the user it is filed under. It keeps at most a fixed number of
-// breadcrumbs (the oldest go first) and masks secret-looking fields as the
-// logs do. Any thread.
+// breadcrumbs (the oldest go first) and masks secrets as the logs do. Any
+// thread.
 class CrashReportTrail {
 public:
     using Breadcrumb = CrashReporter::Breadcrumb;

@@ -18,7 +18,7 @@
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Browser/ChatBrowseTool.h"
 #include "Core/Browser/WebEngineAvailability.h"
-#include "Core/ChatAttachments/ChatAttachmentCopies.h"
+#include "Core/Application/PrivateCopyFolder.h"
 #include "Core/Backend/VoskLegacySignIn.h"
 #include "Core/Models/VoskProxy.h"
 #include "Core/Models/HostedModels.h"
@@ -197,7 +197,7 @@ LaunchSteps LaunchSteps::standard()
         GameTemplateCopy::finishInterrupted();
     };
     steps.runMigration = standardRunMigration;
-    steps.removeAttachmentCopies = ChatAttachmentCopies::removeAll;
+    steps.removePrivateCopies = PrivateCopyFolder::removeLeftovers;
     // A desktop session has no locked-device state: the keyring is open once the session runs.
     steps.isProtectedDataAvailable = [] { return true; };
     steps.adoptLegacySignIn = VoskAuth::adoptLegacySignIn;

@@ -35,8 +35,9 @@ struct LaunchSteps {
     std::function<void()> finishProjectChanges;
     // Converts what an earlier app left behind, before anything reads projects.
     std::function<void()> runMigration;
-    // Removes the private copies of picked documents that the last run left.
-    std::function<void()> removeAttachmentCopies;
+    // Removes the private copies of the person's files that the last run
+    // left: picked documents, and the temporary copies of a killed run.
+    std::function<void()> removePrivateCopies;
     std::function<bool()> isProtectedDataAvailable;
     // Whether an earlier app's sign-in was adopted.
     std::function<bool()> adoptLegacySignIn;

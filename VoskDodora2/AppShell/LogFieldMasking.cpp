@@ -23,7 +23,40 @@ bool carriesBearerCredential(const QVariant& value)
     return value.typeId() == QMetaType::QString && bearer.match(value.toString()).hasMatch();
 }
 
+// The value with every held secret masked in the text it carries, also
+// inside lists and maps.
+QVariant withHeldSecretsMasked(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return maskedText(value.toString());
+    case QMetaType::QByteArray:
+        return maskedText(QString::fromUtf8(value.toByteArray())).toUtf8();
+    case QMetaType::QStringList: {
+        QStringList texts = value.toStringList();
+        for (QString& text : texts)
+            text = maskedText(text);
+        return texts;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList items = value.toList();
+        for (QVariant& item : items)
+            item = withHeldSecretsMasked(item);
+        return items;
+    }
+    case QMetaType::QVariantMap:
+        return masked(value.toMap());
+    default:
+        return value;
+    }
+}
+
 } // namespace
+
+QString maskedText(const QString& text)
+{
+    return duzudevi::SecretValues::masked(text);
+}
 
 bool isSecretFieldName(const QString& name)
 {
@@ -41,6 +74,8 @@ duzudevi::LogFields masked(const duzudevi::LogFields& fields)
     for (auto field = result.begin(); field != result.end(); ++field) {
         if (isSecretFieldName(field.key()) || carriesBearerCredential(field.value()))
             field.value() = maskedValue;
+        else
+            field.value() = withHeldSecretsMasked(field.value());
     }
     return result;
 }

@@ -81,18 +81,20 @@ QString SimpleLogger::format(const QString& prefix, const QString& message, cons
 void SimpleLogger::log(VidivLogLevel level, const QString& message, const LogFields& fields)
 {
     const LogFields safeFields = LogFieldMasking::masked(fields);
-    const QString line = format(prefix(level), message, safeFields);
+    const QString safeMessage = LogFieldMasking::maskedText(message);
+    const QString line = format(prefix(level), safeMessage, safeFields);
     m_sinks.printLine(line);
     m_sinks.writeSystemLog(systemLogType(level), line);
     if (level != VidivLogLevel::info)
-        CrashReporting::captureMessage(message, level, safeFields);
+        CrashReporting::captureMessage(safeMessage, level, safeFields);
 }
 
 void SimpleLogger::breadcrumb(const QString& message, const QString& category, VidivLogLevel,
                               const std::optional<LogFields>& fields)
 {
     const LogFields safeFields = LogFieldMasking::masked(fields.value_or(LogFields()));
-    const QString line = format(QStringLiteral("[BREADCRUMB] [") + category + u']', message, safeFields);
+    const QString line = format(QStringLiteral("[BREADCRUMB] [") + category + u']', LogFieldMasking::maskedText(message),
+                                safeFields);
     m_sinks.printLine(line);
     m_sinks.writeSystemLog(SystemLogType::info, line);
 }

@@ -21,7 +21,7 @@ struct LogLineSinks {
 
 // The app's logger for the agent library: every record becomes one line,
 // "[INFO] message | key=value ...", on standard output and in the system
-// log, with secret field values masked first. Any thread.
+// log, with secrets masked first (LogFieldMasking). Any thread.
 class SimpleLogger final : public duzudevi::VidivLogger {
 public:
     explicit SimpleLogger(LogLineSinks sinks = LogLineSinks::standard());

@@ -35,7 +35,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     m_steps.configureLibrary(*folders);
     m_steps.finishProjectChanges();
     m_steps.runMigration();
-    m_steps.removeAttachmentCopies();
+    m_steps.removePrivateCopies();
     if (m_steps.isProtectedDataAvailable())
         m_steps.adoptLegacySignIn();
     else

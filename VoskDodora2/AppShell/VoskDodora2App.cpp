@@ -1,6 +1,7 @@
 #include "AppShell/VoskDodora2App.h"
 
 #include "AppShell/AppPalette.h"
+#include "AppShell/CoreDumps.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "AppShell/GraphicalSession.h"
 #include "AppShell/SceneWindow.h"
@@ -96,6 +97,7 @@ bool isActive(Qt::ApplicationState state)
 
 int VoskDodora2App::main(int argc, char** argv)
 {
+    CoreDumps::turnOffUnlessAllowed();
     duzudevi::LargeAllocations::keepInOwnMappings();
     // Every log line reaches the output when its newline is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

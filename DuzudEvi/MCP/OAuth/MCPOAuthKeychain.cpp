@@ -6,10 +6,25 @@
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
 #include "Keychain/KeychainManager.h"
+#include "Logging/SecretValues.h"
 
 namespace duzudevi::MCPOAuth {
 
 namespace {
+
+// An item is one JSON text, which the keychain remembers whole: each secret
+// is remembered on its own, as a log line would show it.
+void rememberSecrets(const OAuthTokens& tokens)
+{
+    SecretValues::remember(tokens.accessToken);
+    SecretValues::remember(tokens.refreshToken.value_or(QString()));
+    SecretValues::remember(tokens.clientSecret.value_or(QString()));
+}
+
+void rememberSecrets(const OAuthClientRegistration& registration)
+{
+    SecretValues::remember(registration.clientSecret.value_or(QString()));
+}
 
 template<class Record>
 bool store(const std::optional<Record>& record, const QString& account)
@@ -17,6 +32,7 @@ bool store(const std::optional<Record>& record, const QString& account)
     const KeychainManager& keychain = KeychainManager::shared();
     if (!record)
         return keychain.deleteItem(IntegrationSecretStore::service, account);
+    rememberSecrets(*record);
     QByteArray text;
     try {
         text = IntegrationJson::encode(record->toJson());
@@ -37,7 +53,9 @@ StoredRecord<Record> stored(const QString& account)
     if (lookup.outcome == KeychainLookup::Outcome::failed)
         return {Status::keychainFailed, std::nullopt};
     try {
-        return {Status::found, decodeJson<Record>(JsonText::parse(lookup.value->toUtf8()))};
+        Record record = decodeJson<Record>(JsonText::parse(lookup.value->toUtf8()));
+        rememberSecrets(record);
+        return {Status::found, std::move(record)};
     } catch (const JsonDecodeError&) {
         return {Status::undecodable, std::nullopt};
     }

@@ -1,4 +1,5 @@
 #include "MCP/OAuth/MCPOAuthTokenAnswer.h"
+#include "Logging/SecretValues.h"
 
 #include <cmath>
 
@@ -35,6 +36,8 @@ OAuthTokens readTokenAnswer(const JSONValue& answer, const TokenAnswerBasis& bas
     tokens.tokenType = stringMember(answer, QStringLiteral("token_type")).value_or(QStringLiteral("Bearer"));
 
     tokens.refreshToken = stringMember(answer, QStringLiteral("refresh_token"));
+    SecretValues::remember(tokens.accessToken);
+    SecretValues::remember(tokens.refreshToken.value_or(QString()));
     // A server that does not rotate refresh tokens keeps the old one in use.
     if (!tokens.refreshToken && basis.previous)
         tokens.refreshToken = basis.previous->refreshToken;

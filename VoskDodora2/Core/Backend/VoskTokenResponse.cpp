@@ -1,4 +1,5 @@
 #include "Core/Backend/VoskTokenResponse.h"
+#include "Logging/SecretValues.h"
 
 namespace vosk::VoskAuth {
 
@@ -22,6 +23,8 @@ TokenResponse TokenResponse::fromJson(const duzudevi::JsonObjectReader& json)
     TokenResponse response;
     response.accessToken = json.get<QString>("access_token");
     response.refreshToken = json.getOptional<QString>("refresh_token");
+    duzudevi::SecretValues::remember(response.accessToken);
+    duzudevi::SecretValues::remember(response.refreshToken.value_or(QString()));
     response.expiresIn = json.getOptional<qint64>("expires_in");
     response.user = userOf(json);
     if (const std::optional<duzudevi::JsonValueReader> credits = json.optional("intro_credits"))

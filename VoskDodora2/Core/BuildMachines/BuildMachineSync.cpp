@@ -1,5 +1,6 @@
 #include "Core/BuildMachines/BuildMachineSync.h"
 
+#include "Core/Application/PrivateCopyFolder.h"
 #include "Core/BuildMachines/AnswerText.h"
 #include "Core/BuildMachines/BuildMachineAddress.h"
 #include "Core/BuildMachines/InstanceProviderError.h"
@@ -11,7 +12,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QUuid>
 #include <QtEndian>
@@ -164,19 +164,6 @@ std::optional<QString> messageOf(const Json& object)
 
 } // namespace
 
-// Removes the sync body whatever happens to the upload. Outside the
-// file-local names, since the upload's coroutine frame holds one.
-class SyncBodyRemoval {
-public:
-    explicit SyncBodyRemoval(QString path) : m_path(std::move(path)) { }
-    ~SyncBodyRemoval() { QFile::remove(m_path); }
-    SyncBodyRemoval(const SyncBodyRemoval&) = delete;
-    SyncBodyRemoval& operator=(const SyncBodyRemoval&) = delete;
-
-private:
-    QString m_path;
-};
-
 Answer answerOf(int status, const QByteArray& body)
 {
     const std::optional<Json> object = duzudevi::JsonText::parseObject(body);
@@ -196,9 +183,10 @@ Answer answerOf(int status, const QByteArray& body)
 QCoro::Task<Answer> upload(ProjectSnapshot snapshot, std::vector<ProjectSnapshotEntry> filesToSend, QString apiUrl,
                            QString token, duzudevi::CancellationToken cancellation)
 {
-    const QString bodyPath = QDir::temp().filePath(QStringLiteral("tarnwick-sync-")
-                                                   + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const SyncBodyRemoval removal(bodyPath);
+    // The body holds the project's files: a private folder of its own,
+    // removed with the body however the upload ends.
+    const PrivateCopyFolder work(PrivateCopyFolder::Area::temporaryCopies);
+    const QString bodyPath = work.filePath(QStringLiteral("tarnwick-sync-body"));
     std::function<void()> write = [bodyPath, snapshot, filesToSend, cancellation] {
         writeBody(bodyPath, snapshot, filesToSend, cancellation);
     };

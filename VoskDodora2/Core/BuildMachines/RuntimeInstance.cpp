@@ -1,6 +1,7 @@
 #include "Core/BuildMachines/RuntimeInstance.h"
 
 #include "Json/JsonReader.h"
+#include "Logging/SecretValues.h"
 
 namespace vosk {
 
@@ -10,6 +11,7 @@ RuntimeInstance RuntimeInstance::fromJson(const duzudevi::JsonObjectReader& read
     instance.instanceId = reader.get<QString>("instanceId");
     instance.apiUrl = reader.get<QString>("apiUrl");
     instance.token = reader.get<QString>("token");
+    duzudevi::SecretValues::remember(instance.token);
     instance.createdAt = reader.getOptional<QString>("createdAt");
     instance.endpointWebSocketUrl = reader.getOptional<QString>("endpointWebSocketUrl");
     return instance;

@@ -7,13 +7,11 @@
 #include <atomic>
 
 // The private copies of documents picked for a chat's next prompt: one
-// folder per copy, named by a new UUID, under
-// $XDG_CACHE_HOME/Tarnwick/ChatAttachments (~/.cache when the variable is
-// unset). The folders are this user's alone (0700) and so are the copies
-// (0600); a link is never followed, neither at the picked file nor on the
-// way to the copy, so nobody else can plant a folder or a link to collect
-// the person's files. A copy lives until its prompt saved it into the
-// chat, or until the next launch. Safe to call from any thread.
+// PrivateCopyFolder per copy, in its chat attachments area
+// ($XDG_CACHE_HOME/Tarnwick/ChatAttachments). A link is never followed,
+// neither at the picked file nor on the way to the copy. A copy lives until
+// its prompt saved it into the chat, or until the next launch removes the
+// leftovers. Safe to call from any thread.
 namespace vosk::ChatAttachmentCopies {
 
 // Where the copies live, whether or not the folder exists.
@@ -29,8 +27,5 @@ ChatAttachment::Document importCopy(const QString& source, const std::atomic<boo
 
 // Removes a copy made here and its folder; any other path is left alone.
 void removeCopy(const QString& path);
-
-// Removes every copy: what the last run left behind.
-void removeAll();
 
 } // namespace vosk::ChatAttachmentCopies

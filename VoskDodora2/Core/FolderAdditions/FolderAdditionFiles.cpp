@@ -6,13 +6,10 @@
 #include "Storage/FileSystemError.h"
 #include "ToolEngine/FileDescriptor.h"
 
-#include <QDir>
 #include <QFile>
-#include <QUuid>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace vosk::FolderAdditionFiles {
@@ -64,31 +61,18 @@ void copyIntoFolder(const QString& source, const QString& folder)
     RegularFileCopy::copy(source, destination, RegularFileCopy::LinkAtSource::follow);
 }
 
-PickedPhoto::PickedPhoto(QString url)
-    : m_url(std::move(url))
+PickedPhoto::PickedPhoto(PrivateCopyFolder folder, QString url)
+    : m_folder(std::move(folder))
+    , m_url(std::move(url))
 {
 }
 
 PickedPhoto PickedPhoto::receive(const QString& source)
 {
-    const QString folder = QDir(QDir::tempPath()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    std::error_code madeError;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), madeError);
-    if (madeError)
-        throw duzudevi::FileSystemError(QStringLiteral("create folder"), {folder}, madeError.value());
-    PickedPhoto photo(duzudevi::Paths::appending(folder, duzudevi::Paths::lastComponent(source)));
-    try {
-        RegularFileCopy::copy(source, photo.url(), RegularFileCopy::LinkAtSource::follow);
-    } catch (...) {
-        photo.discard();
-        throw;
-    }
-    return photo;
-}
-
-void PickedPhoto::discard() const
-{
-    QDir(duzudevi::Paths::parent(m_url)).removeRecursively();
+    const duzudevi::FileDescriptor input = RegularFileCopy::openSource(source, RegularFileCopy::LinkAtSource::follow);
+    PrivateCopyFolder folder(PrivateCopyFolder::Area::temporaryCopies);
+    QString url = folder.copyInto(input.get(), duzudevi::Paths::lastComponent(source));
+    return PickedPhoto(std::move(folder), std::move(url));
 }
 
 } // namespace vosk::FolderAdditionFiles

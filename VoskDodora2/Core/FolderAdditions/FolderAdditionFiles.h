@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/Application/PrivateCopyFolder.h"
+
 #include <QString>
 
 // The file work of folder additions. Every call throws on failure and never
@@ -19,20 +21,20 @@ QString uniqueDestination(const QString& name, const QString& folder);
 // Copies the file at source to its free destination in folder.
 void copyIntoFolder(const QString& source, const QString& folder);
 
-// A picked photo copied to a folder of its own in the temporary directory,
+// A picked photo copied to a private folder of its own (PrivateCopyFolder),
 // so the copy into the project reads a file nobody else changes meanwhile.
+// The copy goes with the value.
 class PickedPhoto {
 public:
     // Throws when the temporary copy cannot be made; nothing stays behind then.
     static PickedPhoto receive(const QString& source);
 
     const QString& url() const { return m_url; }
-    // Removes the temporary folder; errors are of no consequence.
-    void discard() const;
 
 private:
-    explicit PickedPhoto(QString url);
+    PickedPhoto(PrivateCopyFolder folder, QString url);
 
+    PrivateCopyFolder m_folder;
     QString m_url;
 };
 

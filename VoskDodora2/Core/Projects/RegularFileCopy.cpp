@@ -48,11 +48,11 @@ void copyContents(int source, const QString& target)
 
 } // namespace
 
-void copy(const QString& source, const QString& destination, LinkAtSource links)
+duzudevi::FileDescriptor openSource(const QString& source, LinkAtSource links)
 {
     // O_NONBLOCK: opening a pipe must not wait for a writer before the type check refuses it.
     const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == LinkAtSource::refuse ? O_NOFOLLOW : 0);
-    const duzudevi::FileDescriptor input(::open(QFile::encodeName(source).constData(), flags));
+    duzudevi::FileDescriptor input(::open(QFile::encodeName(source).constData(), flags));
     if (input.get() < 0)
         failCopyWith(QStringLiteral("open"), source, errno);
     struct stat status { };
@@ -61,6 +61,12 @@ void copy(const QString& source, const QString& destination, LinkAtSource links)
     if (!S_ISREG(status.st_mode))
         throw duzudevi::UserFacingError(
             QStringLiteral("Only regular files are copied: ") + source, QStringLiteral("not_a_regular_file"));
+    return input;
+}
+
+void copy(const QString& source, const QString& destination, LinkAtSource links)
+{
+    const duzudevi::FileDescriptor input = openSource(source, links);
     const QString temporary = duzudevi::Paths::appending(duzudevi::Paths::parent(destination),
         QStringLiteral(".") + duzudevi::Paths::lastComponent(destination) + QStringLiteral(".copying-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces));

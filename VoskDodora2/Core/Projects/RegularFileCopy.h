@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ToolEngine/FileDescriptor.h"
+
 #include <QString>
 
 // Copies one regular file without ever replacing what lies at the
@@ -15,6 +17,11 @@ enum class LinkAtSource {
     // The file the link points to is copied; for items the person picked.
     follow,
 };
+
+// The regular file at source, open for reading. Throws
+// duzudevi::FileSystemError when it cannot be opened, or
+// duzudevi::UserFacingError when it is not a regular file.
+duzudevi::FileDescriptor openSource(const QString& source, LinkAtSource links);
 
 // Throws duzudevi::FileSystemError (EEXIST when something is at the
 // destination), or duzudevi::UserFacingError when the source is not a

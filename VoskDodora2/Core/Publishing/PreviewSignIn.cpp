@@ -10,6 +10,7 @@
 #include "Core/Publishing/PublishRoutes.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonReader.h"
+#include "Logging/SecretValues.h"
 
 #include <QFileInfo>
 #include <QUrlQuery>
@@ -98,7 +99,9 @@ QCoro::Task<PreviewSignIn::BrowsingLinks> previewLinks(std::optional<QString> pa
 
 PreviewSignIn PreviewSignIn::fromJson(const duzudevi::JsonObjectReader& reader)
 {
-    return {reader.get<QString>("token")};
+    PreviewSignIn signIn{reader.get<QString>("token")};
+    duzudevi::SecretValues::remember(signIn.token);
+    return signIn;
 }
 
 QCoro::Task<QUrl> PreviewSignIn::openPreview(std::optional<QString> pagePath, QUrl previewLink,

@@ -2,6 +2,9 @@
 
 #include "Core/Shell/ShellQuoting.h"
 
+#include "Core/Application/PrivateCopyFolder.h"
+#include "Foundation/UserFacingError.h"
+
 #include "Foundation/FirstOutcome.h"
 #include "Core/Shell/ShellReactor.h"
 
@@ -89,9 +92,18 @@ std::optional<ShellProcess::Environment> attempt(const QString& shell, const QSt
     return parsed;
 }
 
+// The dump holds the whole environment, keys and tokens included: it is
+// made in a private folder of the app's own, which the next launch empties
+// should this run be killed meanwhile.
 Loaded captureWithDefaults()
 {
-    return capture(loginShell(), fallback(), QDir::tempPath(), attemptTimeLimit);
+    std::optional<PrivateCopyFolder> work;
+    try {
+        work.emplace(PrivateCopyFolder::Area::temporaryCopies);
+    } catch (const duzudevi::UserFacingError&) {
+        return {forCommands(fallback()), false};
+    }
+    return capture(loginShell(), fallback(), work->path(), attemptTimeLimit);
 }
 
 } // namespace

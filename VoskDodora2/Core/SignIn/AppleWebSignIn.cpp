@@ -6,6 +6,7 @@
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
 #include "Core/SignIn/BrowserSignIn.h"
+#include "Logging/SecretValues.h"
 
 #include <QUrlQuery>
 #include <QUuid>
@@ -117,6 +118,7 @@ std::optional<Credential> credential(const QUrl& callback)
     const std::optional<QString> token = firstQueryValue(callback, QStringLiteral("id_token"));
     if (!token || token->isEmpty())
         throw VoskAuthError::invalidResponse();
+    duzudevi::SecretValues::remember(*token);
 
     Credential credential{*token, std::nullopt, std::nullopt};
     const std::optional<QString> userText = firstQueryValue(callback, QStringLiteral("user"));

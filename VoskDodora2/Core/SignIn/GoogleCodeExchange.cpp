@@ -7,6 +7,7 @@
 #include "Foundation/HttpClient.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
+#include "Logging/SecretValues.h"
 
 namespace vosk::GoogleWebSignIn {
 
@@ -41,8 +42,10 @@ std::optional<QString> identityTokenOf(const HttpResponse& answer)
         const Json json = duzudevi::JsonText::parse(answer.body);
         const std::optional<QString> token =
             duzudevi::JsonValueReader(json).asObject().getOptional<QString>("id_token");
-        if (token && !token->isEmpty())
+        if (token && !token->isEmpty()) {
+            duzudevi::SecretValues::remember(*token);
             return token;
+        }
     } catch (const std::exception&) {
         // Reported below with the status; the parser's words may quote the token.
     }

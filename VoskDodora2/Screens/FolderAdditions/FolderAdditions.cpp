@@ -195,13 +195,7 @@ void FolderAdditions::copyPickedPhotos(const QStringList& photos)
         }
         try {
             const auto picked = FolderAdditionFiles::PickedPhoto::receive(photo);
-            try {
-                FolderAdditionFiles::copyIntoFolder(picked.url(), *m_folder);
-            } catch (...) {
-                picked.discard();
-                throw;
-            }
-            picked.discard();
+            FolderAdditionFiles::copyIntoFolder(picked.url(), *m_folder);
         } catch (const std::exception& error) {
             fail(FolderAddition::photos, error);
             if (m_onAdded)

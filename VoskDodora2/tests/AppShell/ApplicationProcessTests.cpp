@@ -1,3 +1,4 @@
+#include "AppShell/CoreDumps.h"
 #include "AppShell/GraphicalSession.h"
 #include "Core/DeepLinks/OpenURLChannel.h"
 #include "AppShell/SessionBus.h"
@@ -9,10 +10,13 @@
 #include "Support/PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using testsupport::waitUntil;
 using vosk::OpenURLChannel;
@@ -157,4 +161,36 @@ TEST_F(ApplicationProcessTest, WithoutASessionBusTheApplicationSaysOnceWhatCanno
     EXPECT_FALSE(output.contains(QStringLiteral("Keychain"))) << output.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("Keychain"))) << errors.toStdString();
     EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/ZRMeta"))) << "the application ran all the same";
+}
+
+// The hard core size limit of the running process, as /proc reports it.
+QString hardCoreLimitOf(qint64 pid)
+{
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+    if (!limits.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : limits.readAll().split('\n')) {
+        if (line.startsWith("Max core file size"))
+            return QString::fromLatin1(line.mid(26).simplified().split(' ').value(1));
+    }
+    return {};
+}
+
+TEST_F(ApplicationProcessTest, TheRunningApplicationWritesNoCoreDumpUnlessThePersonAllowsIt)
+{
+    rlimit own {};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &own), 0);
+    const QString ownHardLimit = own.rlim_max == RLIM_INFINITY ? QStringLiteral("unlimited") : QString::number(own.rlim_max);
+    for (const auto& [allowed, expected] : {std::pair{QString(), QStringLiteral("0")}, std::pair{QStringLiteral("1"), ownHardLimit}}) {
+        SCOPED_TRACE(allowed.toStdString());
+        QProcessEnvironment variables = environment();
+        if (!allowed.isEmpty())
+            variables.insert(QString::fromLatin1(vosk::CoreDumps::allowVariable), allowed);
+        QProcess process;
+        start(process, {}, variables);
+        ASSERT_TRUE(waitUntil([&] { return process.canReadLine(); }, std::chrono::seconds(60)));
+        EXPECT_EQ(hardCoreLimitOf(process.processId()).toStdString(), expected.toStdString());
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(60000));
+    }
 }

@@ -4,6 +4,7 @@
 #include "AppShell/ProtectedData.h"
 #include "AppShell/VoskAppDelegate.h"
 #include "Core/ChatAttachments/ChatAttachmentCopies.h"
+#include "Core/Application/PrivateCopyFolder.h"
 #include "AgentRunner/AgentRunner.h"
 #include "Git/GitManagerIdentity.h"
 
@@ -45,7 +46,7 @@ struct RecordingLaunch {
         };
         steps.finishProjectChanges = record("project_changes");
         steps.runMigration = record("migration");
-        steps.removeAttachmentCopies = record("attachment_copies");
+        steps.removePrivateCopies = record("private_copies");
         steps.isProtectedDataAvailable = [this] { return protectedDataAvailable; };
         steps.adoptLegacySignIn = [this] {
             calls.append(QStringLiteral("adopt_legacy_sign_in"));
@@ -94,7 +95,7 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     QCoreApplication::processEvents();
 
     EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
-                                         "project_changes", "migration", "attachment_copies", "adopt_legacy_sign_in", "tools",
+                                         "project_changes", "migration", "private_copies", "adopt_legacy_sign_in", "tools",
                                          "update_plugin", "default_provider", "hosted_models", "hosted_prompts",
                                          "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify",
                                          "install_attribution", "ads"}));
@@ -190,16 +191,21 @@ TEST(StandardLaunchSteps, InstallingTheToolsGivesGitAndTheGitHubClientTheSignedI
     duzudevi::GitManager::useGitHubSignInWaiting(nullptr);
 }
 
-TEST(StandardLaunchSteps, RemovingAttachmentCopiesClearsWhatTheLastRunLeft)
+TEST(StandardLaunchSteps, RemovingPrivateCopiesClearsWhatTheLastRunLeft)
 {
     testsupport::TemporaryFolder cache;
     testsupport::ScopedEnvironmentVariable cacheHome{"XDG_CACHE_HOME", cache.path().toUtf8()};
     testsupport::TemporaryFolder picked;
     const QString left = vosk::ChatAttachmentCopies::importCopy(picked.writeFile(QStringLiteral("left.txt"), "left")).path;
+    vosk::PrivateCopyFolder killedWork(vosk::PrivateCopyFolder::Area::temporaryCopies);
+    killedWork.keep();
+    const QString leftByAKill = killedWork.createFile(QStringLiteral("tarnwick-video-left.mp4"));
     ASSERT_TRUE(QFileInfo::exists(left));
+    ASSERT_TRUE(QFileInfo::exists(leftByAKill));
 
-    LaunchSteps::standard().removeAttachmentCopies();
+    LaunchSteps::standard().removePrivateCopies();
 
     EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(leftByAKill));
     EXPECT_TRUE(QFileInfo::exists(picked.filePath(QStringLiteral("left.txt"))));
 }

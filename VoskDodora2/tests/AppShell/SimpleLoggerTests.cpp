@@ -1,8 +1,17 @@
 #include "AppShell/CrashReporting.h"
+#include "AppShell/LogFieldMasking.h"
 #include "AppShell/SimpleLogger.h"
+
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
+#include "Json/JsonText.h"
+#include "Keychain/KeychainManager.h"
+#include "Logging/SecretValues.h"
+
+#include "InMemoryKeychainBackend.h"
 
 #include <QProcess>
 #include <QStringList>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +31,34 @@ struct RecordedLines {
         return {[this](const QString& line) { printed.append(line); },
                 [this](SystemLogType type, const QString& line) { systemLog.append({type, line}); }};
     }
+};
+
+// A value no other test holds, so that what masks it is this test's doing.
+QString freshSecret(const QString& prefix)
+{
+    return prefix + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// Every line each sink got.
+QStringList allLines(const RecordedLines& lines)
+{
+    QStringList all = lines.printed;
+    for (const auto& [type, line] : lines.systemLog)
+        all.append(line);
+    return all;
+}
+
+// The in-memory keychain in the shared manager's place for one test.
+class InMemoryKeychain {
+public:
+    InMemoryKeychain() : m_previous(duzudevi::KeychainManager::shared().setBackend(backend)) { }
+    ~InMemoryKeychain() { duzudevi::KeychainManager::shared().setBackend(m_previous); }
+
+    const std::shared_ptr<testsupport::InMemoryKeychainBackend> backend =
+        std::make_shared<testsupport::InMemoryKeychainBackend>();
+
+private:
+    std::shared_ptr<duzudevi::KeychainBackend> m_previous;
 };
 
 } // namespace
@@ -90,4 +127,63 @@ TEST(SimpleLoggerTests, CrashReportingStaysOffWithOneSkipLine)
     EXPECT_EQ(attributes.value(QStringLiteral("count")).typeId(), QMetaType::Int);
     EXPECT_EQ(attributes.value(QStringLiteral("ok")).typeId(), QMetaType::Bool);
     EXPECT_EQ(attributes.value(QStringLiteral("list")).typeId(), QMetaType::QString);
+}
+
+TEST(SimpleLoggerTests, ASecretTheAppHoldsIsMaskedInTheMessageAndUnderAnyFieldName)
+{
+    const QString secret = freshSecret(QStringLiteral("sk-held-"));
+    duzudevi::SecretValues::remember(secret);
+    duzudevi::SecretValues::remember(QStringLiteral("seven77"));
+    RecordedLines lines;
+    SimpleLogger logger(lines.sinks());
+
+    logger.log(VidivLogLevel::error, QStringLiteral("Sent ") + secret + QStringLiteral(" and was refused"),
+               {{QStringLiteral("detail"), QStringLiteral("the server echoed ") + secret},
+                {QStringLiteral("word"), QStringLiteral("seven77")}});
+    logger.breadcrumb(QStringLiteral("Retried with ") + secret, QStringLiteral("net"), VidivLogLevel::info,
+                      LogFields{{QStringLiteral("detail"), secret}});
+
+    EXPECT_EQ(lines.printed.join(u'\n').toStdString(),
+              "[ERROR] Sent <redacted> and was refused | detail=the server echoed <redacted> word=seven77\n"
+              "[BREADCRUMB] [net] Retried with <redacted> | detail=<redacted>")
+        << "a value shorter than 8 characters is an ordinary word";
+    for (const QString& line : allLines(lines))
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    const LogFields nested = vosk::LogFieldMasking::masked(
+        {{QStringLiteral("lines"), QStringList{QStringLiteral("a ") + secret}},
+         {QStringLiteral("body"), QVariantMap{{QStringLiteral("inner"), QVariantList{secret.toUtf8()}}}}});
+    EXPECT_EQ(nested.value(QStringLiteral("lines")).toStringList().join(u'|').toStdString(), "a <redacted>");
+    EXPECT_EQ(nested.value(QStringLiteral("body")).toMap().value(QStringLiteral("inner")).toList().value(0).toByteArray()
+                  .toStdString(),
+              "<redacted>");
+}
+
+TEST(SimpleLoggerTests, WhatTheKeychainGaveIsMaskedFromThenOn)
+{
+    const InMemoryKeychain keychain;
+    const QString apiKey = freshSecret(QStringLiteral("sk-proj-"));
+    keychain.backend->putItem(QStringLiteral("com.example.keys"), QStringLiteral("openai"), apiKey.toUtf8());
+    // The ChatGPT tokens are one JSON item: each token is masked on its own.
+    duzudevi::ChatGPTAuth::StoredTokens tokens;
+    tokens.idToken = freshSecret(QStringLiteral("id-"));
+    tokens.accessToken = freshSecret(QStringLiteral("access-"));
+    tokens.refreshToken = freshSecret(QStringLiteral("refresh-"));
+    tokens.account.accountID = QStringLiteral("account-1");
+    keychain.backend->putItem(duzudevi::ChatGPTAuth::tokensKeychainService, duzudevi::ChatGPTAuth::tokensKeychainAccount,
+                              duzudevi::JsonText::compact(tokens.toJson()));
+    duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
+
+    ASSERT_EQ(duzudevi::KeychainManager::shared().retrieve(QStringLiteral("com.example.keys"), QStringLiteral("openai"))
+                  .value_or(QString())
+                  .toStdString(),
+              apiKey.toStdString());
+    ASSERT_EQ(duzudevi::ChatGPTAuth::storedTokens(), tokens);
+    RecordedLines lines;
+    SimpleLogger logger(lines.sinks());
+    for (const QString& secret : {apiKey, tokens.idToken, tokens.accessToken, tokens.refreshToken})
+        logger.log(VidivLogLevel::warning, QStringLiteral("Answer: ") + secret, {{QStringLiteral("detail"), secret}});
+    duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
+
+    EXPECT_EQ(lines.printed.join(u'\n').toStdString(),
+              QStringList(4, QStringLiteral("[WARN] Answer: <redacted> | detail=<redacted>")).join(u'\n').toStdString());
 }

@@ -7,7 +7,10 @@
 #include "Support/ManualBootClock.h"
 #include "Support/VoskBackendFixture.h"
 
+#include "Support/PrivateCopyModes.h"
+
 #include "FakeBuildMachine.h"
+#include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
 
 #include <QDir>
@@ -36,8 +39,9 @@ protected:
     BuildMachineFixture()
         : m_previousTemporaryFolder(qgetenv("TMPDIR"))
     {
-        // Sync bodies are written to the temporary folder: one of this test's
-        // own, so that files another test program leaves are not counted.
+        // The temporary folder and the cache, where a sync body could be
+        // written: this test's own, so that files another test program
+        // leaves are not counted.
         qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder.path()));
         signIn();
         backend.setStandingAnswer("POST", "runtime/xcode-instances", instanceAnswer("xi-1"));
@@ -75,14 +79,23 @@ protected:
         return std::make_shared<ProjectBuildMachine>(project.filePath("App"), context);
     }
 
-    int leftSyncFiles() const
+    int syncFilesInTheTemporaryFolder() const
     {
         return int(QDir(m_temporaryFolder.path()).entryList({QStringLiteral("tarnwick-sync-*")}, QDir::Files | QDir::Hidden).size());
     }
 
+    int leftSyncFiles() const
+    {
+        return syncFilesInTheTemporaryFolder() + int(modesBelow(cacheFolder()).filter(QStringLiteral(" file ")).size());
+    }
+
+    QString cacheFolder() const { return m_cacheFolder.path(); }
+
 private:
     testsupport::TemporaryFolder m_temporaryFolder;
     const QByteArray m_previousTemporaryFolder;
+    testsupport::TemporaryFolder m_cacheFolder;
+    testsupport::ScopedEnvironmentVariable m_cacheVariable{"XDG_CACHE_HOME", m_cacheFolder.path().toUtf8()};
 
 protected:
     testsupport::FakeBuildMachine machineServer;

@@ -1,8 +1,12 @@
 #include "Integrations/IntegrationSecretStore.h"
+#include "Integrations/IntegrationJson.h"
 #include "Keychain/KeychainManager.h"
+#include "Logging/SecretValues.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
 
 #include "InMemoryKeychainBackend.h"
+
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +185,26 @@ TEST_F(MCPOAuthKeychainTest, AFailedSaveIsReportedAsFalse)
 
     EXPECT_FALSE(MCPOAuth::storeTokens(keptTokensOfEveryField(), account));
     EXPECT_EQ(keychain->itemCount(), 0);
+}
+
+TEST_F(MCPOAuthKeychainTest, EachSecretOfAKeptRecordIsMaskedOnceReadThoughTheItemIsOneText)
+{
+    const auto fresh = [](const char* prefix) { return QLatin1StringView(prefix) + QUuid::createUuid().toString(QUuid::Id128); };
+    OAuthTokens tokens = keptTokensOfEveryField();
+    tokens.accessToken = fresh("access-");
+    tokens.refreshToken = fresh("refresh-");
+    tokens.clientSecret = fresh("token-client-secret-");
+    OAuthClientRegistration registration = keptDynamicRegistration();
+    registration.clientSecret = fresh("client-secret-");
+    // Written by an earlier run: only reading them here can make them known.
+    keychain->putItem(IntegrationSecretStore::service, account, IntegrationJson::encode(tokens.toJson()));
+    keychain->putItem(IntegrationSecretStore::service, "client.x", IntegrationJson::encode(registration.toJson()));
+
+    ASSERT_EQ(MCPOAuth::storedOAuthTokens(account).record, tokens);
+    ASSERT_EQ(MCPOAuth::storedClientRegistration("client.x").record, registration);
+
+    for (const QString& secret : {tokens.accessToken, *tokens.refreshToken, *tokens.clientSecret, *registration.clientSecret})
+        EXPECT_EQ(SecretValues::masked("sent " + secret + " twice: " + secret).toStdString(),
+                  "sent <redacted> twice: <redacted>");
+    EXPECT_EQ(SecretValues::masked(tokens.issuer).toStdString(), tokens.issuer.toStdString()) << "only the secrets";
 }

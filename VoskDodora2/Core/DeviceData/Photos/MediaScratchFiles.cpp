@@ -2,8 +2,8 @@
 
 #include "Core/DeviceData/Photos/MediaCommandError.h"
 
-#include <QDir>
-#include <QFile>
+#include "Foundation/UserFacingError.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -13,22 +13,29 @@ namespace {
 
 const QString sandboxFolder = QStringLiteral("/media/");
 
+PrivateCopyFolder madeFolder()
+{
+    try {
+        return PrivateCopyFolder(PrivateCopyFolder::Area::temporaryCopies);
+    } catch (const duzudevi::UserFacingError& error) {
+        throw MediaCommandError(QStringLiteral("No folder for the video tool's work: ") + error.message());
+    }
+}
+
 } // namespace
 
 MediaScratchFiles::MediaScratchFiles()
-    : m_folder(QDir::tempPath() + QStringLiteral("/tarnwick-media-XXXXXX"))
+    : m_folder(madeFolder())
 {
 }
 
 MediaFileBind MediaScratchFiles::output(const QString& name) const
 {
-    if (!m_folder.isValid())
-        throw MediaCommandError(QStringLiteral("No folder for the video tool's work: ") + m_folder.errorString());
-    const QString path = m_folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw MediaCommandError(QStringLiteral("No file for the video tool's work: ") + file.errorString());
-    return {path, sandboxFolder + name};
+    try {
+        return {m_folder.createFile(name), sandboxFolder + name};
+    } catch (const duzudevi::UserFacingError& error) {
+        throw MediaCommandError(QStringLiteral("No file for the video tool's work: ") + error.message());
+    }
 }
 
 MediaFileBind MediaScratchFiles::sourceBind(const QString& path)

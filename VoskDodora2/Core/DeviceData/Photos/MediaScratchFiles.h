@@ -1,16 +1,17 @@
 #pragma once
 
+#include "Core/Application/PrivateCopyFolder.h"
 #include "Core/DeviceData/Photos/MediaCommand.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 namespace vosk {
 
-// A private folder of our own for what one media command writes, removed
-// with everything in it when the value goes.
+// A private folder of our own (PrivateCopyFolder) for what one media
+// command writes, removed with everything in it when the value goes.
 class MediaScratchFiles {
 public:
+    // Throws MediaCommandError when the folder cannot be made.
     MediaScratchFiles();
 
     // A new empty file of the folder, seen in the sandbox as /media/<name>.
@@ -22,7 +23,7 @@ public:
     static MediaFileBind sourceBind(const QString& path);
 
 private:
-    QTemporaryDir m_folder;
+    PrivateCopyFolder m_folder;
 };
 
 } // namespace vosk

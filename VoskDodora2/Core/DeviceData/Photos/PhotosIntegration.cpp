@@ -1,5 +1,6 @@
 #include "Core/DeviceData/Photos/PhotosIntegration.h"
 
+#include "Core/Application/PrivateCopyFolder.h"
 #include "Core/DeviceData/DeviceArguments.h"
 #include "Core/DeviceData/DeviceToolAnswer.h"
 #include "Core/DeviceData/DeviceToolError.h"
@@ -19,7 +20,6 @@
 
 #include "ModelImages/HEIFImage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -162,27 +162,12 @@ VideoResolution resolutionArgument(const Json& arguments)
     throw DeviceToolError(QStringLiteral("resolution is one of original, 2160p, 1080p, 720p, 540p, 480p."));
 }
 
-// "tarnwick-video-" and a fresh id, in the system's temporary folder.
-QString temporaryVideoPath(VideoFileFormat format)
+// "tarnwick-video-" and a fresh id.
+QString temporaryVideoName(VideoFileFormat format)
 {
-    return QDir::tempPath() + QStringLiteral("/tarnwick-video-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('.') + extension(format);
+    return QStringLiteral("tarnwick-video-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QLatin1Char('.') + extension(format);
 }
-
-// Removes the file when the value goes, however the work ended; a failure to remove it is ignored.
-class RemovalAtEnd {
-public:
-    explicit RemovalAtEnd(QString path)
-        : m_path(std::move(path))
-    {
-    }
-    ~RemovalAtEnd() { QFile::remove(m_path); }
-    RemovalAtEnd(const RemovalAtEnd&) = delete;
-    RemovalAtEnd& operator=(const RemovalAtEnd&) = delete;
-
-private:
-    QString m_path;
-};
 
 JSONValue::Object copyAnswer(const QString& id, const QString& shownPath, bool replaced)
 {
@@ -431,10 +416,13 @@ QCoro::Task<PackToolOutcome> PhotosIntegration::copyVideoToProject(Json argument
     const PhotoAsset asset = co_await store->asset(id, PhotoMediaType::video);
     const VideoRecord record = VideoRecord::fromAsset(asset);
 
-    const QString temporary = temporaryVideoPath(*format);
-    const RemovalAtEnd removeTemporary(temporary);
+    // Removed with what it holds however the work ends.
+    const PrivateCopyFolder work(PrivateCopyFolder::Area::temporaryCopies);
+    const QString temporaryName = temporaryVideoName(*format);
+    const QString temporary = work.createFile(temporaryName);
     const QString file = co_await store->playable(asset);
     co_await exportVideoFile(file, temporary, *format, resolution, cancellation);
+    work.release(temporaryName);
     co_await PhotoProjectFile::placeFile(destination, temporary, scope);
 
     const QString shownPath = scope.displayPath(destination.path);

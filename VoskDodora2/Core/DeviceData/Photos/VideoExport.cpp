@@ -5,7 +5,6 @@
 #include "Core/DeviceData/Photos/MediaCommandError.h"
 #include "Core/DeviceData/Photos/MediaScratchFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace vosk {
@@ -77,10 +76,6 @@ QCoro::Task<void> exportVideoFile(QString source, QString destination, VideoFile
                                   VideoResolution resolution, duzudevi::CancellationToken cancellation)
 {
     const VideoProbeReport probe = co_await VideoProbeReport::ofFile(source, cancellation);
-    QFile fresh(destination);
-    if (!fresh.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw MediaCommandError(QStringLiteral("No file for the video: ") + fresh.errorString());
-    fresh.close();
     const MediaFileBind input = MediaScratchFiles::sourceBind(source);
     const MediaFileBind output{destination, QStringLiteral("/media/output.") + extension(format)};
     MediaCommand command;

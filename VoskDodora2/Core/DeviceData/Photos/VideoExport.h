@@ -15,7 +15,8 @@ namespace vosk {
 // no dates, no chapters): at its original size by copying the streams, or
 // re-encoded (H.264 and AAC) to fit one of the standard sizes, never enlarged.
 //
-// The destination is a fresh file of ours; its folder must exist. Throws
+// The destination is an empty file of ours, made beforehand in a private
+// folder (PrivateCopyFolder::createFile), which ffmpeg writes. Throws
 // DeviceToolError "This video cannot be written as .<ext> at resolution
 // <raw value>. Try .<other ext>, or another resolution." when the container
 // cannot hold the streams, and MediaCommandError for other failures.

@@ -95,6 +95,25 @@ TEST_F(BuildMachineProtocolTests, SyncAnswersAreReadAsTheMachineMeansThem)
     }
 }
 
+TEST_F(BuildMachineProtocolTests, TheUploadBodyIsThisUsersAloneOutsideTheSharedTemporaryFolder)
+{
+    const testing::ScopedUmask umask(022);
+    QStringList inCache;
+    int inTemporaryFolder = -1;
+    machineServer.setSyncObserver([&] {
+        inCache = testing::modesBelow(cacheFolder());
+        inTemporaryFolder = syncFilesInTheTemporaryFolder();
+    });
+
+    EXPECT_FALSE(sync(newMachine()));
+
+    ASSERT_EQ(machineServer.syncs().size(), 1);
+    EXPECT_EQ(inTemporaryFolder, 0);
+    EXPECT_EQ(inCache.filter(" file ").size(), 1) << inCache.join(", ").toStdString();
+    EXPECT_TRUE(testing::notPrivate(inCache).isEmpty()) << inCache.join(", ").toStdString();
+    EXPECT_EQ(leftSyncFiles(), 0);
+}
+
 TEST_F(BuildMachineProtocolTests, AFileThatChangesAfterTheSnapshotFailsItsUploadAndLeavesNoBody)
 {
     const auto machine = newMachine();

@@ -1,4 +1,5 @@
 #include "Core/ChatAttachments/ChatAttachmentCopies.h"
+#include "Core/Application/PrivateCopyFolder.h"
 
 #include "FileAttributes.h"
 #include "ScopedEnvironmentVariable.h"
@@ -195,7 +196,7 @@ TEST_F(ChatAttachmentCopiesTest, RemovingAllLeavesWhatALinkInsidePointsTo)
     const QString target = picked.writeFile(QStringLiteral("precious/keep.txt"), "keep");
     ASSERT_TRUE(QFile::link(QFileInfo(target).path(), copies() + QStringLiteral("/link")));
 
-    ChatAttachmentCopies::removeAll();
+    PrivateCopyFolder::removeLeftovers();
 
     EXPECT_FALSE(QFileInfo::exists(copies()));
     EXPECT_EQ(contentsOf(target), QByteArray("keep"));
@@ -208,7 +209,7 @@ TEST_F(ChatAttachmentCopiesTest, RemovingAllThroughALinkedFolderRemovesNothing)
     home.makeFolder(QStringLiteral("cache"));
     ASSERT_TRUE(QFile::link(elsewhere.path(), home.filePath(QStringLiteral("cache/Tarnwick"))));
 
-    ChatAttachmentCopies::removeAll();
+    PrivateCopyFolder::removeLeftovers();
 
     EXPECT_EQ(contentsOf(kept), QByteArray("own"));
 }

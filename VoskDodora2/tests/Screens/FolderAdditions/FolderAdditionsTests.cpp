@@ -89,6 +89,12 @@ protected:
     QString folder() const { return root.filePath(QStringLiteral("folder")); }
     QString pictures() const { return root.filePath(QStringLiteral("home/Pictures")); }
     QString temporary() const { return root.filePath(QStringLiteral("tmp")); }
+    // The temporary copies of picked photos, in the shared temporary folder or the app's private one.
+    QStringList leftTemporaryCopies() const
+    {
+        return entriesOf(temporary())
+            + entriesOf(vosk::PrivateCopyFolder::areaPath(vosk::PrivateCopyFolder::Area::temporaryCopies));
+    }
     QString picked(const QString& name) const { return QDir(pictures()).filePath(name); }
 
     FolderItemNamePrompt* openPrompt(FolderAddition addition)
@@ -158,6 +164,7 @@ protected:
     testsupport::ScopedEnvironmentVariable userDirectories{
         "XDG_CONFIG_HOME", root.filePath(QStringLiteral("home/.config")).toUtf8()};
     testsupport::ScopedEnvironmentVariable temporaryDirectory{"TMPDIR", temporary().toUtf8()};
+    testsupport::ScopedEnvironmentVariable cacheDirectory{"XDG_CACHE_HOME", root.filePath(QStringLiteral("home/.cache")).toUtf8()};
     vosk::testing::ScopedRecordingAnalytics analytics;
     testsupport::ScopedCapturingLogger logger;
     QWidget screen;
@@ -404,7 +411,7 @@ TEST_F(FolderAdditionsTest, PhotosThatDoNotDecodeAreSkippedAndCounted)
     EXPECT_EQ(addedCalls, 1);
     EXPECT_FALSE(additions->addition());
     // The temporary copies are gone.
-    EXPECT_TRUE(entriesOf(temporary()).isEmpty());
+    EXPECT_TRUE(leftTemporaryCopies().isEmpty());
 }
 
 TEST_F(FolderAdditionsTest, PhotosThatAllDecodeCarryNoSkippedCount)
@@ -437,7 +444,7 @@ TEST_F(FolderAdditionsTest, APhotoImportFailingAtTheFirstPhotoStillTellsTheScree
     EXPECT_EQ(failures[0].properties.value("reason"), "file_error");
     EXPECT_TRUE(events("folder_item_added").isEmpty());
     EXPECT_EQ(addedCalls, 1);
-    EXPECT_TRUE(entriesOf(temporary()).isEmpty());
+    EXPECT_TRUE(leftTemporaryCopies().isEmpty());
 }
 
 TEST_F(FolderAdditionsTest, WithoutAFolderNothingIsAdded)
@@ -453,7 +460,7 @@ TEST_F(FolderAdditionsTest, WithoutAFolderNothingIsAdded)
 
     EXPECT_FALSE(additions->addition());
     EXPECT_TRUE(entriesOf(folder()).isEmpty());
-    EXPECT_TRUE(entriesOf(temporary()).isEmpty());
+    EXPECT_TRUE(leftTemporaryCopies().isEmpty());
     EXPECT_EQ(entriesOf(pictures()), (QStringList{"a.txt", "b.png"}));
     EXPECT_TRUE(analytics.client().events().isEmpty());
     EXPECT_TRUE(logger->eventsWithAction("add_photos").isEmpty());

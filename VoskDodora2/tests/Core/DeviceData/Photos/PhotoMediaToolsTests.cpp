@@ -1,5 +1,8 @@
 #include "PhotoFixtures.h"
 #include "PhotosToolsFixture.h"
+#include "Support/PrivateCopyModes.h"
+
+#include "FileAttributes.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -36,6 +39,44 @@ QJsonObject formatTags(const QString& path)
 {
     return photostests::probe(path).value("format").toObject().value("tags").toObject();
 }
+
+// The library as it is, except that asking for a video's file first runs
+// the note: a copy's own temporary file is made by then.
+class PlayableNoting final : public PhotosStore {
+public:
+    PlayableNoting(std::shared_ptr<PhotosStore> library, std::function<void()> note)
+        : m_library(std::move(library))
+        , m_note(std::move(note))
+    {
+    }
+
+    QCoro::Task<std::vector<PhotoAsset>> fetchAssets(PhotoQuery query, PhotoMediaType mediaType) override
+    {
+        return m_library->fetchAssets(std::move(query), mediaType);
+    }
+    QCoro::Task<std::vector<PhotoRecord>> photos(QStringList ids) override { return m_library->photos(std::move(ids)); }
+    QCoro::Task<std::vector<std::optional<QImage>>> thumbnails(QStringList ids, int side) override
+    {
+        return m_library->thumbnails(std::move(ids), side);
+    }
+    QCoro::Task<PhotoImage> image(QString id) override { return m_library->image(std::move(id)); }
+    QCoro::Task<PhotoAsset> asset(QString id, PhotoMediaType mediaType) override
+    {
+        return m_library->asset(std::move(id), mediaType);
+    }
+    QCoro::Task<QString> playable(PhotoAsset video) override
+    {
+        m_note();
+        return m_library->playable(std::move(video));
+    }
+    QCoro::Task<std::vector<AlbumRecord>> albums() override { return m_library->albums(); }
+    QCoro::Task<QString> save(QString picturePath) override { return m_library->save(std::move(picturePath)); }
+    bool isLimited() const override { return m_library->isLimited(); }
+
+private:
+    std::shared_ptr<PhotosStore> m_library;
+    std::function<void()> m_note;
+};
 
 class PhotoMediaToolsTests : public photostests::PhotosToolsFixture {
 protected:
@@ -124,6 +165,34 @@ TEST_F(PhotoMediaToolsTests, AVideoCopyLeavesItsPlaceOutAndReplacesWhatWasThere)
     const Json replaced = Json::parse(again.message.toStdString());
     EXPECT_EQ(replaced["replaced"], true);
     EXPECT_EQ(replaced["resolution"], "480p");
+    EXPECT_TRUE(temporaryVideos().isEmpty()) << temporaryVideos().join(", ").toStdString();
+}
+
+TEST_F(PhotoMediaToolsTests, AVideoIsExportedIntoAFileOnlyThisUserCanReadOutsideTheSharedTemporaryFolder)
+{
+    const QString original = addVideo("private.mov");
+    ::chmod(QFile::encodeName(original).constData(), 0600);
+    const std::string id = onlyVideo().toStdString();
+    const testing::ScopedUmask umask(022);
+    QStringList inCache;
+    QStringList inTemporary;
+    const auto noting = std::make_shared<PlayableNoting>(store, [&] {
+        inCache = testing::modesBelow(cache);
+        inTemporary = testing::modesBelow(temporary);
+    });
+    const PhotosIntegration photos{noting, DeviceDates(QTimeZone("Europe/Berlin")), {}};
+
+    const PackToolOutcome outcome =
+        testsupport::runTask(photos.call("copy_video_to_project", {{"id", id}, {"path", "private.mp4"}}, projectScope()));
+
+    ASSERT_TRUE(outcome.success) << outcome.message.toStdString();
+    EXPECT_EQ(testing::listed(inTemporary), "");
+    EXPECT_EQ(inCache.filter(QRegularExpression("/tarnwick-video-[0-9A-F-]{36}\\.mp4 file 600$")).size(), 1)
+        << inCache.join(", ").toStdString();
+    EXPECT_EQ(inCache.filter(" file ").size(), 1) << inCache.join(", ").toStdString();
+    EXPECT_TRUE(testing::notPrivate(inCache).isEmpty()) << inCache.join(", ").toStdString();
+    EXPECT_EQ(testsupport::permissionBits(project + "/private.mp4"), mode_t(0644))
+        << "in the project the video has the mode of any new file";
     EXPECT_TRUE(temporaryVideos().isEmpty()) << temporaryVideos().join(", ").toStdString();
 }
 

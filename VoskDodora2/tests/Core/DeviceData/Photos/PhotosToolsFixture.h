@@ -6,14 +6,18 @@
 #include "MediaFixtures.h"
 
 #include "RunTask.h"
+#include "ScopedEnvironmentVariable.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,8 @@ protected:
         temporary = makeFolder("tmp");
         previousTemporary = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(temporary));
+        cache = makeFolder("cache");
+        cacheVariable.emplace("XDG_CACHE_HOME", QFile::encodeName(cache));
         auto folders = [this] { return vosk::PhotoLibraryFolders{{pictures, videos}, limited, true}; };
         store = std::make_shared<vosk::SystemPhotosStore>(folders, root.filePath("index.json"),
                                                           std::make_shared<vosk::FfprobeVideoProbe>());
@@ -42,6 +48,7 @@ protected:
     {
         store.reset();
         qputenv("TMPDIR", previousTemporary);
+        cacheVariable.reset();
     }
 
     QString makeFolder(const QString& name)
@@ -129,9 +136,15 @@ protected:
         return found;
     }
 
+    // The videos' temporary files, in the system's temporary folder and in the cache.
     QStringList temporaryVideos() const
     {
-        return QDir(temporary).entryList({QStringLiteral("tarnwick-video-*")}, QDir::Files);
+        QStringList videos = QDir(temporary).entryList({QStringLiteral("tarnwick-video-*")}, QDir::Files);
+        QDirIterator inCache(cache, {QStringLiteral("tarnwick-video-*")}, QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+        while (inCache.hasNext())
+            videos.append(inCache.next());
+        return videos;
     }
 
     QTemporaryDir root;
@@ -141,6 +154,8 @@ protected:
     QString scratchpad;
     QString temporary;
     QByteArray previousTemporary;
+    QString cache;
+    std::optional<testsupport::ScopedEnvironmentVariable> cacheVariable;
     bool limited = false;
     std::shared_ptr<vosk::SystemPhotosStore> store;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -46,6 +47,10 @@ protected:
     QString exported(const QString& source, VideoFileFormat format, VideoResolution resolution)
     {
         const QString destination = folder.filePath("exported." + extension(format));
+        // Made beforehand, as the export's caller makes it.
+        QFile made(destination);
+        EXPECT_TRUE(made.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        made.close();
         testsupport::runTask(exportVideoFile(source, destination, format, resolution, {}));
         return destination;
     }
