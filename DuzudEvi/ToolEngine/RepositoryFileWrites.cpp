@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringList>
 
+#include <functional>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,8 +112,10 @@ std::optional<QString> writeFile(const QString& repository, const QString& relat
 
 namespace {
 
-// unlinkat with the flags in the item's folder, entered without following a link.
-std::optional<QString> removeBeneath(const QString& repository, const QString& relativePath, int flags)
+// Acts on the item at the path in its folder, entered without following a
+// link; a folder that is missing is no failure.
+std::optional<QString> removeBeneath(const QString& repository, const QString& relativePath,
+                                     const std::function<std::optional<QString>(int folder, const QByteArray& name)>& removal)
 {
     const Place place = placeOf(repository, relativePath);
     if (place.refusal)
@@ -119,37 +123,38 @@ std::optional<QString> removeBeneath(const QString& repository, const QString& r
     const ToolFileWrites::OpenedFolder folder = openedParentForRemoval(place);
     if (!folder.descriptor.isValid())
         return folder.failure;
-    const QByteArray name = QFile::encodeName(Paths::lastComponent(place.path));
-    if (::unlinkat(folder.descriptor.get(), name.constData(), flags) != 0 && errno != ENOENT)
-        return ToolFileWrites::errorDescription(errno);
-    return std::nullopt;
+    return removal(folder.descriptor.get(), QFile::encodeName(Paths::lastComponent(place.path)));
+}
+
+std::optional<QString> unlinkBeneath(const QString& repository, const QString& relativePath, int flags)
+{
+    return removeBeneath(repository, relativePath, [flags](int folder, const QByteArray& name) -> std::optional<QString> {
+        if (::unlinkat(folder, name.constData(), flags) != 0 && errno != ENOENT)
+            return ToolFileWrites::errorDescription(errno);
+        return std::nullopt;
+    });
 }
 
 } // namespace
 
 std::optional<QString> removeFile(const QString& repository, const QString& relativePath)
 {
-    return removeBeneath(repository, relativePath, 0);
+    return unlinkBeneath(repository, relativePath, 0);
 }
 
 std::optional<QString> removeEmptyFolder(const QString& repository, const QString& relativeFolder)
 {
-    return removeBeneath(repository, relativeFolder, AT_REMOVEDIR);
+    return unlinkBeneath(repository, relativeFolder, AT_REMOVEDIR);
 }
 
 std::optional<QString> removeTree(const QString& repository, const QString& relativePath)
 {
-    const Place place = placeOf(repository, relativePath);
-    if (place.refusal)
-        return place.refusal;
-    const ToolFileWrites::OpenedFolder folder = openedParentForRemoval(place);
-    if (!folder.descriptor.isValid())
-        return folder.failure;
-    const QByteArray name = QFile::encodeName(Paths::lastComponent(place.path));
-    struct stat status {};
-    if (::fstatat(folder.descriptor.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? std::nullopt : std::optional(ToolFileWrites::errorDescription(errno));
-    return ToolFileTree::removeItem(folder.descriptor.get(), name);
+    return removeBeneath(repository, relativePath, [](int folder, const QByteArray& name) -> std::optional<QString> {
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? std::nullopt : std::optional(ToolFileWrites::errorDescription(errno));
+        return ToolFileTree::removeItem(folder, name);
+    });
 }
 
 std::optional<QString> rename(const QString& repository, const QString& from, const QString& to, bool replacing)

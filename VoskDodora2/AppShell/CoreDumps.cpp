@@ -13,8 +13,11 @@ void turnOffUnlessAllowed()
     const char* allowed = std::getenv(allowVariable);
     if (allowed != nullptr && std::strcmp(allowed, "1") == 0)
         return;
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
+    rlimit core {};
+    if (::getrlimit(RLIMIT_CORE, &core) == 0) {
+        core.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &core);
+    }
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "RunTask.h"
 #include "TemporaryFolder.h"
 #include "Support/ApplicationProcessEnvironment.h"
+#include "Support/CoreDumpsAllowed.h"
 #include "Support/PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
@@ -163,33 +164,35 @@ TEST_F(ApplicationProcessTest, WithoutASessionBusTheApplicationSaysOnceWhatCanno
     EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/ZRMeta"))) << "the application ran all the same";
 }
 
-// The hard core size limit of the running process, as /proc reports it.
-QString hardCoreLimitOf(qint64 pid)
+// The soft core size limit of the running process, as /proc reports it.
+QString softCoreLimitOf(qint64 pid)
 {
     QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
     if (!limits.open(QIODevice::ReadOnly))
         return {};
     for (const QByteArray& line : limits.readAll().split('\n')) {
         if (line.startsWith("Max core file size"))
-            return QString::fromLatin1(line.mid(26).simplified().split(' ').value(1));
+            return QString::fromLatin1(line.mid(26).simplified().split(' ').value(0));
     }
     return {};
 }
 
 TEST_F(ApplicationProcessTest, TheRunningApplicationWritesNoCoreDumpUnlessThePersonAllowsIt)
 {
-    rlimit own {};
-    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &own), 0);
-    const QString ownHardLimit = own.rlim_max == RLIM_INFINITY ? QStringLiteral("unlimited") : QString::number(own.rlim_max);
-    for (const auto& [allowed, expected] : {std::pair{QString(), QStringLiteral("0")}, std::pair{QStringLiteral("1"), ownHardLimit}}) {
+    const std::optional<rlimit> own = vosk::tests::coreDumpsAllowedForChildren();
+    if (!own)
+        GTEST_SKIP() << "this machine allows no core dump at all";
+    const QString ownSoftLimit = own->rlim_cur == RLIM_INFINITY ? QStringLiteral("unlimited") : QString::number(own->rlim_cur);
+    for (const auto& [allowed, expected] : {std::pair{QString(), QStringLiteral("0")}, std::pair{QStringLiteral("1"), ownSoftLimit}}) {
         SCOPED_TRACE(allowed.toStdString());
         QProcessEnvironment variables = environment();
+        vosk::tests::keepTheSanitizersCoreLimit(variables);
         if (!allowed.isEmpty())
             variables.insert(QString::fromLatin1(vosk::CoreDumps::allowVariable), allowed);
         QProcess process;
         start(process, {}, variables);
         ASSERT_TRUE(waitUntil([&] { return process.canReadLine(); }, std::chrono::seconds(60)));
-        EXPECT_EQ(hardCoreLimitOf(process.processId()).toStdString(), expected.toStdString());
+        EXPECT_EQ(softCoreLimitOf(process.processId()).toStdString(), expected.toStdString());
         process.terminate();
         ASSERT_TRUE(process.waitForFinished(60000));
     }

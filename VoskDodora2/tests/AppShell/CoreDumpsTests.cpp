@@ -1,6 +1,7 @@
 #include "AppShell/CoreDumps.h"
 
 #include "ScopedHangGuard.h"
+#include "Support/CoreDumpsAllowed.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,10 +17,10 @@ namespace {
 
 const char* childVariable = "TARNWICK_TEST_CORE_DUMPS_CHILD";
 
-// What the child reports: "dumpable <0|1> hard <limit>".
-QString stateOf(rlim_t hardLimit, int dumpable)
+// What the child reports: "dumpable <0|1> core <soft limit> of <hard limit>".
+QString stateOf(const rlimit& core, int dumpable)
 {
-    return QStringLiteral("dumpable %1 hard %2").arg(dumpable).arg(qulonglong(hardLimit));
+    return QStringLiteral("dumpable %1 core %2 of %3").arg(dumpable).arg(qulonglong(core.rlim_cur)).arg(qulonglong(core.rlim_max));
 }
 
 // Runs only as the child of the test below: turns core dumps off as the
@@ -31,7 +32,7 @@ TEST(CoreDumpsChild, ReportsTheStateAfterTurningThemOff)
     vosk::CoreDumps::turnOffUnlessAllowed();
     rlimit core {};
     ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
-    std::printf("core-dumps: %s\n", qPrintable(stateOf(core.rlim_max, ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0))));
+    std::printf("core-dumps: %s\n", qPrintable(stateOf(core, ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0))));
     std::fflush(stdout);
 }
 
@@ -39,6 +40,7 @@ QString childReport(const std::optional<QString>& allowed)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    vosk::tests::keepTheSanitizersCoreLimit(environment);
     environment.remove(QString::fromLatin1(vosk::CoreDumps::allowVariable));
     if (allowed)
         environment.insert(QString::fromLatin1(vosk::CoreDumps::allowVariable), *allowed);
@@ -58,11 +60,12 @@ QString childReport(const std::optional<QString>& allowed)
 
 TEST(CoreDumps, AreOffUnlessThePersonAllowsThem)
 {
-    rlimit own {};
-    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &own), 0);
+    const std::optional<rlimit> own = vosk::tests::coreDumpsAllowedForChildren();
+    if (!own)
+        GTEST_SKIP() << "this machine allows no core dump at all";
     const int ownDumpable = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
-    const QString off = stateOf(0, 0);
-    const QString asBefore = stateOf(own.rlim_max, ownDumpable);
+    const QString off = stateOf({0, own->rlim_max}, 0);
+    const QString asBefore = stateOf(*own, ownDumpable);
 
     EXPECT_EQ(childReport(std::nullopt).toStdString(), off.toStdString());
     EXPECT_EQ(childReport(QStringLiteral("0")).toStdString(), off.toStdString());

@@ -89,7 +89,11 @@ QString toolOf(const Json& parameters)
 
 class XcodeToolLinkSwapTest : public ::testing::Test {
 protected:
-    XcodeToolLinkSwapTest() { studio = environment.projectFolder("Studio"); }
+    XcodeToolLinkSwapTest()
+    {
+        studio = environment.projectFolder("Studio");
+        environment.temp.makeFolder("Outside");
+    }
 
     // A repository of its own for the case.
     QString makeRepository(const SwapCase& swapCase, const QString& name)

@@ -6,6 +6,8 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/SwappedFolderCalls.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 // What the set-up and the launch remove from a game repository stays beneath
@@ -95,7 +97,10 @@ TEST(GameTemplateLinkSwapTests, NothingIsRemovedWhereASwappedFolderLeads)
             (game.*testCase.call)();
         });
         EXPECT_GT(made.swaps, 0);
-        EXPECT_TRUE(made.decoyChanges.isEmpty()) << made.decoyChanges.join(u'\n').toStdString();
+        // What a removal could do there: take or change what the copy holds.
+        // (A commit's new objects are git's own writes, not a removal's.)
+        const QStringList removals = made.decoyChanges.filter(QRegularExpression(QStringLiteral(" (is gone|changed)$")));
+        EXPECT_TRUE(removals.isEmpty()) << removals.join(u'\n').toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Core/Haptics/GameHapticLibrary.h"
 #include "Core/Haptics/HapticsManifestTemplate.h"
 #include "Core/Haptics/HapticsManifestText.h"
+#include "Foundation/Paths.h"
 #include "TemporaryFolder.h"
 #include "ToolEngine/RepositoryFileWrites.h"
 #include "Support/SwappedFolderCalls.h"
@@ -224,10 +225,12 @@ TEST(GameHapticLibraryTests, UnreadableManifestAndUnwritableFolderChangeNothing)
 // path is spelt: no edit of another thread is lost.
 TEST(GameHapticLibraryTests, ConcurrentSavesKeepEveryEffect)
 {
+    // The same repository by a second way, through a link to the folder that
+    // holds it (a link at the repository's own folder is not written through).
     testsupport::TemporaryFolder repository;
     testsupport::TemporaryFolder links;
-    const QString alias = links.filePath(QStringLiteral("game"));
-    ASSERT_TRUE(QFile::link(repository.path(), alias));
+    ASSERT_TRUE(QFile::link(duzudevi::Paths::parent(repository.path()), links.filePath(QStringLiteral("holder"))));
+    const QString alias = links.filePath(QStringLiteral("holder/") + duzudevi::Paths::lastComponent(repository.path()));
     const auto save = [&](const QString& prefix, const QString& folder) {
         for (int index = 0; index < 15; ++index)
             upsert(prefix + QString::number(index), tap, folder);
