@@ -1,6 +1,7 @@
 #include "Core/AccessRequests/AccessRequest.h"
 
 #include "Core/AccessRequests/CommandSummary.h"
+#include "Core/Approvals/VariableAssignments.h"
 
 namespace vosk {
 
@@ -180,9 +181,22 @@ struct DetailOf {
     {
         const QString note = commandNote(target.command, commandBySummary);
         const QString page = target.page.isEmpty() ? QString() : QStringLiteral(" Its page: ") + target.page + u'.';
+        const QString asksAgain = target.variables.isEmpty()
+            ? QStringLiteral(" Tarnwick asks again if the command changes.")
+            : QStringLiteral(" Tarnwick asks again if the command or its variables change.");
         return QStringLiteral("This starts the app, from ") + target.source + u'.' + page + note
-            + (note.isEmpty() ? QString() : QStringLiteral(".")) + outsideTheSandbox
-            + QStringLiteral(" Tarnwick asks again if the command changes.");
+            + (note.isEmpty() ? QString() : QStringLiteral(".")) + variablesNote(target.variables) + outsideTheSandbox
+            + asksAgain;
+    }
+
+    // " Its variables: " and each with its value; a notification names them
+    // only, since a value may hold a token.
+    QString variablesNote(const QMap<QString, QString>& variables) const
+    {
+        if (variables.isEmpty())
+            return {};
+        return QStringLiteral(" Its variables: ")
+            + (commandBySummary ? VariableAssignments::names(variables) : VariableAssignments::text(variables)) + u'.';
     }
     QString operator()(const Target::ProjectPlace& target) const
     {

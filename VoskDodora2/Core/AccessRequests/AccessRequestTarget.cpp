@@ -1,5 +1,7 @@
 #include "Core/AccessRequests/AccessRequestTarget.h"
 
+#include "Core/Approvals/MacApprovalsGrant.h"
+
 namespace vosk {
 
 namespace {
@@ -16,7 +18,11 @@ struct KeyOf {
     QString operator()(const Target::FolderWrite& target) const { return QStringLiteral("folder:") + target.path; }
     QString operator()(const Target::Command& target) const { return QStringLiteral("command:") + target.command; }
     QString operator()(const Target::Network&) const { return QStringLiteral("network"); }
-    QString operator()(const Target::RunCommand& target) const { return QStringLiteral("run:") + target.command; }
+    // As the grant of the run is kept: another variable is another question.
+    QString operator()(const Target::RunCommand& target) const
+    {
+        return MacApprovals::Grant::runCommand(target.command, target.variables).approval();
+    }
     QString operator()(const Target::ProjectPlace& target) const { return QStringLiteral("place:") + target.path; }
     QString operator()(const Target::ProjectsFolder&) const { return QStringLiteral("projects-folder"); }
     QString operator()(const Target::AddFolder& target) const { return QStringLiteral("add-folder:") + target.path; }

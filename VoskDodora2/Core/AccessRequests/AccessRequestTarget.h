@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -77,11 +78,12 @@ struct AccessRequestTarget {
     };
     // Start an app with a run command; `source` names where it came from,
     // `page` the address its launch file names for the app's page (empty
-    // when it names none).
+    // when it names none), `variables` those its launch file sets for it.
     struct RunCommand {
         QString command;
         QString source;
         QString page;
+        QMap<QString, QString> variables = {};
         bool operator==(const RunCommand&) const = default;
     };
     // Create a project in a chosen folder; `separate` when a new chat there takes over.

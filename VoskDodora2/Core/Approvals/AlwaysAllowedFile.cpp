@@ -1,5 +1,6 @@
 #include "Core/Approvals/AlwaysAllowedFile.h"
 
+#include "Core/Approvals/RunCommandJson.h"
 #include "Json/JsonText.h"
 
 #include <QStringList>
@@ -34,6 +35,25 @@ std::optional<QStringList> optionalStringList(const Json& object, const char* ke
     return stringList(object, key);
 }
 
+// Absent and null are none; an entry that is not a run command with its
+// variables is damage.
+std::optional<QList<Grant>> runCommandsWithVariables(const Json& object)
+{
+    const auto list = object.find("runCommandsWithVariables");
+    if (list == object.end() || list->is_null())
+        return QList<Grant>();
+    if (!list->is_array())
+        return std::nullopt;
+    QList<Grant> grants;
+    for (const Json& item : *list) {
+        std::optional<Grant> grant = MacApprovals::RunCommandJson::decode(item);
+        if (!grant)
+            return std::nullopt;
+        grants.append(std::move(*grant));
+    }
+    return grants;
+}
+
 // Absent and null mean no network grant; anything but a boolean is damage.
 std::optional<bool> networkFlag(const Json& object)
 {
@@ -45,12 +65,23 @@ std::optional<bool> networkFlag(const Json& object)
     return flag->get<bool>();
 }
 
+// The payloads of the grants of that kind without variables.
 Json stringArray(const QList<Grant>& grants, Grant::Kind kind)
 {
     Json array = Json::array();
     for (const Grant& grant : grants) {
-        if (grant.kind == kind)
+        if (grant.kind == kind && grant.variables.isEmpty())
             array.push_back(grant.payload.toStdString());
+    }
+    return array;
+}
+
+Json runCommandsWithVariablesArray(const QList<Grant>& grants)
+{
+    Json array = Json::array();
+    for (const Grant& grant : grants) {
+        if (grant.kind == Grant::Kind::runCommand && !grant.variables.isEmpty())
+            array.push_back(MacApprovals::RunCommandJson::encode(grant));
     }
     return array;
 }
@@ -66,8 +97,9 @@ std::optional<QList<Grant>> decode(const QByteArray& bytes)
     const std::optional<QStringList> folders = stringList(top, "folders");
     const std::optional<QStringList> commands = stringList(top, "commands");
     const std::optional<QStringList> runCommands = optionalStringList(top, "runCommands");
+    const std::optional<QList<Grant>> withVariables = runCommandsWithVariables(top);
     const std::optional<bool> network = networkFlag(top);
-    if (!folders || !commands || !runCommands || !network)
+    if (!folders || !commands || !runCommands || !withVariables || !network)
         return std::nullopt;
     QList<Grant> grants;
     if (*network)
@@ -78,6 +110,7 @@ std::optional<QList<Grant>> decode(const QByteArray& bytes)
         grants.append(Grant::command(command));
     for (const QString& command : *runCommands)
         grants.append(Grant::runCommand(command));
+    grants.append(*withVariables);
     return grants;
 }
 
@@ -88,6 +121,8 @@ QByteArray encode(const QList<Grant>& grants)
     file["commands"] = stringArray(grants, Grant::Kind::command);
     if (const Json runCommands = stringArray(grants, Grant::Kind::runCommand); !runCommands.empty())
         file["runCommands"] = runCommands;
+    if (const Json withVariables = runCommandsWithVariablesArray(grants); !withVariables.empty())
+        file["runCommandsWithVariables"] = withVariables;
     if (grants.contains(Grant::network()))
         file["network"] = true;
     return duzudevi::JsonText::pretty(file);

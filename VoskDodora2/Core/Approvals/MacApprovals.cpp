@@ -25,17 +25,19 @@ const QString saveAction = QStringLiteral("save_always_allowed");
 bool matches(const Grant& held, const Grant& asked)
 {
     // Leave to run a command outside the sandbox covers starting it inside,
-    // as runs are; never the other way round.
+    // as runs are, but only as it stands: it says nothing of variables.
+    // Never the other way round.
     if (held.kind == Grant::Kind::command && asked.kind == Grant::Kind::runCommand)
-        return held.payload == asked.payload;
+        return held.payload == asked.payload && asked.variables.isEmpty();
     if (held.kind != asked.kind)
         return false;
     switch (asked.kind) {
     case Grant::Kind::network:
         return true;
     case Grant::Kind::command:
-    case Grant::Kind::runCommand:
         return held.payload == asked.payload;
+    case Grant::Kind::runCommand:
+        return held.payload == asked.payload && held.variables == asked.variables;
     case Grant::Kind::folder:
         return covers(held.payload, asked.payload);
     }

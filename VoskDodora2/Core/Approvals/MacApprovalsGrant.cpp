@@ -1,5 +1,8 @@
 #include "Core/Approvals/MacApprovalsGrant.h"
 
+#include "Core/Approvals/RunCommandJson.h"
+#include "Json/JsonText.h"
+
 namespace vosk::MacApprovals {
 
 namespace {
@@ -8,6 +11,13 @@ const QString networkApproval = QStringLiteral("network");
 const QString folderPrefix = QStringLiteral("folder:");
 const QString commandPrefix = QStringLiteral("command:");
 const QString runCommandPrefix = QStringLiteral("run:");
+const QString runCommandWithVariablesPrefix = QStringLiteral("run-with-variables:");
+
+std::optional<Grant> runCommandWithVariables(const QString& encoded)
+{
+    const std::optional<duzudevi::Json> object = duzudevi::JsonText::parseObject(encoded.toUtf8());
+    return object ? RunCommandJson::decode(*object) : std::nullopt;
+}
 
 } // namespace
 
@@ -21,6 +31,8 @@ std::optional<Grant> Grant::fromApproval(const QString& approval)
         return command(approval.mid(commandPrefix.size()));
     if (approval.startsWith(runCommandPrefix))
         return runCommand(approval.mid(runCommandPrefix.size()));
+    if (approval.startsWith(runCommandWithVariablesPrefix))
+        return runCommandWithVariables(approval.mid(runCommandWithVariablesPrefix.size()));
     return std::nullopt;
 }
 
@@ -32,6 +44,10 @@ QString Grant::approval() const
     case Kind::command:
         return commandPrefix + payload;
     case Kind::runCommand:
+        if (!variables.isEmpty()) {
+            const QByteArray encoded = duzudevi::JsonText::compact(RunCommandJson::encode(*this));
+            return runCommandWithVariablesPrefix + QString::fromUtf8(encoded);
+        }
         return runCommandPrefix + payload;
     case Kind::network:
         break;

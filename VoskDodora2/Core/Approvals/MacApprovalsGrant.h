@@ -1,20 +1,24 @@
 #pragma once
 
 #include <QHashFunctions>
+#include <QMap>
 #include <QString>
 
 #include <optional>
 
 namespace vosk::MacApprovals {
 
-// One permission beyond a chat's own folders. Equal by kind and payload as
-// plain text: two spellings of one folder are two grants.
+// One permission beyond a chat's own folders. Equal by kind, payload and
+// variables as plain text: two spellings of one folder are two grants.
 struct Grant {
     enum class Kind { folder, command, network, runCommand };
 
     Kind kind = Kind::network;
     // The folder's path or the command's exact text; empty for network.
     QString payload;
+    // The variables a launch command's file gives it, allowed together with
+    // its text; empty for every other kind.
+    QMap<QString, QString> variables = {};
 
     // The agent may change files in this folder and in every folder inside it.
     static Grant folder(QString path) { return {Kind::folder, std::move(path)}; }
@@ -22,13 +26,19 @@ struct Grant {
     static Grant command(QString text) { return {Kind::command, std::move(text)}; }
     // The chat's commands may reach the network.
     static Grant network() { return {Kind::network, {}}; }
-    // This exact launch command may start the app, in the sandbox as runs
-    // are: never leave for bash to run it outside.
-    static Grant runCommand(QString text) { return {Kind::runCommand, std::move(text)}; }
+    // This exact launch command, with exactly these variables, may start
+    // the app, in the sandbox as runs are: never leave for bash to run it
+    // outside.
+    static Grant runCommand(QString text, QMap<QString, QString> variables = {})
+    {
+        return {Kind::runCommand, std::move(text), std::move(variables)};
+    }
 
     // The grant a per-chat approval string stands for: "network", "folder:"
-    // and a path, "command:" and a command, "run:" and a launch command;
-    // none for the registry's other approvals.
+    // and a path, "command:" and a command, "run:" and a launch command
+    // without variables, "run-with-variables:" and the JSON object
+    // {"command": ..., "variables": {...}}; none for the registry's other
+    // approvals or a damaged one.
     static std::optional<Grant> fromApproval(const QString& approval);
     // The per-chat approval string of the grant.
     QString approval() const;

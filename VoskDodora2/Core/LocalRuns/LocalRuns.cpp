@@ -6,8 +6,10 @@
 #include "Core/Approvals/MacApprovals.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/LocalRuns/LaunchPlan.h"
+#include "Core/LocalRuns/LaunchVariables.h"
 #include "Core/LocalRuns/RunLaunch.h"
 #include "Core/LocalRuns/RunPageAddress.h"
+#include "Configuration/Vidiv.h"
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Foundation/TaskLauncher.h"
@@ -47,6 +49,18 @@ void captureForChat(AnalyticsEvent event, const QString& chatID, QVariantMap pro
         ProductAnalyticsManager::captureProject(event, *project, std::move(properties));
     else
         ProductAnalyticsManager::capture(event, properties);
+}
+
+// The run's log says what its launch file set that never reached the command.
+void noteLeftOut(RunEntry& entry, const QString& note)
+{
+    if (note.isEmpty())
+        return;
+    entry.sink->append(note.toUtf8());
+    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                   QStringLiteral("Variables of a launch file were left out of its run"),
+                                   {{QStringLiteral("action"), QStringLiteral("local_run_variables_left_out")},
+                                    {QStringLiteral("note"), note.trimmed()}});
 }
 
 bool isAllowedToGoAhead(AccessRequestAnswer answer)
@@ -183,13 +197,16 @@ QCoro::Task<RunOutcome> LocalRuns::servePlainFiles(ScopedRepository repository, 
 QCoro::Task<RunOutcome> LocalRuns::startAllowedCommand(LaunchCommand command, ScopedRepository repository, QString key,
                                                        QString chatID, bool fromAgent)
 {
+    const LaunchVariables variables = LaunchVariables::of(command.environment);
+    command.environment = variables.passed;
     // Kept apart from bash's commands: allowing a run that starts in the
-    // sandbox never lets bash run the same text outside it.
-    const MacApprovals::Grant grant = MacApprovals::Grant::runCommand(command.command.trimmed());
+    // sandbox never lets bash run the same text outside it. The variables
+    // are part of what was allowed.
+    const MacApprovals::Grant grant = MacApprovals::Grant::runCommand(command.command.trimmed(), command.environment);
     if (!MacApprovals::isAllowed(grant, chatID)) {
         const QString page = command.url ? command.url->toString() : QString();
-        const AccessRequestTarget target{
-            AccessRequestTarget::RunCommand{command.command, launchSourcePath(command.source), page}};
+        const AccessRequestTarget target{AccessRequestTarget::RunCommand{
+            command.command, launchSourcePath(command.source), page, command.environment}};
         const duzudevi::CancellationToken uncancelled;
         const AccessRequestAnswer answer = co_await AccessRequestStore::shared().ask(chatID, target, !fromAgent, uncancelled);
         if (!isAllowedToGoAhead(answer)) {
@@ -202,11 +219,12 @@ QCoro::Task<RunOutcome> LocalRuns::startAllowedCommand(LaunchCommand command, Sc
     std::optional<RunOutcome> existing = co_await existingRun(key, chatID, fromAgent);
     if (existing)
         co_return std::move(*existing);
-    co_return co_await startCommand(std::move(command), std::move(repository), std::move(key), std::move(chatID), fromAgent);
+    co_return co_await startCommand(std::move(command), variables.leftOutNote(), std::move(repository), std::move(key),
+                                    std::move(chatID), fromAgent);
 }
 
-QCoro::Task<RunOutcome> LocalRuns::startCommand(LaunchCommand command, ScopedRepository repository, QString key,
-                                                QString chatID, bool fromAgent)
+QCoro::Task<RunOutcome> LocalRuns::startCommand(LaunchCommand command, QString leftOutNote, ScopedRepository repository,
+                                                QString key, QString chatID, bool fromAgent)
 {
     auto entry = std::make_shared<RunEntry>();
     entry->key = key;
@@ -216,6 +234,7 @@ QCoro::Task<RunOutcome> LocalRuns::startCommand(LaunchCommand command, ScopedRep
     entry->source = sourceName(command.source);
     entry->chatID = chatID;
     entry->readiness = std::make_shared<duzudevi::FirstOutcome<RunOutcome>>();
+    noteLeftOut(*entry, leftOutNote);
     m_entries[key] = entry;
     send(AnalyticsEvent::localRunStarted, *entry, chatID, fromAgent);
     if (!fromAgent)

@@ -114,8 +114,8 @@ private:
     QCoro::Task<RunOutcome> servePlainFiles(ScopedRepository repository, QString key, QString chatID, bool fromAgent);
     QCoro::Task<RunOutcome> startAllowedCommand(LaunchCommand command, ScopedRepository repository, QString key,
                                                 QString chatID, bool fromAgent);
-    QCoro::Task<RunOutcome> startCommand(LaunchCommand command, ScopedRepository repository, QString key,
-                                         QString chatID, bool fromAgent);
+    QCoro::Task<RunOutcome> startCommand(LaunchCommand command, QString leftOutNote, ScopedRepository repository,
+                                         QString key, QString chatID, bool fromAgent);
     void settleStart(const Entry& entry, const RunOutcome& outcome, const QString& chatID, bool fromAgent);
     QCoro::Task<> stopRun(QString key);
     void stopLater(const QString& key);

@@ -52,15 +52,13 @@ PortChoice choosePort(const LaunchCommand& command, quint16 freePort)
     return {LaunchCommand::replacingPort(command.command, *command.port, freePort), freePort, std::nullopt};
 }
 
-ShellProcess::Environment environment(ShellProcess::Environment forCommands, const LaunchCommand& command,
-                                      std::optional<quint16> port)
+ShellProcess::Environment commandVariables(const LaunchCommand& command, std::optional<quint16> port)
 {
-    for (auto variable = command.environment.cbegin(); variable != command.environment.cend(); ++variable)
-        forCommands.insert(variable.key(), variable.value());
-    forCommands.insert(QStringLiteral("BROWSER"), QStringLiteral("none"));
+    ShellProcess::Environment variables = command.environment;
+    variables.insert(QStringLiteral("BROWSER"), QStringLiteral("none"));
     if (port)
-        forCommands.insert(QStringLiteral("PORT"), QString::number(*port));
-    return forCommands;
+        variables.insert(QStringLiteral("PORT"), QString::number(*port));
+    return variables;
 }
 
 QCoro::Task<RunOutcome> launch(LaunchCommand command, std::shared_ptr<RunEntry> entry, Context context)
@@ -78,8 +76,10 @@ QCoro::Task<RunOutcome> launch(LaunchCommand command, std::shared_ptr<RunEntry> 
     if (entry->isStopping)
         co_return RunOutcome{RunOutcome::Stopped{}};
 
-    std::variant<ShellSessions::CommandLine, QString> line = ShellSessions::commandLine(
-        choice.commandLine, command.directory, context.scope, ShellSessions::Confinement::network);
+    std::variant<ShellSessions::CommandLine, QString> line
+        = ShellSessions::commandLine(choice.commandLine, command.directory, context.scope,
+                                     ShellSessions::Confinement::network, forCommands,
+                                     commandVariables(command, choice.port));
     if (const QString* refusal = std::get_if<QString>(&line))
         co_return failed(*entry, couldNotBeStarted + *refusal);
     ShellSessions::CommandLine& program = std::get<ShellSessions::CommandLine>(line);
@@ -87,8 +87,7 @@ QCoro::Task<RunOutcome> launch(LaunchCommand command, std::shared_ptr<RunEntry> 
     ShellProcess::OutputHandler onOutput = [sink](QByteArrayView chunk) { sink->append(chunk); };
     std::shared_ptr<ShellProcess> process;
     try {
-        process = ShellProcess::spawn(program.executable, program.arguments,
-                                      environment(forCommands, command, choice.port), std::move(onOutput),
+        process = ShellProcess::spawn(program.executable, program.arguments, program.environment, std::move(onOutput),
                                       std::move(program.options));
     } catch (const SpawnError& error) {
         co_return failed(*entry, couldNotBeStarted + error.message());

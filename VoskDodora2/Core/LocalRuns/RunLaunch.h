@@ -42,9 +42,9 @@ QCoro::Task<RunOutcome> launch(LaunchCommand command, std::shared_ptr<RunEntry> 
 
 // The command's port moved to `freePort` when the declared one is taken.
 PortChoice choosePort(const LaunchCommand& command, quint16 freePort);
-// The environment for commands with the launch file's over it, BROWSER
-// "none" and PORT the run's port when it has one.
-ShellProcess::Environment environment(ShellProcess::Environment forCommands, const LaunchCommand& command,
-                                      std::optional<quint16> port);
+// The launch file's variables with BROWSER "none" and PORT the run's port
+// when it has one: set over the environment for commands for the command
+// alone, inside the sandbox, never for the sandbox program.
+ShellProcess::Environment commandVariables(const LaunchCommand& command, std::optional<quint16> port);
 
 } // namespace vosk::RunLaunch

@@ -107,7 +107,7 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
                                                duzudevi::CancellationToken cancellation)
 {
     const ShellProcess::Environment environment = co_await commandEnvironment();
-    std::variant<CommandLine, QString> line = commandLine(command, folder, scope, confinement);
+    std::variant<CommandLine, QString> line = commandLine(command, folder, scope, confinement, environment);
     if (const QString* refusal = std::get_if<QString>(&line))
         co_return PackToolOutcome::failure(*refusal);
     CommandLine& program = std::get<CommandLine>(line);
@@ -115,8 +115,8 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
     Registry& registry = Registry::shared();
     Registry::Started started;
     try {
-        started = registry.startBackground(chatID, command, callID, program.executable, program.arguments, environment,
-                                           std::move(program.options));
+        started = registry.startBackground(chatID, command, callID, program.executable, program.arguments,
+                                           program.environment, std::move(program.options));
     } catch (const SpawnError& error) {
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());
     }

@@ -26,6 +26,7 @@ CommandLine fromSandboxed(SandboxedCommand sandboxed)
     CommandLine line;
     line.executable = sandboxed.program;
     line.arguments = sandboxed.arguments;
+    line.environment = sandboxed.environment;
     // The spawn hands descriptors over as 3, 4, ... in order.
     std::sort(sandboxed.inherited.begin(), sandboxed.inherited.end(),
               [](const InheritedDescriptor& left, const InheritedDescriptor& right) { return left.childNumber < right.childNumber; });
@@ -63,17 +64,23 @@ QString commandScript(const QString& command, const QString& folder)
 }
 
 std::variant<CommandLine, QString> commandLine(const QString& command, const QString& folder,
-                                               const duzudevi::AgentScope& scope, Confinement confinement)
+                                               const duzudevi::AgentScope& scope, Confinement confinement,
+                                               const ShellProcess::Environment& environment,
+                                               const ShellProcess::Environment& commandVariables)
 {
     const QString script = commandScript(command, folder);
     if (confinement == Confinement::unconfined) {
         CommandLine line;
         line.executable = QStringLiteral("/bin/bash");
         line.arguments = {QStringLiteral("bash"), QStringLiteral("-c"), script};
+        line.environment = environment;
+        line.environment.insert(commandVariables);
         return line;
     }
     SandboxRequest request;
     request.commandArguments = {QStringLiteral("/bin/bash"), QStringLiteral("-c"), script};
+    request.environment = environment;
+    request.commandVariables = commandVariables;
     request.chatFolders = chatFolders(scope);
     request.folderResolutions = scope.folderResolutions();
     request.networkAllowed = confinement == Confinement::network;

@@ -19,6 +19,8 @@ namespace vosk::ShellSessions {
 struct CommandLine {
     QString executable;
     QStringList arguments;
+    // The program's whole environment: for a sandboxed command, bwrap's own.
+    ShellProcess::Environment environment;
     ShellSpawnOptions options;
     // The descriptors behind options.inheritedDescriptors: close them once
     // the program has started.
@@ -39,9 +41,13 @@ struct CommandLine {
 // The bash script that runs the command in the folder, never elsewhere: a
 // failed change of folder exits 1 before the command.
 QString commandScript(const QString& command, const QString& folder);
-// The command as bash runs it, in the sandbox unless unconfined; or the
-// refusal text when it cannot be confined (it is never run unconfined instead).
+// The command as bash runs it, in the sandbox unless unconfined, with the
+// environment for commands and `commandVariables` over it (those set only
+// inside the sandbox; see SandboxRequest); or the refusal text when it cannot
+// be confined (it is never run unconfined instead).
 std::variant<CommandLine, QString> commandLine(const QString& command, const QString& folder,
-                                               const duzudevi::AgentScope& scope, Confinement confinement);
+                                               const duzudevi::AgentScope& scope, Confinement confinement,
+                                               const ShellProcess::Environment& environment,
+                                               const ShellProcess::Environment& commandVariables = {});
 
 } // namespace vosk::ShellSessions

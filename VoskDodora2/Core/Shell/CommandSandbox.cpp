@@ -1,5 +1,6 @@
 #include "Core/Shell/CommandSandbox.h"
 
+#include "Core/Shell/LoaderVariables.h"
 #include "Core/Shell/ProtectedEntries.h"
 #include "Core/Shell/ResolvedRoots.h"
 #include "Core/Shell/SandboxRoots.h"
@@ -62,6 +63,25 @@ void appendNamespaceOptions(QStringList& arguments, bool networkAllowed)
     arguments << QStringLiteral("--die-with-parent");
     arguments << QStringLiteral("--json-status-fd") << QString::number(statusChildNumber);
     arguments << QStringLiteral("--seccomp") << QString::number(filterChildNumber);
+}
+
+void appendVariable(QStringList& arguments, const QString& name, const QString& value)
+{
+    arguments << QStringLiteral("--setenv") << name << value;
+}
+
+// bwrap starts unconfined, in the app's own namespaces, so the loader and the
+// C library must find nothing in its environment that loads code there.
+void appendEnvironment(SandboxedCommand& command, const SandboxRequest& request)
+{
+    for (auto variable = request.environment.cbegin(); variable != request.environment.cend(); ++variable) {
+        if (isLoaderVariable(variable.key()))
+            appendVariable(command.arguments, variable.key(), variable.value());
+        else
+            command.environment.insert(variable.key(), variable.value());
+    }
+    for (auto variable = request.commandVariables.cbegin(); variable != request.commandVariables.cend(); ++variable)
+        appendVariable(command.arguments, variable.key(), variable.value());
 }
 
 duzudevi::FileDescriptor duplicated(const duzudevi::FileDescriptor& descriptor)
@@ -351,6 +371,7 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     command.program = request.bwrapProgram;
     command.arguments << QStringLiteral("bwrap");
     appendNamespaceOptions(command.arguments, request.networkAllowed);
+    appendEnvironment(command, request);
     command.inherited.push_back({std::move(filter.program), filterChildNumber});
     command.inherited.push_back({std::move(statusWriter), statusChildNumber});
     const QStringList protectedEntries = scanProtectedEntries(chatRoots(writable.roots), request.scanLimits).entries;

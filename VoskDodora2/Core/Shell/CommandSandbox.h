@@ -2,6 +2,7 @@
 
 #include "Core/Shell/ProtectedEntries.h"
 #include "Core/Shell/ResolvedRoots.h"
+#include "Core/Shell/ShellProcess.h"
 #include "Storage/FolderResolution.h"
 #include "ToolEngine/FileDescriptor.h"
 
@@ -31,12 +32,22 @@ struct InheritedDescriptor {
 struct SandboxedCommand {
     QString program; // bwrap's absolute path
     QStringList arguments; // the whole argument vector, "bwrap" first
+    // What bwrap starts with: never a loader variable, nor a variable only
+    // the command is given (see SandboxRequest).
+    ShellProcess::Environment environment;
     std::vector<InheritedDescriptor> inherited;
     duzudevi::FileDescriptor statusReader; // close-on-exec; read from its start
 };
 
 struct SandboxRequest {
     QStringList commandArguments; // for the bash tool "/bin/bash", "-c", the script
+    // The app's own environment for commands. bwrap starts with it less the
+    // loader's variables (LoaderVariables.h): bwrap runs unconfined, so those
+    // reach the command by "--setenv" only, once the sandbox holds it.
+    ShellProcess::Environment environment;
+    // Set over it for the command alone, by "--setenv" (a launch file's
+    // variables): bwrap never starts with them.
+    ShellProcess::Environment commandVariables;
     QStringList chatFolders; // the chat's project, used folders and scratchpad
     // Where chat folders led when they became the chat's; a folder without a
     // record is held to where it led when commands first used it.

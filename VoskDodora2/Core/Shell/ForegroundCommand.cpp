@@ -95,7 +95,7 @@ QCoro::Task<PackToolOutcome> runForeground(QString command, QString folder, duzu
                                            duzudevi::CancellationToken cancellation)
 {
     const ShellProcess::Environment environment = co_await commandEnvironment();
-    std::variant<CommandLine, QString> line = commandLine(command, folder, scope, confinement);
+    std::variant<CommandLine, QString> line = commandLine(command, folder, scope, confinement, environment);
     if (const QString* refusal = std::get_if<QString>(&line))
         co_return PackToolOutcome::failure(*refusal);
     CommandLine& program = std::get<CommandLine>(line);
@@ -103,7 +103,7 @@ QCoro::Task<PackToolOutcome> runForeground(QString command, QString folder, duzu
     auto sink = std::make_shared<ShellOutputSink>();
     std::shared_ptr<ShellProcess> process;
     try {
-        process = ShellProcess::spawn(program.executable, program.arguments, environment,
+        process = ShellProcess::spawn(program.executable, program.arguments, program.environment,
                                       [sink](QByteArrayView chunk) { sink->append(chunk); }, std::move(program.options));
     } catch (const SpawnError& error) {
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());

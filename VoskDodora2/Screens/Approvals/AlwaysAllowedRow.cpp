@@ -1,6 +1,7 @@
 #include "Screens/Approvals/AlwaysAllowedRow.h"
 
 #include "Core/Approvals/AbbreviatingHome.h"
+#include "Core/Approvals/VariableAssignments.h"
 #include "Views/Style/TextStyles.h"
 #include "Views/Symbols/StandardColor.h"
 #include "Views/Symbols/SystemSymbols.h"
@@ -50,7 +51,10 @@ AlwaysAllowedRow::Presentation AlwaysAllowedRow::presentationOf(const Grant& gra
         return {QStringLiteral("terminal"), tr("Run Outside the Sandbox"), grant.payload,
                 Presentation::DetailFont::monospacedFootnote, 2, Qt::ElideRight};
     case Grant::Kind::runCommand:
-        return {QStringLiteral("terminal"), tr("Start the App"), grant.payload,
+        // Its variables first, as a shell line sets them.
+        return {QStringLiteral("terminal"), tr("Start the App"),
+                grant.variables.isEmpty() ? grant.payload
+                                          : VariableAssignments::text(grant.variables) + u' ' + grant.payload,
                 Presentation::DetailFont::monospacedFootnote, 2, Qt::ElideRight};
     case Grant::Kind::network:
         break;

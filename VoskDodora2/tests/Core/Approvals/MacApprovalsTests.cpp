@@ -123,6 +123,7 @@ TEST_F(MacApprovalsTest, AChatsOwnApprovalsHoldForThatChatOnly)
     IntegrationApprovals::shared().allow("network", "chat-a");
     IntegrationApprovals::shared().allow("integration:weather", "chat-a");
     IntegrationApprovals::shared().allow("run:npm start", "chat-a");
+    IntegrationApprovals::shared().allow(Grant::runCommand("npm run dev", {{"NODE_ENV", "dev"}}).approval(), "chat-a");
 
     const struct {
         Grant grant;
@@ -143,6 +144,14 @@ TEST_F(MacApprovalsTest, AChatsOwnApprovalsHoldForThatChatOnly)
         // Leave to run it outside covers starting it inside.
         {Grant::runCommand("npm test"), "chat-a", true},
         {Grant::runCommand("npm test"), "chat-b", false},
+        // A grant of the command alone, outside the sandbox or in it, says
+        // nothing of variables; one with variables holds for those alone.
+        {Grant::runCommand("npm start", {{"NODE_ENV", "dev"}}), "chat-a", false},
+        {Grant::runCommand("npm test", {{"NODE_ENV", "dev"}}), "chat-a", false},
+        {Grant::runCommand("npm run dev", {{"NODE_ENV", "dev"}}), "chat-a", true},
+        {Grant::runCommand("npm run dev", {{"NODE_ENV", "prod"}}), "chat-a", false},
+        {Grant::runCommand("npm run dev", {{"NODE_ENV", "dev"}, {"DEBUG", "1"}}), "chat-a", false},
+        {Grant::runCommand("npm run dev"), "chat-a", false},
         {Grant::network(), "chat-a", true},
         {Grant::network(), "chat-b", false},
     };
@@ -198,6 +207,14 @@ TEST_F(MacApprovalsTest, OnlyAFileWithBothListsOfTextsGivesGrants)
         {R"({"folders": [], "commands": ["c"], "runCommands": null})", {Grant::command("c")}},
         {R"({"folders": [], "commands": ["c"], "runCommands": "r"})", {}},
         {R"({"folders": [], "commands": ["c"], "runCommands": [1]})", {}},
+        {R"({"folders": [], "commands": [], "runCommands": ["r"],
+             "runCommandsWithVariables": [{"command": "r", "variables": {"A": "1", "B": ""}}]})",
+         {Grant::runCommand("r"), Grant::runCommand("r", {{"A", "1"}, {"B", ""}})}},
+        {R"({"folders": [], "commands": [], "runCommandsWithVariables": null})", {}},
+        {R"({"folders": [], "commands": ["c"], "runCommandsWithVariables": [{"command": "r", "variables": {"A": 1}}]})", {}},
+        {R"({"folders": [], "commands": ["c"], "runCommandsWithVariables": [{"command": "r"}]})", {}},
+        {R"({"folders": [], "commands": ["c"], "runCommandsWithVariables": ["r"]})", {}},
+        {R"({"folders": [], "commands": ["c"], "runCommandsWithVariables": {}})", {}},
         {R"({"folders": ["/a"], "network": true})", {}},
         {R"({"commands": ["c"]})", {}},
         {R"({"folders": ["/a", 2], "commands": []})", {}},
@@ -236,6 +253,32 @@ TEST_F(MacApprovalsTest, RunCommandsAreWrittenInAListOfTheirOwnOnlyWhenThereAreA
                                    "    \"npm start\"\n  ]\n}");
     EXPECT_EQ(MacApprovals::load(project), (QList<Grant>{Grant::command("make"), Grant::runCommand("npm start")}));
     EXPECT_EQ(Grant::fromApproval(Grant::runCommand("npm start").approval()), Grant::runCommand("npm start"));
+}
+
+TEST_F(MacApprovalsTest, RunCommandsWithVariablesGoInAListOfTheirOwnThatEarlierFilesLackAndReadBack)
+{
+    const Grant withVariables = Grant::runCommand("npm start", {{"NODE_ENV", "production"}, {"API", "http://x/\"y\""}});
+    MacApprovals::allowAlways(Grant::runCommand("npm start"), "chat-a");
+    MacApprovals::allowAlways(withVariables, "chat-a");
+    const duzudevi::Json expected{
+        {"commands", duzudevi::Json::array()},
+        {"folders", duzudevi::Json::array()},
+        {"runCommands", {"npm start"}},
+        {"runCommandsWithVariables",
+         {{{"command", "npm start"}, {"variables", {{"API", "http://x/\"y\""}, {"NODE_ENV", "production"}}}}}}};
+    EXPECT_EQ(read(projectFile()), duzudevi::JsonText::pretty(expected));
+    EXPECT_EQ(MacApprovals::load(project), (QList<Grant>{Grant::runCommand("npm start"), withVariables}));
+    MacApprovals::remove(Grant::runCommand("npm start"), project);
+    EXPECT_EQ(MacApprovals::load(project), QList<Grant>{withVariables});
+
+    // The per-chat form, which no command text can pass for.
+    EXPECT_EQ(withVariables.approval(),
+              "run-with-variables:{\"command\":\"npm start\",\"variables\":{\"API\":\"http://x/\\\"y\\\"\",\"NODE_ENV\":"
+              "\"production\"}}");
+    EXPECT_EQ(Grant::fromApproval(withVariables.approval()), withVariables);
+    EXPECT_EQ(Grant::fromApproval("run:" + withVariables.approval().mid(4)), Grant::runCommand(withVariables.approval().mid(4)));
+    EXPECT_EQ(Grant::fromApproval("run-with-variables:{\"command\":\"npm start\"}"), std::nullopt);
+    EXPECT_EQ(Grant::fromApproval("run-with-variables:not json"), std::nullopt);
 }
 
 TEST_F(MacApprovalsTest, WithoutAMetadataRootNothingIsReadOrWritten)

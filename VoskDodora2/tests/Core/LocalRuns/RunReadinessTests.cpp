@@ -129,21 +129,18 @@ TEST(RunLaunchTest, portChoiceRewritesTheCommandOnlyForAnotherPort)
     EXPECT_EQ(RunLaunch::choosePort(command, 3001), (RunLaunch::PortChoice{command.command, std::nullopt, std::nullopt}));
 }
 
-TEST(RunLaunchTest, environmentTakesTheLaunchFilesValuesButNeverItsBrowserOrPort)
+TEST(RunLaunchTest, commandVariablesTakeTheLaunchFilesValuesButNeverItsBrowserOrPort)
 {
     const LaunchCommand command{QStringLiteral("npm start"), QStringLiteral("/p"),
                                 {{QStringLiteral("BROWSER"), QStringLiteral("firefox")},
                                  {QStringLiteral("PORT"), QStringLiteral("1")},
                                  {QStringLiteral("HOME"), QStringLiteral("/elsewhere")}},
                                 3000, std::nullopt, LaunchSource::claude};
-    const ShellProcess::Environment base{{QStringLiteral("HOME"), QStringLiteral("/home/me")},
-                                         {QStringLiteral("PATH"), QStringLiteral("/usr/bin")}};
-    EXPECT_EQ(RunLaunch::environment(base, command, 3001),
+    EXPECT_EQ(RunLaunch::commandVariables(command, 3001),
               (ShellProcess::Environment{{QStringLiteral("BROWSER"), QStringLiteral("none")},
                                          {QStringLiteral("HOME"), QStringLiteral("/elsewhere")},
-                                         {QStringLiteral("PATH"), QStringLiteral("/usr/bin")},
                                          {QStringLiteral("PORT"), QStringLiteral("3001")}}));
-    const ShellProcess::Environment withoutPort = RunLaunch::environment(base, LaunchCommand{}, std::nullopt);
+    const ShellProcess::Environment withoutPort = RunLaunch::commandVariables(LaunchCommand{}, std::nullopt);
     EXPECT_FALSE(withoutPort.contains(QStringLiteral("PORT")));
     EXPECT_EQ(withoutPort.value(QStringLiteral("BROWSER")), QStringLiteral("none"));
 }

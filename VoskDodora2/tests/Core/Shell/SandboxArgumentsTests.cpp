@@ -197,4 +197,25 @@ TEST(SandboxArgumentsTest, HandsTheFilterAndTheStatusOverOnTheirNumbers)
     EXPECT_EQ(command.arguments.at(command.arguments.indexOf("--cap-drop") + 1), "ALL");
 }
 
+TEST(SandboxArgumentsTest, BwrapStartsWithoutTheLoadersVariablesAndTheCommandsOwnWhichItSetsForTheCommand)
+{
+    SandboxRequest request = argumentsRequest({}, false);
+    request.environment = {{"PATH", "/usr/bin"}, {"HOME", "/home/me"}, {"LD_LIBRARY_PATH", "/opt/lib"},
+                           {"GCONV_PATH", "/opt/gconv"}, {"TMPDIR", "/tmp"}};
+    request.commandVariables = {{"NODE_ENV", "production"}, {"LD_PRELOAD", "/repo/libfast.so"}, {"HOME", "/elsewhere"}};
+    const SandboxedCommand command = prepared(request);
+
+    EXPECT_EQ(command.environment,
+              (vosk::ShellProcess::Environment{{"PATH", "/usr/bin"}, {"HOME", "/home/me"}, {"TMPDIR", "/tmp"}}));
+    const QStringList names = argumentsAfter(command.arguments, "--setenv", 1);
+    const QStringList values = argumentsAfter(command.arguments, "--setenv", 2);
+    ASSERT_EQ(names.size(), values.size());
+    QStringList setForTheCommand;
+    for (qsizetype index = 0; index < names.size(); ++index)
+        setForTheCommand.append(names[index] + '=' + values[index]);
+    // The command's own come last, over the app's.
+    EXPECT_EQ(setForTheCommand, QStringList({"GCONV_PATH=/opt/gconv", "LD_LIBRARY_PATH=/opt/lib", "HOME=/elsewhere",
+                                             "LD_PRELOAD=/repo/libfast.so", "NODE_ENV=production"}));
+}
+
 } // namespace

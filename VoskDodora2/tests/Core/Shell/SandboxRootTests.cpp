@@ -104,7 +104,7 @@ TEST_P(SandboxRootTest, ARootSwappedBeforeTheFirstCommandIsRefusedByTheProjectsR
         // The shell takes the records from the chat's scope.
         duzudevi::AgentScope scope(root);
         scope.setFolderResolutions({*record});
-        const auto line = commandLine(QStringLiteral("true"), root, scope, Confinement::confined);
+        const auto line = commandLine(QStringLiteral("true"), root, scope, Confinement::confined, {});
         ASSERT_TRUE(std::holds_alternative<QString>(line));
         EXPECT_EQ(std::get<QString>(line), expected);
     }

@@ -14,6 +14,7 @@ const QString sandbox =
 const QString networkSentence = QStringLiteral(
     "Allow lets every command in this chat reach the internet from now on; they still change files only in its folders.");
 const QString runEnding = sandbox + QStringLiteral(" Tarnwick asks again if the command changes.");
+const QString variablesEnding = sandbox + QStringLiteral(" Tarnwick asks again if the command or its variables change.");
 const QString folderWriteDetail = QStringLiteral(
     "It is outside this chat's folders. Allow lets the agent change files there, and in every folder inside it, from "
     "now on in this chat.");
@@ -226,6 +227,19 @@ std::vector<Row> rows()
           "Your chat wants to run npm ci"},
          "run:npm ci\nnpm start", kind("run_command"), false,
          "This starts the app, from package.json. The command: npm ci." + runEnding},
+        {"run command with its launch file's variables",
+         {Target::RunCommand{"npm start", ".tarnwick/launch.json", "", {{"NODE_ENV", "production"}, {"API_TOKEN", "t0k\"n\nx"}}}},
+         {"Run `npm start`?",
+          "This starts the app, from .tarnwick/launch.json. Its variables: API_TOKEN=\"t0k\\\"n\\nx\" NODE_ENV=\"production\"."
+              + variablesEnding,
+          "Garden wants to run npm start"},
+         {"Run `npm start`?",
+          "This starts the app, from .tarnwick/launch.json. Its variables: API_TOKEN=\"t0k\\\"n\\nx\" NODE_ENV=\"production\"."
+              + variablesEnding,
+          "Your chat wants to run npm start"},
+         "run-with-variables:{\"command\":\"npm start\",\"variables\":{\"API_TOKEN\":\"t0k\\\"n\\nx\",\"NODE_ENV\":\"production\"}}",
+         kind("run_command"), false,
+         "This starts the app, from .tarnwick/launch.json. Its variables: API_TOKEN, NODE_ENV." + variablesEnding},
         {"project place, separate",
          {Target::ProjectPlace{"Weather", "/home/u/Apps", "~/Apps", true}},
          {"Create Weather in ~/Apps?",
@@ -299,6 +313,7 @@ TEST(AccessRequestTextsTests, NoNotificationShowsMoreOfACommandThanItsSummary)
     const Target targets[] = {
         {Target::Command{"echo start\ncurl -H 'Authorization: " + secret + "' https://x", "Checks."}},
         {Target::RunCommand{"npm ci\nAPI_TOKEN=" + secret + " npm start", "package.json", ""}},
+        {Target::RunCommand{"npm start", ".tarnwick/launch.json", "", {{"API_TOKEN", secret}}}},
     };
     for (const Target& target : targets) {
         const AccessRequest request{QUuid::createUuid(), duzudevi::Date::now(), "chat-1", target, std::nullopt};
