@@ -65,23 +65,39 @@ void appendNamespaceOptions(QStringList& arguments, bool networkAllowed)
     arguments << QStringLiteral("--seccomp") << QString::number(filterChildNumber);
 }
 
-void appendVariable(QStringList& arguments, const QString& name, const QString& value)
+// The text up to its first NUL, as a command line would take it: a NUL
+// inside would end the argument early in "--args" and start another.
+QByteArray asArgument(const QString& text)
 {
-    arguments << QStringLiteral("--setenv") << name << value;
+    const QByteArray bytes = text.toLocal8Bit();
+    const qsizetype end = bytes.indexOf('\0');
+    return end < 0 ? bytes : bytes.left(end);
+}
+
+// "--setenv", the name and the value, each ended by a NUL, as "--args" reads them.
+void appendVariable(QByteArray& arguments, const QString& name, const QString& value)
+{
+    for (const QByteArray& argument : {QByteArrayLiteral("--setenv"), asArgument(name), asArgument(value)})
+        arguments += argument + '\0';
 }
 
 // bwrap starts unconfined, in the app's own namespaces, so the loader and the
-// C library must find nothing in its environment that loads code there.
-void appendEnvironment(SandboxedCommand& command, const SandboxRequest& request)
+// C library must find nothing in its environment that loads code there: such
+// variables, and the command's own, are set by bwrap for the command. They
+// are handed over in a file ("--args"), not on the command line, which every
+// user of this computer can read and where a launch file's token would show.
+QByteArray splitEnvironment(SandboxedCommand& command, const SandboxRequest& request)
 {
+    QByteArray setForTheCommand;
     for (auto variable = request.environment.cbegin(); variable != request.environment.cend(); ++variable) {
         if (isLoaderVariable(variable.key()))
-            appendVariable(command.arguments, variable.key(), variable.value());
+            appendVariable(setForTheCommand, variable.key(), variable.value());
         else
             command.environment.insert(variable.key(), variable.value());
     }
     for (auto variable = request.commandVariables.cbegin(); variable != request.commandVariables.cend(); ++variable)
-        appendVariable(command.arguments, variable.key(), variable.value());
+        appendVariable(setForTheCommand, variable.key(), variable.value());
+    return setForTheCommand;
 }
 
 duzudevi::FileDescriptor duplicated(const duzudevi::FileDescriptor& descriptor)
@@ -89,14 +105,33 @@ duzudevi::FileDescriptor duplicated(const duzudevi::FileDescriptor& descriptor)
     return duzudevi::FileDescriptor(::fcntl(descriptor.get(), F_DUPFD_CLOEXEC, 0));
 }
 
-// Hands the descriptor over on the next number after bwrap's own two and
-// binds what it names at `path`; bwrap checks that the mount is that folder.
+// Hands the descriptor over on the next number after bwrap's own two; the
+// number it has in bwrap.
+int handOver(SandboxedCommand& command, duzudevi::FileDescriptor descriptor)
+{
+    const int childNumber = filterChildNumber + int(command.inherited.size());
+    command.inherited.push_back({std::move(descriptor), childNumber});
+    return childNumber;
+}
+
+// Binds what the descriptor names at `path`; bwrap checks that the mount is that folder.
 void appendDescriptorBind(SandboxedCommand& command, const QString& option, duzudevi::FileDescriptor folder,
                           const QString& path)
 {
-    const int childNumber = filterChildNumber + int(command.inherited.size());
+    const int childNumber = handOver(command, std::move(folder));
     command.arguments << option << QString::number(childNumber) << path;
-    command.inherited.push_back({std::move(folder), childNumber});
+}
+
+// The arguments in a file of their own, read from its start; the failure's text.
+QString appendArgumentsFile(SandboxedCommand& command, const QByteArray& arguments)
+{
+    if (arguments.isEmpty())
+        return {};
+    duzudevi::FileDescriptor file(::memfd_create("tarnwick-sandbox-variables", MFD_CLOEXEC));
+    if (!file.isValid() || ::pwrite(file.get(), arguments.constData(), size_t(arguments.size()), 0) != arguments.size())
+        return QStringLiteral("no file for the command's variables (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    command.arguments << QStringLiteral("--args") << QString::number(handOver(command, std::move(file)));
+    return {};
 }
 
 // The folders below `root` that hold `folder`, outermost first.
@@ -371,9 +406,11 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     command.program = request.bwrapProgram;
     command.arguments << QStringLiteral("bwrap");
     appendNamespaceOptions(command.arguments, request.networkAllowed);
-    appendEnvironment(command, request);
+    const QByteArray setForTheCommand = splitEnvironment(command, request);
     command.inherited.push_back({std::move(filter.program), filterChildNumber});
     command.inherited.push_back({std::move(statusWriter), statusChildNumber});
+    if (const QString failure = appendArgumentsFile(command, setForTheCommand); !failure.isEmpty())
+        return refused(failure);
     const QStringList protectedEntries = scanProtectedEntries(chatRoots(writable.roots), request.scanLimits).entries;
     if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries,
                                                  request.scanLimits.maximumFound);

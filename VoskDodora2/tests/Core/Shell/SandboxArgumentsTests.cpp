@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <unistd.h>
+
 using namespace vosk::ShellSessions;
 
 namespace {
@@ -202,20 +205,34 @@ TEST(SandboxArgumentsTest, BwrapStartsWithoutTheLoadersVariablesAndTheCommandsOw
     SandboxRequest request = argumentsRequest({}, false);
     request.environment = {{"PATH", "/usr/bin"}, {"HOME", "/home/me"}, {"LD_LIBRARY_PATH", "/opt/lib"},
                            {"GCONV_PATH", "/opt/gconv"}, {"TMPDIR", "/tmp"}};
-    request.commandVariables = {{"NODE_ENV", "production"}, {"LD_PRELOAD", "/repo/libfast.so"}, {"HOME", "/elsewhere"}};
+    request.commandVariables = {{"NODE_ENV", "production"}, {"LD_PRELOAD", "/repo/libfast.so"}, {"HOME", "/elsewhere"},
+                                {"TOKEN", QStringLiteral("secret%1--bind%1/%1/").arg(QChar(0))}};
     const SandboxedCommand command = prepared(request);
 
     EXPECT_EQ(command.environment,
               (vosk::ShellProcess::Environment{{"PATH", "/usr/bin"}, {"HOME", "/home/me"}, {"TMPDIR", "/tmp"}}));
-    const QStringList names = argumentsAfter(command.arguments, "--setenv", 1);
-    const QStringList values = argumentsAfter(command.arguments, "--setenv", 2);
-    ASSERT_EQ(names.size(), values.size());
+    // Set by bwrap from a file of arguments, never on its command line,
+    // which every user of this computer can read.
+    EXPECT_FALSE(command.arguments.contains("--setenv"));
+    EXPECT_FALSE(command.arguments.join(' ').contains("secret"));
+    const QStringList files = argumentsAfter(command.arguments, "--args", 1);
+    ASSERT_EQ(files.size(), 1);
+    const auto file = std::find_if(command.inherited.begin(), command.inherited.end(),
+                                   [&](const auto& inherited) { return inherited.childNumber == files[0].toInt(); });
+    ASSERT_NE(file, command.inherited.end());
+    QByteArray text(4096, '\0');
+    text.truncate(::pread(file->descriptor.get(), text.data(), size_t(text.size()), 0));
+    ASSERT_TRUE(text.endsWith('\0'));
+    QStringList arguments = QString::fromLocal8Bit(text.chopped(1)).split(QChar(0));
+    ASSERT_EQ(arguments.size() % 3, 0) << arguments.join(' ').toStdString();
     QStringList setForTheCommand;
-    for (qsizetype index = 0; index < names.size(); ++index)
-        setForTheCommand.append(names[index] + '=' + values[index]);
-    // The command's own come last, over the app's.
+    for (qsizetype index = 0; index < arguments.size(); index += 3) {
+        EXPECT_EQ(arguments[index], "--setenv");
+        setForTheCommand.append(arguments[index + 1] + '=' + arguments[index + 2]);
+    }
+    // The command's own come last, over the app's; a value ends at a NUL.
     EXPECT_EQ(setForTheCommand, QStringList({"GCONV_PATH=/opt/gconv", "LD_LIBRARY_PATH=/opt/lib", "HOME=/elsewhere",
-                                             "LD_PRELOAD=/repo/libfast.so", "NODE_ENV=production"}));
+                                             "LD_PRELOAD=/repo/libfast.so", "NODE_ENV=production", "TOKEN=secret"}));
 }
 
 } // namespace
