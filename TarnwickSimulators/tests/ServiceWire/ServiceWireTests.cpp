@@ -73,17 +73,30 @@ TEST(WireMessage, CallsAreCheckedAgainstTheContract)
                  duzudevi::UserFacingError);
 }
 
+// What a channel received, in order, and the descriptors that came with it.
+class Received {
+public:
+    explicit Received(WireChannel& channel)
+    {
+        QObject::connect(&channel, &WireChannel::received, &m_listening, [this](const QByteArray& datagram, const QList<int>& passed) {
+            datagrams.append(datagram);
+            descriptors += passed;
+        });
+    }
+
+    QList<QByteArray> datagrams;
+    QList<int> descriptors;
+
+private:
+    QObject m_listening;
+};
+
 TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
 {
     SocketPair pair;
     WireChannel app(pair.app);
     WireChannel service(pair.service);
-    QList<QByteArray> received;
-    QList<int> descriptors;
-    QObject::connect(&service, &WireChannel::received, [&](const QByteArray& datagram, const QList<int>& passed) {
-        received.append(datagram);
-        descriptors += passed;
-    });
+    const Received got(service);
     bool ended = false;
     QObject::connect(&service, &WireChannel::ended, [&] { ended = true; });
 
@@ -94,14 +107,14 @@ TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
     // One datagram past 64 KiB never reaches the receiver as a message.
     ::send(pair.app, std::string(70000, 'x').data(), 70000, MSG_NOSIGNAL);
     ASSERT_EQ(app.send(call("shakeWithDevice:", Json{"U"})), WireChannel::SendOutcome::sent);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 2; }));
-    EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeCall(received[0], 1)));
-    EXPECT_TRUE(received[1].contains("shakeWithDevice:"));
-    ASSERT_EQ(descriptors.size(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return got.datagrams.size() == 2; }));
+    EXPECT_TRUE(std::holds_alternative<WireMessage>(decodeCall(got.datagrams[0], 1)));
+    EXPECT_TRUE(got.datagrams[1].contains("shakeWithDevice:"));
+    ASSERT_EQ(got.descriptors.size(), 1);
     struct stat status {};
-    ASSERT_EQ(::fstat(descriptors[0], &status), 0);
+    ASSERT_EQ(::fstat(got.descriptors[0], &status), 0);
     EXPECT_EQ(status.st_size, 4096);
-    ::close(descriptors[0]);
+    ::close(got.descriptors[0]);
 
     // The app's end closing is the invalidation.
     ::shutdown(pair.app, SHUT_RDWR);
@@ -161,12 +174,7 @@ TEST(WireChannel, ANonBlockingEndSaysWhenItIsFullAndWhenItHasRoomAgain)
     ASSERT_EQ(::fcntl(pair.app, F_SETFL, ::fcntl(pair.app, F_GETFL) | O_NONBLOCK), 0);
     WireChannel app(pair.app);
     WireChannel service(pair.service);
-    QList<QByteArray> received;
-    QList<int> descriptors;
-    QObject::connect(&service, &WireChannel::received, [&](const QByteArray& datagram, const QList<int>& passed) {
-        received.append(datagram);
-        descriptors += passed;
-    });
+    const Received got(service);
     bool writable = false;
     QObject::connect(&app, &WireChannel::writable, [&] { writable = true; });
 
@@ -180,17 +188,17 @@ TEST(WireChannel, ANonBlockingEndSaysWhenItIsFullAndWhenItHasRoomAgain)
     ASSERT_EQ(app.send(surfaceCall, {surface}), WireChannel::SendOutcome::full) << accepted << " datagrams went out";
     app.notifyWhenWritable();
     ASSERT_TRUE(testsupport::waitUntil([&] { return writable; }));
-    EXPECT_GE(received.size(), 1) << "room comes once the peer has read";
+    EXPECT_GE(got.datagrams.size(), 1) << "room comes once the peer has read";
     ASSERT_EQ(app.send(surfaceCall, {surface}), WireChannel::SendOutcome::sent);
     ::close(surface);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == accepted + 1; }));
-    EXPECT_EQ(received.count(filler), accepted);
-    EXPECT_EQ(received.last(), surfaceCall);
-    ASSERT_EQ(descriptors.size(), 1) << "the full send passed no descriptor";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return got.datagrams.size() == accepted + 1; }));
+    EXPECT_EQ(got.datagrams.count(filler), accepted);
+    EXPECT_EQ(got.datagrams.last(), surfaceCall);
+    ASSERT_EQ(got.descriptors.size(), 1) << "the full send passed no descriptor";
     struct stat status {};
-    ASSERT_EQ(::fstat(descriptors[0], &status), 0);
+    ASSERT_EQ(::fstat(got.descriptors[0], &status), 0);
     EXPECT_EQ(status.st_size, 4096);
-    ::close(descriptors[0]);
+    ::close(got.descriptors[0]);
 }
 
 // A sealed memfd that holds the header, with room for its rows.
