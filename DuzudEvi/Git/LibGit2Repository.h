@@ -2,6 +2,7 @@
 
 #include "Git/GitStatus.h"
 #include "Git/LibGit2Handles.h"
+#include "Git/RepositoryWriteConfinement.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,8 @@
 #include <vector>
 
 // Synchronous operations on repositories through libgit2. Each runs entirely
-// on the calling thread and frees every libgit2 handle it took before it
+// on the calling thread (withRepository's body on a thread of its own, which
+// the caller waits for) and frees every libgit2 handle it took before it
 // returns. They are not locked: the caller makes sure that no two operations
 // work on one repository at the same time (GitManager runs them on the
 // repository's own serial queue). Every failed libgit2 call becomes a
@@ -48,12 +50,17 @@ Owner takeHandle(const char* operation, Call call)
 RepositoryHandle openRepository(const QString& folder);
 
 // Runs the body with the opened repository and frees the handle whatever the
-// body does; the body's result or error passes through unchanged.
+// body does; the body's result or error passes through unchanged. It runs on
+// a thread whose writes stay beneath the repository's folders
+// (RepositoryWriteConfinement), and the caller waits for it.
 template<class Body>
 std::invoke_result_t<Body&, git_repository*> withRepository(const QString& folder, Body body)
 {
-    const RepositoryHandle repository = openRepository(folder);
-    return body(repository.get());
+    return RepositoryWriteConfinement::run([&folder, &body] {
+        const RepositoryHandle repository = openRepository(folder);
+        RepositoryWriteConfinement::confine(repository.get());
+        return body(repository.get());
+    });
 }
 
 // The working folder (standardized) of the repository found by searching

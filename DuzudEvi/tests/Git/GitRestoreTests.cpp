@@ -1,6 +1,10 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRestore.h"
+#include "Git/RepositoryWriteConfinement.h"
 #include "GitTesting.h"
+
+#include "DecoyFolder.h"
+#include "FolderLinkSwapper.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -132,4 +136,28 @@ TEST_F(GitRestore, TheWholeTreeRestoredDuringAMergeEndsItWithTheFilesItAdded)
     EXPECT_FALSE(folder.exists(qs("repo/added.txt")));
     EXPECT_FALSE(folder.exists(qs("repo/.git/MERGE_HEAD")));
     EXPECT_EQ(porcelainStatus(), QString());
+}
+
+// A folder of the repository swapped for a link to a copy of it outside, over
+// and over, as an agent's background command could: the restores write the
+// repository's own files or fail, and never write where the link leads.
+TEST_F(GitRestore, ARestoreNeverWritesWhereASwappedInFolderLeads)
+{
+    if (!RepositoryWriteConfinement::isAvailable())
+        GTEST_SKIP() << "this kernel cannot confine a thread's writes (no Landlock)";
+    write("docs/b.txt", "edited\n");
+    const testsupport::DecoyFolder decoy(folder.filePath(qs("repo/docs")), folder.filePath(qs("decoy")));
+    for (const auto way : {testsupport::FolderLinkSwapper::Way::exchange, testsupport::FolderLinkSwapper::Way::moveAndLink}) {
+        testsupport::FolderLinkSwapper swapper(folder.filePath(qs("repo/docs")), decoy.path(), way);
+        for (int call = 0; call < 150; ++call) {
+            try {
+                restore({qs("docs/b.txt")});
+            } catch (const std::exception&) {
+                // Refused while the link stood in the folder's place.
+            }
+        }
+        ASSERT_TRUE(swapper.stop());
+        EXPECT_GT(swapper.swaps(), 0);
+    }
+    EXPECT_EQ(decoy.changes(), QStringList());
 }

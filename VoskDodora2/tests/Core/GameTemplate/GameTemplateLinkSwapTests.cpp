@@ -6,8 +6,6 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/SwappedFolderCalls.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 // What the set-up and the launch remove from a game repository stays beneath
@@ -97,10 +95,7 @@ TEST(GameTemplateLinkSwapTests, NothingIsRemovedWhereASwappedFolderLeads)
             (game.*testCase.call)();
         });
         EXPECT_GT(made.swaps, 0);
-        // What a removal could do there: take or change what the copy holds.
-        // (A commit's new objects are git's own writes, not a removal's.)
-        const QStringList removals = made.decoyChanges.filter(QRegularExpression(QStringLiteral(" (is gone|changed)$")));
-        EXPECT_TRUE(removals.isEmpty()) << removals.join(u'\n').toStdString();
+        EXPECT_TRUE(made.decoyChanges.isEmpty()) << made.decoyChanges.join(u'\n').toStdString();
     }
 }
 
