@@ -37,7 +37,8 @@ QCoro::Task<GitPushResult> push(QString repository, std::optional<QString> branc
     return perform(repository, false,
                    [repository, branch = std::move(branch), remote = std::move(remote),
                     remoteBranch = std::move(remoteBranch), signedIn = std::move(signedIn)] {
-                       return LibGit2Repository::withRepository(repository, [&](git_repository* opened) {
+                       const GitRemoteAccess& access = signedIn.access();
+                       return LibGit2Repository::withRepositoryReaching(repository, access.writableFolders, [&](git_repository* opened) {
                            return LibGit2Repository::push(opened, branch, remote, remoteBranch, signedIn.access());
                        });
                    });

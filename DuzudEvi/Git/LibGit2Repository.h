@@ -51,16 +51,26 @@ RepositoryHandle openRepository(const QString& folder);
 
 // Runs the body with the opened repository and frees the handle whatever the
 // body does; the body's result or error passes through unchanged. It runs on
-// a thread whose writes stay beneath the repository's folders
-// (RepositoryWriteConfinement), and the caller waits for it.
+// a thread whose writes stay beneath the repository's folders and the other
+// folders given (RepositoryWriteConfinement), and the caller waits for it.
+template<class Body>
+std::invoke_result_t<Body&, git_repository*> withRepositoryReaching(const QString& folder, const QStringList& alsoWritable,
+                                                                    Body body)
+{
+    return RepositoryWriteConfinement::run([&folder, &alsoWritable, &body] {
+        const RepositoryHandle repository = openRepository(folder);
+        RepositoryWriteConfinement::confine(repository.get(), alsoWritable);
+        return body(repository.get());
+    });
+}
+
+// The same, writing only beneath the repository's folders; a transfer passes
+// the writable folders too, where a local remote may lie
+// (GitRemoteAccess::writableFolders).
 template<class Body>
 std::invoke_result_t<Body&, git_repository*> withRepository(const QString& folder, Body body)
 {
-    return RepositoryWriteConfinement::run([&folder, &body] {
-        const RepositoryHandle repository = openRepository(folder);
-        RepositoryWriteConfinement::confine(repository.get());
-        return body(repository.get());
-    });
+    return withRepositoryReaching(folder, QStringList(), std::move(body));
 }
 
 // The working folder (standardized) of the repository found by searching

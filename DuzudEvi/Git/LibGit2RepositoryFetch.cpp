@@ -90,14 +90,14 @@ GitFetchResult fetch(const QString& remote, const GitRemoteAccess& access, git_r
 
 GitFetchResult fetch(const QString& folder, const QString& remote, const GitRemoteAccess& access)
 {
-    return withRepository(folder,
-                          [&](git_repository* repository) { return fetch(remote, access, repository); });
+    return withRepositoryReaching(folder, access.writableFolders,
+                                  [&](git_repository* repository) { return fetch(remote, access, repository); });
 }
 
 void fetchRefspec(const QString& folder, const QString& remote, const QString& refspec,
                   const GitRemoteAccess& access)
 {
-    withRepository(folder, [&](git_repository* repository) {
+    withRepositoryReaching(folder, access.writableFolders, [&](git_repository* repository) {
         const RemoteHandle opened = openRemote(remote, repository, access.writableFolders);
         withCStringArray(QStringList{refspec}, [&](git_strarray refspecs) {
             fetchWithCallbacks(opened.get(), access, &refspecs);

@@ -5,6 +5,7 @@
 #include <git2/repository.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cerrno>
@@ -65,11 +66,8 @@ int openedBeneathNoLink(const char* folder)
     return descriptor;
 }
 
-void allowBeneath(int ruleset, const char* folder)
+void allow(int ruleset, int descriptor)
 {
-    if (!folder)
-        return;
-    const int descriptor = openedBeneathNoLink(folder);
     if (descriptor < 0)
         return;
     landlock_path_beneath_attr rule {};
@@ -77,6 +75,19 @@ void allowBeneath(int ruleset, const char* folder)
     rule.parent_fd = descriptor;
     ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
     ::close(descriptor);
+}
+
+// A folder of the repository as libgit2 resolved it, no link followed.
+void allowBeneath(int ruleset, const char* folder)
+{
+    if (folder)
+        allow(ruleset, openedBeneathNoLink(folder));
+}
+
+// A writable folder of the chat, wherever its own links lead.
+void allowBeneath(int ruleset, const QString& folder)
+{
+    allow(ruleset, ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 void logFailure(const char* step)
@@ -113,7 +124,7 @@ void runOnWorker(const std::function<void()>& work)
         std::rethrow_exception(failure);
 }
 
-void confine(git_repository* repository)
+void confine(git_repository* repository, const QStringList& alsoWritable)
 {
     if (!onWorker)
         return;
@@ -127,6 +138,8 @@ void confine(git_repository* repository)
     allowBeneath(ruleset, git_repository_workdir(repository));
     allowBeneath(ruleset, git_repository_path(repository));
     allowBeneath(ruleset, git_repository_commondir(repository));
+    for (const QString& folder : alsoWritable)
+        allowBeneath(ruleset, folder);
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
         logFailure("restrict_self");
     ::close(ruleset);

@@ -2,6 +2,8 @@
 
 #include <git2/types.h>
 
+#include <QStringList>
+
 #include <exception>
 #include <functional>
 #include <optional>
@@ -39,8 +41,9 @@ std::invoke_result_t<Work&> run(Work work)
 
 // On a worker of run(), from now on lets the thread write only beneath the
 // repository's working folder and git folders (each opened without
-// following a link); a folder that no longer opens so is left out, and
-// writes there fail. Elsewhere it does nothing.
-void confine(git_repository* repository);
+// following a link; a folder that no longer opens so is left out, and
+// writes there fail) and beneath the other folders given (the chat's
+// writable folders, which no command can swap). Elsewhere it does nothing.
+void confine(git_repository* repository, const QStringList& alsoWritable = {});
 
 } // namespace duzudevi::RepositoryWriteConfinement

@@ -24,8 +24,9 @@ struct PushFixture {
                        const std::optional<QString>& remote = std::nullopt,
                        const std::optional<QString>& remoteBranch = std::nullopt) const
     {
-        return LibGit2Repository::withRepository(repository, [&](git_repository* handle) {
-            return LibGit2Repository::push(handle, branch, remote, remoteBranch, gittesting::accessInside(folder));
+        const GitRemoteAccess access = gittesting::accessInside(folder);
+        return LibGit2Repository::withRepositoryReaching(repository, access.writableFolders, [&](git_repository* handle) {
+            return LibGit2Repository::push(handle, branch, remote, remoteBranch, access);
         });
     }
 
