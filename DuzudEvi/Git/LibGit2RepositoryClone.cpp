@@ -4,7 +4,9 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRemoteAddress.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -40,12 +42,8 @@ int createCheckedOrigin(git_remote** out, git_repository* repository, const char
     return 0;
 }
 
-} // namespace
-
-void clone(const QString& url, const QString& destination, const GitRemoteAccess& access)
+void cloneInto(const QString& url, const QString& destination, const GitRemoteAccess& access)
 {
-    startLibGit2();
-    access.cancellation.throwIfCancelled();
     git_clone_options options;
     check(git_clone_options_init(&options, GIT_CLONE_OPTIONS_VERSION), "clone_options_init");
     RemoteContext context(access);
@@ -63,6 +61,26 @@ void clone(const QString& url, const QString& destination, const GitRemoteAccess
         std::rethrow_exception(originCheck.failure);
     if (result != 0)
         throwNetworkFailure(result, context, "clone");
+}
+
+} // namespace
+
+void clone(const QString& url, const QString& destination, const GitRemoteAccess& access)
+{
+    startLibGit2();
+    access.cancellation.throwIfCancelled();
+    const bool existed = QFileInfo::exists(destination);
+    try {
+        RepositoryWriteConfinement::run([&url, &destination, &access] {
+            RepositoryWriteConfinement::confineToNewFolder(destination);
+            cloneInto(url, destination, access);
+        });
+    } catch (...) {
+        // libgit2 empties what it filled; the folder the confinement made goes too.
+        if (!existed)
+            QDir().rmdir(destination);
+        throw;
+    }
 }
 
 void initialize(const QString& folder, bool bare)

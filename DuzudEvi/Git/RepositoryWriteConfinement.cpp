@@ -1,10 +1,12 @@
 #include "Git/RepositoryWriteConfinement.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/Paths.h"
 
 #include <git2/repository.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -97,6 +99,22 @@ void logFailure(const char* step)
             {QStringLiteral("error"), QString::fromLocal8Bit(std::strerror(errno))}});
 }
 
+// From now on this thread writes only where the rules the filler adds allow.
+void restrictTo(const std::function<void(int ruleset)>& addRules)
+{
+    landlock_ruleset_attr attributes {};
+    attributes.handled_access_fs = writeAccess();
+    const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
+    if (ruleset < 0) {
+        logFailure("create_ruleset");
+        return;
+    }
+    addRules(ruleset);
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
+        logFailure("restrict_self");
+    ::close(ruleset);
+}
+
 } // namespace
 
 bool isAvailable()
@@ -128,21 +146,25 @@ void confine(git_repository* repository, const QStringList& alsoWritable)
 {
     if (!onWorker)
         return;
-    landlock_ruleset_attr attributes {};
-    attributes.handled_access_fs = writeAccess();
-    const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
-    if (ruleset < 0) {
-        logFailure("create_ruleset");
+    restrictTo([repository, &alsoWritable](int ruleset) {
+        allowBeneath(ruleset, git_repository_workdir(repository));
+        allowBeneath(ruleset, git_repository_path(repository));
+        allowBeneath(ruleset, git_repository_commondir(repository));
+        for (const QString& folder : alsoWritable)
+            allowBeneath(ruleset, folder);
+    });
+}
+
+void confineToNewFolder(const QString& folder)
+{
+    if (!onWorker)
         return;
-    }
-    allowBeneath(ruleset, git_repository_workdir(repository));
-    allowBeneath(ruleset, git_repository_path(repository));
-    allowBeneath(ruleset, git_repository_commondir(repository));
-    for (const QString& folder : alsoWritable)
-        allowBeneath(ruleset, folder);
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
-        logFailure("restrict_self");
-    ::close(ruleset);
+    QDir().mkpath(folder);
+    // The folder below its parent's real place, itself not followed.
+    const QString standardized = Paths::standardized(folder);
+    const std::optional<QString> parent = Paths::canonical(Paths::parent(standardized));
+    const QByteArray place = QFile::encodeName(parent ? Paths::appending(*parent, Paths::lastComponent(standardized)) : standardized);
+    restrictTo([&place](int ruleset) { allowBeneath(ruleset, place.constData()); });
 }
 
 } // namespace duzudevi::RepositoryWriteConfinement

@@ -46,4 +46,9 @@ std::invoke_result_t<Work&> run(Work work)
 // writable folders, which no command can swap). Elsewhere it does nothing.
 void confine(git_repository* repository, const QStringList& alsoWritable = {});
 
+// On a worker of run(), makes the folder (and its missing parents) and from
+// then on lets the thread write only beneath it, as it stands once made:
+// for a clone, whose repository does not exist yet. Elsewhere it does nothing.
+void confineToNewFolder(const QString& folder);
+
 } // namespace duzudevi::RepositoryWriteConfinement

@@ -2,10 +2,13 @@
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryClone.h"
+#include "Git/RepositoryWriteConfinement.h"
 #include "GitRemoteTesting.h"
 #include "ScopedHangGuard.h"
 #include "ThreadedTcpServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -184,4 +187,18 @@ TEST(GitInitialize, MakesMissingParentsAndAnUnbornMainOrABareRepository)
               QStringLiteral("refs/heads/main"));
     EXPECT_TRUE(folder.exists(QStringLiteral("c/bare.git/HEAD")));
     EXPECT_FALSE(folder.exists(QStringLiteral("c/bare.git/.git")));
+}
+
+// A command may put a link at the clone's destination once the app found the
+// name free: the clone then fails and writes nothing where the link leads.
+TEST(GitClone, ADestinationSwappedForALinkLeadsNothingElsewhere)
+{
+    if (!RepositoryWriteConfinement::isAvailable())
+        GTEST_SKIP() << "this kernel cannot confine a thread's writes (no Landlock)";
+    CloneSource source;
+    TemporaryFolder elsewhere;
+    const QString copy = source.folder.filePath(QStringLiteral("copy"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), copy));
+    EXPECT_ANY_THROW(LibGit2Repository::clone(source.bare, copy, gittesting::accessInside(source.folder)));
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
