@@ -203,9 +203,11 @@ TEST_F(FilesBarBranchScreenTest, TheFilesPanesBarShowsTheBranchNameWholeWhereItH
         return chip && chip->isVisible() && chip->textLabel()->fullText() == QStringLiteral("main");
     })) << "the Files pane's bar shows no chip of the branch";
 
-    // Its bar leaves it the width it asks for, and that holds the name.
-    EXPECT_TRUE(waitUntil([&] { return chip->textLabel()->text() == QStringLiteral("main"); }))
-        << "shown as \"" << chip->textLabel()->text().toStdString() << "\" in a chip " << chip->width() << " wide";
+    // Its bar leaves it the width it asks for, and that holds the name. The
+    // bar lays the chip out on a later turn of the event loop than it shows it.
+    EXPECT_TRUE(waitUntil([&] {
+        return chip->textLabel()->text() == QStringLiteral("main") && chip->size() == chip->sizeHint();
+    })) << "shown as \"" << chip->textLabel()->text().toStdString() << "\" in a chip " << chip->width() << " wide";
     EXPECT_EQ(chip->size(), chip->sizeHint());
     EXPECT_TRUE(bar->rect().contains(chip->geometry())) << "the chip lies outside its bar";
     const QColor ink = chip->palette().color(QPalette::WindowText);
