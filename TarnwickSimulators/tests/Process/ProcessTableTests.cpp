@@ -154,6 +154,10 @@ TEST(ProcessTerminator, SignalsWaitsAndEscalates)
     } catch (const ProcessTerminatorError& error) {
         EXPECT_EQ(error.message(), "Could not find that process " + pid + " exists");
     }
+    // Gone from the table as a zombie, the sleeper still takes signals until
+    // its parent reaps it: only then must an unchecked signal fail.
+    EXPECT_EQ(testsupport::runTask(sleeper.running->terminationStatus(CancellationToken())),
+              TerminationStatus::signalled(SIGKILL));
     const ProcessTerminator unchecked({SIGTERM, 0}, fetcher, queue, logged.logger);
     try {
         testsupport::runTask(unchecked.terminate(sleeper.pid(), CancellationToken()));
