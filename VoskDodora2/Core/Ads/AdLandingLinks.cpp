@@ -8,7 +8,13 @@ namespace {
 
 const QStringList webSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"), QStringLiteral("blob"),
                              QStringLiteral("data")};
-const QStringList personalSchemes{QStringLiteral("mailto"), QStringLiteral("tel")};
+// Never handed to the desktop: files of this computer and of file shares
+// (which the file manager would mount), script text, another platform's app
+// intents, and this app's own links, which act inside it.
+const QStringList refusedSchemes{
+    QStringLiteral("file"), QStringLiteral("smb"), QStringLiteral("sftp"), QStringLiteral("ftp"),
+    QStringLiteral("nfs"), QStringLiteral("afp"), QStringLiteral("dav"), QStringLiteral("davs"),
+    QStringLiteral("javascript"), QStringLiteral("intent"), QStringLiteral("tarnwick")};
 
 AdLandingLinks& sharedLinks()
 {
@@ -60,7 +66,7 @@ AdLandingLinks::Navigation AdLandingLinks::navigation(const QUrl& url, bool clic
     if (webSchemes.contains(scheme)) {
         if (url.host().toLower() != appStoreHost.toLower())
             return Navigation::load;
-    } else if (!personalSchemes.contains(scheme)) {
+    } else if (scheme.isEmpty() || refusedSchemes.contains(scheme)) {
         return Navigation::refuse;
     }
     return clickedByThePerson ? Navigation::handOff : Navigation::refuse;

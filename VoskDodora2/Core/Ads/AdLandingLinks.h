@@ -29,7 +29,7 @@ struct AdLandingLinks {
     enum class Navigation {
         // Loads in the ad browser.
         load,
-        // Goes to the system (the person's browser, mail or phone app).
+        // Goes to the system (the person's browser, mail, phone or other app).
         handOff,
         // Goes nowhere.
         refuse,
@@ -40,10 +40,11 @@ struct AdLandingLinks {
     bool opensInAdBrowser(const QUrl& url) const;
     // Whether the address's host is the click domain or one of its subdomains.
     bool isOnClickDomain(const QUrl& url) const;
-    // Web pages load; the store's pages, mail and telephone links leave
-    // for the system only when the person clicked them; every other
-    // scheme (files, this app's own links, unknown ones) is refused, since
-    // the page, not the person, chose it.
+    // Web pages load; the store's pages and the links of the person's other
+    // programs (mail, telephone, a meeting app) leave for the system only
+    // when the person clicked them, since otherwise the page, not the
+    // person, chose them; files, script text, app intents and this app's
+    // own links are always refused.
     Navigation navigation(const QUrl& url, bool clickedByThePerson) const;
     // The page's host without one leading "www."; empty without a host.
     static QString title(const QUrl& url);

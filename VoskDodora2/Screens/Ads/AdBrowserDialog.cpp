@@ -3,6 +3,7 @@
 #include "Screens/Ads/AdBrowserPage.h"
 #include "Screens/Ads/AdPixelScripts.h"
 
+#include "Configuration/Vidiv.h"
 #include "Core/Application/AppDirectories.h"
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
@@ -12,15 +13,26 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
-#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QWidget>
 
 namespace vosk {
 
 namespace {
+
+// The engine's own refusal (net::ERR_UNSAFE_REDIRECT) of a redirect to a file, data or script address.
+constexpr int unsafeRedirectError = -311;
+
+// The address stays out of the log: an ad page chose it.
+void logRefusal(const QString& key, const QString& value)
+{
+    duzudevi::Vidiv::log(duzudevi::VidivLogLevel::warning, QStringLiteral("An ad page's way out of the web was refused"),
+                         {{QStringLiteral("action"), QStringLiteral("ad_browser_navigation")}, {key, value}});
+}
 
 QWebEngineProfile* makeAdsProfile()
 {
@@ -58,9 +70,14 @@ AdBrowserDialog::AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngi
     setWindowTitle(AdLandingLinks::title(url));
     resize(760, 640);
 
-    m_page = new AdBrowserPage(profile, [this](const QUrl& target, bool clicked, bool isRedirect) {
-        return acceptNavigation(target, clicked, isRedirect);
+    m_page = new AdBrowserPage(profile, [this](const QUrl& target, bool clicked) {
+        return acceptNavigation(target, clicked);
     }, this);
+    // The engine asks about a way out of the web only when the person's
+    // gesture made it; until the first page has loaded, the ad's click is
+    // that gesture.
+    m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &AdBrowserDialog::endClickRedirects);
     m_view = new QWebEngineView(this);
     m_view->setPage(m_page);
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& shown) {
@@ -84,12 +101,9 @@ AdBrowserDialog::AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngi
     m_page->load(url);
 }
 
-bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson, bool isRedirect)
+bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson)
 {
-    const bool isFirstPage = m_page->history()->count() == 0;
-    // The click on the ad is the person's: where its redirects lead counts as clicked.
-    const bool clicked = clickedByThePerson || (isRedirect && isFirstPage);
-    switch (m_links.navigation(url, clicked)) {
+    switch (m_links.navigation(url, clickedByThePerson || m_followsTheClick)) {
     case AdLandingLinks::Navigation::load:
         followLandingSite(url);
         return true;
@@ -97,12 +111,29 @@ bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson,
         m_openExternally(url);
         break;
     case AdLandingLinks::Navigation::refuse:
+        logRefusal(QStringLiteral("scheme"), url.scheme().toLower());
         break;
     }
-    // The first page left the web: there is nothing to show.
-    if (isFirstPage)
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    closeIfNothingShown();
     return false;
+}
+
+void AdBrowserDialog::endClickRedirects(const QWebEngineLoadingInfo& loading)
+{
+    if (!m_followsTheClick || loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus && loading.errorCode() == unsafeRedirectError) {
+        logRefusal(QStringLiteral("error"), QStringLiteral("unsafe_redirect"));
+        closeIfNothingShown();
+    }
+    m_followsTheClick = false;
+    m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
+}
+
+void AdBrowserDialog::closeIfNothingShown()
+{
+    if (m_followsTheClick)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void AdBrowserDialog::followLandingSite(const QUrl& url)

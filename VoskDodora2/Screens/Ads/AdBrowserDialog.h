@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -20,7 +21,8 @@ class AdBrowserPage;
 // and "Open in Browser". The ad network's pixel scripts run only on the
 // landing site, the first site past the click domain; links that leave the
 // web go to the system only when the person clicked them. Closes itself
-// when its very first page leaves the web. GUI thread.
+// when the ad's click, by its redirects, leaves the web before a first page
+// has loaded. GUI thread.
 class AdBrowserDialog : public QDialog {
     Q_OBJECT
 
@@ -41,8 +43,10 @@ public:
     const QString& landingHost() const { return m_landingHost; }
 
 private:
-    bool acceptNavigation(const QUrl& url, bool clickedByThePerson, bool isRedirect);
+    bool acceptNavigation(const QUrl& url, bool clickedByThePerson);
     void followLandingSite(const QUrl& url);
+    void endClickRedirects(const QWebEngineLoadingInfo& loading);
+    void closeIfNothingShown();
     void openInBrowser();
 
     const QUrl m_url;
@@ -52,6 +56,10 @@ private:
     QWebEngineView* m_view = nullptr;
     QAction* m_openInBrowser = nullptr;
     QString m_landingHost;
+    // Until the first page has loaded, every navigation is one of the ad
+    // click's redirects, by the server or by the page's script: the person's
+    // click chose where it leads.
+    bool m_followsTheClick = true;
 };
 
 } // namespace vosk

@@ -12,7 +12,7 @@ bool AdBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type
 {
     if (!isMainFrame)
         return true;
-    return m_decide(url, type == NavigationTypeLinkClicked, type == NavigationTypeRedirect);
+    return m_decide(url, type == NavigationTypeLinkClicked);
 }
 
 QWebEnginePage* AdBrowserPage::createWindow(WebWindowType)

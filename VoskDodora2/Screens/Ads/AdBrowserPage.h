@@ -13,7 +13,7 @@ class AdBrowserPage : public QWebEnginePage {
 
 public:
     // Whether the navigation may load.
-    using Decide = std::function<bool(const QUrl& url, bool clickedByThePerson, bool isRedirect)>;
+    using Decide = std::function<bool(const QUrl& url, bool clickedByThePerson)>;
 
     AdBrowserPage(QWebEngineProfile* profile, Decide decide, QObject* parent = nullptr);
 

@@ -117,7 +117,7 @@ protected:
 
 } // namespace
 
-TEST_F(AdBrowserTest, OnlyClickedMailPhoneAndStoreLinksLeaveForTheSystem)
+TEST_F(AdBrowserTest, OnlyClickedLinksOfOtherProgramsAndStorePagesLeaveForTheSystem)
 {
     const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("click.ads.test"), QStringLiteral("/go")));
     ASSERT_TRUE(shows(browser, QStringLiteral("/landing")));
@@ -136,7 +136,7 @@ TEST_F(AdBrowserTest, OnlyClickedMailPhoneAndStoreLinksLeaveForTheSystem)
         {"a clicked store page", QStringLiteral("store"), {}, QStringLiteral("https://apps.apple.com/app/id1")},
         {"a clicked file", QStringLiteral("file"), {}, std::nullopt},
         {"a clicked link of this app", QStringLiteral("app"), {}, std::nullopt},
-        {"a clicked unknown scheme", QStringLiteral("unknown"), {}, std::nullopt},
+        {"a clicked scheme of another program", QStringLiteral("unknown"), {}, QStringLiteral("web+shop:order")},
         {"a script's mail link", {}, QStringLiteral("location.href = 'mailto:script@shop.test'"), std::nullopt},
     };
     for (const Case& test : cases) {
@@ -168,22 +168,27 @@ TEST_F(AdBrowserTest, OnlyClickedMailPhoneAndStoreLinksLeaveForTheSystem)
     browser->close();
 }
 
-TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreHandsItOverAndCloses)
+TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrAnotherProgramHandsItOverAndCloses)
 {
-    const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("ads.test"), QStringLiteral("/to-store")));
-    ASSERT_TRUE(waitUntil([&] { return !browser; }, std::chrono::seconds(20))) << "nothing was left to show";
-    EXPECT_EQ(handedOff, QList<QUrl>{QUrl(QStringLiteral("https://apps.apple.com/app/id3"))}) << "the ad's click chose it";
+    const QList<std::pair<QString, QUrl>> redirects{
+        {QStringLiteral("/to-store"), QUrl(QStringLiteral("https://apps.apple.com/app/id3"))},
+        {QStringLiteral("/to-mail"), QUrl(QStringLiteral("mailto:offers@shop.test"))},
+    };
+    for (const auto& [path, target] : redirects) {
+        handedOff.clear();
+        const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("ads.test"), path));
+        ASSERT_TRUE(waitUntil([&] { return !browser; }, std::chrono::seconds(20)))
+            << path.toStdString() << ": nothing was left to show";
+        EXPECT_EQ(handedOff, QList<QUrl>{target}) << path.toStdString() << ": the ad's click chose it";
+    }
 }
 
-TEST_F(AdBrowserTest, AClickAddressThatRedirectsOutOfTheWebSendsNothingToTheSystem)
+TEST_F(AdBrowserTest, AClickAddressThatRedirectsToThisAppsOwnLinkSendsNothingToTheSystemAndCloses)
 {
-    for (const QString& path : {QStringLiteral("/to-mail"), QStringLiteral("/to-app")}) {
-        AdBrowserDialog* browser = open(at(QStringLiteral("ads.test"), path));
-        ASSERT_TRUE(waitUntil([&] { return !server.requests(path).isEmpty(); }));
-        waitUntil([] { return false; }, std::chrono::milliseconds(1500));
-        EXPECT_TRUE(handedOff.isEmpty()) << path.toStdString() << ": the page, not the person, chose it";
-        browser->close();
-    }
+    const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("ads.test"), QStringLiteral("/to-app")));
+    ASSERT_TRUE(waitUntil([&] { return !browser; }, std::chrono::seconds(20))) << "nothing was left to show";
+    EXPECT_FALSE(server.requests(QStringLiteral("/to-app")).isEmpty());
+    EXPECT_TRUE(handedOff.isEmpty()) << "a link into this app is never an ad's to open";
 }
 
 TEST_F(AdBrowserTest, TheNetworksScriptsRunOnlyOnTheLandingSiteAndItsCookiesStayInTheAdsProfile)

@@ -1,11 +1,15 @@
 #include "ScreenHarness/AgentRoundAnswers.h"
 #include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/DesktopHandOffs.h"
 #include "ScreenHarness/ScreenTest.h"
 #include "ScreenHarness/Screenshot.h"
 
+#include "AppShell/SceneWindow.h"
 #include "Core/Ads/AdLandingLinks.h"
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Screens/Ads/AdBrowserDialog.h"
+#include "Screens/Ads/AdBrowserOpening.h"
+#include "Screens/Ads/AdLinkInterceptor.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ChatView.h"
 #include "Screens/ChatView/ComposerButton.h"
@@ -14,6 +18,8 @@
 #include "Screens/Transcript/SelectableMarkdownText.h"
 
 #include "Storage/ChatModel.h"
+
+#include "LoopbackHttpServer.h"
 
 #include <QAction>
 #include <QTest>
@@ -26,7 +32,8 @@
 // An ad network's click address that the app opens, here from a link in an
 // answer as any of the app's callers would, opens in the ad browser over
 // the window, on the real web engine, in a build that names the network's
-// click domain.
+// click domain; a click that leads out of the web goes to the desktop, or
+// nowhere, and leaves no empty browser behind.
 namespace vosk::screens {
 namespace {
 
@@ -135,6 +142,57 @@ TEST_F(AdLandingPageEngineScreenTest, AClickAddressTheAppOpensShowsInTheAdBrowse
     close->trigger();
     EXPECT_TRUE(waitUntil([&] { return !closing || !closing->isVisible(); }));
     EXPECT_EQ(app().browser().openedURLs().size(), openedBefore);
+}
+
+TEST_F(AdLandingPageEngineScreenTest, AClickThatLeadsOutOfTheWebGoesToTheDesktopOrNowhereAndTheBrowserCloses)
+{
+    if (WebEngineAvailability::refusal())
+        GTEST_SKIP() << "no web engine runs for this user";
+    // How the ad network's server answers a click: a redirect to the
+    // advertiser's mail or meeting app, a page whose script calls at once, a
+    // redirect to a file of this computer.
+    testsupport::LoopbackHttpServer network;
+    const auto redirect = [&network](const QString& path, const QByteArray& target) {
+        network.route("GET", path, [target](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+            responder->respond(302, {}, {{"Location", target}});
+        });
+    };
+    redirect(QStringLiteral("/mail"), "mailto:offers@shop.test");
+    redirect(QStringLiteral("/meeting"), "zoommtg://zoom.us/join?confno=1");
+    redirect(QStringLiteral("/file"), "file:///etc/passwd");
+    network.route("GET", QStringLiteral("/call"), [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, "<script>location = 'tel:+15550100';</script>", {{"Content-Type", "text/html"}});
+    });
+    struct Case {
+        QString click;
+        // What reaches the desktop; nothing for a file.
+        QString handed;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("/mail"), QStringLiteral("mailto:offers@shop.test")},
+        {QStringLiteral("/call"), QStringLiteral("tel:+15550100")},
+        {QStringLiteral("/meeting"), QStringLiteral("zoommtg://zoom.us/join?confno=1")},
+        {QStringLiteral("/file"), {}},
+    };
+    DesktopHandOffs desktop({QStringLiteral("mailto"), QStringLiteral("tel"), QStringLiteral("zoommtg"), QStringLiteral("file")});
+    auto* window = find<SceneWindow>();
+    ASSERT_TRUE(window);
+
+    for (const Case& test : cases) {
+        const std::string what = test.click.toStdString();
+        const qsizetype before = desktop.handed().size();
+        // As the app's interception opens a click address, with its own way to the desktop.
+        ASSERT_TRUE(AdBrowserOpening::open(network.url(test.click), AdLandingLinks::configured(),
+                                           AdLinkInterceptor::openExternally, window));
+        const QPointer<AdBrowserDialog> browser = find<AdBrowserDialog>();
+        ASSERT_TRUE(browser) << what;
+        EXPECT_TRUE(waitUntil([&] { return !browser || !browser->isVisible(); }))
+            << what << ": the browser stays open on " << browser->view()->url().toString().toStdString();
+        EXPECT_FALSE(network.requests(test.click).isEmpty()) << what;
+        EXPECT_EQ(QUrl::toStringList(desktop.handed().mid(before)).join(u' ').toStdString(), test.handed.toStdString())
+            << what;
+        delete browser.data();
+    }
 }
 
 } // namespace vosk::screens
