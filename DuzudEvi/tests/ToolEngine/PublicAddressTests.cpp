@@ -206,6 +206,18 @@ TEST(PublicAddresses, TheDefaultPolicyLooksNamesUpAndRefusesThisComputer)
     EXPECT_TRUE(policy.mayConnectTo(written.first()));
 }
 
+// A name server, or a hosts file that knows "localhost" alone, cannot place
+// these elsewhere nor fail to find them: they are never asked.
+TEST(PublicAddresses, TheDefaultPolicyAnswersThisComputersNamesWithLoopbackItself)
+{
+    const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
+    const QList<QHostAddress> loopback{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    for (const char* name : {"localhost", "LocalHost.", "app.localhost", "App.LOCALHOST.", "a.b.localhost"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(testsupport::runTask(policy.resolve(QString::fromLatin1(name))), loopback);
+    }
+}
+
 TEST(PublicAddresses, ARedirectKeepsToWhereItsServerMayLead)
 {
     const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
