@@ -1,17 +1,13 @@
 #include "OwnNetworkNamespace.h"
 
+#include "BubblewrappedTestCopy.h"
 #include "ScopedHangGuard.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -30,23 +26,13 @@ constexpr char insideVariable[] = "TARNWICK_TEST_OWN_NETWORK_NAMESPACE";
 
 // The whole file system as it is, a new user and network namespace, and the
 // right to change that network.
-const QStringList namespaces{QStringLiteral("--dev-bind"), QStringLiteral("/"), QStringLiteral("/"),
-                             QStringLiteral("--unshare-user"), QStringLiteral("--unshare-net"),
-                             QStringLiteral("--cap-add"), QStringLiteral("CAP_NET_ADMIN"),
-                             QStringLiteral("--die-with-parent")};
-
-// Why the namespaces cannot be made here; empty when they can.
-QString unavailableReason()
+BubblewrappedTestCopy copyInside()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("bwrap")).isEmpty())
-        return QStringLiteral("bwrap is not installed (scripts/setup installs it)");
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral("bwrap"), namespaces + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(hangLimitInMilliseconds) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QStringLiteral("bwrap cannot make a user and network namespace on this machine: ")
-            + QString::fromUtf8(probe.readAll()).trimmed();
-    return {};
+    return BubblewrappedTestCopy{
+        {QStringLiteral("--dev-bind"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("--unshare-user"),
+         QStringLiteral("--unshare-net"), QStringLiteral("--cap-add"), QStringLiteral("CAP_NET_ADMIN"),
+         QStringLiteral("--die-with-parent")},
+        QString::fromLatin1(insideVariable), QStringLiteral("in its own network namespace"), 2 * hangLimit};
 }
 
 QByteArray bytesOf(const QHostAddress& address)
@@ -119,33 +105,10 @@ bool isInside()
 
 void runThisTestInside()
 {
-    if (const QString reason = unavailableReason(); !reason.isEmpty())
+    const BubblewrappedTestCopy copy = copyInside();
+    if (const QString reason = copy.unavailableReason(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(insideVariable), QStringLiteral("1"));
-    copy.setProcessEnvironment(environment);
-    copy.start(QStringLiteral("bwrap"),
-               namespaces
-                   + QStringList{QCoreApplication::applicationFilePath(),
-                                 QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
-                                                                            QString::fromLatin1(test->name()))});
-    // The copy's own waits end its hangs; this only guards them.
-    const bool finished = copy.waitForStarted() && copy.waitForFinished(2 * hangLimitInMilliseconds);
-    if (!finished) {
-        copy.kill();
-        copy.waitForFinished();
-    }
-    const QString output = QString::fromUtf8(copy.readAll());
-    std::fputs(qPrintable(output), stdout);
-    ASSERT_TRUE(finished) << "the test in its own network namespace did not end";
-    if (output.contains(QStringLiteral("[  SKIPPED ]")))
-        GTEST_SKIP() << "skipped in its own network namespace (its reason is above)";
-    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(copy.exitCode(), 0) << "the test failed in its own network namespace (above)";
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << "the copy ran no test";
+    copy.run();
 }
 
 void addAddress(const QHostAddress& address, int prefixLength)
