@@ -192,8 +192,8 @@ TEST(PublicAddresses, RedirectsAreFollowedOnlyToPublicHttps)
     }
 }
 
-// The system's resolver answers for this computer's own name from the hosts
-// file, without a network; every address it gives is refused.
+// This computer's own name is answered without a network; every address it
+// stands for is refused.
 TEST(PublicAddresses, TheDefaultPolicyLooksNamesUpAndRefusesThisComputer)
 {
     const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
