@@ -1,5 +1,6 @@
 #include "Foundation/PublicAddresses.h"
 
+#include "Foundation/LoopbackNames.h"
 #include "Foundation/WrittenAddress.h"
 
 #include <QHostAddress>
@@ -15,9 +16,8 @@ namespace duzudevi {
 
 namespace {
 
-const std::array<QLatin1StringView, 5> refusedNameSuffixes{
-    QLatin1StringView(".localhost"), QLatin1StringView(".local"), QLatin1StringView(".internal"),
-    QLatin1StringView(".home.arpa"), QLatin1StringView(".lan"),
+const std::array<QLatin1StringView, 4> refusedNameSuffixes{
+    QLatin1StringView(".local"), QLatin1StringView(".internal"), QLatin1StringView(".home.arpa"), QLatin1StringView(".lan"),
 };
 
 // Any character with a numeric type in the Unicode database: digits of every
@@ -169,14 +169,12 @@ std::optional<QUrl> PublicAddresses::publicHTTPSURL(const QString& text)
 bool PublicAddresses::isPrivateHost(const QString& host)
 {
     const QString judged = trimmedOfBrackets(host.toLower());
-    if (judged.isEmpty())
+    if (judged.isEmpty() || LoopbackNames::contains(judged))
         return true;
     for (const QLatin1StringView suffix : refusedNameSuffixes) {
         if (judged.endsWith(suffix))
             return true;
     }
-    if (judged == QLatin1StringView("localhost"))
-        return true;
     if (judged.contains(u':'))
         return isPrivateIPv6Text(judged);
     return isPrivateIPv4Text(judged);

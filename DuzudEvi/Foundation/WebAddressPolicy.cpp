@@ -2,7 +2,9 @@
 
 #include "Foundation/FirstOutcome.h"
 #include "Foundation/HttpError.h"
+#include "Foundation/LoopbackNames.h"
 #include "Foundation/PublicAddresses.h"
+#include "Foundation/ThisComputerAddresses.h"
 
 #include <QCoroFuture>
 #include <QHostInfo>
@@ -16,6 +18,8 @@ namespace {
 
 QCoro::Task<QList<QHostAddress>> lookUpWithTheSystem(QString host)
 {
+    if (LoopbackNames::contains(host))
+        co_return LoopbackNames::addresses();
     auto outcome = std::make_shared<FirstOutcome<QHostInfo>>();
     // The answer is dropped when this lookup is abandoned with its frame.
     QObject context;
@@ -28,9 +32,11 @@ QCoro::Task<QList<QHostAddress>> lookUpWithTheSystem(QString host)
     co_return info.addresses();
 }
 
+// A public address of this computer's own interfaces is this computer, where
+// every program bound to all addresses answers.
 bool isPublicAddress(const QHostAddress& address)
 {
-    return !PublicAddresses::isPrivateAddress(address);
+    return !PublicAddresses::isPrivateAddress(address) && !ThisComputerAddresses::contains(address);
 }
 
 // What a refused address belongs to.
@@ -38,10 +44,10 @@ enum class LocalReach { thisMachine, linkLocal, privateNetwork };
 
 LocalReach localReachOf(const QHostAddress& address)
 {
-    if (address.isLoopback())
-        return LocalReach::thisMachine;
     if (address.isLinkLocal())
         return LocalReach::linkLocal;
+    if (ThisComputerAddresses::contains(address))
+        return LocalReach::thisMachine;
     return LocalReach::privateNetwork;
 }
 

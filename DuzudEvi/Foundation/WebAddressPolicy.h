@@ -40,7 +40,9 @@ struct WebAddressPolicy {
     // credentials.
     bool allowsRedirect(const QList<QHostAddress>& from, const QList<QHostAddress>& to) const;
 
-    // The system's resolver, and public addresses only.
+    // The system's resolver (this computer's names stand for loopback
+    // without asking it: LoopbackNames), and public addresses only, none of
+    // this computer's own interfaces among them (ThisComputerAddresses).
     static WebAddressPolicy publicOnly();
 };
 

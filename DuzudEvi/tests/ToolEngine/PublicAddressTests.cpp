@@ -192,8 +192,8 @@ TEST(PublicAddresses, RedirectsAreFollowedOnlyToPublicHttps)
     }
 }
 
-// The system's resolver answers for this computer's own name from the hosts
-// file, without a network; every address it gives is refused.
+// This computer's own name is answered without a network; every address it
+// stands for is refused.
 TEST(PublicAddresses, TheDefaultPolicyLooksNamesUpAndRefusesThisComputer)
 {
     const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
@@ -204,6 +204,18 @@ TEST(PublicAddresses, TheDefaultPolicyLooksNamesUpAndRefusesThisComputer)
     const QList<QHostAddress> written = testsupport::runTask(policy.resolve(QStringLiteral("203.0.113.5")));
     EXPECT_EQ(written, QList<QHostAddress>{QHostAddress(QStringLiteral("203.0.113.5"))});
     EXPECT_TRUE(policy.mayConnectTo(written.first()));
+}
+
+// A name server, or a hosts file that knows "localhost" alone, cannot place
+// these elsewhere nor fail to find them: they are never asked.
+TEST(PublicAddresses, TheDefaultPolicyAnswersThisComputersNamesWithLoopbackItself)
+{
+    const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
+    const QList<QHostAddress> loopback{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    for (const char* name : {"localhost", "LocalHost.", "app.localhost", "App.LOCALHOST.", "a.b.localhost"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(testsupport::runTask(policy.resolve(QString::fromLatin1(name))), loopback);
+    }
 }
 
 TEST(PublicAddresses, ARedirectKeepsToWhereItsServerMayLead)

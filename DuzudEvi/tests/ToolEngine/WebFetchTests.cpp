@@ -1,9 +1,12 @@
 #include "CapturingLogger.h"
 #include "FakeWebServer.h"
+#include "OwnNetworkNamespace.h"
 #include "RunTask.h"
 
 #include "ToolEngine/WebTools.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -119,6 +122,39 @@ TEST_F(WebFetch, ANameIsRefusedWhenAnyOfItsAddressesIsPrivate)
     const QString rebound = url(QStringLiteral("/"), QStringLiteral("rebind.test"));
     EXPECT_EQ(fetch(rebound).message, refusal(rebound));
     EXPECT_TRUE(server->requests().isEmpty());
+}
+
+// Where this computer has public-looking addresses of its own, as a server's
+// public address or a global IPv6 address would be: a program bound to all
+// addresses answers at them, and no fetch may reach it there.
+TEST_F(WebFetch, NoAddressOfThisComputersOwnInterfacesIsFetched)
+{
+    namespace ownNetwork = testsupport::OwnNetworkNamespace;
+    if (!ownNetwork::isInside())
+        return ownNetwork::runThisTestInside();
+    ownNetwork::addAddress(ownNetwork::publicIPv4);
+    ownNetwork::addAddress(ownNetwork::globalIPv6);
+    QTcpServer everywhere;
+    ASSERT_TRUE(everywhere.listen(QHostAddress::Any));
+    int connections = 0;
+    QObject::connect(&everywhere, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = everywhere.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const WebTools publicOnly(server->publicOnlyPolicy(
+        {{QStringLiteral("own.test"), {ownNetwork::publicIPv4}}, {QStringLiteral("own6.test"), {ownNetwork::globalIPv6}}}));
+    const QString port = QString::number(everywhere.serverPort());
+    for (const QString& host : {ownNetwork::publicIPv4.toString(), u'[' + ownNetwork::globalIPv6.toString() + u']',
+                                QStringLiteral("own.test"), QStringLiteral("own6.test")}) {
+        const QString text = QStringLiteral("https://%1:%2/dev-secret").arg(host, port);
+        SCOPED_TRACE(text.toStdString());
+        const ToolExecutionResult result = testsupport::runTask(publicOnly.webFetch(Json{{"url", text.toStdString()}}));
+        EXPECT_EQ(result.message, refusal(text));
+    }
+    EXPECT_EQ(connections, 0);
 }
 
 TEST_F(WebFetch, AnAddressThatTakesNoConnectionGivesWayToTheNext)

@@ -1,6 +1,7 @@
 #include "Core/Browser/BrowseTool.h"
 
 #include "Foundation/HttpError.h"
+#include "Foundation/LoopbackNames.h"
 #include "ToolEngine/VidivToolManager.h"
 #include "Foundation/WrittenAddress.h"
 
@@ -16,8 +17,7 @@ std::shared_ptr<BrowseTool> installedTool;
 
 bool isLoopbackHost(const QString& host)
 {
-    return host == u"localhost" || host.endsWith(QStringLiteral(".localhost")) || host == u"127.0.0.1"
-        || host == u"::1";
+    return duzudevi::LoopbackNames::contains(host) || host == u"127.0.0.1" || host == u"::1";
 }
 
 // The host as the text writes it, in lower case and without the brackets

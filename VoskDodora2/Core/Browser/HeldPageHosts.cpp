@@ -1,5 +1,7 @@
 #include "Core/Browser/HeldPageHosts.h"
 
+#include "Foundation/LoopbackNames.h"
+
 #include <QThread>
 
 #include <memory>
@@ -40,6 +42,8 @@ std::optional<Addresses> HeldPageHosts::addressesOf(const QString& host)
     const QHostAddress written(host);
     if (!written.isNull())
         return Addresses{written};
+    if (duzudevi::LoopbackNames::contains(host))
+        return duzudevi::LoopbackNames::addresses();
     const QString key = host.toLower();
     auto found = m_answers.find(key);
     if (found == m_answers.end())

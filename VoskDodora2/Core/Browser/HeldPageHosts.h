@@ -35,8 +35,8 @@ public:
     HeldPageHosts& operator=(const HeldPageHosts&) = delete;
 
     // The host's pinned addresses (an address written as the host gives
-    // itself); nothing when the name is not found or its lookup has not
-    // answered within the wait.
+    // itself, and this computer's names loopback, unasked); nothing when the
+    // name is not found or its lookup has not answered within the wait.
     std::optional<Addresses> addressesOf(const QString& host);
     const duzudevi::WebAddressPolicy& policy() const { return m_policy; }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Browser/BrowseTool.h"
 #include "Core/Browser/HeldPageHosts.h"
+#include "Foundation/ThisComputerAddresses.h"
 #include "ToolEngine/VidivToolManager.h"
 
 #include <algorithm>
@@ -18,14 +19,14 @@ bool reachesAHost(const QUrl& url)
     return scheme == u"http" || scheme == u"https" || scheme == u"ws" || scheme == u"wss" || scheme == u"ftp";
 }
 
-// Whether the web tools' rule allows every address, loopback ones too when
+// Whether the web tools' rule allows every address, this computer's too when
 // the page is itself on this computer.
 bool allowsEach(const HeldPageHosts::Addresses& addresses, const duzudevi::WebAddressPolicy& policy, bool fromThisComputer)
 {
     if (!fromThisComputer)
         return policy.allowsEach(addresses);
     return !addresses.isEmpty() && std::all_of(addresses.begin(), addresses.end(), [&policy](const QHostAddress& address) {
-        return address.isLoopback() || policy.mayConnectTo(address);
+        return duzudevi::ThisComputerAddresses::contains(address) || policy.mayConnectTo(address);
     });
 }
 
@@ -35,7 +36,10 @@ bool isOnThisComputer(const QUrl& url)
 {
     QUrl asPage = url;
     asPage.setScheme(QStringLiteral("http"));
-    return BrowseTool::parseAddress(asPage.toString()).has_value();
+    if (BrowseTool::parseAddress(asPage.toString()))
+        return true;
+    const QHostAddress written(url.host());
+    return !written.isNull() && duzudevi::ThisComputerAddresses::contains(written);
 }
 
 bool isRefused(const QUrl& request, const QUrl& page, HeldPageHosts& hosts)

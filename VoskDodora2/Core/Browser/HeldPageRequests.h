@@ -14,8 +14,8 @@ namespace vosk::HeldPageRequests {
 
 bool isRefused(const QUrl& request, const QUrl& page, HeldPageHosts& hosts);
 
-// Whether the address names this computer (a loopback address or name), in
-// any scheme.
+// Whether the address names this computer (a loopback address or name, or
+// an address of one of its interfaces), in any scheme.
 bool isOnThisComputer(const QUrl& url);
 
 } // namespace vosk::HeldPageRequests

@@ -1,5 +1,7 @@
 #include "Core/LocalRuns/RunPageAddress.h"
 
+#include "Foundation/LoopbackNames.h"
+
 #include <QHostAddress>
 
 namespace vosk::RunPageAddress {
@@ -10,7 +12,7 @@ constexpr int httpsPort = 443;
 
 bool isLoopbackName(const QString& host)
 {
-    if (host == u"localhost" || host.endsWith(QStringLiteral(".localhost")))
+    if (duzudevi::LoopbackNames::contains(host))
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();

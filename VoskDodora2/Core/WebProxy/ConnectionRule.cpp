@@ -1,5 +1,8 @@
 #include "Core/WebProxy/ConnectionRule.h"
 
+#include "Foundation/LoopbackNames.h"
+#include "Foundation/ThisComputerAddresses.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -91,7 +94,9 @@ ConnectionRule::Lookup ConnectionRule::lookupOf(const QString& host)
 {
     std::scoped_lock lock(m_mutex);
     Lookup lookup{m_policy->resolve, std::nullopt, m_pinEpoch};
-    if (const Pin* pin = livePin(host))
+    if (duzudevi::LoopbackNames::contains(host))
+        lookup.pinned = duzudevi::LoopbackNames::addresses();
+    else if (const Pin* pin = livePin(host))
         lookup.pinned = pin->addresses;
     return lookup;
 }
@@ -125,7 +130,7 @@ bool ConnectionRule::Judgement::allows(const QHostAddress& address, quint16 port
         return false;
     if (!isHeld)
         return true;
-    return policy->mayConnectTo(address) || (withoutIPv4Mapping(address).isLoopback() && everyPageIsOnThisComputer);
+    return policy->mayConnectTo(address) || (everyPageIsOnThisComputer && duzudevi::ThisComputerAddresses::contains(address));
 }
 
 bool ConnectionRule::allows(const QHostAddress& address, quint16 port) const

@@ -17,7 +17,9 @@ namespace vosk {
 // Which addresses the proxy's connections may go to, with the agent's holds
 // on pages and the answers pinned while any hold lasts. With no hold, every
 // address but the proxy's own; with holds, the policy's addresses, and this
-// computer's while every held page is itself on this computer.
+// computer's (loopback and its interfaces' own: ThisComputerAddresses) while
+// every held page is itself on this computer. This computer's names
+// (LoopbackNames) stand for loopback: no resolver is asked about them.
 //
 // A host's answer is kept: while any hold lasts, for as long as it lasts, so
 // a name that answers a public address first and this computer next cannot
@@ -47,7 +49,8 @@ public:
     void endHold(HoldId hold);
     void setPolicy(duzudevi::WebAddressPolicy policy);
 
-    // How to learn a host's addresses: its pinned answer, or the resolver to ask.
+    // How to learn a host's addresses: its pinned answer (loopback for this
+    // computer's names), or the resolver to ask.
     struct Lookup {
         duzudevi::WebAddressPolicy::Resolver resolve;
         std::optional<Addresses> pinned;

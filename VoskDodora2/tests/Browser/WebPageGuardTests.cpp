@@ -7,6 +7,7 @@
 #include "Foundation/CancellableSleep.h"
 
 #include "NameTableResolver.h"
+#include "OwnNetworkNamespace.h"
 #include "RunTask.h"
 
 #include <QUuid>
@@ -383,5 +384,62 @@ TEST(WebPageGuard, AHeldPageDoesNotStepInItsHistoryToAPageOfThisComputerThePerso
 
         EXPECT_EQ(sites.page.server.requests(intranetPath).size(), intranetRequests);
         EXPECT_FALSE(pageText(sites.page).contains(u"INTRANET SECRET"));
+    }
+}
+
+// Where this computer has public-looking addresses of its own, as a global
+// IPv6 address or a server's public address: a development server bound to
+// all addresses answers at each of them.
+TEST(WebPageGuard, AHeldPublicPageReachesNoAddressOfThisComputersInterfaces)
+{
+    namespace ownNetwork = testsupport::OwnNetworkNamespace;
+    if (!ownNetwork::isInside())
+        return ownNetwork::runThisTestInside();
+    ownNetwork::addAddress(ownNetwork::publicIPv4);
+    ownNetwork::addAddress(ownNetwork::globalIPv6);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "free");
+        Sites sites;
+        testsupport::LoopbackHttpServer development(std::make_unique<QTcpServer>(), QHostAddress(QHostAddress::Any));
+        serve(development, QStringLiteral("/dev-secret"), "DEV SECRET");
+        serve(development, QStringLiteral("/admin"), "<title>admin</title>ADMIN SECRET");
+        const auto at = [&](const QHostAddress& address, const QString& path) {
+            QUrl url = development.url(path);
+            url.setHost(address.toString());
+            return QString::fromUtf8(url.toEncoded());
+        };
+        const QString html = QStringLiteral(
+            "<title>start</title><script>var left = 2; function settled() { if (--left === 0) document.title = 'settled'; }"
+            "fetch('%1', {mode: 'no-cors'}).then(settled, settled); fetch('%2', {mode: 'no-cors'}).then(settled, settled);"
+            "</script>")
+            .arg(at(ownNetwork::publicIPv4, QStringLiteral("/dev-secret")), at(ownNetwork::globalIPv6, QStringLiteral("/dev-secret")));
+        serve(sites.site, QStringLiteral("/"), "<title>start</title>");
+        serve(sites.site, QStringLiteral("/page"), html.toUtf8());
+        sites.page.open(sites.publicAt(QStringLiteral("/")));
+        sites.page.session->setHeldByAgent(held);
+
+        sites.page.open(sites.publicAt(QStringLiteral("/page")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return sites.page.engine->page()->title() == u"settled"; }));
+        // Sent on as the page's main frame.
+        WebPageSession* session = sites.page.session.get();
+        const QString admin = at(ownNetwork::publicIPv4, QStringLiteral("/admin"));
+        try {
+            testsupport::runTask(session->navigation().awaitLoad([&] {
+                sites.page.engine->page()->runJavaScript(QStringLiteral("location.href = '%1';").arg(admin));
+            }));
+            EXPECT_FALSE(held) << "the page went to this computer's address";
+        } catch (const WebPageFailure& failure) {
+            EXPECT_TRUE(held) << failure.message().toStdString();
+            EXPECT_EQ(failure.message(), refusal);
+        }
+
+        if (held) {
+            letHopsArrive();
+            EXPECT_TRUE(development.requests().isEmpty()) << describe(development.requests());
+            EXPECT_FALSE(pageText(sites.page).contains(u"ADMIN SECRET"));
+        } else {
+            EXPECT_EQ(development.requests(QStringLiteral("/dev-secret")).size(), 2) << describe(development.requests());
+            EXPECT_TRUE(pageText(sites.page).contains(u"ADMIN SECRET"));
+        }
     }
 }

@@ -26,6 +26,7 @@
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 
+#include "BubblewrappedTestCopy.h"
 #include "FakeModelServer.h"
 #include "RunTask.h"
 #include "ScopedHangGuard.h"
@@ -89,51 +90,11 @@ QString missingProgram()
 // of the same name in the shared folder would take another test's (or the
 // person's) display over, and X servers of parallel runs, all of the same
 // number, would write over each other's keymap.
-const QStringList privateNetwork{QStringLiteral("--dev-bind"), QStringLiteral("/"), QStringLiteral("/"),
-                                 QStringLiteral("--tmpfs"), QStringLiteral("/tmp/.X11-unix"),
-                                 QStringLiteral("--tmpfs"), QStringLiteral("/var/lib/xkb"),
-                                 QStringLiteral("--unshare-net"), QStringLiteral("--die-with-parent")};
-
-// Why bubblewrap cannot give this machine's processes a network of their
-// own (a kernel without unprivileged user namespaces); empty when it can.
-QString privateNetworkUnavailable()
-{
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QStringLiteral("bwrap"), privateNetwork + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(testsupport::hangLimitInMilliseconds) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QStringLiteral("bwrap cannot start a process in a network of its own: ") + QString::fromUtf8(probe.readAll()).trimmed();
-    return {};
-}
-
-// Runs this test again in a copy of the program inside a network of its
-// own, and reports what that copy found.
-void runInPrivateNetwork()
-{
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(privateNetworkVariable), QStringLiteral("1"));
-    copy.setProcessEnvironment(environment);
-    copy.start(QStringLiteral("bwrap"),
-               privateNetwork
-                   + QStringList{QCoreApplication::applicationFilePath(),
-                                 QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()), QString::fromLatin1(test->name()))});
-    // Its own waits end its hangs; this only guards them.
-    const bool finished = copy.waitForStarted() && copy.waitForFinished(int(std::chrono::milliseconds(10min).count()));
-    if (!finished) {
-        copy.kill();
-        copy.waitForFinished();
-    }
-    const QString output = QString::fromUtf8(copy.readAll());
-    std::fputs(qPrintable(output), stdout);
-    ASSERT_TRUE(finished) << "the test in the private network did not end";
-    if (output.contains(QStringLiteral("[  SKIPPED ]")))
-        GTEST_SKIP() << "skipped in the private network (its reason is above)";
-    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(copy.exitCode(), 0) << "the test failed in the private network (above)";
-}
+const testsupport::BubblewrappedTestCopy copyInPrivateNetwork{
+    {QStringLiteral("--dev-bind"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("--tmpfs"),
+     QStringLiteral("/tmp/.X11-unix"), QStringLiteral("--tmpfs"), QStringLiteral("/var/lib/xkb"),
+     QStringLiteral("--unshare-net"), QStringLiteral("--die-with-parent")},
+    QString::fromLatin1(privateNetworkVariable), QStringLiteral("in the private network"), 10min};
 
 // Outside the private network: the test again in there, or why this
 // machine cannot run it.
@@ -145,9 +106,9 @@ void runWhereTheBuildsPortIsFree()
                      << ", not on loopback; scripts/test configures -DTARNWICK_OPENAI_API_ORIGIN=http://127.0.0.1:<port>";
     if (const QString missing = missingProgram(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed (scripts/setup installs it)";
-    if (const QString reason = privateNetworkUnavailable(); !reason.isEmpty())
+    if (const QString reason = copyInPrivateNetwork.unavailableReason(); !reason.isEmpty())
         GTEST_SKIP() << reason.toStdString();
-    runInPrivateNetwork();
+    copyInPrivateNetwork.run();
 }
 
 // Inside the private network: the folders, servers and desktop services the

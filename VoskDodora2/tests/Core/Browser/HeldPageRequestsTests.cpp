@@ -4,8 +4,12 @@
 #include "Core/Browser/HeldPageRequests.h"
 
 #include "NameTableResolver.h"
+#include "OwnNetworkNamespace.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace vosk;
 
@@ -68,4 +72,67 @@ TEST(HeldPageRequests, PrivateAndLocalHostsAreRefusedExceptLoopbackFromALoopback
         EXPECT_EQ(HeldPageRequests::isRefused(QUrl(QString::fromUtf8(example.request)), QUrl(QString::fromUtf8(example.page)), hosts),
             example.refused);
     }
+}
+
+// Where this computer has public-looking addresses of its own: they are this
+// computer, written or by name, as loopback is.
+TEST(HeldPageRequests, TheAddressesOfThisComputersInterfacesAreThisComputer)
+{
+    namespace ownNetwork = testsupport::OwnNetworkNamespace;
+    if (!ownNetwork::isInside())
+        return ownNetwork::runThisTestInside();
+    ownNetwork::addAddress(ownNetwork::publicIPv4);
+    ownNetwork::addAddress(ownNetwork::globalIPv6);
+    struct Case {
+        const char* request;
+        const char* page;
+        bool refused;
+    };
+    HeldPageHosts hosts = hostsFrom({
+        {"own.test", {ownNetwork::publicIPv4}},
+        {"own6.test", {ownNetwork::globalIPv6}},
+    });
+    const char* publicPage = "https://example.com/start";
+    const char* ownAddressPage = "http://203.0.113.7:3000/start";
+    for (const Case& example : {
+             Case{"http://203.0.113.7:3000/dev-secret", publicPage, true},
+             Case{"http://[2001:db8::7]:3000/dev-secret", publicPage, true},
+             Case{"ws://203.0.113.7:3000/socket", publicPage, true},
+             Case{"http://own.test:3000/admin", publicPage, true},
+             Case{"http://own6.test:3000/admin", publicPage, true},
+             Case{"http://203.0.113.7:3000/api", ownAddressPage, false},
+             Case{"http://[2001:db8::7]:3000/api", ownAddressPage, false},
+             Case{"http://own.test:3000/api", ownAddressPage, false},
+             Case{"http://127.0.0.1:8080/", ownAddressPage, false},
+             Case{"http://localhost:8080/", ownAddressPage, false},
+             Case{"http://10.0.0.1/admin", ownAddressPage, true},
+             Case{"http://own6.test:3000/api", "http://localhost:3000/", false},
+         }) {
+        SCOPED_TRACE(std::string(example.request) + " from " + example.page);
+        EXPECT_EQ(HeldPageRequests::isRefused(QUrl(QString::fromUtf8(example.request)), QUrl(QString::fromUtf8(example.page)), hosts),
+            example.refused);
+    }
+    EXPECT_TRUE(HeldPageRequests::isOnThisComputer(QUrl(QStringLiteral("http://[2001:db8::7]:3000/"))));
+}
+
+// Whatever a name server would answer for them.
+TEST(HeldPageRequests, ThisComputersNamesAreLoopbackWithoutAskingAResolver)
+{
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    HeldPageHosts hosts(duzudevi::WebAddressPolicy{
+        [asked](QString host) {
+            asked->fetch_add(1);
+            return testsupport::nameTableResolver({{host, {QHostAddress("93.184.216.34")}}})(host);
+        },
+        duzudevi::WebAddressPolicy::publicOnly().mayConnectTo});
+    const QList<QHostAddress> loopback{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    for (const char* name : {"localhost", "localhost.", "app.localhost", "App.LocalHost."}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(hosts.addressesOf(QString::fromLatin1(name)), loopback);
+        const QUrl named(QStringLiteral("http://%1:3000/").arg(QString::fromLatin1(name)));
+        EXPECT_TRUE(HeldPageRequests::isOnThisComputer(named));
+        EXPECT_TRUE(HeldPageRequests::isRefused(named, QUrl(QStringLiteral("https://example.com/")), hosts));
+        EXPECT_FALSE(HeldPageRequests::isRefused(named, QUrl(QStringLiteral("http://app.localhost.:5173/")), hosts));
+    }
+    EXPECT_EQ(asked->load(), 0);
 }

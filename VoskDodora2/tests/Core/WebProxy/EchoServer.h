@@ -30,6 +30,7 @@ public:
     {
         return m_server.serverAddress().toString().toLatin1() + ':' + QByteArray::number(m_server.serverPort());
     }
+    quint16 port() const { return m_server.serverPort(); }
     int connections() const { return m_connections; }
 
 private:
