@@ -7,6 +7,7 @@
 #include "Core/WebProxy/ProxyFailureLog.h"
 #include "Core/WebProxy/ProxyRefusal.h"
 #include "Core/WebProxy/ProxyRequest.h"
+#include "Core/WebProxy/RequestHeadBudget.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -38,7 +40,10 @@ public:
         std::shared_ptr<ConnectionRule> rule;
         std::shared_ptr<ProxyFailureLog> failures;
         WebProxyLimits limits;
+        // The server's, which outlives its connections.
+        RequestHeadBudget* headBudget = nullptr;
     };
+    using Clock = std::chrono::steady_clock;
 
     ProxiedConnection(QTcpSocket* client, Context context, QObject* parent);
     ~ProxiedConnection() override;
@@ -49,11 +54,23 @@ public:
     std::optional<std::pair<QHostAddress, quint16>> upstream() const;
     // Ends both sides at once.
     void close();
+    // Whether it still holds a socket open.
+    bool isOpen() const;
+    // Since when it has waited for its server to answer what its client sent
+    // last (the request, or a tunnel's last bytes); nothing while it reads
+    // its request's head, once a plain request's answer has begun, and while
+    // a tunnel's server spoke last.
+    std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
+    // Stops waiting: a plain request not yet answered gets a 504, a tunnel is closed.
+    void giveUpOnServer();
 
 private:
     enum class Phase { readingHead, lookingUp, connecting, relaying, closing };
 
     void readRequestHead();
+    void readHeadBytes(QTcpSocket* socket);
+    void clientSpoke();
+    void serverAnswered();
     void take(ProxyRequest request);
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
@@ -76,6 +93,8 @@ private:
     Phase m_phase = Phase::readingHead;
     QByteArray m_buffer;
     HttpHeadReader m_headReader;
+    std::optional<RequestHeadBudget::Share> m_headShare;
+    std::optional<Clock::time_point> m_awaitingServerSince;
     QTimer m_headDeadline;
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;
