@@ -221,6 +221,8 @@ void ProxiedConnection::sendPlainRequest()
     m_upstream->write(upstreamRequestHead(*m_request));
     // The request's body, as far as it came with its head; the rest follows.
     m_upstream->write(std::exchange(m_buffer, {}));
+    // Sent now, not on the event loop's next round: each hop adds its latency to every request.
+    m_upstream->flush();
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::close);
     m_responseHeadReading = connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::readResponseHead);
     readResponseHead();
@@ -274,6 +276,8 @@ void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
     m_client->write(writtenHead(head.startLine, fields));
     const QByteArray bodyStart = std::exchange(m_buffer, {});
     m_client->write(bodyStart.constData(), end->consume(bodyStart));
+    // Sent now, as the request was.
+    m_client->flush();
     if (end->isMalformed())
         return close();
     if (end->isComplete())
