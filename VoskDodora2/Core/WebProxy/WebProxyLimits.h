@@ -25,13 +25,13 @@ struct WebProxyLimits {
     // Bytes waiting to go out on one side before the proxy stops reading the other.
     qint64 bufferedBytes = 1024 * 1024;
 
-    // What one local process may take, as every client of the listener,
-    // the engine's network service among them, comes from this computer's
-    // loopback address and cannot be told apart: the limits hold for all
-    // clients together, and what they close first is what behaves least
-    // like a page. Connections at once (each holds two descriptors of the
-    // process): a new one past it ends the oldest that has not sent its
-    // request's head, or is refused when every one has.
+    // Every client of the listener, the engine's network service among
+    // them, comes from this computer's loopback address and cannot be told
+    // from another local process: these limits hold for all clients
+    // together, and what they close first is what behaves least like a
+    // page. Connections at once (each holds two of the process's
+    // descriptors): a new one past the limit ends the oldest that has not
+    // finished sending its request's head, or is refused when every one has.
     int connections = 256;
     // Connections still sending their request's head, and the bytes those
     // heads hold together (see RequestHeadBudget).
@@ -42,9 +42,10 @@ struct WebProxyLimits {
     // requests that a server never answers could hold them all. While this
     // many are open, the connection that has waited longest, and at least
     // crowdedWait, for its server to answer what its client sent last is
-    // answered 504 (a tunnel is closed), until fewer are open. Otherwise a
-    // request waits as long as its server takes: long polls, and streams
-    // whose head has come, are never cut.
+    // answered 504 (a tunnel is closed), until fewer are open. With fewer
+    // open, a request waits as long as its server takes (long polls); a
+    // stream whose head has come, or a tunnel whose server spoke last, is
+    // never cut.
     int crowdedConnections = 28;
     std::chrono::milliseconds crowdedWait = std::chrono::seconds(5);
 };
