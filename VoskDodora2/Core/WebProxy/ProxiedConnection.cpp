@@ -96,8 +96,18 @@ void ProxiedConnection::giveUpOnServer()
 
 void ProxiedConnection::clientSpoke()
 {
-    if (m_phase != Phase::closing && !m_responseBegun)
-        m_awaitingServerSince = Clock::now();
+    if (m_phase == Phase::closing || m_responseBegun)
+        return;
+    m_awaitingServerSince = Clock::now();
+    m_serverSpokeLast = false;
+}
+
+void ProxiedConnection::tunnelServerSpoke()
+{
+    if (!m_awaitingServerSince || m_phase == Phase::closing)
+        return;
+    m_awaitingServerSince = Clock::now();
+    m_serverSpokeLast = true;
 }
 
 void ProxiedConnection::serverAnswered()
@@ -210,7 +220,7 @@ void ProxiedConnection::openTunnel()
     // unless what it sent after its CONNECT already waits for its server.
     if (m_buffer.isEmpty())
         serverAnswered();
-    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverAnswered);
+    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::tunnelServerSpoke);
     m_upstream->write(std::exchange(m_buffer, {}));
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
     relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);

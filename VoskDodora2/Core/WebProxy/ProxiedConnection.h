@@ -56,11 +56,16 @@ public:
     void close();
     // Whether it still holds a socket open.
     bool isOpen() const;
-    // Since when it has waited for its server to answer what its client sent
-    // last (the request, or a tunnel's last bytes); nothing while it reads
-    // its request's head, once a plain request's answer has begun, and while
-    // a tunnel's server spoke last.
+    // Since when it has waited for its server: since its client last sent
+    // (the request, or a tunnel's bytes), or in a tunnel whose client has
+    // sent, since either side last did; nothing while it reads its
+    // request's head, once a plain request's answer has begun, and in a
+    // tunnel no one has spoken in.
     std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
+    // Whether a tunnel's server sent last. Inside TLS those bytes may be its
+    // handshake's (session tickets) rather than an answer, so such a wait is
+    // given up too, but after those whose client sent last.
+    bool serverSpokeLast() const { return m_serverSpokeLast; }
     // Stops waiting: a plain request not yet answered gets a 504, a tunnel is closed.
     void giveUpOnServer();
 
@@ -71,6 +76,7 @@ private:
     void readHeadBytes(QTcpSocket* socket);
     void clientSpoke();
     void serverAnswered();
+    void tunnelServerSpoke();
     void take(ProxyRequest request);
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
@@ -95,6 +101,7 @@ private:
     HttpHeadReader m_headReader;
     std::optional<RequestHeadBudget::Share> m_headShare;
     std::optional<Clock::time_point> m_awaitingServerSince;
+    bool m_serverSpokeLast = false;
     QTimer m_headDeadline;
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;

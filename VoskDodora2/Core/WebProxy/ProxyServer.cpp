@@ -89,17 +89,21 @@ void ProxyServer::relieveCrowding()
         return;
     }
     const ProxiedConnection::Clock::time_point waitedEnough = ProxiedConnection::Clock::now() - m_limits.crowdedWait;
-    QList<std::pair<ProxiedConnection::Clock::time_point, ProxiedConnection*>> waiting;
+    QList<ProxiedConnection*> waiting;
     for (ProxiedConnection* connection : open) {
         const std::optional<ProxiedConnection::Clock::time_point> since = connection->awaitingServerSince();
         if (since && *since <= waitedEnough)
-            waiting.append({*since, connection});
+            waiting.append(connection);
     }
-    std::sort(waiting.begin(), waiting.end(), [](const auto& one, const auto& other) { return one.first < other.first; });
+    // Those whose client sent last first, then the longest waits.
+    std::sort(waiting.begin(), waiting.end(), [](const ProxiedConnection* one, const ProxiedConnection* other) {
+        return std::pair{one->serverSpokeLast(), *one->awaitingServerSince()}
+            < std::pair{other->serverSpokeLast(), *other->awaitingServerSince()};
+    });
     // Room for the engine's next connections, and no more: the others wait on.
     const qsizetype excess = open.size() - m_limits.crowdedConnections + 1;
     for (qsizetype index = 0; index < std::min(excess, waiting.size()); ++index)
-        waiting[index].second->giveUpOnServer();
+        waiting[index]->giveUpOnServer();
 }
 
 void ProxyServer::closeRefusedConnections()

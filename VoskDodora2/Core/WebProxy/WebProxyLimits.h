@@ -42,10 +42,12 @@ struct WebProxyLimits {
     // requests that a server never answers could hold them all. While this
     // many are open, the connection that has waited longest, and at least
     // crowdedWait, for its server to answer what its client sent last is
-    // answered 504 (a tunnel is closed), until fewer are open. With fewer
-    // open, a request waits as long as its server takes (long polls); a
-    // stream whose head has come, or a tunnel whose server spoke last, is
-    // never cut.
+    // answered 504 (a tunnel is closed), until fewer are open. Inside a
+    // tunnel the proxy sees only bytes: one whose client has sent is given
+    // up once both sides have been silent that long, those whose server
+    // sent last after the others. With fewer open, a request waits as long
+    // as its server takes (long polls); a plain stream whose head has come
+    // is never cut.
     int crowdedConnections = 28;
     std::chrono::milliseconds crowdedWait = std::chrono::seconds(5);
 };

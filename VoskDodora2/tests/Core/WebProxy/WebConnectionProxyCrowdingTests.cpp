@@ -1,7 +1,8 @@
 // While the engine's connections to the proxy near its limit, the one that
 // has waited longest for a server that does not answer is given up, so
-// that one page's silent servers do not stall every page; streams and idle
-// tunnels stay, and with room to spare nothing is given up.
+// that one page's silent servers do not stall every page; streams, tunnels
+// no one has spoken in, and with fewer waits the tunnels whose server
+// answered, stay; with room to spare nothing is given up.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
@@ -23,16 +24,23 @@ using testsupport::HttpResponder;
 
 namespace {
 
-// Takes connections, reads what comes, and never writes a byte.
+// Takes connections, reads what comes, and answers nothing: not a byte,
+// or only a few words first, as a TLS server's session tickets come after
+// its client's last handshake bytes.
 class SilentServer {
 public:
-    SilentServer()
+    explicit SilentServer(QByteArray firstWords)
     {
         if (!m_server.listen(publicStandIn))
             throw std::runtime_error("the silent server could not listen");
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, firstWords] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { m_received += socket->readAll(); });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, firstWords] {
+                    m_received += socket->readAll();
+                    if (!socket->property("spoke").toBool())
+                        socket->write(firstWords);
+                    socket->setProperty("spoke", true);
+                });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
@@ -66,6 +74,7 @@ bool isOpen(ProxyClient& client)
 struct WaitingCase {
     const char* name;
     bool isTunnel;
+    QByteArray serverFirstWords;
 };
 
 class WebConnectionProxyCrowding : public ::testing::TestWithParam<WaitingCase> {
@@ -89,6 +98,7 @@ protected:
             EXPECT_TRUE(client->send(connectRequest(silent.authority())));
             EXPECT_TRUE(client->readUntil("\r\n\r\n"));
             client->socket().write("request of " + name.toLatin1());
+            EXPECT_TRUE(client->readUntil(GetParam().serverFirstWords));
         }
         EXPECT_TRUE(testsupport::waitUntil([&] { return silent.received().contains(name.toLatin1()); }));
         return client;
@@ -116,7 +126,7 @@ protected:
     }
 
     WebConnectionProxy proxy{standInPolicy(), crowdingLimits()};
-    SilentServer silent;
+    SilentServer silent{GetParam().serverFirstWords};
     EchoServer echo{publicStandIn};
     testsupport::LoopbackHttpServer streams{std::make_unique<QTcpServer>(), publicStandIn};
 };
@@ -136,7 +146,7 @@ TEST_P(WebConnectionProxyCrowding, GivesUpTheLongestWaitOnASilentServerOnceCrowd
 
     ASSERT_TRUE(givenUp.closed);
     if (GetParam().isTunnel) {
-        EXPECT_EQ(givenUp.bytes, "HTTP/1.1 200 Connection Established\r\n\r\n");
+        EXPECT_EQ(givenUp.bytes, "HTTP/1.1 200 Connection Established\r\n\r\n" + GetParam().serverFirstWords);
     } else {
         EXPECT_EQ(givenUp.status(), 504);
         ASSERT_TRUE(proxy.failureFor(silent.url(QStringLiteral("/oldest"))));
@@ -152,7 +162,8 @@ TEST_P(WebConnectionProxyCrowding, GivesUpTheLongestWaitOnASilentServerOnceCrowd
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, WebConnectionProxyCrowding,
-                         ::testing::Values(WaitingCase{"PlainRequest", false}, WaitingCase{"Tunnel", true}),
+                         ::testing::Values(WaitingCase{"PlainRequest", false, {}}, WaitingCase{"Tunnel", true, {}},
+                                           WaitingCase{"TunnelWhoseServerSentLast", true, "ticket"}),
                          [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
 
 } // namespace
