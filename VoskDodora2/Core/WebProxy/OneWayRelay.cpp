@@ -50,8 +50,13 @@ void OneWayRelay::move()
         if (m_end.isComplete())
             return finish(&OneWayRelay::ended);
     }
-    if (!m_isFinished && sourceHasClosed() && m_source->bytesAvailable() == 0)
-        finish(&OneWayRelay::ended);
+    if (m_isFinished)
+        return;
+    if (sourceHasClosed() && m_source->bytesAvailable() == 0)
+        return finish(&OneWayRelay::ended);
+    // Out now, not on the event loop's next round: each hop adds its latency.
+    // What it writes may call this again, once the loop above is done.
+    m_sink->flush();
 }
 
 void OneWayRelay::finish(void (OneWayRelay::*signal)())

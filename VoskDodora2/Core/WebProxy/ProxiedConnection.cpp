@@ -10,6 +10,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace vosk {
@@ -43,6 +44,7 @@ ProxiedConnection::ProxiedConnection(QTcpSocket* client, Context context, QObjec
     client->setReadBufferSize(socketReadAhead);
     m_headDeadline.setSingleShot(true);
     connect(&m_headDeadline, &QTimer::timeout, this, &ProxiedConnection::close);
+    m_headShare.emplace(*m_context.headBudget, [this] { close(); });
 }
 
 ProxiedConnection::~ProxiedConnection()
@@ -58,6 +60,8 @@ void ProxiedConnection::start()
     connect(m_client, &QTcpSocket::readyRead, this, [this] {
         if (m_phase == Phase::readingHead)
             readRequestHead();
+        else
+            clientSpoke();
     });
     connect(m_client, &QTcpSocket::disconnected, this, [this] {
         if (m_phase == Phase::relaying || m_phase == Phase::closing)
@@ -77,9 +81,51 @@ std::optional<std::pair<QHostAddress, quint16>> ProxiedConnection::upstream() co
     return std::pair{m_dialer->currentAddress(), m_request->target.port};
 }
 
+bool ProxiedConnection::isOpen() const
+{
+    return !isClosed(m_client) || !isClosed(m_upstream);
+}
+
+void ProxiedConnection::giveUpOnServer()
+{
+    // Once a tunnel is open, or an interim answer went out, no answer of the proxy's own can follow.
+    if (m_informationalSent || (m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::tunnel))
+        return close();
+    refuse(ProxyRefusal::timedOut());
+}
+
+void ProxiedConnection::clientSpoke()
+{
+    if (m_phase == Phase::closing || m_responseBegun)
+        return;
+    m_awaitingServerSince = Clock::now();
+    m_serverSpokeLast = false;
+}
+
+void ProxiedConnection::tunnelServerSpoke()
+{
+    if (!m_awaitingServerSince || m_phase == Phase::closing)
+        return;
+    m_awaitingServerSince = Clock::now();
+    m_serverSpokeLast = true;
+}
+
+void ProxiedConnection::serverAnswered()
+{
+    m_awaitingServerSince.reset();
+}
+
+void ProxiedConnection::readHeadBytes(QTcpSocket* socket)
+{
+    // Only what has come: a read of the whole room would take that much memory each time.
+    m_buffer += socket->read(std::min(socket->bytesAvailable(), qint64(m_headReader.room(m_buffer))));
+}
+
 void ProxiedConnection::readRequestHead()
 {
-    m_buffer += m_client->read(m_headReader.room(m_buffer));
+    readHeadBytes(m_client);
+    if (!m_headShare->hold(m_buffer.size()))
+        return close();
     switch (m_headReader.take(m_buffer)) {
     case HttpHeadReader::Outcome::incomplete:
         return;
@@ -93,6 +139,8 @@ void ProxiedConnection::readRequestHead()
         break;
     }
     m_headDeadline.stop();
+    m_headShare.reset();
+    clientSpoke();
     std::variant<ProxyRequest, int> reading = readProxyRequest(m_headReader.head());
     if (const int* status = std::get_if<int>(&reading))
         return refuse(ProxyRefusal::refusedRequest(*status));
@@ -168,7 +216,11 @@ void ProxiedConnection::openTunnel()
 {
     m_context.failures->forget(m_request->failureKey);
     m_client->write("HTTP/1.1 200 Connection Established\r\n\r\n");
-    // What the client sent after its CONNECT is the tunnel's first bytes.
+    // The proxy's answer is the tunnel's first: the client speaks next,
+    // unless what it sent after its CONNECT already waits for its server.
+    if (m_buffer.isEmpty())
+        serverAnswered();
+    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::tunnelServerSpoke);
     m_upstream->write(std::exchange(m_buffer, {}));
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
     relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
@@ -179,6 +231,8 @@ void ProxiedConnection::sendPlainRequest()
     m_upstream->write(upstreamRequestHead(*m_request));
     // The request's body, as far as it came with its head; the rest follows.
     m_upstream->write(std::exchange(m_buffer, {}));
+    // Sent now, not on the event loop's next round: each hop adds its latency to every request.
+    m_upstream->flush();
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::close);
     m_responseHeadReading = connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::readResponseHead);
     readResponseHead();
@@ -187,7 +241,7 @@ void ProxiedConnection::sendPlainRequest()
 void ProxiedConnection::readResponseHead()
 {
     while (!m_responseBegun && m_phase == Phase::relaying) {
-        m_buffer += m_upstream->read(m_headReader.room(m_buffer));
+        readHeadBytes(m_upstream);
         switch (m_headReader.take(m_buffer)) {
         case HttpHeadReader::Outcome::incomplete:
             if (isClosed(m_upstream))
@@ -211,6 +265,8 @@ void ProxiedConnection::readResponseHead()
             return;
         }
         m_informationalSent = true;
+        // The server lives: the wait for its final answer starts again.
+        m_awaitingServerSince = Clock::now();
         m_client->write(writtenHead(head.startLine, withoutHopByHopFields(head.fields)));
     }
 }
@@ -221,6 +277,7 @@ void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
     if (!end)
         return refuseUpstreamAnswer(QStringLiteral("ERR_RESPONSE_HEADERS_MULTIPLE_CONTENT_LENGTH"));
     m_responseBegun = true;
+    serverAnswered();
     disconnect(m_responseHeadReading);
     m_context.failures->forget(m_request->failureKey);
     QList<HttpHeadField> fields = withoutHopByHopFields(head.fields);
@@ -229,6 +286,8 @@ void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
     m_client->write(writtenHead(head.startLine, fields));
     const QByteArray bodyStart = std::exchange(m_buffer, {});
     m_client->write(bodyStart.constData(), end->consume(bodyStart));
+    // Sent now, as the request was.
+    m_client->flush();
     if (end->isMalformed())
         return close();
     if (end->isComplete())
@@ -280,6 +339,8 @@ void ProxiedConnection::refuse(const ProxyRefusal& refusal)
         m_context.failures->record(m_request->failureKey, WebConnectionProxy::Failure{refusal.engineError});
     m_phase = Phase::closing;
     m_headDeadline.stop();
+    m_headShare.reset();
+    m_awaitingServerSince.reset();
     if (m_dialer)
         m_dialer->cancel();
     if (m_upstream)
@@ -293,6 +354,8 @@ void ProxiedConnection::close()
     Q_ASSERT(thread() == QThread::currentThread());
     m_phase = Phase::closing;
     m_headDeadline.stop();
+    m_headShare.reset();
+    m_awaitingServerSince.reset();
     if (m_dialer)
         m_dialer->cancel();
     if (m_upstream)

@@ -7,6 +7,7 @@
 #include "Core/WebProxy/ProxyFailureLog.h"
 #include "Core/WebProxy/ProxyRefusal.h"
 #include "Core/WebProxy/ProxyRequest.h"
+#include "Core/WebProxy/RequestHeadBudget.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -38,7 +40,10 @@ public:
         std::shared_ptr<ConnectionRule> rule;
         std::shared_ptr<ProxyFailureLog> failures;
         WebProxyLimits limits;
+        // The server's, which outlives its connections.
+        RequestHeadBudget* headBudget = nullptr;
     };
+    using Clock = std::chrono::steady_clock;
 
     ProxiedConnection(QTcpSocket* client, Context context, QObject* parent);
     ~ProxiedConnection() override;
@@ -49,11 +54,29 @@ public:
     std::optional<std::pair<QHostAddress, quint16>> upstream() const;
     // Ends both sides at once.
     void close();
+    // Whether it still holds a socket open.
+    bool isOpen() const;
+    // Since when it has waited for its server: since its client last sent
+    // (the request, or a tunnel's bytes), or in a tunnel whose client has
+    // sent, since either side last did; nothing while it reads its
+    // request's head, once a plain request's answer has begun, and in a
+    // tunnel no one has spoken in.
+    std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
+    // Whether a tunnel's server sent last. Inside TLS those bytes may be its
+    // handshake's (session tickets) rather than an answer, so such a wait is
+    // given up too, but after those whose client sent last.
+    bool serverSpokeLast() const { return m_serverSpokeLast; }
+    // Stops waiting: a plain request not yet answered gets a 504, a tunnel is closed.
+    void giveUpOnServer();
 
 private:
     enum class Phase { readingHead, lookingUp, connecting, relaying, closing };
 
     void readRequestHead();
+    void readHeadBytes(QTcpSocket* socket);
+    void clientSpoke();
+    void serverAnswered();
+    void tunnelServerSpoke();
     void take(ProxyRequest request);
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
@@ -76,6 +99,9 @@ private:
     Phase m_phase = Phase::readingHead;
     QByteArray m_buffer;
     HttpHeadReader m_headReader;
+    std::optional<RequestHeadBudget::Share> m_headShare;
+    std::optional<Clock::time_point> m_awaitingServerSince;
+    bool m_serverSpokeLast = false;
     QTimer m_headDeadline;
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int badRequest = 400;
 constexpr qsizetype longestHostName = 253;
+constexpr quint16 httpPort = 80;
 constexpr QByteArrayView httpScheme("http://");
 
 bool isHostNameCharacter(char character)
@@ -90,10 +91,20 @@ bool hasControlCharacter(QByteArrayView text)
     });
 }
 
+QString writtenHost(const ProxyTarget& target)
+{
+    return target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
+}
+
 QString writtenAuthority(const ProxyTarget& target)
 {
-    const QString host = target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
-    return host + u':' + QString::number(target.port);
+    return writtenHost(target) + u':' + QString::number(target.port);
+}
+
+// The host, and its port unless it is http's own.
+QByteArray hostFieldValue(const ProxyTarget& target)
+{
+    return (target.port == httpPort ? writtenHost(target) : writtenAuthority(target)).toLatin1();
 }
 
 std::variant<ProxyRequest, int> tunnelRequest(ProxyRequest request, QByteArrayView target)
@@ -120,7 +131,7 @@ std::variant<ProxyRequest, int> plainRequest(ProxyRequest request, QByteArrayVie
     // Credentials in the address are never sent on.
     if (authority.contains('@'))
         return badRequest;
-    const std::optional<ProxyTarget> connectTo = targetOf(authority, quint16(80));
+    const std::optional<ProxyTarget> connectTo = targetOf(authority, httpPort);
     if (!connectTo)
         return badRequest;
     request.target = *connectTo;
@@ -148,8 +159,10 @@ std::variant<ProxyRequest, int> readProxyRequest(HttpHead head)
 QByteArray upstreamRequestHead(const ProxyRequest& request)
 {
     QList<HttpHeadField> fields = withoutHopByHopFields(request.head.fields);
-    if (!request.head.has("host"))
-        fields.prepend(HttpHeadField{"Host", writtenAuthority(request.target).toLatin1()});
+    // The request's target says where it goes: a Host field of the client's
+    // could name another site behind the same address.
+    fields.removeIf([](const HttpHeadField& field) { return field.name.compare("host", Qt::CaseInsensitive) == 0; });
+    fields.prepend(HttpHeadField{"Host", hostFieldValue(request.target)});
     fields.append(HttpHeadField{"Connection", "close"});
     return writtenHead(request.method + ' ' + request.originForm + " HTTP/1.1", fields);
 }

@@ -36,7 +36,8 @@ struct ProxyRequest {
 std::variant<ProxyRequest, int> readProxyRequest(HttpHead head);
 
 // A plain request's head for its server: in origin form, without the fields
-// of the client's connection to the proxy, for one request only.
+// of the client's connection to the proxy, with one Host field, the target's
+// (whatever Host fields the client sent), for one request only.
 QByteArray upstreamRequestHead(const ProxyRequest& request);
 
 } // namespace vosk

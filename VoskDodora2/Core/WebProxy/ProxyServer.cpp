@@ -4,22 +4,39 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 namespace vosk {
+
+namespace {
+
+// How often, while crowded, it looks for a connection waited on past the
+// crowded wait: a connection is answered within a quarter of that wait of
+// passing it.
+constexpr int crowdingChecksPerWait = 4;
+
+} // namespace
 
 ProxyServer::ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<ProxyFailureLog> failures,
                          WebProxyLimits limits)
     : m_rule(std::move(rule))
     , m_failures(std::move(failures))
     , m_limits(limits)
+    , m_headBudget(limits.unfinishedHeads, limits.unfinishedHeadBytes)
     , m_listener(this)
+    , m_crowdingCheck(this)
     , m_handle(this)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ProxyServer::acceptConnections);
+    m_crowdingCheck.setInterval(std::max(m_limits.crowdedWait / crowdingChecksPerWait, std::chrono::milliseconds(1)));
+    connect(&m_crowdingCheck, &QTimer::timeout, this, &ProxyServer::relieveCrowding);
 }
 
 ProxyServer::~ProxyServer()
 {
     m_handle.release();
+    // Before the budget their heads hold a share of.
+    qDeleteAll(findChildren<ProxiedConnection*>(Qt::FindDirectChildrenOnly));
 }
 
 bool ProxyServer::listen()
@@ -35,9 +52,58 @@ void ProxyServer::acceptConnections()
 {
     Q_ASSERT(thread() == QThread::currentThread());
     while (QTcpSocket* client = m_listener.nextPendingConnection()) {
-        auto* connection = new ProxiedConnection(client, ProxiedConnection::Context{m_rule, m_failures, m_limits}, this);
+        if (!makeRoomForConnection()) {
+            client->abort();
+            delete client;
+            continue;
+        }
+        auto* connection = new ProxiedConnection(
+            client, ProxiedConnection::Context{m_rule, m_failures, m_limits, &m_headBudget}, this);
         connection->start();
     }
+    if (!m_crowdingCheck.isActive() && openConnections().size() >= m_limits.crowdedConnections)
+        m_crowdingCheck.start();
+}
+
+bool ProxyServer::makeRoomForConnection()
+{
+    if (openConnections().size() < m_limits.connections)
+        return true;
+    // A closed connection gives its descriptors back at once.
+    return m_headBudget.closeOldest();
+}
+
+QList<ProxiedConnection*> ProxyServer::openConnections() const
+{
+    QList<ProxiedConnection*> open = findChildren<ProxiedConnection*>(Qt::FindDirectChildrenOnly);
+    open.removeIf([](const ProxiedConnection* connection) { return !connection->isOpen(); });
+    return open;
+}
+
+void ProxyServer::relieveCrowding()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    const QList<ProxiedConnection*> open = openConnections();
+    if (open.size() < m_limits.crowdedConnections) {
+        m_crowdingCheck.stop();
+        return;
+    }
+    const ProxiedConnection::Clock::time_point waitedEnough = ProxiedConnection::Clock::now() - m_limits.crowdedWait;
+    QList<ProxiedConnection*> waiting;
+    for (ProxiedConnection* connection : open) {
+        const std::optional<ProxiedConnection::Clock::time_point> since = connection->awaitingServerSince();
+        if (since && *since <= waitedEnough)
+            waiting.append(connection);
+    }
+    // Those whose client sent last first, then the longest waits.
+    std::sort(waiting.begin(), waiting.end(), [](const ProxiedConnection* one, const ProxiedConnection* other) {
+        return std::pair{one->serverSpokeLast(), *one->awaitingServerSince()}
+            < std::pair{other->serverSpokeLast(), *other->awaitingServerSince()};
+    });
+    // Room for the engine's next connections, and no more: the others wait on.
+    const qsizetype excess = open.size() - m_limits.crowdedConnections + 1;
+    for (qsizetype index = 0; index < std::min(excess, waiting.size()); ++index)
+        waiting[index]->giveUpOnServer();
 }
 
 void ProxyServer::closeRefusedConnections()
@@ -55,8 +121,15 @@ void ProxyServer::closeEverything()
     Q_ASSERT(thread() == QThread::currentThread());
     m_handle.release();
     m_listener.close();
+    m_crowdingCheck.stop();
     for (ProxiedConnection* connection : findChildren<ProxiedConnection*>(Qt::FindDirectChildrenOnly))
         delete connection;
+}
+
+WebConnectionProxy::Load ProxyServer::load() const
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    return WebConnectionProxy::Load{int(openConnections().size()), m_headBudget.heads(), m_headBudget.bytes()};
 }
 
 } // namespace vosk

@@ -2,19 +2,26 @@
 
 #include "Core/WebProxy/ConnectionRule.h"
 #include "Core/WebProxy/ProxyFailureLog.h"
+#include "Core/WebProxy/RequestHeadBudget.h"
+#include "Core/WebProxy/WebConnectionProxy.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
 #include "Foundation/CrossThreadHandle.h"
 
+#include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <memory>
 
 namespace vosk {
 
+class ProxiedConnection;
+
 // The proxy's listener on 127.0.0.1 and the connections it took, each
-// relayed on its own. Made on any thread and moved to the proxy thread
+// relayed on its own, within the limits of what all of them together may
+// hold (see WebProxyLimits). Made on any thread and moved to the proxy thread
 // before it listens; from then on it lives there, and other threads reach
 // it through its handle.
 class ProxyServer final : public QObject {
@@ -29,16 +36,24 @@ public:
     void closeRefusedConnections();
     // Stops listening and closes every connection.
     void closeEverything();
+    WebConnectionProxy::Load load() const;
 
     duzudevi::CrossThreadHandle<ProxyServer> handle() const { return m_handle; }
 
 private:
     void acceptConnections();
+    // Whether a new connection may be taken, once the oldest unfinished head made room if need be.
+    bool makeRoomForConnection();
+    void relieveCrowding();
+    QList<ProxiedConnection*> openConnections() const;
 
     std::shared_ptr<ConnectionRule> m_rule;
     std::shared_ptr<ProxyFailureLog> m_failures;
     WebProxyLimits m_limits;
+    RequestHeadBudget m_headBudget;
     QTcpServer m_listener;
+    // Runs while the connections are crowded.
+    QTimer m_crowdingCheck;
     duzudevi::CrossThreadHandle<ProxyServer> m_handle;
 };
 

@@ -92,4 +92,12 @@ std::optional<WebConnectionProxy::Failure> WebConnectionProxy::failureFor(const 
     return m_state->failures->failureFor(url);
 }
 
+WebConnectionProxy::Load WebConnectionProxy::load() const
+{
+    ProxyServer* server = m_state->server;
+    Load load;
+    QMetaObject::invokeMethod(server, [server, &load] { load = server->load(); }, Qt::BlockingQueuedConnection);
+    return load;
+}
+
 } // namespace vosk

@@ -64,6 +64,17 @@ public:
     // a request to its host and port); nothing when it was, or long ago.
     std::optional<Failure> failureFor(const QUrl& url) const;
 
+    // What the proxy holds at this moment, within its limits: its open
+    // connections, and those still sending their request's head with the
+    // bytes those heads hold.
+    struct Load {
+        int connections = 0;
+        int unfinishedHeads = 0;
+        qsizetype unfinishedHeadBytes = 0;
+    };
+    // Asks the proxy's thread, and waits for its answer.
+    Load load() const;
+
 private:
     struct State;
     std::unique_ptr<State> m_state;

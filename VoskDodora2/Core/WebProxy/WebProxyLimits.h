@@ -24,6 +24,32 @@ struct WebProxyLimits {
     std::chrono::milliseconds unheldAnswerLife = std::chrono::seconds(60);
     // Bytes waiting to go out on one side before the proxy stops reading the other.
     qint64 bufferedBytes = 1024 * 1024;
+
+    // Every client of the listener, the engine's network service among
+    // them, comes from this computer's loopback address and cannot be told
+    // from another local process: these limits hold for all clients
+    // together, and what they close first is what behaves least like a
+    // page. Connections at once (each holds two of the process's
+    // descriptors): a new one past the limit ends the oldest that has not
+    // finished sending its request's head, or is refused when every one has.
+    int connections = 256;
+    // Connections still sending their request's head, and the bytes those
+    // heads hold together (see RequestHeadBudget).
+    int unfinishedHeads = 128;
+    qsizetype unfinishedHeadBytes = 4 * 1024 * 1024;
+
+    // The engine opens at most 32 connections to its proxy, and a page's
+    // requests that a server never answers could hold them all. While this
+    // many are open, the connection that has waited longest, and at least
+    // crowdedWait, for its server to answer what its client sent last is
+    // answered 504 (a tunnel is closed), until fewer are open. Inside a
+    // tunnel the proxy sees only bytes: one whose client has sent is given
+    // up once both sides have been silent that long, those whose server
+    // sent last after the others. With fewer open, a request waits as long
+    // as its server takes (long polls); a plain stream whose head has come
+    // is never cut.
+    int crowdedConnections = 28;
+    std::chrono::milliseconds crowdedWait = std::chrono::seconds(5);
 };
 
 } // namespace vosk

@@ -1,0 +1,59 @@
+// The head a plain request goes to its server with.
+
+#include "Core/WebProxy/HttpHeadReader.h"
+#include "Core/WebProxy/ProxyRequest.h"
+
+#include <gtest/gtest.h>
+
+using namespace vosk;
+
+namespace {
+
+HttpHead headOf(QByteArray written)
+{
+    HttpHeadReader reader(64 * 1024);
+    EXPECT_EQ(reader.take(written), HttpHeadReader::Outcome::complete) << written.constData();
+    return reader.head();
+}
+
+struct HostCase {
+    const char* name;
+    QByteArray target;
+    QByteArray clientFields;
+    QByteArray expectedHost;
+};
+
+class UpstreamHostField : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(UpstreamHostField, IsTheRequestTargetsAloneWhateverTheClientSent)
+{
+    const HostCase& example = GetParam();
+    const std::variant<ProxyRequest, int> reading
+        = readProxyRequest(headOf("GET " + example.target + " HTTP/1.1\r\n" + example.clientFields + "X-Kept: yes\r\n\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ProxyRequest>(reading));
+
+    const HttpHead upstream = headOf(upstreamRequestHead(std::get<ProxyRequest>(reading)));
+
+    EXPECT_EQ(upstream.values("host"), QList<QByteArray>{example.expectedHost});
+    ASSERT_FALSE(upstream.fields.isEmpty());
+    EXPECT_EQ(upstream.fields.first().name, "Host");
+    EXPECT_EQ(upstream.values("x-kept"), QList<QByteArray>{"yes"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, UpstreamHostField,
+    ::testing::Values(HostCase{"None", "http://a.test/x", "", "a.test"},
+                      HostCase{"TheSame", "http://a.test/x", "Host: a.test\r\n", "a.test"},
+                      HostCase{"AnotherSite", "http://a.test/x", "Host: intranet.test\r\n", "a.test"},
+                      HostCase{"Two", "http://a.test/x", "Host: a.test\r\nhost: intranet.test\r\n", "a.test"},
+                      HostCase{"Empty", "http://a.test/x", "Host:\r\n", "a.test"},
+                      HostCase{"NamedByConnection", "http://a.test/x", "Connection: host\r\nHost: a.test\r\n", "a.test"},
+                      HostCase{"NamedByConnectionAlone", "http://a.test/x", "Connection: keep-alive, Host\r\n", "a.test"},
+                      HostCase{"OwnPortWritten", "http://a.test:80/x", "Host: a.test:80\r\n", "a.test"},
+                      HostCase{"AnotherPort", "http://a.test:8080/x", "Host: a.test\r\n", "a.test:8080"},
+                      HostCase{"UpperCase", "http://A.Test:8080/", "Host: A.Test:8080\r\n", "a.test:8080"},
+                      HostCase{"IPv6", "http://[::1]:8080/", "Host: [::1]:8080\r\n", "[::1]:8080"},
+                      HostCase{"IPv6OwnPort", "http://[2001:db8::1]/", "", "[2001:db8::1]"}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
+
+} // namespace

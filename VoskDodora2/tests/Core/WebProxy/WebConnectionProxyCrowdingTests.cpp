@@ -1,0 +1,169 @@
+// While the engine's connections to the proxy near its limit, the one that
+// has waited longest for a server that does not answer is given up, so
+// that one page's silent servers do not stall every page; streams, tunnels
+// no one has spoken in, and with fewer waits the tunnels whose server
+// answered, stay; with room to spare nothing is given up.
+
+#include "Core/WebProxy/WebConnectionProxy.h"
+
+#include "EchoServer.h"
+#include "LoopbackHttpServer.h"
+#include "ProxyExchange.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace vosk;
+using namespace proxytests;
+using testsupport::HttpRequest;
+using testsupport::HttpResponder;
+
+namespace {
+
+// Takes connections, reads what comes, and answers nothing: not a byte,
+// or only a few words first, as a TLS server's session tickets come after
+// its client's last handshake bytes.
+class SilentServer {
+public:
+    explicit SilentServer(QByteArray firstWords)
+    {
+        if (!m_server.listen(publicStandIn))
+            throw std::runtime_error("the silent server could not listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, firstWords] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, firstWords] {
+                    m_received += socket->readAll();
+                    if (!socket->property("spoke").toBool())
+                        socket->write(firstWords);
+                    socket->setProperty("spoke", true);
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QByteArray authority() const { return "127.0.0.2:" + QByteArray::number(m_server.serverPort()); }
+    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://") + QString::fromLatin1(authority()) + path); }
+    QByteArray received() const { return m_received; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_received;
+};
+
+constexpr int crowded = 5;
+
+WebProxyLimits crowdingLimits()
+{
+    WebProxyLimits limits;
+    limits.crowdedConnections = crowded;
+    limits.crowdedWait = std::chrono::milliseconds(100);
+    return limits;
+}
+
+bool isOpen(ProxyClient& client)
+{
+    client.socket().readAll();
+    return client.socket().state() == QAbstractSocket::ConnectedState;
+}
+
+struct WaitingCase {
+    const char* name;
+    bool isTunnel;
+    QByteArray serverFirstWords;
+};
+
+class WebConnectionProxyCrowding : public ::testing::TestWithParam<WaitingCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(proxy.start());
+        streams.route("GET", "/events", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+            responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
+            responder->sendChunk("data: first\n\n");
+        });
+    }
+
+    // A request, or a tunnel's bytes, that the silent server never answers.
+    std::unique_ptr<ProxyClient> waitOnSilence(const QString& name)
+    {
+        auto client = std::make_unique<ProxyClient>(proxy.port());
+        if (!GetParam().isTunnel) {
+            EXPECT_TRUE(client->send(plainRequest("GET", silent.url(u'/' + name))));
+        } else {
+            EXPECT_TRUE(client->send(connectRequest(silent.authority())));
+            EXPECT_TRUE(client->readUntil("\r\n\r\n"));
+            client->socket().write("request of " + name.toLatin1());
+            EXPECT_TRUE(client->readUntil(GetParam().serverFirstWords));
+        }
+        EXPECT_TRUE(testsupport::waitUntil([&] { return silent.received().contains(name.toLatin1()); }));
+        return client;
+    }
+
+    // A tunnel whose far end answered what its client sent last, or that no one has spoken in yet.
+    std::unique_ptr<ProxyClient> idleTunnel(bool spoken)
+    {
+        auto client = std::make_unique<ProxyClient>(proxy.port());
+        EXPECT_TRUE(client->send(connectRequest(echo.authority())));
+        EXPECT_TRUE(client->readUntil("\r\n\r\n"));
+        if (spoken) {
+            client->socket().write("ping");
+            EXPECT_TRUE(client->readUntil("ping"));
+        }
+        return client;
+    }
+
+    std::unique_ptr<ProxyClient> stream()
+    {
+        auto client = std::make_unique<ProxyClient>(proxy.port());
+        EXPECT_TRUE(client->send(plainRequest("GET", streams.url("/events"))));
+        EXPECT_TRUE(client->readUntil("data: first"));
+        return client;
+    }
+
+    WebConnectionProxy proxy{standInPolicy(), crowdingLimits()};
+    SilentServer silent{GetParam().serverFirstWords};
+    EchoServer echo{publicStandIn};
+    testsupport::LoopbackHttpServer streams{std::make_unique<QTcpServer>(), publicStandIn};
+};
+
+TEST_P(WebConnectionProxyCrowding, GivesUpTheLongestWaitOnASilentServerOnceCrowdedAndNothingElse)
+{
+    std::unique_ptr<ProxyClient> oldest = waitOnSilence(QStringLiteral("oldest"));
+    std::unique_ptr<ProxyClient> newer = waitOnSilence(QStringLiteral("newer"));
+    std::unique_ptr<ProxyClient> events = stream();
+    std::unique_ptr<ProxyClient> answeredTunnel = idleTunnel(true);
+
+    // One short of crowded: each waits as long as its server takes.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*oldest) || !isOpen(*newer); }, std::chrono::seconds(1)));
+
+    std::unique_ptr<ProxyClient> quietTunnel = idleTunnel(false);
+    const ProxiedAnswer givenUp = oldest->readToEnd();
+
+    ASSERT_TRUE(givenUp.closed);
+    if (GetParam().isTunnel) {
+        EXPECT_EQ(givenUp.bytes, "HTTP/1.1 200 Connection Established\r\n\r\n" + GetParam().serverFirstWords);
+    } else {
+        EXPECT_EQ(givenUp.status(), 504);
+        ASSERT_TRUE(proxy.failureFor(silent.url(QStringLiteral("/oldest"))));
+        EXPECT_EQ(proxy.failureFor(silent.url(QStringLiteral("/oldest")))->engineError, "ERR_CONNECTION_TIMED_OUT");
+    }
+    // One fewer is not crowded: the others stay, the newer wait too.
+    EXPECT_FALSE(testsupport::waitUntil(
+        [&] { return !isOpen(*newer) || !isOpen(*events) || !isOpen(*answeredTunnel) || !isOpen(*quietTunnel); },
+        std::chrono::seconds(1)));
+    EXPECT_EQ(proxy.load().connections, crowded - 1);
+    answeredTunnel->socket().write("still there");
+    EXPECT_TRUE(answeredTunnel->readUntil("still there"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WebConnectionProxyCrowding,
+                         ::testing::Values(WaitingCase{"PlainRequest", false, {}}, WaitingCase{"Tunnel", true, {}},
+                                           WaitingCase{"TunnelWhoseServerSentLast", true, "ticket"}),
+                         [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
+
+} // namespace
