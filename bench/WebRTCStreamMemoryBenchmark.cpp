@@ -19,6 +19,7 @@
 #include "Screens/Browser/ApplicationWindowStates.h"
 #include "Screens/Browser/WebEngineStartup.h"
 #include "Screens/Simulators/WebRTCStreamClient.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "FreshProcess.h"
 #include "ProcessFigures.h"
@@ -59,14 +60,13 @@ QApplication& application()
     qputenv("XDG_CACHE_HOME", (scratch + QStringLiteral("/cache")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
-    static int argc = 1;
     static char name[] = "WebRTCStreamMemoryBenchmark";
     static char* argv[] = {name, nullptr};
+    static EngineArguments arguments(1, argv);
+    arguments.add(QStringLiteral("--disable-gpu"));
     WebEngineStartup::prepare();
-    static QApplication app(argc, argv);
-    testing::StreamTestCertificate::trustInEngine();
+    static QApplication app(arguments.count(), arguments.values());
+    testing::StreamTestCertificate::trustInEngine(arguments);
     return app;
 }
 

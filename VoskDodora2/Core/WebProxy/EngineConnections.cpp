@@ -3,7 +3,6 @@
 #include "Core/WebProxy/WebConnectionProxy.h"
 #include "Configuration/Vidiv.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -50,13 +49,13 @@ std::weak_ptr<WebConnectionProxy> sharedProxy()
     return held();
 }
 
-QByteArray engineSwitches()
+QStringList engineSwitches()
 {
     const quint16 port = proxy().port();
-    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(port == 0 ? closedPort : port);
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port == 0 ? closedPort : port);
     // "<-loopback>": the engine would otherwise reach this computer's
     // addresses directly, past the proxy.
-    return "--proxy-server=" + address + " --proxy-bypass-list=<-loopback>";
+    return {QStringLiteral("--proxy-server=") + address, QStringLiteral("--proxy-bypass-list=<-loopback>")};
 }
 
 } // namespace vosk::EngineConnections
