@@ -26,6 +26,7 @@
 #include "RunTask.h"
 #include "StreamPatternSender.h"
 #include "StreamSignallingFake.h"
+#include "StreamTurnRelay.h"
 #include "StreamTestCertificate.h"
 
 #include <benchmark/benchmark.h>
@@ -104,8 +105,9 @@ freshprocess::Measurement noStreamInFreshProcess(const std::vector<std::string>&
 freshprocess::Measurement afterStopInFreshProcess(const std::vector<std::string>&)
 {
     application();
-    testing::StreamSignallingFake signalling(streamToken);
-    std::optional<testing::StreamPatternSender> sender(std::in_place, signalling.senderAddress());
+    const testing::StreamTurnRelay relay;
+    testing::StreamSignallingFake signalling(streamToken, relay.iceServers());
+    std::optional<testing::StreamPatternSender> sender(std::in_place, signalling.senderAddress(), relay.iceServers());
     QWidget host;
     host.resize(390, 844);
     host.show();
