@@ -46,6 +46,16 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// The person's engine switches the app keeps, and those it drops; the
+// variable is taken out of the environment.
+GivenEngineSwitches::Filtered personsSwitchesTakenOut(const QStringList& arguments)
+{
+    const char* text = std::getenv(GivenEngineSwitches::variable);
+    const std::optional<QString> variable = text ? std::optional(QString::fromLocal8Bit(text)) : std::nullopt;
+    ::unsetenv(GivenEngineSwitches::variable);
+    return GivenEngineSwitches::withoutConnectionSwitches(GivenEngineSwitches::given(variable, arguments));
+}
+
 } // namespace
 
 EngineArguments::EngineArguments(int argc, char** argv)
@@ -58,13 +68,9 @@ EngineArguments::EngineArguments(int argc, char** argv)
     programArguments() = this;
 
     const QStringList arguments = argumentsOf(argc, argv);
-    const char* variableText = std::getenv(GivenEngineSwitches::variable);
-    const std::optional<QString> variable = variableText ? std::optional(QString::fromLocal8Bit(variableText)) : std::nullopt;
-    const GivenEngineSwitches::Filtered filtered
-        = GivenEngineSwitches::withoutConnectionSwitches(GivenEngineSwitches::given(variable, arguments));
+    const GivenEngineSwitches::Filtered filtered = personsSwitchesTakenOut(arguments);
     m_personSwitches = filtered.kept;
     m_droppedNames = filtered.droppedNames;
-    ::unsetenv(GivenEngineSwitches::variable);
     ::setenv(engineSetsVariable, "true", 1);
 
     // The person's engine switches after the marker go to the engine apart.
