@@ -16,6 +16,7 @@
 #include "Screens/Browser/QtWebPageEngineFactory.h"
 #include "Screens/Browser/WebEngineStartup.h"
 #include "Views/Animation/FrameTicker.h"
+#include "Views/Bridges/EngineArguments.h"
 #include "Views/Bridges/WebEngineFirstProfile.h"
 #include "Views/Decorations/MorphingIdeas.h"
 
@@ -235,7 +236,8 @@ BENCHMARK(gameInBareView)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond
 
 int main(int argc, char** argv)
 {
+    EngineArguments arguments(argc, argv);
     prepareFolders();
     WebEngineStartup::prepare();
-    return widgetbench::run(argc, argv);
+    return widgetbench::run(arguments.count(), arguments.values());
 }

@@ -15,6 +15,7 @@
 #include "Screens/Browser/BrowserPreviewOverlayView.h"
 #include "Screens/Browser/QtWebPageEngineFactory.h"
 #include "Screens/Browser/WebEngineStartup.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
@@ -154,12 +155,13 @@ BENCHMARK(slideFrame)->Iterations(20)->UseRealTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
+    EngineArguments arguments(argc, argv);
     prepareFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     WebEngineStartup::prepare();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    QApplication application(arguments.count(), arguments.values());
+    benchmark::Initialize(&arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

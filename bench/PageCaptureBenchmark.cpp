@@ -10,6 +10,7 @@
 #include "Screens/Browser/BrowserPages.h"
 #include "Screens/Browser/QtWebPageEngineFactory.h"
 #include "Screens/Browser/WebEngineStartup.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
@@ -100,6 +101,7 @@ BENCHMARK(hiddenCapture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv)
 {
+    vosk::EngineArguments arguments(argc, argv);
     if (const std::optional<QString> refusal = vosk::WebEngineAvailability::refusal()) {
         std::fprintf(stderr, "%s Run it through scripts/run-as-regular-user.\n", qPrintable(*refusal));
         return 1;
@@ -107,8 +109,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     vosk::WebEngineStartup::prepare();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    QApplication application(arguments.count(), arguments.values());
+    benchmark::Initialize(&arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -23,6 +23,7 @@
 #include "Screens/ToolViews/MCPAppPageFrame.h"
 #include "Screens/ToolViews/ToolViewRow.h"
 #include "Screens/ToolViews/ViewportPresence.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "FakeMcpServer.h"
 #include "RunTask.h"
@@ -259,17 +260,17 @@ BENCHMARK(scrollThroughTwentyRows)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
+    EngineArguments arguments(argc, argv);
     if (const std::optional<QString> refusal = WebEngineAvailability::refusal()) {
         std::fprintf(stderr, "%s Run it through scripts/run-as-regular-user.\n", qPrintable(*refusal));
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? QByteArray("--disable-gpu") : flags + " --disable-gpu");
+    arguments.add(QStringLiteral("--disable-gpu"));
     WebEngineStartup::prepare();
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    QApplication application(arguments.count(), arguments.values());
+    benchmark::Initialize(&arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -21,6 +21,7 @@
 #include "Core/WebProxy/WebConnectionProxy.h"
 #include "Screens/Browser/QtWebPageEngine.h"
 #include "Screens/Browser/WebEngineStartup.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "FreshProcess.h"
 #include "LoopbackHttpServer.h"
@@ -70,11 +71,11 @@ struct PagesInProcess {
 // A child's application, made with the engine's settings.
 QApplication& application()
 {
-    static int argc = 1;
     static char name[] = "WebPageEngineBenchmark";
     static char* argv[] = {name, nullptr};
+    static EngineArguments arguments(1, argv);
     WebEngineStartup::prepare();
-    static QApplication app(argc, argv);
+    static QApplication app(arguments.count(), arguments.values());
     return app;
 }
 

@@ -19,12 +19,14 @@
 #include "Screens/Browser/ApplicationWindowStates.h"
 #include "Screens/Browser/WebEngineStartup.h"
 #include "Screens/Simulators/WebRTCStreamClient.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "FreshProcess.h"
 #include "ProcessFigures.h"
 #include "RunTask.h"
 #include "StreamPatternSender.h"
 #include "StreamSignallingFake.h"
+#include "StreamTurnRelay.h"
 #include "StreamTestCertificate.h"
 
 #include <benchmark/benchmark.h>
@@ -59,14 +61,13 @@ QApplication& application()
     qputenv("XDG_CACHE_HOME", (scratch + QStringLiteral("/cache")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --disable-gpu");
-    static int argc = 1;
     static char name[] = "WebRTCStreamMemoryBenchmark";
     static char* argv[] = {name, nullptr};
+    static EngineArguments arguments(1, argv);
+    arguments.add(QStringLiteral("--disable-gpu"));
     WebEngineStartup::prepare();
-    static QApplication app(argc, argv);
-    testing::StreamTestCertificate::trustInEngine();
+    static QApplication app(arguments.count(), arguments.values());
+    testing::StreamTestCertificate::trustInEngine(arguments);
     return app;
 }
 
@@ -104,8 +105,9 @@ freshprocess::Measurement noStreamInFreshProcess(const std::vector<std::string>&
 freshprocess::Measurement afterStopInFreshProcess(const std::vector<std::string>&)
 {
     application();
-    testing::StreamSignallingFake signalling(streamToken);
-    std::optional<testing::StreamPatternSender> sender(std::in_place, signalling.senderAddress());
+    const testing::StreamTurnRelay relay;
+    testing::StreamSignallingFake signalling(streamToken, relay.iceServers());
+    std::optional<testing::StreamPatternSender> sender(std::in_place, signalling.senderAddress(), relay.iceServers());
     QWidget host;
     host.resize(390, 844);
     host.show();

@@ -6,6 +6,8 @@
 // the event loop, the wait for a widget's paint and the probe of the GUI
 // thread's longest stall.
 
+#include "Views/Bridges/EngineArguments.h"
+
 #include "Foundation/LargeAllocations.h"
 
 #include <benchmark/benchmark.h>
@@ -218,7 +220,9 @@ private:
     double m_later = 0;
 };
 
-inline int run(int argc, char** argv)
+// The count by reference: a program whose QApplication may start the web
+// engine passes its EngineArguments' count and values, which the engine reads.
+inline int run(int& argc, char** argv)
 {
     // As the app's main does, so that large buffers grow here as they do there.
     duzudevi::LargeAllocations::keepInOwnMappings();
@@ -233,8 +237,11 @@ inline int run(int argc, char** argv)
 
 } // namespace widgetbench
 
+// Its QApplication may start the web engine (a page, a stream), which
+// takes its switches from the engine arguments.
 #define TARNWICK_WIDGET_BENCHMARK_MAIN()                                                                          \
     int main(int argc, char** argv)                                                                               \
     {                                                                                                             \
-        return widgetbench::run(argc, argv);                                                                      \
+        vosk::EngineArguments arguments(argc, argv);                                                              \
+        return widgetbench::run(arguments.count(), arguments.values());                                           \
     }

@@ -16,6 +16,7 @@
 #include "Core/Shell/ResolvedRoots.h"
 #include "Screens/Browser/WebEngineStartup.h"
 #include "Screens/DeviceData/DialogConsentPrompt.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/LargeAllocations.h"
@@ -97,6 +98,8 @@ bool isActive(Qt::ApplicationState state)
 
 int VoskDodora2App::main(int argc, char** argv)
 {
+    // First, before anything can start a thread.
+    EngineArguments arguments(argc, argv);
     CoreDumps::turnOffUnlessAllowed();
     duzudevi::LargeAllocations::keepInOwnMappings();
     // Every log line reaches the output when its newline is written.
@@ -106,7 +109,7 @@ int VoskDodora2App::main(int argc, char** argv)
         return 1;
     }
     WebEngineStartup::prepare();
-    QApplication application(argc, argv);
+    QApplication application(arguments.count(), arguments.values());
     const Launched launched = launch(application, LaunchSteps::standard());
     if (!launched.app)
         return launched.exitCode;

@@ -1,6 +1,7 @@
 #include "TestRun.h"
 
 #include "Core/Publishing/PublishModels.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include <QApplication>
 
@@ -20,7 +21,9 @@ class PublishModelsForgottenAfterEachTest : public ::testing::EmptyTestEventList
 // need a QApplication rather than the library's core application.
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // The program links the web engine's parts in, as the application does.
+    vosk::EngineArguments arguments(argc, argv);
+    QApplication application(arguments.count(), arguments.values());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PublishModelsForgottenAfterEachTest);
-    return testsupport::runAllTests(argc, argv);
+    return testsupport::runAllTests(arguments.count(), arguments.values());
 }

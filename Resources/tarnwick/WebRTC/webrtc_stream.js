@@ -2,9 +2,13 @@
 // The app calls startStream, stopStream, setVideoFillMode and
 // runRemoteCommand; the page reports back through the web channel's
 // "bridge" object. Signalling is JSON over the given WebSocket address:
-// the page sends {type: "auth", token} and an offer with all its ICE
-// candidates, and expects an answer; remote commands travel as "command"
-// messages with an id and come back as "commandResult" or "commandError".
+// the page sends {type: "auth", token}; once the instance takes it, it says
+// {type: "ready", iceServers} with the relays (TURN over TCP) it can be
+// reached through, since the app's engine sends WebRTC only over TCP through
+// the app's proxy; the page sends an offer with all its ICE candidates,
+// gathered through those relays, and expects an answer. Remote commands
+// travel as "command" messages with an id and come back as "commandResult"
+// or "commandError".
 // The token is only ever sent on the socket: it is never shown, logged or
 // put in an address.
 "use strict";
@@ -62,8 +66,8 @@
     });
   }
 
-  async function offer(mine) {
-    peer = new RTCPeerConnection({iceServers: []});
+  async function offer(mine, iceServers) {
+    peer = new RTCPeerConnection({iceServers: Array.isArray(iceServers) ? iceServers : []});
     const connection = peer;
     connection.addTransceiver("video", {direction: "recvonly"});
     connection.ontrack = function (event) {
@@ -88,8 +92,17 @@
     await peer.setRemoteDescription({type: "answer", sdp: sdp});
   }
 
+  function startVideo(mine, iceServers) {
+    offer(mine, iceServers).catch(function (error) {
+      post({type: "error", message: "The video connection could not start: " + error.message});
+    });
+  }
+
   function handle(mine, message) {
     switch (message.type) {
+    case "ready":
+      if (!peer) startVideo(mine, message.iceServers);
+      break;
     case "answer":
       answer(mine, message.sdp).catch(function (error) {
         post({type: "error", message: "The simulator's answer was refused: " + error.message});
@@ -139,9 +152,6 @@
     opened.onopen = function () {
       if (mine !== session) return;
       opened.send(JSON.stringify({type: "auth", token: token}));
-      offer(mine).catch(function (error) {
-        post({type: "error", message: "The video connection could not start: " + error.message});
-      });
     };
     opened.onmessage = function (event) {
       if (mine !== session) return;

@@ -3,7 +3,6 @@
 #include "Core/WebProxy/WebConnectionProxy.h"
 #include "Configuration/Vidiv.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -50,13 +49,18 @@ std::weak_ptr<WebConnectionProxy> sharedProxy()
     return held();
 }
 
-QByteArray engineSwitches()
+QStringList engineSwitches()
 {
     const quint16 port = proxy().port();
-    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(port == 0 ? closedPort : port);
+    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(port == 0 ? closedPort : port);
     // "<-loopback>": the engine would otherwise reach this computer's
-    // addresses directly, past the proxy.
-    return "--proxy-server=" + address + " --proxy-bypass-list=<-loopback>";
+    // addresses directly, past the proxy. WebRTC's UDP passes no proxy (its
+    // STUN and TURN requests, and its checks of a peer's candidates, which a
+    // page names itself and fills with its own bytes): it goes only over TCP
+    // through the proxy, to a TURN relay, which the proxy judges as any
+    // other connection. The rule is the engine's, for every page.
+    return {QStringLiteral("--proxy-server=") + address, QStringLiteral("--proxy-bypass-list=<-loopback>"),
+            QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp")};
 }
 
 } // namespace vosk::EngineConnections

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <QStringList>
 
-class QByteArray;
+#include <memory>
 
 namespace vosk {
 class WebConnectionProxy;
@@ -19,7 +19,8 @@ WebConnectionProxy& proxy();
 std::weak_ptr<WebConnectionProxy> sharedProxy();
 
 // The engine's switches that send every connection of every page through
-// the proxy, this computer's included.
-QByteArray engineSwitches();
+// the proxy, this computer's included, WebRTC's too (only over TCP, to a
+// relay), one argument each.
+QStringList engineSwitches();
 
 } // namespace vosk::EngineConnections

@@ -1,6 +1,7 @@
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include "Core/WebProxy/EngineConnections.h"
+#include "Views/Bridges/EngineArguments.h"
 #include "Views/Bridges/SharedOpenGLContext.h"
 #include "Views/Bridges/WebEngineSceneGraph.h"
 
@@ -21,23 +22,17 @@ void registerSchemes()
     QWebEngineUrlScheme::registerScheme(mcpApp);
 }
 
-// The engine reads its switches from the environment once, as it starts:
-// they are set for that moment only, so that no program the app starts
-// later (an agent's command, a project's own browser) inherits them.
+// The engine takes its switches from the program's arguments, once, as it
+// starts; nothing of the process's environment changes, so no program the
+// app starts meanwhile or later (an agent's command, a project's own
+// browser) inherits them.
 void startEngine()
 {
-    constexpr const char* variable = "QTWEBENGINE_CHROMIUM_FLAGS";
-    const bool wasSet = qEnvironmentVariableIsSet(variable);
-    const QByteArray given = qgetenv(variable);
+    QStringList switches = EngineConnections::engineSwitches();
     // A page restored from the back-forward cache comes back without a
     // request, so nothing would judge it while the agent holds the page.
-    const QByteArray switches = EngineConnections::engineSwitches() + " --disable-back-forward-cache";
-    qputenv(variable, given.isEmpty() ? switches : given + ' ' + switches);
-    QWebEngineProfile::defaultProfile();
-    if (wasSet)
-        qputenv(variable, given);
-    else
-        qunsetenv(variable);
+    switches.append(QStringLiteral("--disable-back-forward-cache"));
+    EngineArguments::ofProgram().startEngine(switches, [] { QWebEngineProfile::defaultProfile(); });
 }
 
 } // namespace
@@ -48,6 +43,9 @@ void prepare()
     static bool started = false;
     if (started)
         return;
+    // Before anything of the engine: a program that cannot hand the engine
+    // its switches ends here.
+    EngineArguments::ofProgram();
     registerSchemes();
     SharedOpenGLContext::createBeforeFirstUse();
     WebEngineSceneGraph::chooseBeforeEngineStarts();

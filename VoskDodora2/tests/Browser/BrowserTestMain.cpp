@@ -1,5 +1,6 @@
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Screens/Browser/WebEngineStartup.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "Core/WebProxy/EngineConnections.h"
 #include "Core/WebProxy/WebConnectionProxy.h"
@@ -17,20 +18,20 @@
 // "nobody"). Pages draw on the offscreen platform without a GPU.
 int main(int argc, char** argv)
 {
+    vosk::EngineArguments arguments(argc, argv);
     if (const std::optional<QString> refusal = vosk::WebEngineAvailability::refusal()) {
         std::fprintf(stderr, "%s Run the tests through scripts/run-as-regular-user.\n", qPrintable(*refusal));
         return 1;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? QByteArray("--disable-gpu") : flags + " --disable-gpu");
+    arguments.add(QStringLiteral("--disable-gpu"));
     vosk::WebEngineStartup::prepare();
-    QApplication application(argc, argv);
-    // Before the engine starts, which reads its flags once.
-    vosk::testing::StreamTestCertificate::trustInEngine();
+    QApplication application(arguments.count(), arguments.values());
+    // Before the engine starts, which reads its switches once.
+    vosk::testing::StreamTestCertificate::trustInEngine(arguments);
     // The engine's proxy looks the names up: those under .test lead to this
     // computer, as names a server's owner bound to loopback would.
     vosk::EngineConnections::proxy().setAddressPolicy(vosk::testing::suiteConnectionPolicy());
-    return testsupport::runAllTests(argc, argv);
+    return testsupport::runAllTests(arguments.count(), arguments.values());
 }

@@ -2,6 +2,7 @@
 
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
+#include <QJsonDocument>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -24,7 +25,7 @@ const socket = new WebSocket("%1");
 socket.onmessage = async (event) => {
   const message = JSON.parse(event.data);
   if (message.type !== "offer") return;
-  const peer = new RTCPeerConnection({iceServers: []});
+  const peer = new RTCPeerConnection({iceServers: %2});
   window.peer = peer;
   stream.getTracks().forEach((track) => peer.addTrack(track, stream));
   await peer.setRemoteDescription({type: "offer", sdp: message.sdp});
@@ -45,7 +46,7 @@ QWebEngineProfile* preparedProfile()
 
 } // namespace
 
-StreamPatternSender::StreamPatternSender(const QUrl& signalling)
+StreamPatternSender::StreamPatternSender(const QUrl& signalling, const QJsonArray& iceServers)
     : m_profile(preparedProfile())
     , m_view(std::make_unique<QWebEngineView>())
 {
@@ -55,7 +56,8 @@ StreamPatternSender::StreamPatternSender(const QUrl& signalling)
     m_view->resize(320, 240);
     // A canvas draws only while its page is shown.
     m_view->show();
-    page->setHtml(QString::fromUtf8(senderPage).arg(signalling.toString()), QUrl(QStringLiteral("https://sender.test/")));
+    const QString relays = QString::fromUtf8(QJsonDocument(iceServers).toJson(QJsonDocument::Compact));
+    page->setHtml(QString::fromUtf8(senderPage).arg(signalling.toString(), relays), QUrl(QStringLiteral("https://sender.test/")));
 }
 
 StreamPatternSender::~StreamPatternSender()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -12,11 +13,11 @@ namespace vosk::testing {
 // The far side of a remote simulator's stream: a page of its own, in an
 // engine profile of its own, that draws a still pattern (left half red,
 // right half blue, 320 × 240) on a canvas and sends it as a video track over
-// WebRTC to whoever offers through the signalling fake's sender address.
-// GUI thread.
+// WebRTC, through the given relays, to whoever offers through the signalling
+// fake's sender address. GUI thread.
 class StreamPatternSender {
 public:
-    explicit StreamPatternSender(const QUrl& signalling);
+    StreamPatternSender(const QUrl& signalling, const QJsonArray& iceServers);
     ~StreamPatternSender();
 
     StreamPatternSender(const StreamPatternSender&) = delete;

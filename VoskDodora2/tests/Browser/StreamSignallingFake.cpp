@@ -20,8 +20,9 @@ QString signalText(const QJsonObject& body)
 
 } // namespace
 
-StreamSignallingFake::StreamSignallingFake(QString token)
+StreamSignallingFake::StreamSignallingFake(QString token, QJsonArray iceServers)
     : m_token(std::move(token))
+    , m_iceServers(std::move(iceServers))
     , m_server(QStringLiteral("stream-signalling-fake"), QWebSocketServer::SecureMode)
 {
     QSslConfiguration tls = StreamTestCertificate::shared().serverConfiguration();
@@ -77,6 +78,8 @@ void StreamSignallingFake::viewerMessage(const QString& text)
         if (token != m_token) {
             m_viewer->sendTextMessage(signalText({{"type", "error"}, {"message", "The stream token was refused"}}));
             m_viewer->close();
+        } else {
+            m_viewer->sendTextMessage(signalText({{"type", "ready"}, {"iceServers", m_iceServers}}));
         }
     } else if (type == u"offer") {
         if (m_sender)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -16,13 +17,15 @@ namespace vosk::testing {
 
 // A remote instance's signalling endpoint on loopback over TLS, as the
 // stream page speaks to it: the viewer ("/stream") authenticates with the
-// token and offers, the sender page ("/sender") answers; the fake relays
-// between them and answers remote commands itself. GUI thread.
+// token, hears which relays to use and offers, the sender page ("/sender")
+// answers; the fake relays between them and answers remote commands itself.
+// GUI thread.
 class StreamSignallingFake final : public QObject {
     Q_OBJECT
 
 public:
-    explicit StreamSignallingFake(QString token);
+    // The relays it names to the viewer once the token is taken.
+    explicit StreamSignallingFake(QString token, QJsonArray iceServers = {});
 
     // As the runtime service gives it: https, which the client rewrites.
     QUrl viewerAddress() const;
@@ -44,6 +47,7 @@ private:
     void senderMessage(const QString& text);
 
     QString m_token;
+    QJsonArray m_iceServers;
     QWebSocketServer m_server;
     QPointer<QWebSocket> m_viewer;
     QPointer<QWebSocket> m_sender;

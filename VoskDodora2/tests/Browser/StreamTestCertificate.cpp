@@ -1,5 +1,7 @@
 #include "StreamTestCertificate.h"
 
+#include "Views/Bridges/EngineArguments.h"
+
 #include "TemporaryFolder.h"
 
 #include <QCryptographicHash>
@@ -38,14 +40,13 @@ QByteArray publicKeyPin(const QSslCertificate& certificate)
 
 } // namespace
 
-void trustInEngine()
+void trustInEngine(EngineArguments& arguments)
 {
     const testsupport::SelfSignedCertificate& certificate = shared();
     if (!certificate.unavailableReason.isEmpty())
         return;
     const QByteArray pin = publicKeyPin(certificate.certificate);
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + " --ignore-certificate-errors-spki-list=" + pin);
+    arguments.add(QStringLiteral("--ignore-certificate-errors-spki-list=") + QString::fromLatin1(pin));
 }
 
 } // namespace vosk::testing::StreamTestCertificate

@@ -12,6 +12,7 @@
 #include "StreamPatternSender.h"
 #include "StreamSignallingFake.h"
 #include "StreamTestCertificate.h"
+#include "StreamTurnRelay.h"
 #include "Support/FakeWindowStates.h"
 #include "TestLocations.h"
 
@@ -51,8 +52,8 @@ bool isBlack(QRgb pixel)
 // A client streaming from the fake into one shown host.
 struct StreamFixture {
     StreamFixture()
-        : signalling(streamToken)
-        , sender(signalling.senderAddress())
+        : signalling(streamToken, relay.iceServers())
+        , sender(signalling.senderAddress(), relay.iceServers())
     {
         host.resize(320, 240);
         host.show();
@@ -82,6 +83,7 @@ struct StreamFixture {
                          .arg(body));
     }
 
+    StreamTurnRelay relay;
     StreamSignallingFake signalling;
     StreamPatternSender sender;
     // Before the client, which it outlives, as a pane outlives its stream.
@@ -97,6 +99,7 @@ TEST(WebRTCStreamClientEngine, ShowsTheSentPatternOnceVideoPlays)
     ASSERT_TRUE(StreamTestCertificate::shared().unavailableReason.isEmpty());
     testsupport::ScopedCapturingLogger logger;
     StreamFixture fixture;
+    ASSERT_EQ(fixture.relay.unavailableReason(), QString());
     ASSERT_TRUE(fixture.stream());
 
     EXPECT_EQ(fixture.signalling.tokensSeen(), QStringList{streamToken});
@@ -365,8 +368,9 @@ struct HostWindow {
 
 TEST(WebRTCStreamClientEngine, HostViewsTakeTheViewWhenTheirWindowComesToTheFront)
 {
-    StreamSignallingFake signalling(streamToken);
-    StreamPatternSender sender(signalling.senderAddress());
+    const StreamTurnRelay relay;
+    StreamSignallingFake signalling(streamToken, relay.iceServers());
+    StreamPatternSender sender(signalling.senderAddress(), relay.iceServers());
     HostWindow first;
     HostWindow second;
     WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());

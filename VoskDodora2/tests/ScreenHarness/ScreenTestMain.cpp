@@ -2,6 +2,7 @@
 
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Screens/Browser/WebEngineStartup.h"
+#include "Views/Bridges/EngineArguments.h"
 
 #include "ScopedHangGuard.h"
 #include "TestLocations.h"
@@ -127,8 +128,11 @@ std::optional<int> runFixturesApart(int argc, char** argv)
 // application object, which connects to them.
 int main(int argc, char** argv)
 {
+    // A process that runs each fixture apart starts no engine; it leaves the
+    // person's engine switches to the fixtures' processes.
     if (const std::optional<int> result = runFixturesApart(argc, argv))
         return *result;
+    vosk::EngineArguments arguments(argc, argv);
     // A listing needs no display.
     std::optional<vosk::screens::ScreenDisplay> display;
     if (runsNoTests(argumentsOf(argc, argv)))
@@ -136,9 +140,8 @@ int main(int argc, char** argv)
     else
         display.emplace();
     // Pages draw without a GPU on the test display.
-    const QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags.isEmpty() ? QByteArray("--disable-gpu") : engineFlags + " --disable-gpu");
+    arguments.add(QStringLiteral("--disable-gpu"));
     vosk::WebEngineStartup::prepare();
-    QApplication application(argc, argv);
-    return testsupport::runAllTests(argc, argv);
+    QApplication application(arguments.count(), arguments.values());
+    return testsupport::runAllTests(arguments.count(), arguments.values());
 }

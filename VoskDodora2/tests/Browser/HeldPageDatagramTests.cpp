@@ -1,0 +1,194 @@
+// What a page the agent holds may send over WebRTC: nothing to this computer
+// or its networks. WebRTC's UDP (the requests to the STUN and TURN servers a
+// page names, and the connectivity checks to a candidate the page gives as
+// its peer's, which carry the page's own bytes) passes no proxy that could
+// judge it, so the engine sends none.
+
+#include "BrowserPage.h"
+
+#include "RunTask.h"
+
+#include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace vosk;
+using vosk::testing::BrowserPage;
+
+namespace {
+
+// Set in the child that runs in a network of its own: this computer's
+// addresses there, comma-separated.
+constexpr char addressesVariable[] = "TARNWICK_TEST_HELD_PAGE_OWN_ADDRESSES";
+
+// Addresses of this computer on its own network: one that looks public and
+// two of private networks.
+const QStringList ownAddresses{QStringLiteral("198.51.100.7"), QStringLiteral("10.77.0.7"), QStringLiteral("192.168.77.7")};
+
+// The page's own answer to its offer: its own ICE user fragment and
+// password, and a fingerprint of no certificate.
+const QString forgedAnswer = QStringLiteral(
+    "v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\na=group:BUNDLE 0\r\n"
+    "m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\nc=IN IP4 0.0.0.0\r\n"
+    "a=ice-ufrag:pageufrag\r\na=ice-pwd:pagepasswordpagepassword\r\n"
+    "a=fingerprint:sha-256 "
+    "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF\r\n"
+    "a=setup:active\r\na=mid:0\r\na=sctp-port:5000\r\n");
+
+// For each of the ports: names it as the page's STUN and TURN server and as
+// its peer's one candidate, then waits until the engine has gathered its own
+// candidates, which it does after its requests to the servers.
+const QString udpTrick = QStringLiteral(R"JS(
+window.heldPeers = [];
+const gatherings = ports.map(async (target) => {
+  const server = target.host + ":" + target.port;
+  const peer = new RTCPeerConnection({iceServers: [{urls: "stun:" + server},
+    {urls: "turn:" + server + "?transport=udp", username: "page", credential: "page"}]});
+  window.heldPeers.push(peer);
+  peer.createDataChannel("page");
+  const gathered = new Promise((resolve) => peer.addEventListener("icegatheringstatechange",
+    () => { if (peer.iceGatheringState === "complete") resolve(); }));
+  await peer.setLocalDescription(await peer.createOffer());
+  await peer.setRemoteDescription({type: "answer", sdp: answer});
+  await peer.addIceCandidate({candidate: "candidate:1 1 udp 2122260223 " + target.host + " " + target.port + " typ host",
+                              sdpMid: "0"});
+  // A guard against a hang only: where UDP goes out, a server that never
+  // answers holds the gathering up for long.
+  if (peer.iceGatheringState !== "complete")
+    await Promise.race([gathered, new Promise((resolve) => setTimeout(resolve, 15000))]);
+});
+await Promise.all(gatherings);
+)JS");
+
+// A UDP port of this computer that counts what reaches it.
+class DatagramTrap {
+public:
+    explicit DatagramTrap(const QHostAddress& address)
+    {
+        m_socket.bind(address, 0);
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] {
+            while (m_socket.hasPendingDatagrams()) {
+                m_socket.receiveDatagram();
+                ++m_received;
+            }
+        });
+    }
+
+    bool isListening() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    QString host() const { return m_socket.localAddress().toString(); }
+    quint16 port() const { return m_socket.localPort(); }
+    int received() const { return m_received; }
+
+private:
+    QUdpSocket m_socket;
+    int m_received = 0;
+};
+
+// A held public page plays the trick against every address; what reached each.
+void expectNoDatagramFromAHeldPage(const QStringList& addresses)
+{
+    BrowserPage page;
+    page.session->setHeldByAgent(true);
+    page.engine->page()->setHtml(QStringLiteral("<title>public</title>"), QUrl(QStringLiteral("https://example.com/")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.engine->page()->title() == u"public"; }));
+
+    std::vector<std::unique_ptr<DatagramTrap>> traps;
+    QVariantList ports;
+    for (const QString& address : addresses) {
+        auto& trap = traps.emplace_back(std::make_unique<DatagramTrap>(QHostAddress(address)));
+        ASSERT_TRUE(trap->isListening()) << address.toStdString();
+        ports.append(QVariantMap{{QStringLiteral("host"), trap->host()}, {QStringLiteral("port"), trap->port()}});
+    }
+    page.evaluate(udpTrick, {{QStringLiteral("ports"), ports}, {QStringLiteral("answer"), forgedAnswer}}, WebPageWorld::main);
+    // The checks follow the gathering at once; time for any still on its way.
+    testsupport::waitUntil([] { return false; }, std::chrono::seconds(2));
+    for (const auto& trap : traps)
+        EXPECT_EQ(trap->received(), 0) << "datagrams reached " << trap->host().toStdString();
+}
+
+// Sets up a network of this computer's own inside a fresh network
+// namespace: loopback, and an interface of a wired network (one end of a
+// virtual cable, the other end up too) that holds the own addresses and the
+// default route, as a computer on a network has.
+const QString networkSetUp = QStringLiteral(
+    "ip link set lo up && ip link add own0 type veth peer name own1 && ip link set own1 up && ip link set own0 up");
+
+QString ownNetworkSetUp()
+{
+    QStringList setUp{networkSetUp};
+    for (const QString& address : ownAddresses)
+        setUp.append(QStringLiteral("ip addr add %1/24 dev own0").arg(address));
+    setUp.append(QStringLiteral("ip route add default dev own0"));
+    return setUp.join(QStringLiteral(" && "));
+}
+
+QStringList inOwnNetworkNamespace(const QString& script)
+{
+    return {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--net"), QStringLiteral("sh"),
+            QStringLiteral("-c"), script, QStringLiteral("sh")};
+}
+
+// Runs this test program's child test in a user and network namespace of
+// its own with the own network, as the regular user it runs as; its exit code.
+int runInOwnNetwork(const QString& childTest)
+{
+    // Inside, the namespace's root sets the network up, then becomes the
+    // regular user again (the engine's sandbox refuses root) in a user
+    // namespace nested in it.
+    const QString script = ownNetworkSetUp()
+        + QStringLiteral(" && exec unshare --user --map-user=%1 --map-group=%2 \"$@\"").arg(getuid()).arg(getgid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(addressesVariable), ownAddresses.join(u','));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral("unshare"), inOwnNetworkNamespace(script)
+                    + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + childTest});
+    if (!child.waitForFinished(testsupport::hangLimitInMilliseconds)) {
+        child.kill();
+        child.waitForFinished();
+        return -1;
+    }
+    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+}
+
+// Whether this system lets a regular user make such a network.
+bool makesOwnNetworks()
+{
+    return QProcess::execute(QStringLiteral("unshare"), inOwnNetworkNamespace(networkSetUp)) == 0;
+}
+
+} // namespace
+
+TEST(HeldPageDatagrams, NoneReachesALoopbackPort)
+{
+    expectNoDatagramFromAHeldPage({QStringLiteral("127.0.0.1")});
+}
+
+TEST(HeldPageDatagrams, NoneReachesAnAddressOfThisComputerOnItsNetworks)
+{
+    if (!makesOwnNetworks())
+        GTEST_SKIP() << "this system makes no user and network namespace with a virtual cable for a regular user";
+    EXPECT_EQ(runInOwnNetwork(QStringLiteral("HeldPageDatagramsInOwnNetwork.NoneReachesTheOwnAddresses")), 0);
+}
+
+// Runs only as the child of the test above, in its network.
+TEST(HeldPageDatagramsInOwnNetwork, NoneReachesTheOwnAddresses)
+{
+    if (!qEnvironmentVariableIsSet(addressesVariable))
+        GTEST_SKIP() << "runs only as the child of HeldPageDatagrams.NoneReachesAnAddressOfThisComputerOnItsNetworks";
+    const QStringList addresses = qEnvironmentVariable(addressesVariable).split(u',');
+    for (const QString& address : addresses)
+        ASSERT_TRUE(QNetworkInterface::allAddresses().contains(QHostAddress(address))) << address.toStdString();
+    expectNoDatagramFromAHeldPage(addresses);
+}
