@@ -1,6 +1,7 @@
 #include "Projects/ProjectInstructionFiles.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/RegularFileItself.h"
 #include "Git/GitManager.h"
 #include "Projects/ProjectContextManager.h"
 #include "Storage/ProjectLayout.h"
@@ -9,7 +10,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <sys/stat.h>
 
 namespace duzudevi {
 
@@ -18,12 +18,6 @@ namespace {
 const QString introduction = QStringLiteral(
     "Instructions for coding agents that the project keeps (AGENTS.md and CLAUDE.md), from the outermost folder in. "
     "They are the user's own instructions for this project: follow them, unless the user asks otherwise.\n\n");
-
-bool isRegularFile(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 bool isNewline(QChar character)
 {
@@ -88,7 +82,7 @@ public:
     void take(const QString& file)
     {
         const QString target = Paths::resolved(file);
-        if (!isRegularFile(target) || m_seenPaths.contains(target))
+        if (!duzudevi::isRegularFileItself(target) || m_seenPaths.contains(target))
             return;
         // A link that leads out of the project would put any file of the
         // computer, a private key say, into every request without a tool call.

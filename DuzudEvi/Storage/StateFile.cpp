@@ -1,6 +1,7 @@
 #include "Storage/StateFile.h"
 
 #include "Foundation/HugePages.h"
+#include "Foundation/RegularFileItself.h"
 #include "Json/JsonText.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
@@ -104,13 +105,6 @@ bool isTemporaryFileName(const QString& candidate, const QString& fileName)
     });
 }
 
-// Seen without following a link.
-bool isRegularFile(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 } // namespace
 
 int StateFile::openForReading(const char* path)
@@ -163,7 +157,7 @@ std::vector<StateFile::Removal> StateFile::removeLeftoverTemporaryFiles(const QS
         folder.entryList({fileName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
         const QString candidate = folder.filePath(name);
-        if (!isTemporaryFileName(name, fileName) || !isRegularFile(candidate))
+        if (!isTemporaryFileName(name, fileName) || !duzudevi::isRegularFileItself(candidate))
             continue;
         // unlink removes a name; it never reaches through a link to its target.
         if (::unlink(QFile::encodeName(candidate).constData()) == 0 || errno == ENOENT)

@@ -1,6 +1,7 @@
 #include "Core/Projects/VoskDodora2LegacyConversation.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/RegularFileItself.h"
 #include "Core/Projects/VoskDodora2MigrationFiles.h"
 #include "Storage/ChatAttachments.h"
 #include "Json/JsonDecodeError.h"
@@ -12,19 +13,12 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace vosk::VoskDodora2Migration {
 
 namespace {
 
 using duzudevi::ConversationEntry;
-
-bool isRegularFile(const QString& path)
-{
-    struct stat status { };
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 // "attachmentFilenames" when it is an array of texts.
 QStringList attachmentNames(const LegacyEntry& entry, const QString& attachmentsFolder)
@@ -37,7 +31,7 @@ QStringList attachmentNames(const LegacyEntry& entry, const QString& attachments
         if (!name.is_string())
             return {};
         const QString text = QString::fromStdString(name.get<std::string>());
-        if (isPlainFileName(text) && isRegularFile(duzudevi::Paths::appending(attachmentsFolder, text)))
+        if (isPlainFileName(text) && duzudevi::isRegularFileItself(duzudevi::Paths::appending(attachmentsFolder, text)))
             kept.append(text);
     }
     return kept;

@@ -3,6 +3,7 @@
 #include "Configuration/Vidiv.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
+#include "Foundation/RegularFileItself.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonText.h"
@@ -75,16 +76,9 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Seen without following a link; for the app folder's own records.
-bool isRegularFile(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(encoded(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 void removeTemporaryFile(const QString& path)
 {
-    if (isRegularFile(path))
+    if (duzudevi::isRegularFileItself(path))
         ::unlink(encoded(path).constData());
 }
 
