@@ -32,7 +32,8 @@ struct WebProxyLimits {
     // together, and what they close first is what behaves least like a
     // page. Connections at once (each holds two of the process's
     // descriptors): a new one past the limit ends the oldest that has not
-    // finished sending its request's head, or is refused when every one has.
+    // finished sending its request's head (or waits for its next), or is
+    // refused when every one has.
     int connections = 256;
     // Connections still sending their request's head, and the bytes those
     // heads hold together (see RequestHeadBudget).
