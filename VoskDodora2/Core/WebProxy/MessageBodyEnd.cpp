@@ -81,6 +81,21 @@ std::optional<MessageBodyEnd> MessageBodyEnd::ofResponse(QByteArrayView requestM
     return *length ? ofLength(**length) : atClose();
 }
 
+std::optional<MessageBodyEnd> MessageBodyEnd::ofRequest(const HttpHead& head)
+{
+    if (head.has("transfer-encoding")) {
+        const QList<QByteArray> codings = head.values("transfer-encoding");
+        const bool isChunkedOnly = codings.size() == 1 && codings.first().compare("chunked", Qt::CaseInsensitive) == 0;
+        if (!isChunkedOnly || head.has("content-length"))
+            return std::nullopt;
+        return chunked();
+    }
+    const std::optional<std::optional<qint64>> length = contentLengthOf(head);
+    if (!length)
+        return std::nullopt;
+    return *length ? ofLength(**length) : none();
+}
+
 qsizetype MessageBodyEnd::consume(QByteArrayView bytes)
 {
     switch (m_state) {

@@ -23,11 +23,18 @@ public:
     // The body of the response with this status and head to a request with
     // this method; nothing when the head frames it in contradictory ways.
     static std::optional<MessageBodyEnd> ofResponse(QByteArrayView requestMethod, int status, const HttpHead& head);
+    // The body of a request with this head: none, a length, or chunked.
+    // Nothing when the head leaves its end in doubt (another coding, a
+    // length beside the coding, a length that is no number): the bytes
+    // after it could then be read as a request of their own.
+    static std::optional<MessageBodyEnd> ofRequest(const HttpHead& head);
 
     // How many of these bytes, which follow those consumed before, belong to
     // the body: all, or those up to its end.
     qsizetype consume(QByteArrayView bytes);
     bool isComplete() const { return m_state == State::complete; }
+    // Only the sender's close ends it.
+    bool endsAtClose() const { return m_state == State::atClose; }
     // The chunked framing broke: what comes next cannot be told from the body.
     bool isMalformed() const { return m_state == State::malformed; }
 

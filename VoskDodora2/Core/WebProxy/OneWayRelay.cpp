@@ -42,10 +42,12 @@ void OneWayRelay::move()
 {
     Q_ASSERT(thread() == QThread::currentThread());
     while (!m_isFinished && m_sink->bytesToWrite() < m_bufferLimit && m_source->bytesAvailable() > 0) {
-        const QByteArray bytes = m_source->read(std::min(m_source->bytesAvailable(), readPiece));
+        // Looked at before taken: what follows the message's end stays in the source, for the next message.
+        const QByteArray bytes = m_source->peek(std::min(m_source->bytesAvailable(), readPiece));
         const qsizetype passing = m_end.consume(bytes);
         if (m_end.isMalformed())
             return finish(&OneWayRelay::broken);
+        m_source->skip(passing);
         m_sink->write(bytes.constData(), passing);
         if (m_end.isComplete())
             return finish(&OneWayRelay::ended);

@@ -8,7 +8,8 @@
 namespace vosk {
 
 // Moves a stream's bytes from one socket to another as they come, until the
-// message ends or the source closes. While the sink has more than the limit
+// message ends or the source closes; bytes after the message's end stay
+// unread in the source. While the sink has more than the limit
 // still to write, it reads nothing more from the source, whose own read
 // buffer then fills and holds the sender back: a side that does not read
 // slows the other instead of filling the proxy's memory.

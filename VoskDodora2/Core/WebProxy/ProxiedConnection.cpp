@@ -39,12 +39,12 @@ ProxiedConnection::ProxiedConnection(QTcpSocket* client, Context context, QObjec
     , m_client(client)
     , m_context(std::move(context))
     , m_headReader(m_context.limits.headBytes)
+    , m_responseHeadReader(m_context.limits.headBytes)
 {
     client->setParent(this);
     client->setReadBufferSize(socketReadAhead);
     m_headDeadline.setSingleShot(true);
     connect(&m_headDeadline, &QTimer::timeout, this, &ProxiedConnection::close);
-    m_headShare.emplace(*m_context.headBudget, [this] { close(); });
 }
 
 ProxiedConnection::~ProxiedConnection()
@@ -64,12 +64,21 @@ void ProxiedConnection::start()
             clientSpoke();
     });
     connect(m_client, &QTcpSocket::disconnected, this, [this] {
-        if (m_phase == Phase::relaying || m_phase == Phase::closing)
+        // A tunnel's other side still writes what it has.
+        if (m_phase == Phase::closing || (m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::tunnel))
             deleteWhenClosed();
         else
             close();
     });
+    awaitRequestHead();
+}
+
+void ProxiedConnection::awaitRequestHead()
+{
+    m_phase = Phase::readingHead;
     m_headDeadline.start(m_context.limits.headWait);
+    // May close others at once, never this one.
+    m_headShare.emplace(*m_context.headBudget, [this] { close(); });
     readRequestHead();
 }
 
@@ -84,6 +93,11 @@ std::optional<std::pair<QHostAddress, quint16>> ProxiedConnection::upstream() co
 bool ProxiedConnection::isOpen() const
 {
     return !isClosed(m_client) || !isClosed(m_upstream);
+}
+
+bool ProxiedConnection::isIdle() const
+{
+    return m_hasAnswered && m_phase == Phase::readingHead && m_buffer.isEmpty() && !isClosed(m_client);
 }
 
 void ProxiedConnection::giveUpOnServer()
@@ -115,15 +129,15 @@ void ProxiedConnection::serverAnswered()
     m_awaitingServerSince.reset();
 }
 
-void ProxiedConnection::readHeadBytes(QTcpSocket* socket)
+void ProxiedConnection::readHeadBytes()
 {
     // Only what has come: a read of the whole room would take that much memory each time.
-    m_buffer += socket->read(std::min(socket->bytesAvailable(), qint64(m_headReader.room(m_buffer))));
+    m_buffer += m_client->read(std::min(m_client->bytesAvailable(), qint64(m_headReader.room(m_buffer))));
 }
 
 void ProxiedConnection::readRequestHead()
 {
-    readHeadBytes(m_client);
+    readHeadBytes();
     if (!m_headShare->hold(m_buffer.size()))
         return close();
     switch (m_headReader.take(m_buffer)) {
@@ -230,10 +244,19 @@ void ProxiedConnection::sendPlainRequest()
 {
     m_upstream->write(upstreamRequestHead(*m_request));
     // The request's body, as far as it came with its head; the rest follows.
-    m_upstream->write(std::exchange(m_buffer, {}));
+    // What came after its end is the next request's, and waits for it.
+    MessageBodyEnd body = m_request->bodyEnd;
+    const qsizetype bodyStart = body.consume(m_buffer);
+    if (body.isMalformed())
+        return close();
+    m_upstream->write(m_buffer.constData(), bodyStart);
+    m_buffer.remove(0, bodyStart);
     // Sent now, not on the event loop's next round: each hop adds its latency to every request.
     m_upstream->flush();
-    relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::close);
+    if (body.isComplete())
+        m_requestSent = true;
+    else
+        relay(m_client, m_upstream, body, &ProxiedConnection::requestSent);
     m_responseHeadReading = connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::readResponseHead);
     readResponseHead();
 }
@@ -241,11 +264,12 @@ void ProxiedConnection::sendPlainRequest()
 void ProxiedConnection::readResponseHead()
 {
     while (!m_responseBegun && m_phase == Phase::relaying) {
-        readHeadBytes(m_upstream);
-        switch (m_headReader.take(m_buffer)) {
+        m_responseBuffer += m_upstream->read(
+            std::min(m_upstream->bytesAvailable(), qint64(m_responseHeadReader.room(m_responseBuffer))));
+        switch (m_responseHeadReader.take(m_responseBuffer)) {
         case HttpHeadReader::Outcome::incomplete:
             if (isClosed(m_upstream))
-                refuseUpstreamAnswer(m_buffer.isEmpty() ? QStringLiteral("ERR_EMPTY_RESPONSE")
+                refuseUpstreamAnswer(m_responseBuffer.isEmpty() ? QStringLiteral("ERR_EMPTY_RESPONSE")
                                                         : QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
             return;
         case HttpHeadReader::Outcome::tooLarge:
@@ -256,7 +280,7 @@ void ProxiedConnection::readResponseHead()
         case HttpHeadReader::Outcome::complete:
             break;
         }
-        const HttpHead head = m_headReader.head();
+        const HttpHead head = m_responseHeadReader.head();
         const std::optional<int> status = head.status();
         if (!status)
             return refuseUpstreamAnswer(QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
@@ -280,11 +304,16 @@ void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
     serverAnswered();
     disconnect(m_responseHeadReading);
     m_context.failures->forget(m_request->failureKey);
+    // An answer that only its server's close ends, or one in another
+    // protocol, leaves no place for a next request.
+    m_keepsClient = m_request->keepsConnection && status != 101 && !end->endsAtClose();
     QList<HttpHeadField> fields = withoutHopByHopFields(head.fields);
-    fields.append(HttpHeadField{"Connection", "close"});
-    fields.append(HttpHeadField{"Proxy-Connection", "close"});
+    if (!m_keepsClient) {
+        fields.append(HttpHeadField{"Connection", "close"});
+        fields.append(HttpHeadField{"Proxy-Connection", "close"});
+    }
     m_client->write(writtenHead(head.startLine, fields));
-    const QByteArray bodyStart = std::exchange(m_buffer, {});
+    const QByteArray bodyStart = std::exchange(m_responseBuffer, {});
     m_client->write(bodyStart.constData(), end->consume(bodyStart));
     // Sent now, as the request was.
     m_client->flush();
@@ -299,6 +328,9 @@ void ProxiedConnection::relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyE
                               void (ProxiedConnection::*onEnded)())
 {
     auto* relay = new OneWayRelay(source, sink, end, m_context.limits.bufferedBytes, this);
+    // A kept connection relays many: each goes once it is done.
+    connect(relay, &OneWayRelay::ended, relay, &QObject::deleteLater);
+    connect(relay, &OneWayRelay::broken, relay, &QObject::deleteLater);
     connect(relay, &OneWayRelay::ended, this, [this, onEnded] {
         if (m_phase != Phase::closing)
             (this->*onEnded)();
@@ -307,11 +339,48 @@ void ProxiedConnection::relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyE
     relay->start();
 }
 
+void ProxiedConnection::requestSent()
+{
+    // The relay ends at the client's close too.
+    if (isClosed(m_client))
+        return close();
+    m_requestSent = true;
+}
+
 void ProxiedConnection::endAfterResponse()
 {
+    // An answer that came before its request's body was whole leaves the rest of the body to tell apart.
+    if (m_keepsClient && m_requestSent && !isClosed(m_client))
+        return awaitNextRequest();
     m_phase = Phase::closing;
     m_upstream->abort();
     closeClientAfterWriting();
+}
+
+void ProxiedConnection::awaitNextRequest()
+{
+    m_hasAnswered = true;
+    dropUpstream();
+    m_request.reset();
+    m_requestSent = false;
+    m_responseBegun = false;
+    m_informationalSent = false;
+    m_keepsClient = false;
+    m_awaitingServerSince.reset();
+    m_serverSpokeLast = false;
+    awaitRequestHead();
+}
+
+void ProxiedConnection::dropUpstream()
+{
+    disconnect(m_responseHeadReading);
+    m_dialer->deleteLater();
+    m_dialer = nullptr;
+    // Its close says nothing more to this connection.
+    m_upstream->disconnect(this);
+    m_upstream->abort();
+    m_upstream->deleteLater();
+    m_upstream = nullptr;
 }
 
 void ProxiedConnection::endTunnel()

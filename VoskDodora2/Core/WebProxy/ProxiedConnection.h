@@ -25,11 +25,14 @@ namespace vosk {
 
 class UpstreamDialer;
 
-// One client connection to the proxy and the one request it carries: its
-// head is read, its host looked up and judged, and the connection goes to
-// a judged address only, then the request and its answer (or a tunnel's
-// bytes both ways) are relayed until either side ends. It deletes itself
-// once both sides are closed.
+// One client connection to the proxy and the requests it carries, one after
+// another: each request's head is read, its host looked up and judged, and
+// a new connection goes to a judged address only, then the request and its
+// answer (or a tunnel's bytes both ways) are relayed until either side ends.
+// Once a plain answer whose end its length or chunks tell has gone out
+// whole, the client's connection waits for its next request (what came
+// after the request's body is its start), unless its client, the answer or
+// a tunnel ends it. It deletes itself once both sides are closed.
 //
 // Lives on the proxy thread.
 class ProxiedConnection final : public QObject {
@@ -56,11 +59,13 @@ public:
     void close();
     // Whether it still holds a socket open.
     bool isOpen() const;
+    // Whether it waits for its client's next request, none of which has come yet.
+    bool isIdle() const;
     // Since when it has waited for its server: since its client last sent
     // (the request, or a tunnel's bytes), or in a tunnel whose client has
     // sent, since either side last did; nothing while it reads its
-    // request's head, once a plain request's answer has begun, and in a
-    // tunnel no one has spoken in.
+    // request's head (the next one's too), once a plain request's answer
+    // has begun, and in a tunnel no one has spoken in.
     std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
     // Whether a tunnel's server sent last. Inside TLS those bytes may be its
     // handshake's (session tickets) rather than an answer, so such a wait is
@@ -72,8 +77,9 @@ public:
 private:
     enum class Phase { readingHead, lookingUp, connecting, relaying, closing };
 
+    void awaitRequestHead();
     void readRequestHead();
-    void readHeadBytes(QTcpSocket* socket);
+    void readHeadBytes();
     void clientSpoke();
     void serverAnswered();
     void tunnelServerSpoke();
@@ -87,7 +93,10 @@ private:
     void readResponseHead();
     void relayResponseBody(const HttpHead& head, int status);
     void relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end, void (ProxiedConnection::*onEnded)());
+    void requestSent();
     void endAfterResponse();
+    void awaitNextRequest();
+    void dropUpstream();
     void endTunnel();
     void refuse(const ProxyRefusal& refusal);
     void refuseUpstreamAnswer(const QString& engineError);
@@ -97,8 +106,10 @@ private:
     QPointer<QTcpSocket> m_client;
     Context m_context;
     Phase m_phase = Phase::readingHead;
+    // The client's bytes not yet passed on: its head, then what came after it.
     QByteArray m_buffer;
     HttpHeadReader m_headReader;
+    bool m_hasAnswered = false;
     std::optional<RequestHeadBudget::Share> m_headShare;
     std::optional<Clock::time_point> m_awaitingServerSince;
     bool m_serverSpokeLast = false;
@@ -106,9 +117,13 @@ private:
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;
     QPointer<QTcpSocket> m_upstream;
+    QByteArray m_responseBuffer;
+    HttpHeadReader m_responseHeadReader;
     QMetaObject::Connection m_responseHeadReading;
+    bool m_requestSent = false;
     bool m_responseBegun = false;
     bool m_informationalSent = false;
+    bool m_keepsClient = false;
 };
 
 } // namespace vosk

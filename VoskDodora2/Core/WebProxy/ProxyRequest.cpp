@@ -118,6 +118,19 @@ std::variant<ProxyRequest, int> tunnelRequest(ProxyRequest request, QByteArrayVi
     return request;
 }
 
+bool asksToClose(const HttpHead& head)
+{
+    for (const QByteArrayView name : {QByteArrayView("connection"), QByteArrayView("proxy-connection")}) {
+        for (const QByteArray& value : head.values(name)) {
+            for (const QByteArray& option : value.split(',')) {
+                if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::variant<ProxyRequest, int> plainRequest(ProxyRequest request, QByteArrayView target)
 {
     if (target.size() < httpScheme.size() || target.first(httpScheme.size()).compare(httpScheme, Qt::CaseInsensitive) != 0)
@@ -138,6 +151,10 @@ std::variant<ProxyRequest, int> plainRequest(ProxyRequest request, QByteArrayVie
     request.originForm = pathAndQuery.startsWith('/') ? pathAndQuery.toByteArray() : "/" + pathAndQuery.toByteArray();
     const QUrl url(QStringLiteral("http://") + writtenAuthority(*connectTo) + QString::fromLatin1(request.originForm));
     request.failureKey = ProxyFailureLog::requestKey(url);
+    const std::optional<MessageBodyEnd> bodyEnd = MessageBodyEnd::ofRequest(request.head);
+    if (!bodyEnd)
+        return badRequest;
+    request.bodyEnd = *bodyEnd;
     return request;
 }
 
@@ -151,6 +168,7 @@ std::variant<ProxyRequest, int> readProxyRequest(HttpHead head)
     ProxyRequest request;
     request.method = parts[0];
     request.head = std::move(head);
+    request.keepsConnection = request.method != "CONNECT" && parts[2] == "HTTP/1.1" && !asksToClose(request.head);
     if (request.method == "CONNECT")
         return tunnelRequest(std::move(request), parts[1]);
     return plainRequest(std::move(request), parts[1]);

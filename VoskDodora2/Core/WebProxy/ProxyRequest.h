@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/WebProxy/HttpHead.h"
+#include "Core/WebProxy/MessageBodyEnd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -28,11 +29,16 @@ struct ProxyRequest {
     HttpHead head;
     // What the failure log keeps its failure under.
     QString failureKey;
+    // Where a plain request's body ends, and with it where its client's next request begins.
+    MessageBodyEnd bodyEnd = MessageBodyEnd::none();
+    // Whether its client's connection may carry another request once this
+    // one is answered: HTTP/1.1, with no "close" for either hop.
+    bool keepsConnection = false;
 };
 
 // The request of a head, or the status of the answer that refuses it (400
-// for anything but those two forms, an address with credentials in it, or a
-// malformed host or port).
+// for anything but those two forms, an address with credentials in it, a
+// malformed host or port, or a plain request whose body's end is in doubt).
 std::variant<ProxyRequest, int> readProxyRequest(HttpHead head);
 
 // A plain request's head for its server: in origin form, without the fields

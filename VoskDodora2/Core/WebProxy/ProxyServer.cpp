@@ -89,10 +89,13 @@ void ProxyServer::relieveCrowding()
         return;
     }
     const ProxiedConnection::Clock::time_point waitedEnough = ProxiedConnection::Clock::now() - m_limits.crowdedWait;
+    QList<ProxiedConnection*> idle;
     QList<ProxiedConnection*> waiting;
     for (ProxiedConnection* connection : open) {
         const std::optional<ProxiedConnection::Clock::time_point> since = connection->awaitingServerSince();
-        if (since && *since <= waitedEnough)
+        if (connection->isIdle())
+            idle.append(connection);
+        else if (since && *since <= waitedEnough)
             waiting.append(connection);
     }
     // Those whose client sent last first, then the longest waits.
@@ -101,8 +104,13 @@ void ProxyServer::relieveCrowding()
             < std::pair{other->serverSpokeLast(), *other->awaitingServerSince()};
     });
     // Room for the engine's next connections, and no more: the others wait on.
+    // Kept connections that wait for a next request go first: the engine
+    // opens a new one when it has a request to send.
     const qsizetype excess = open.size() - m_limits.crowdedConnections + 1;
-    for (qsizetype index = 0; index < std::min(excess, waiting.size()); ++index)
+    const qsizetype idleClosed = std::min(excess, idle.size());
+    for (qsizetype index = 0; index < idleClosed; ++index)
+        idle[index]->close();
+    for (qsizetype index = 0; index < std::min(excess - idleClosed, waiting.size()); ++index)
         waiting[index]->giveUpOnServer();
 }
 

@@ -7,9 +7,10 @@
 
 namespace vosk {
 
-// The connections still sending their request's head, and the bytes those
-// heads hold together, kept within limits: past the number, the oldest of
-// them is closed; past the bytes, the one holding most. A page's head comes
+// The connections still sending their request's head (a kept connection
+// waiting for its next request among them), and the bytes those heads hold
+// together, kept within limits: past the number, the oldest of them is
+// closed; past the bytes, the one holding most. A page's head comes
 // whole at once, so what loses is a connection that keeps its head
 // unfinished, such as a local process's that trickles many.
 //
@@ -22,8 +23,8 @@ public:
     RequestHeadBudget(const RequestHeadBudget&) = delete;
     RequestHeadBudget& operator=(const RequestHeadBudget&) = delete;
 
-    // One connection's part, from its start until its head is whole or the
-    // connection ends. `close` ends the connection and, with it, the share;
+    // One connection's part, from its start (or its last answer's end)
+    // until its head is whole or the connection ends. `close` ends the connection and, with it, the share;
     // the budget may call it as soon as the share is made.
     class Share final {
     public:

@@ -14,7 +14,8 @@ namespace vosk {
 struct WebProxyLimits {
     // A request's line and fields together; a response's head likewise.
     qsizetype headBytes = 256 * 1024;
-    // From the connection's start to the end of its request's head.
+    // From the connection's start to the end of its request's head; for a
+    // kept connection, from the end of its last answer to the next head's.
     std::chrono::milliseconds headWait = std::chrono::seconds(30);
     std::chrono::milliseconds lookupWait = std::chrono::seconds(10);
     // For every address of the host together.
@@ -31,7 +32,8 @@ struct WebProxyLimits {
     // together, and what they close first is what behaves least like a
     // page. Connections at once (each holds two of the process's
     // descriptors): a new one past the limit ends the oldest that has not
-    // finished sending its request's head, or is refused when every one has.
+    // finished sending its request's head (or waits for its next), or is
+    // refused when every one has.
     int connections = 256;
     // Connections still sending their request's head, and the bytes those
     // heads hold together (see RequestHeadBudget).
@@ -42,7 +44,9 @@ struct WebProxyLimits {
     // requests that a server never answers could hold them all. While this
     // many are open, the connection that has waited longest, and at least
     // crowdedWait, for its server to answer what its client sent last is
-    // answered 504 (a tunnel is closed), until fewer are open. Inside a
+    // answered 504 (a tunnel is closed), until fewer are open; a kept
+    // connection that waits for its client's next request is closed before
+    // any of those, at once. Inside a
     // tunnel the proxy sees only bytes: one whose client has sent is given
     // up once both sides have been silent that long, those whose server
     // sent last after the others. With fewer open, a request waits as long

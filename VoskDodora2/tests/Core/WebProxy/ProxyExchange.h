@@ -76,6 +76,9 @@ public:
         });
     }
 
+    // Takes what has come so far.
+    void readWhatCame() { m_received += m_socket->readAll(); }
+
     QByteArray received() const { return m_received; }
     QTcpSocket& socket() { return *m_socket; }
 
@@ -84,10 +87,19 @@ private:
     QByteArray m_received;
 };
 
+// The request with a field that asks the proxy to close the connection once it answered.
+inline QByteArray askingToClose(QByteArray request)
+{
+    const qsizetype startLineEnd = request.indexOf("\r\n");
+    return startLineEnd < 0 ? request : request.insert(startLineEnd + 2, "Connection: close\r\n");
+}
+
+// One request on a connection of its own, which its client asks to close
+// after it, and everything that comes back until the proxy closes it.
 inline ProxiedAnswer exchange(quint16 proxyPort, const QByteArray& request)
 {
     ProxyClient client(proxyPort);
-    if (!client.send(request))
+    if (!client.send(askingToClose(request)))
         return {};
     return client.readToEnd();
 }

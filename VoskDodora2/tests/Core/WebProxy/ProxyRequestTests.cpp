@@ -56,4 +56,29 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"IPv6OwnPort", "http://[2001:db8::1]/", "", "[2001:db8::1]"}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
 
+struct KeepingCase {
+    const char* name;
+    QByteArray head;
+    bool expectedKept;
+};
+
+class ClientConnection : public ::testing::TestWithParam<KeepingCase> {};
+
+TEST_P(ClientConnection, IsKeptForAnotherRequestUnlessEitherHopIsToClose)
+{
+    const std::variant<ProxyRequest, int> reading = readProxyRequest(headOf(GetParam().head));
+    ASSERT_TRUE(std::holds_alternative<ProxyRequest>(reading));
+
+    EXPECT_EQ(std::get<ProxyRequest>(reading).keepsConnection, GetParam().expectedKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, ClientConnection,
+    ::testing::Values(KeepingCase{"Plain", "GET http://a.test/ HTTP/1.1\r\nProxy-Connection: keep-alive\r\n\r\n", true},
+                      KeepingCase{"Close", "GET http://a.test/ HTTP/1.1\r\nConnection: Keep-Alive, CLOSE\r\n\r\n", false},
+                      KeepingCase{"ProxyClose", "GET http://a.test/ HTTP/1.1\r\nProxy-Connection: close\r\n\r\n", false},
+                      KeepingCase{"OlderVersion", "GET http://a.test/ HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", false},
+                      KeepingCase{"Tunnel", "CONNECT a.test:443 HTTP/1.1\r\n\r\n", false}),
+    [](const ::testing::TestParamInfo<KeepingCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -166,4 +166,37 @@ INSTANTIATE_TEST_SUITE_P(Waits, WebConnectionProxyCrowding,
                                            WaitingCase{"TunnelWhoseServerSentLast", true, "ticket"}),
                          [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
 
+TEST(WebConnectionProxyCrowdingOfKeptConnections, ClosesAConnectionWaitingForItsNextRequestBeforeAnyWaitOnAServer)
+{
+    WebConnectionProxy proxy(standInPolicy(), crowdingLimits());
+    ASSERT_TRUE(proxy.start());
+    SilentServer silent({});
+    testsupport::LoopbackHttpServer answering(std::make_unique<QTcpServer>(), publicStandIn);
+    answering.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "kept"); });
+    const auto waitOnSilence = [&](const QString& name) {
+        auto client = std::make_unique<ProxyClient>(proxy.port());
+        EXPECT_TRUE(client->send(plainRequest("GET", silent.url(u'/' + name))));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return silent.received().contains(name.toLatin1()); }));
+        return client;
+    };
+    const auto keptAfterAnAnswer = [&] {
+        auto client = std::make_unique<ProxyClient>(proxy.port());
+        EXPECT_TRUE(client->send(plainRequest("GET", answering.url("/"))));
+        EXPECT_TRUE(client->readUntil("kept"));
+        return client;
+    };
+    std::unique_ptr<ProxyClient> oldest = waitOnSilence(QStringLiteral("oldest"));
+    std::unique_ptr<ProxyClient> kept = keptAfterAnAnswer();
+    std::unique_ptr<ProxyClient> alsoKept = keptAfterAnAnswer();
+    std::unique_ptr<ProxyClient> newer = waitOnSilence(QStringLiteral("newer"));
+
+    std::unique_ptr<ProxyClient> crowding = waitOnSilence(QStringLiteral("crowding"));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !isOpen(*kept) || !isOpen(*alsoKept); }));
+    EXPECT_TRUE(isOpen(*kept) || isOpen(*alsoKept));
+    // Past the crowded wait, no wait on the silent server is given up.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*oldest) || !isOpen(*newer) || !isOpen(*crowding); },
+                                        std::chrono::seconds(1)));
+}
+
 } // namespace

@@ -64,8 +64,8 @@ TEST_F(WebConnectionProxyRelay, RelaysARequestBodyThatFollowsItsHead)
     const QByteArray body(300 * 1024, 'b');
 
     ProxyClient client(proxy.port());
-    ASSERT_TRUE(client.send(plainRequest("POST", server.url("/upload"),
-                                         "Content-Length: " + QByteArray::number(body.size()) + "\r\n")
+    ASSERT_TRUE(client.send(askingToClose(plainRequest("POST", server.url("/upload"),
+                                                       "Content-Length: " + QByteArray::number(body.size()) + "\r\n"))
                             + body.first(1000)));
     ASSERT_TRUE(testsupport::waitUntil([&] { return client.socket().bytesToWrite() == 0; }));
     client.socket().write(body.sliced(1000));
