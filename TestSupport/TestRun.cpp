@@ -47,6 +47,12 @@ int runAllTests(int& argc, char** argv)
     QTemporaryDir settingsFolder;
     if (qEnvironmentVariableIsEmpty(duzudevi::UserDefaults::pathVariable))
         qputenv(duzudevi::UserDefaults::pathVariable, settingsFolder.filePath("Tarnwick.json").toUtf8());
+    // The app's launch removes every private copy folder of the cache as a
+    // killed run's leftovers: test programs running side by side each keep
+    // a cache of their own, lest one's launch take another's live copies.
+    QTemporaryDir cacheFolder;
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
+        qputenv("XDG_CACHE_HOME", cacheFolder.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardChoiceNotInherited);
     ::testing::AddGlobalTestEnvironment(new LoopbackPortsOfThisRun);
