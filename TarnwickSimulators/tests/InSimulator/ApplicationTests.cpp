@@ -241,7 +241,9 @@ TEST_F(InSimulatorDevices, LaunchModesMeetARunningCopyAndTerminateEndsIt)
     testsupport::runTask(second->terminate());
     EXPECT_EQ(simtest::failureOf(second->waitForTermination()), "The request was cancelled.");
     testsupport::runTask(second->terminate());
-    EXPECT_NE(::kill(second->processIdentifier(), 0), 0);
+    // Ended, the copy still takes signals as a zombie until it is reaped.
+    const qint32 secondProcess = second->processIdentifier();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::kill(secondProcess, 0) != 0; }));
 }
 
 TEST_F(InSimulatorDevices, AnAppThatEndedBeforeItsWatchStartedStillEnds)
