@@ -303,9 +303,10 @@ MCPConnection::MCPConnection(QUrl url, std::shared_ptr<MCPCredentials> credentia
 
 MCPConnection::~MCPConnection()
 {
-    if (!m_state->closesWhenReleased)
+    // The session is the owner of the closing; an abandoned read may end
+    // after it, when there is nothing left to close over.
+    if (!m_state->closesWhenReleased || !m_state->hasSession())
         return;
-    // The session is the owner of the closing: it outlives every connection.
     std::shared_ptr<MCPConnectionState> state = m_state;
     launchTask(&state->session, QStringLiteral("close_mcp_connection"),
                [state]() -> QCoro::Task<> { return runClose(state); });

@@ -96,7 +96,13 @@ MCPConnectionState::MCPConnectionState(QUrl url, std::shared_ptr<MCPCredentials>
     , session(session)
     , timeouts(timeouts)
     , info(std::move(connectionInfo))
+    , m_sessionGuard(&session)
 {
+}
+
+bool MCPConnectionState::hasSession() const
+{
+    return !m_sessionGuard.isNull();
 }
 
 void MCPConnectionState::requireHttpsAddress() const

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -53,6 +54,10 @@ public:
     QCoro::Task<MCPServerDescription> openSession();
     QCoro::Task<> close();
 
+    // Whether the session is still there: an operation left to run on by
+    // itself may end after it.
+    bool hasSession() const;
+
     // "MCP-Protocol-Version" and "Mcp-Session-Id", each when known.
     MCPHeaderFields applyHeaders() const;
 
@@ -73,6 +78,8 @@ public:
     void cancelRequest(qint64 id) override;
 
 private:
+    QPointer<HttpClient> m_sessionGuard;
+
     QCoro::Task<MCPServerDescription> runOpening();
     QCoro::Task<MCPServerDescription> establish();
     QCoro::Task<MCPServerDescription> discover(QString version);

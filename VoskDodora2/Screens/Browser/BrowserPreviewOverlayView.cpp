@@ -13,6 +13,7 @@
 #include "Screens/FullScreen/FullScreenSystemRequest.h"
 #include "Views/Animation/EaseInOut.h"
 #include "Views/Animation/ReducedMotion.h"
+#include "Views/Controls/DiscardWidget.h"
 #include "Views/Style/ColorScheme.h"
 #include "Views/Style/ContinuousRoundedRect.h"
 #include "Views/Style/GlassPanel.h"
@@ -309,6 +310,8 @@ void BrowserPreviewOverlayView::placePageStack(const BrowserPanelLayout& layout)
     m_decorations->setCornerRadius(layout.cornerRadius);
 }
 
+// The session changes while the page moves between hosts, also while Qt
+// shows this panel's page stack: what leaves goes on the next turn.
 void BrowserPreviewOverlayView::showContent()
 {
     const BrowserPanelContent shown = content();
@@ -322,7 +325,7 @@ void BrowserPreviewOverlayView::showContent()
         m_handOffCard->setPicture(m_state.handOffPicture.isNull() ? m_state.latestFrame : m_state.handOffPicture);
         m_handOffCard->setTurned(BrowserPageFrame::isPageTurned(m_state.page));
     } else {
-        delete m_handOffCard;
+        discardWidget(m_handOffCard);
     }
     if (shown == BrowserPanelContent::stillPicture) {
         if (!m_stillPicture) {
@@ -333,7 +336,7 @@ void BrowserPreviewOverlayView::showContent()
         m_stillPicture->setPicture(m_state.latestFrame);
         m_stillPicture->setTurned(BrowserPageFrame::isPageTurned(m_state.page));
     } else {
-        delete m_stillPicture;
+        discardWidget(m_stillPicture);
     }
     placePageStack(panelLayout());
 }
@@ -376,7 +379,7 @@ void BrowserPreviewOverlayView::fadeBlankness()
 
 void BrowserPreviewOverlayView::rebuildControls()
 {
-    delete m_controls;
+    discardWidget(m_controls);
     if (!m_isFullScreen)
         return;
     m_controls = new FullScreenFloatingControls(fullScreenActions(), BrowserPageFrame::isPageTurned(m_state.page), this);

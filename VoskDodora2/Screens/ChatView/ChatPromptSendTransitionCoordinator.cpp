@@ -1,6 +1,7 @@
 #include "Screens/ChatView/ChatPromptSendTransitionCoordinator.h"
 
 #include "Views/Animation/TimedSpring.h"
+#include "Views/Controls/DiscardWidget.h"
 #include "Screens/SteerFlight/FlightLabel.h"
 #include "Screens/SteerFlight/FlightMotion.h"
 #include "Screens/SteerFlight/FlightOutline.h"
@@ -390,8 +391,10 @@ void ChatPromptSendTransitionCoordinator::reset()
 void ChatPromptSendTransitionCoordinator::tearDownTransfer()
 {
     stopAnimator();
-    delete m_transferLabel.data();
-    delete m_transferBubbleView.data();
+    // Also when the chat hides, while Qt hides the window's other children,
+    // the flying label among them.
+    discardWidget(m_transferLabel);
+    discardWidget(m_transferBubbleView);
     m_expectedText.reset();
     ++m_destinationRevision;
 }

@@ -510,10 +510,14 @@ void BrowserLayer::follow()
 }
 
 // The layer shows over a narrow workspace's chat while the browser is
-// presented or moving: the page, or where no engine may run, why.
+// presented or moving: the page, or where no engine may run, why. Until the
+// workspace has measured itself nobody knows it is narrow: a page made then
+// would take the page into a host that is never seen, and the side column
+// coming next would take it back during its own show.
 void BrowserLayer::updateLayerPage()
 {
-    const bool shows = !m_state.isSideBySide() && (m_state.isBrowserOverlayPresented() || m_state.isBrowserMoving());
+    const bool isNarrow = m_state.horizontalSizeClass().has_value() && !m_state.isSideBySide();
+    const bool shows = isNarrow && (m_state.isBrowserOverlayPresented() || m_state.isBrowserMoving());
     const std::optional<QString> refusal = m_page ? std::nullopt : WebEngineAvailability::refusal();
     if (!m_page || !shows)
         delete m_layerPage.data();

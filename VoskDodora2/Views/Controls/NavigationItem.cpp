@@ -1,5 +1,7 @@
 #include "Views/Controls/NavigationItem.h"
 
+#include "Views/Controls/DiscardWidget.h"
+
 namespace vosk {
 
 NavigationItem* NavigationItem::of(QWidget* page)
@@ -36,10 +38,7 @@ void NavigationItem::setTitleView(QWidget* view)
 {
     if (view == m_titleView)
         return;
-    if (m_titleView) {
-        m_titleView->hide();
-        m_titleView->deleteLater();
-    }
+    discardWidget(m_titleView.data());
     m_titleView = view;
     if (view && view->parentWidget() == nullptr) {
         view->hide();
@@ -87,10 +86,8 @@ void NavigationItem::replace(QList<QPointer<QWidget>>& slot, const QList<QWidget
 {
     // A replaced control leaves the bar at once, not only when it is deleted.
     for (const QPointer<QWidget>& old : slot) {
-        if (old && !controls.contains(old.data())) {
-            old->hide();
-            old->deleteLater();
-        }
+        if (old && !controls.contains(old.data()))
+            discardWidget(old.data());
     }
     slot.clear();
     for (QWidget* control : controls) {

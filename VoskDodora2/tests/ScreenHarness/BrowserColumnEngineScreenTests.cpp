@@ -12,6 +12,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Core/WorkspaceRuntime/BrowserToolbarFaces.h"
+#include "Screens/Browser/BrowserPreviewOverlayView.h"
 #include "Screens/Sidebar/NewChatButton.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/WorkspaceRuntime/RuntimeColumn.h"
@@ -82,6 +83,15 @@ protected:
         });
     }
 };
+
+// A page of one colour on loopback for the chat's browser.
+void serveGreenPage(testsupport::LoopbackHttpServer& site)
+{
+    site.route("GET", "/", [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, QByteArrayLiteral("<!doctype html><body style='margin:0;background:#20a060'></body>"),
+                           {{"Content-Type", "text/html"}});
+    });
+}
 
 // One way of leaving the chat, and what the window shows once it is done.
 struct WayOfLeaving {
@@ -157,10 +167,7 @@ TEST_F(BrowserColumnEngineScreenTest, APageInTheColumnDrawsIntoTheWindowLikeItsW
     }
     // And a page still shows, drawn in software: a green one fills the view.
     testsupport::LoopbackHttpServer site;
-    site.route("GET", "/", [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
-        responder->respond(200, QByteArrayLiteral("<!doctype html><body style='margin:0;background:#20a060'></body>"),
-                           {{"Content-Type", "text/html"}});
-    });
+    serveGreenPage(site);
     BrowserSessions::shared().session(gorseID)->startLoad(site.url());
     auto* column = qobject_cast<RuntimeColumn*>(workspace->sideColumnContent());
     auto* view = column ? column->findChild<QWebEngineView*>() : nullptr;
@@ -175,6 +182,57 @@ TEST_F(BrowserColumnEngineScreenTest, APageInTheColumnDrawsIntoTheWindowLikeItsW
         return double(green) / double(std::max(1, ((shot.height() + 3) / 4) * ((shot.width() + 3) / 4)));
     };
     EXPECT_TRUE(waitUntil([&] { return greenShare() > 0.9; })) << "the column's page shows " << greenShare() << " of its green";
+    BrowserSessions::shared().endSession(gorseID);
+}
+
+// Back in a chat whose column held a loaded page, the new workspace's
+// column takes the page as it comes on screen, and no host the person never
+// sees takes it first (the narrow layout's sliding page, made before the
+// workspace knew its width, once did, and the column's show then tore down
+// its hand-off card under Qt's feet).
+TEST_F(BrowserColumnEngineScreenTest, ComingBackToAChatWhoseColumnHeldALoadedPageShowsThePageInTheColumn)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    testsupport::LoopbackHttpServer site;
+    serveGreenPage(site);
+    // From another chat, so that the chat opens in a workspace of its own.
+    ASSERT_TRUE(openChatRow(lingID));
+    ASSERT_TRUE(waitUntil([] { return chatBesideTheList() == lingID; }));
+    ASSERT_TRUE(openChatRow(gorseID));
+    ProjectWorkspaceView* workspace = workspaceOfChat(gorseID);
+    ASSERT_TRUE(workspace);
+    ASSERT_TRUE(openBrowserColumn(workspace)) << "the browser column did not show the start page's live view";
+    WebPageSession* page = BrowserSessions::shared().session(gorseID);
+    page->startLoad(site.url());
+    ASSERT_TRUE(waitUntil([&] { return !page->isBlank() && !page->isLoadingPage(); })) << "the page did not load";
+
+    ASSERT_TRUE(openChatRow(lingID));
+    ASSERT_TRUE(waitUntil([] { return chatBesideTheList() == lingID; }));
+    ASSERT_TRUE(waitUntil([&] { return !page->isShownToUser(); })) << "the page is still shown in the gone column";
+    QStringList hostsShowing;
+    const QMetaObject::Connection watching = QObject::connect(page, &WebPageSession::changed, [&hostsShowing, page] {
+        if (page->shownHostToken() && !hostsShowing.contains(page->shownHostToken()->toString()))
+            hostsShowing.append(page->shownHostToken()->toString());
+    });
+
+    ASSERT_TRUE(openChatRow(gorseID));
+    ProjectWorkspaceView* back = workspaceOfChat(gorseID);
+    ASSERT_TRUE(back);
+    RuntimeColumn* column = nullptr;
+    BrowserPreviewOverlayView* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        column = qobject_cast<RuntimeColumn*>(back->sideColumnContent());
+        panel = column ? column->findChild<BrowserPreviewOverlayView*>() : nullptr;
+        auto* view = column ? column->findChild<QWebEngineView*>() : nullptr;
+        return panel && view && view->isVisible() && page->shownHostToken() == panel->hostToken();
+    })) << "the column does not show the chat's page";
+    QObject::disconnect(watching);
+
+    EXPECT_EQ(hostsShowing, QStringList{panel->hostToken().toString()})
+        << "the page went to a host the person does not see: " << hostsShowing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(panel->handOffCard(), nullptr);
+    EXPECT_EQ(panel->stillPicture(), nullptr);
     BrowserSessions::shared().endSession(gorseID);
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -75,7 +76,13 @@ protected:
         return composer->palette().color(QPalette::Text).alphaF();
     }
 
-    qsizetype overlays() const { return window.findChildren<FlightOverlay*>().size(); }
+    // Copies still over the window: one taken away hides at once and is
+    // deleted on the next turn.
+    qsizetype overlays() const
+    {
+        const QList<FlightOverlay*> copies = window.findChildren<FlightOverlay*>();
+        return std::count_if(copies.begin(), copies.end(), [](const QWidget* copy) { return !copy->isHidden(); });
+    }
 
     static inline const QString typed = QStringLiteral("Make the header blue and a little taller");
     static inline const QRectF bubble{300, 200, 460, 60};

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vosk::testing {
 namespace {
 
@@ -79,7 +81,13 @@ protected:
     ChatInputBar& bar() const { return *screen->inputBar(); }
     void type(const QString& text) { QTest::keyClicks(bar().textView(), text); }
     void pressReturn() { QTest::keyClick(bar().textView(), Qt::Key_Return); }
-    qsizetype copiesInFlight() const { return window.findChildren<FlightLabel*>().size(); }
+    // Copies still over the window: one taken away hides at once and is
+    // deleted on the next turn.
+    qsizetype copiesInFlight() const
+    {
+        const QList<FlightLabel*> copies = window.findChildren<FlightLabel*>();
+        return std::count_if(copies.begin(), copies.end(), [](const QWidget* copy) { return !copy->isHidden(); });
+    }
     QByteArray historyOnDisk() const
     {
         QFile file(chatsFolder() + "/" + chat->id() + "/history.json");
