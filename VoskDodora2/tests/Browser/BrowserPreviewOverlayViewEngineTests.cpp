@@ -22,6 +22,19 @@
 namespace vosk {
 namespace {
 
+// A browser panel with its own host for the page, as a workspace's column
+// makes it.
+BrowserPreviewOverlayView* makePanel(WebPageSession& session, BrowserAnnotation& annotation, FrameTicker& ticker,
+                                     QWidget* parent)
+{
+    auto* panel = new BrowserPreviewOverlayView(&session, &annotation, false, false, 0, 16, ticker, parent);
+    auto* liveHost = new BrowserLiveHost;
+    panel->setLiveView(liveHost);
+    liveHost->setSession(&session, panel->hostToken());
+    panel->setGeometry(parent->rect());
+    return panel;
+}
+
 // The panel's page host hands the page's last picture to the session as it
 // goes, after the panel's own parts are gone: the gone panel must not be
 // told of it.
@@ -34,11 +47,7 @@ TEST(BrowserPreviewOverlayViewEngine, APanelClosedOverItsShownPageLeavesThePages
     FrameTicker ticker;
     QWidget window;
     window.resize(900, 640);
-    auto* panel = new BrowserPreviewOverlayView(session.get(), &annotation, false, false, 0, 16, ticker, &window);
-    auto* liveHost = new BrowserLiveHost;
-    panel->setLiveView(liveHost);
-    liveHost->setSession(session.get(), panel->hostToken());
-    panel->setGeometry(window.rect());
+    BrowserPreviewOverlayView* panel = makePanel(*session, annotation, ticker, &window);
     window.show();
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel->findChild<QWebEngineView*>() != nullptr; }))
         << "the panel does not show the live page";
@@ -48,19 +57,6 @@ TEST(BrowserPreviewOverlayViewEngine, APanelClosedOverItsShownPageLeavesThePages
 
     EXPECT_FALSE(session->isShownToUser());
     EXPECT_TRUE(session->handOffPicture().has_value()) << "the page keeps a picture for its next panel";
-}
-
-// A browser panel with its own host for the page, as a workspace's column
-// makes it.
-BrowserPreviewOverlayView* makePanel(WebPageSession& session, BrowserAnnotation& annotation, FrameTicker& ticker,
-                                     QWidget* parent)
-{
-    auto* panel = new BrowserPreviewOverlayView(&session, &annotation, false, false, 0, 16, ticker, parent);
-    auto* liveHost = new BrowserLiveHost;
-    panel->setLiveView(liveHost);
-    liveHost->setSession(&session, panel->hostToken());
-    panel->setGeometry(parent->rect());
-    return panel;
 }
 
 // A column coming on screen over a page another panel shows: its host's
