@@ -1,7 +1,5 @@
 #include "Core/WorkspaceRuntime/BrowserToolbarFaces.h"
 
-#include <algorithm>
-
 namespace vosk::BrowserToolbarFaces {
 
 namespace {
@@ -75,17 +73,6 @@ std::vector<Face> pageMenuSection(const Page& page, bool canAttach)
 std::vector<Face> simulatorMenuSection(bool canAttach)
 {
     return menuSection(QStringLiteral("Screenshot Simulator"), canAttach);
-}
-
-double addressBarWidth(const AddressBarRoom& room)
-{
-    // The toolbar's other items (more while the agent holds the page, and
-    // the publish control) and the bar's own margins.
-    double width = room.runtimeColumnWidth - (room.isHeldByAgent ? 304 : 252);
-    if (room.hasPublishModel)
-        width -= 96;
-    width -= 32 + 24;
-    return std::max(leastAddressBarWidth, width);
 }
 
 } // namespace vosk::BrowserToolbarFaces

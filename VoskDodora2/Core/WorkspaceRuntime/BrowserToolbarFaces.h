@@ -81,15 +81,4 @@ std::vector<MoreEntry> moreMenu(const Page& page, bool canClose);
 std::vector<Face> pageMenuSection(const Page& page, bool canAttach);
 std::vector<Face> simulatorMenuSection(bool canAttach);
 
-struct AddressBarRoom {
-    double runtimeColumnWidth = 0;
-    bool isHeldByAgent = false;
-    bool hasPublishModel = false;
-};
-
-inline constexpr double leastAddressBarWidth = 100;
-
-// The compact address bar's width in the runtime column's toolbar.
-double addressBarWidth(const AddressBarRoom& room);
-
 } // namespace vosk::BrowserToolbarFaces

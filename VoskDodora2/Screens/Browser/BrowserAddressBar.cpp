@@ -225,6 +225,25 @@ QSize BrowserAddressBar::sizeHint() const
     return {m_isCompact ? 240 : regularMaximumWidth, metrics.control + 2 * metrics.verticalMargin};
 }
 
+QSize BrowserAddressBar::minimumSizeHint() const
+{
+    if (!m_isCompact)
+        return QWidget::minimumSizeHint();
+    const Metrics& metrics = metricsOf(m_isCompact);
+    int buttons = 0;
+    for (const AddressBarButton* button : {m_back, m_forward, m_clear}) {
+        if (button->isShown())
+            buttons += metrics.control + itemSpacing;
+    }
+    // A line edit keeps two pixels on either side of its text.
+    constexpr int lineEditMargin = 2;
+    const int text = m_isEditing
+        ? QFontMetrics(m_field->font()).horizontalAdvance(m_field->placeholderText()) + 2 * lineEditMargin
+        : QFontMetrics(TextStyles::font(TextStyle::Body)).horizontalAdvance(BrowserAddressText::displayText(m_page.url));
+    const int width = 2 * metrics.horizontalMargin + buttons + 2 * metrics.fieldInset + text + 1;
+    return {width, metrics.control + 2 * metrics.verticalMargin};
+}
+
 void BrowserAddressBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -281,6 +300,8 @@ void BrowserAddressBar::updateControls()
     // The label stands in for the field; the field stays in place, unseen.
     m_field->setVisible(!showsLabel);
     m_fieldArea->setLabel(showsLabel ? BrowserAddressText::displayText(m_page.url) : QString());
+    // The room the bar asks for follows what it shows.
+    updateGeometry();
 }
 
 } // namespace vosk

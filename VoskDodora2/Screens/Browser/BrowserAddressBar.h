@@ -50,6 +50,9 @@ public:
     const LoadProgressFill& progressFill() const { return *m_fill; }
 
     QSize sizeHint() const override;
+    // The compact bar's least width: its shown buttons and the page's short
+    // address, or the field's placeholder while editing, uncut.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -52,14 +52,6 @@ VoskToolbarIconButton* makeFollowing(WebPageSession* session, FieldsOf fieldsOf,
     return button;
 }
 
-// The room of the runtime column's toolbar: the column as wide as it is now
-// shown, not the width last chosen, which a narrower window cuts down.
-BrowserToolbarFaces::AddressBarRoom addressBarRoom(ProjectWorkspaceView& workspace, const WebPageSession& page)
-{
-    const bool hasPublishModel = BrowserPublishControl::pageRepository(workspace).has_value();
-    return {workspace.state().sideColumnWidth(), page.isHeldByAgent(), hasPublishModel};
-}
-
 // Runs the action on the page while it is there.
 std::function<void()> onPage(WebPageSession* session, std::function<void(WebPageSession& page)> action)
 {
@@ -170,15 +162,7 @@ void install(WorkspacePieces& pieces)
         WebPageSession* page = chatPage(workspace);
         if (!page)
             return nullptr;
-        QWidget* bar = makeAddressBar(*page, addressBarRoom(workspace, *page), nullptr);
-        // The column is dragged wider or narrower, or the window resized,
-        // with the same toolbar: the bar takes the width it leaves.
-        QObject::connect(&workspace.state(), &WorkspaceState::changed, bar,
-            [bar, owner = QPointer<ProjectWorkspaceView>(&workspace), session = QPointer<WebPageSession>(page)] {
-                if (owner && session)
-                    fitAddressBar(*bar, addressBarRoom(*owner, *session));
-            });
-        return bar;
+        return makeAddressBar(*page, nullptr);
     };
 }
 
@@ -289,16 +273,13 @@ VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::fun
     return button;
 }
 
-QWidget* makeAddressBar(WebPageSession& session, const BrowserToolbarFaces::AddressBarRoom& room, QWidget* parent)
+QWidget* makeAddressBar(WebPageSession& session, QWidget* parent)
 {
     auto* bar = new BrowserAddressBar(session, true, parent);
-    fitAddressBar(*bar, room);
+    // The toolbar gives an expanding title view the room between its
+    // controls, or a row of its own where that room is too small for it.
+    bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return bar;
-}
-
-void fitAddressBar(QWidget& bar, const BrowserToolbarFaces::AddressBarRoom& room)
-{
-    bar.setFixedWidth(int(BrowserToolbarFaces::addressBarWidth(room)));
 }
 
 VoskToolbarIconButton* makeHideBrowser(std::function<void()> action, QWidget* parent)

@@ -46,9 +46,7 @@ VoskToolbarIconButton* makeFullScreen(WebPageSession* session, std::function<voi
 VoskToolbarIconButton* makeMore(WebPageSession* session, bool canClose, std::function<void()> onClose,
     QWidget* parent, std::function<void(QMenu& menu)> addPageItems = {});
 // The compact address bar, as wide as the toolbar leaves it.
-QWidget* makeAddressBar(WebPageSession& session, const BrowserToolbarFaces::AddressBarRoom& room, QWidget* parent);
-// Gives the compact address bar the width the toolbar leaves it.
-void fitAddressBar(QWidget& bar, const BrowserToolbarFaces::AddressBarRoom& room);
+QWidget* makeAddressBar(WebPageSession& session, QWidget* parent);
 // "Hide Browser", in the primary colour.
 VoskToolbarIconButton* makeHideBrowser(std::function<void()> action, QWidget* parent);
 

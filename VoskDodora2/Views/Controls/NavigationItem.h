@@ -26,8 +26,9 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title);
     // Stands in the middle of the bar in place of the title (a picker, say);
-    // the title still names the page. The page owns it; a replaced one is
-    // deleted.
+    // the title still names the page. One whose horizontal size policy
+    // expands takes the room between the bar's leading and trailing
+    // controls. The page owns it; a replaced one is deleted.
     QWidget* titleView() const { return m_titleView; }
     void setTitleView(QWidget* view);
 

@@ -5,6 +5,7 @@
 #include "Views/Style/TextStyles.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,16 +102,16 @@ NavigationStack::NavigationStack(QWidget* root, QWidget* parent)
     m_title->setFont(TextStyles::font(TextStyle::Headline));
     m_title->setAlignment(Qt::AlignCenter);
 
-    // The sides share what room is left alike, which keeps the title about
-    // the middle of the bar.
     auto* barLayout = new QGridLayout(m_bar);
     barLayout->setContentsMargins(barMargin, 0, barMargin, 0);
     barLayout->addWidget(m_leadingSide, 0, 0, Qt::AlignLeft);
     barLayout->addWidget(m_title, 0, 1);
     barLayout->addWidget(m_trailingSide, 0, 2, Qt::AlignRight);
-    barLayout->setColumnStretch(0, 1);
-    barLayout->setColumnStretch(2, 1);
+    barLayout->setVerticalSpacing(0);
+    barLayout->setRowMinimumHeight(0, barHeight);
+    giveRoomToSides(true);
     m_bar->setFixedHeight(barHeight);
+    m_bar->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -283,6 +284,9 @@ void NavigationStack::showTop()
 void NavigationStack::returnControls()
 {
     disconnect(m_itemConnection);
+    giveRoomToSides(true);
+    m_expandingTitleView = nullptr;
+    setTitleRowShown(false);
     if (!m_barPage) {
         m_barPage = nullptr;
         return;
@@ -298,6 +302,64 @@ void NavigationStack::returnControls()
     }
     m_title->show();
     m_barPage = nullptr;
+}
+
+bool NavigationStack::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        placeExpandingTitleView();
+    return QWidget::eventFilter(watched, event);
+}
+
+// An expanding title view stands between the sides' controls while it has
+// the least room it asks for there; in a narrower bar it takes a row of its
+// own beneath them, as wide as the bar, so that neither it nor the controls
+// are cut.
+void NavigationStack::placeExpandingTitleView()
+{
+    QWidget* view = m_expandingTitleView;
+    if (!view)
+        return;
+    auto* barLayout = static_cast<QGridLayout*>(m_bar->layout());
+    const int besideSides = 2 * barMargin + m_leadingSide->sizeHint().width() + m_trailingSide->sizeHint().width()
+        + 2 * barLayout->horizontalSpacing() + view->minimumSizeHint().width();
+    const bool fitsBeside = m_bar->width() >= besideSides;
+    const int row = fitsBeside ? 0 : 1;
+    int placedRow = -1;
+    if (const int index = barLayout->indexOf(view); index >= 0) {
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        barLayout->getItemPosition(index, &placedRow, &column, &rowSpan, &columnSpan);
+    }
+    if (placedRow != row) {
+        barLayout->removeWidget(view);
+        if (fitsBeside)
+            barLayout->addWidget(view, 0, 1);
+        else
+            barLayout->addWidget(view, 1, 0, 1, 3);
+    }
+    setTitleRowShown(!fitsBeside);
+}
+
+void NavigationStack::setTitleRowShown(bool shown)
+{
+    const bool showsRow = shown && m_expandingTitleView;
+    const int rowHeight = showsRow ? m_expandingTitleView->sizeHint().height() + barMargin : 0;
+    m_bar->layout()->setContentsMargins(barMargin, 0, barMargin, showsRow ? barMargin : 0);
+    if (m_bar->minimumHeight() != barHeight + rowHeight || m_bar->maximumHeight() != barHeight + rowHeight)
+        m_bar->setFixedHeight(barHeight + rowHeight);
+}
+
+// The sides share what room is left alike, which keeps the title about the
+// middle of the bar; a title view that expands takes that room itself,
+// between the sides' controls.
+void NavigationStack::giveRoomToSides(bool toSides)
+{
+    auto* barLayout = static_cast<QGridLayout*>(m_bar->layout());
+    barLayout->setColumnStretch(0, toSides ? 1 : 0);
+    barLayout->setColumnStretch(1, toSides ? 0 : 1);
+    barLayout->setColumnStretch(2, toSides ? 1 : 0);
 }
 
 void NavigationStack::borrowControls(QWidget* page)
@@ -322,7 +384,13 @@ void NavigationStack::borrowControls(QWidget* page)
     }
     if (QWidget* view = item->titleView()) {
         m_title->hide();
-        static_cast<QGridLayout*>(m_bar->layout())->addWidget(view, 0, 1, Qt::AlignCenter);
+        if (view->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
+            m_expandingTitleView = view;
+            giveRoomToSides(false);
+            placeExpandingTitleView();
+        } else {
+            static_cast<QGridLayout*>(m_bar->layout())->addWidget(view, 0, 1, Qt::AlignCenter);
+        }
         view->show();
     }
     m_itemConnection = connect(item, &NavigationItem::changed, this, [this, page] {

@@ -66,6 +66,9 @@ public:
     QString title() const;
     QLabel* titleLabel() const { return m_title; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // After a push or a pop, whoever made it.
     void pathChanged();
@@ -79,6 +82,9 @@ private:
     void showTop();
     void returnControls();
     void borrowControls(QWidget* page);
+    void giveRoomToSides(bool toSides);
+    void placeExpandingTitleView();
+    void setTitleRowShown(bool shown);
 
     QPointer<QWidget> m_root;
     QList<Page> m_pages;
@@ -89,6 +95,8 @@ private:
     QHBoxLayout* m_leadingItems;
     VoskToolbarIconButton* m_back;
     QLabel* m_title;
+    // The borrowed title view that takes the room between the sides, if any.
+    QPointer<QWidget> m_expandingTitleView;
     QWidget* m_trailingSide;
     QHBoxLayout* m_trailingItems;
     // The page whose controls the bar shows and its item's connection.

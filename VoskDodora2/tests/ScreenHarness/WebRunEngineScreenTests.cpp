@@ -5,6 +5,7 @@
 #include "ScreenHarness/WindowLayoutDriving.h"
 
 #include "AppShell/SceneWindow.h"
+#include "AppShell/WindowFrames.h"
 #include "Core/Browser/BrowserAddressText.h"
 #include "Core/Browser/BrowserSessions.h"
 #include "Core/Browser/WebPageSession.h"
@@ -13,6 +14,8 @@
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Workspace/WorkspaceState.h"
 #include "Screens/Browser/BrowserAddressBar.h"
+#include "Screens/Browser/AddressBarButton.h"
+#include "Screens/Browser/BrowserAddressField.h"
 #include "Screens/Publishing/PreviewRunSheet.h"
 #include "Screens/Publishing/PublishSteps.h"
 #include "Screens/Publishing/SheetActionButton.h"
@@ -23,13 +26,18 @@
 #include "Views/Controls/NavigationStack.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 
+#include "LoopbackHttpServer.h"
+
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineView>
 
 namespace vosk::screens {
@@ -264,6 +272,97 @@ QWidget* overlappedNeighbour(QWidget* widget)
             return neighbour;
     }
     return nullptr;
+}
+
+// The column toolbar's Publish control, while it shows.
+QToolButton* shownPublishControl(ProjectWorkspaceView* workspace)
+{
+    QWidget* column = workspace->sideColumnContent();
+    for (QToolButton* button : column ? column->findChildren<QToolButton*>() : QList<QToolButton*>()) {
+        if (button->isVisible() && button->text() == u"Publish")
+            return button;
+    }
+    return nullptr;
+}
+
+// Whether the widget is shown whole inside the bar that holds it.
+bool liesWholeIn(QWidget* widget, QWidget* bar)
+{
+    return bar->rect().contains(QRect(widget->mapTo(bar, QPoint()), widget->size()));
+}
+
+// Whether the field's placeholder is drawn whole: the room a line edit
+// gives its text, less the margin it keeps on either side of it.
+bool showsWholePlaceholder(BrowserAddressField* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                               .marginsRemoved(field->textMargins());
+    constexpr int lineEditMargin = 2;
+    const int room = contents.width() - 2 * lineEditMargin;
+    return field->fontMetrics().elidedText(field->placeholderText(), Qt::ElideRight, room) == field->placeholderText();
+}
+
+// In the window as the app first sizes it, with the column at its first
+// width: the address keeps its host and port, the field its placeholder,
+// and the Publish control its title.
+TEST_F(WebRunEngineScreenTest, AtTheFirstWindowAndColumnWidthTheAddressThePlaceholderAndPublishShowWhole)
+{
+    if (!BrowserSessions::shared().canMakeSessions())
+        GTEST_SKIP() << "no web engine runs for this user";
+    auto* window = waitFor<SceneWindow>();
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->size(), WindowFrames::defaultWorkspaceSize);
+    ASSERT_TRUE(openChatRow(chatID));
+    ProjectWorkspaceView* workspace = shownWorkspace();
+    ASSERT_TRUE(workspace);
+    WebPageSession* page = runSiteInTheColumn(workspace);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(workspace->state().sideColumnWidth(), WorkspaceLayout::defaultColumnWidth);
+    QWidget* toolbar = workspace->sideColumnContent()->findChild<NavigationStack*>()->bar();
+
+    BrowserAddressBar* bar = nullptr;
+    QToolButton* publish = nullptr;
+    const QString siteAddress = BrowserAddressText::displayText(page->url());
+    EXPECT_TRUE(waitUntil([&] {
+        bar = columnAddressBar(workspace);
+        publish = shownPublishControl(workspace);
+        return bar && publish && bar->shownLabel() == siteAddress;
+    })) << "shown: " << (bar ? bar->shownLabel().toStdString() : "no bar") << " for " << siteAddress.toStdString()
+        << " in a bar " << (bar ? bar->width() : 0) << " wide";
+    ASSERT_TRUE(publish) << "the site's page offers no Publish";
+    EXPECT_GE(publish->width(), publish->sizeHint().width()) << "the title is cut to " << publish->width() << " px";
+    EXPECT_TRUE(liesWholeIn(publish, toolbar)) << "Publish runs off the toolbar";
+    EXPECT_EQ(overlappedNeighbour(bar), nullptr) << "the address bar lies over another control";
+
+    // A page on this computer's loopback address, with a path: its host and port stay.
+    testsupport::LoopbackHttpServer site;
+    site.route("GET", "/beds/north/seedlings.html", [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, QByteArrayLiteral("<!doctype html><title>Seedlings</title>"), {{"Content-Type", "text/html"}});
+    });
+    const QUrl seedlings = site.url(QStringLiteral("/beds/north/seedlings.html"));
+    page->load(seedlings);
+    const QString hostAndPort = QStringLiteral("127.0.0.1:%1").arg(site.port());
+    EXPECT_TRUE(waitUntil([&] {
+        bar = columnAddressBar(workspace);
+        return page->title() == u"Seedlings" && bar && bar->shownLabel().contains(hostAndPort);
+    })) << "shown: " << (bar ? bar->shownLabel().toStdString() : "no bar") << " for " << hostAndPort.toStdString();
+
+    // Cleared while editing, the field shows its whole placeholder.
+    ASSERT_TRUE(bar);
+    bar->beginEditing();
+    ASSERT_TRUE(waitUntil([&] { return bar->clearButton()->isVisible(); }));
+    click(bar->clearButton());
+    ASSERT_TRUE(waitUntil([&] { return bar->text().isEmpty() && bar->field()->isVisible(); }));
+    EXPECT_EQ(bar->field()->placeholderText(), QStringLiteral("Address or search"));
+    EXPECT_TRUE(showsWholePlaceholder(bar->field())) << "the placeholder is cut in a field " << bar->field()->width()
+                                                     << " wide";
+
+    BrowserSessions::shared().endSession(chatID);
+    EXPECT_TRUE(waitUntil([&] { return workspace->sideColumnContent() == nullptr; }));
 }
 
 TEST_F(WebRunEngineScreenTest, TheColumnsAddressShowsWholeOnceTheColumnIsDraggedWideAndFitsAgainInANarrowerWindow)

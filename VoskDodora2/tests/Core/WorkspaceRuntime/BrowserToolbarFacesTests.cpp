@@ -117,25 +117,5 @@ TEST(BrowserToolbarFaces, MenuSectionsOfferAnnotateThenTheScreenshotWhileAttachi
     EXPECT_TRUE(simulatorMenuSection(true).back().isEnabled);
 }
 
-TEST(BrowserToolbarFaces, TheAddressBarTakesWhatTheToolbarLeavesButNeverLessThanAHundredPoints)
-{
-    struct Case {
-        AddressBarRoom room;
-        double width;
-    };
-    const std::vector<Case> cases{
-        {{440, false, false}, 132},
-        {{440, true, false}, 100},
-        {{600, true, false}, 240},
-        {{600, false, true}, 196},
-        {{600, true, true}, 144},
-        {{300, false, false}, 100},
-        {{0, true, true}, 100},
-    };
-    for (const Case& row : cases)
-        EXPECT_DOUBLE_EQ(addressBarWidth(row.room), row.width)
-            << row.room.runtimeColumnWidth << row.room.isHeldByAgent << row.room.hasPublishModel;
-}
-
 } // namespace
 } // namespace vosk::browser_toolbar_faces_tests
