@@ -2,6 +2,7 @@
 
 #include "AppShell/WindowCascade.h"
 #include "AppShell/WindowFrames.h"
+#include "AppShell/WindowManagerFrame.h"
 #include "AppShell/WindowScenes.h"
 #include "AppShell/WindowSizing.h"
 #include "Screens/Home/ProjectListView.h"
@@ -10,10 +11,10 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <utility>
 
@@ -90,32 +91,38 @@ bool SceneWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_home && event->type() == QEvent::PaletteChange)
         paintMenuBarLikeHome();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        keepFrameOnScreen();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 // Sized by now (the sizing sees the event first), a new window comes on
 // screen whole: a cascade that runs near the screen's edge, or a welcome
 // window centred where a larger one would have been, would leave a part of
-// it off the screen, where no window manager may bring it back.
+// it off the screen, where no window manager may bring it back. Its frame
+// is reckoned as the window manager framed the app's other windows.
 void SceneWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (event->spontaneous() || std::exchange(m_wasShown, true) || !screen())
         return;
-    setGeometry(WindowFrames::keptOnScreen(geometry(), screen()->availableGeometry()));
-    m_awaitsFrame = true;
+    const QMargins frame = WindowManagerFrame::margins(*this);
+    const QRect framed = geometry().marginsAdded(frame);
+    setGeometry(WindowFrames::keptOnScreen(framed, screen()->availableGeometry()).marginsRemoved(frame));
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
 }
 
-// The window manager puts its frame (title bar and borders) around the
-// window only once it is shown, and moves it as it does: that first time the
-// whole frame is brought on screen, which the client area alone did not say.
-void SceneWindow::moveEvent(QMoveEvent* event)
+// The window manager frames a window as it maps it, before the window is
+// first exposed, and says nothing to it of the frame: at that exposure the
+// whole frame is brought on screen, which the window alone did not say.
+void SceneWindow::keepFrameOnScreen()
 {
-    QMainWindow::moveEvent(event);
-    const QRect frame = frameGeometry();
-    if (!m_awaitsFrame || !screen() || frame == geometry())
+    if (!screen())
         return;
-    m_awaitsFrame = false;
+    const QRect frame = frameGeometry();
     const QRect kept = WindowFrames::keptOnScreen(frame, screen()->availableGeometry());
     if (kept != frame)
         move(kept.topLeft());

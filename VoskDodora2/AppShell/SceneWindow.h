@@ -49,12 +49,12 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeOnItsScreen();
     void paintMenuBarLikeHome();
+    void keepFrameOnScreen();
 
     QString m_sceneID;
     IntegrationServices* m_integrations;
@@ -62,8 +62,6 @@ private:
     WindowSizing* m_sizing;
     ProjectListView* m_home;
     bool m_wasShown = false;
-    // Until the window manager's frame around the window is known.
-    bool m_awaitsFrame = false;
 };
 
 } // namespace vosk

@@ -28,20 +28,23 @@ QRect centred(const QRect& frame, const QSize& size)
     return integralRect(centreX - size.width() / 2.0, centreY - size.height() / 2.0, size.width(), size.height());
 }
 
-QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optional<QSize>& savedSize)
+QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optional<QSize>& savedSize,
+                     const QMargins& frame)
 {
+    // The room the window has once its frame has taken its share.
+    const QRect room = screen.marginsRemoved(frame);
     const QSize saved = savedSize && fitsWorkspace(*savedSize) ? *savedSize : defaultWorkspaceSize;
-    const int width = std::min(std::max(screen.width(), workspaceMinimum.width()), saved.width());
-    const int height = std::min(std::max(screen.height() - topMargin, workspaceMinimum.height()), saved.height());
-    QRect frame = centred(current, QSize(width, height));
+    const int width = std::min(std::max(room.width(), workspaceMinimum.width()), saved.width());
+    const int height = std::min(std::max(room.height() - topMargin, workspaceMinimum.height()), saved.height());
+    QRect placed = centred(current, QSize(width, height));
     // Clamped to the window's own screen, wherever that screen lies.
     if (screen.contains(current)) {
-        const int left = screen.x();
-        const int top = screen.y() + topMargin;
-        frame.moveLeft(std::min(std::max(screen.x() + screen.width() - width, left), std::max(frame.x(), left)));
-        frame.moveTop(std::min(std::max(screen.y() + screen.height() - height, top), std::max(frame.y(), top)));
+        const int left = room.x();
+        const int top = room.y() + topMargin;
+        placed.moveLeft(std::min(std::max(room.x() + room.width() - width, left), std::max(placed.x(), left)));
+        placed.moveTop(std::min(std::max(room.y() + room.height() - height, top), std::max(placed.y(), top)));
     }
-    return frame;
+    return placed;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -27,8 +28,10 @@ QRect centred(const QRect& frame, const QSize& size);
 // Where a workspace window goes from the current frame on its screen: the
 // saved size (else the default) limited by the screen, centred on the
 // current frame and, when the frame lies on the screen, kept on it with its
-// top below the margin.
-QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optional<QSize>& savedSize);
+// top below the margin. The rectangles are the window's own; the window
+// manager's frame around it (its margins) counts as part of the window.
+QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optional<QSize>& savedSize,
+                     const QMargins& frame = {});
 
 // Where a new window's frame goes so that the whole of it lies on its
 // screen: moved the least it must, in each direction in which it fits the

@@ -1,6 +1,7 @@
 #include "AppShell/WindowSizing.h"
 
 #include "AppShell/WindowFrames.h"
+#include "AppShell/WindowManagerFrame.h"
 #include "AppShell/WindowResizeAnimation.h"
 #include "Settings/UserDefaults.h"
 
@@ -126,7 +127,9 @@ void WindowSizing::sizeForWorkspace(bool sizedBefore, const QRect& current)
         self->deliverOwedResize();
     };
     if (needsResize)
-        resize(sizedBefore, WindowFrames::workspaceFrame(current, screen, savedWorkspaceSize()), arrive);
+        resize(sizedBefore,
+               WindowFrames::workspaceFrame(current, screen, savedWorkspaceSize(), WindowManagerFrame::margins(*m_window)),
+               arrive);
     else {
         stopAnimation();
         arrive();

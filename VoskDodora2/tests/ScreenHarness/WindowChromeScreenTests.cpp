@@ -1,14 +1,19 @@
 #include "ScreenHarness/ScreenTest.h"
+#include "ScreenHarness/ScreenWindowManager.h"
 
 #include "AppShell/SceneWindow.h"
 #include "AppShell/WindowCascade.h"
 #include "AppShell/WindowFrames.h"
 
+#include "Settings/UserDefaults.h"
+
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 
 // What the desktop sees of the application's windows: their icon and where
 // a new one opens.
@@ -88,6 +93,54 @@ protected:
 class WelcomeWindowCascadeScreenTest : public ScreenTest<WelcomeWindowCascadeScreenTest> {
 public:
     static ScreenSession::Options launchOptions() { return {.signedIn = false}; }
+};
+
+// Signed in, under a window manager that frames every window, with the
+// workspace size stored as tall as the screen lets a workspace window be.
+class FramedWindowCascadeScreenTest : public ScreenTest<FramedWindowCascadeScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.prepare = [](ScreenSession&) {
+            // As a person left it: as tall as the screen lets a workspace be.
+            duzudevi::UserDefaults::shared()->setValue(QStringLiteral("macWindow.workspaceSize"),
+                                                       WindowFrames::sizeText(workspaceSize));
+            windowManager() = std::make_unique<ScreenWindowManager>();
+        }};
+    }
+
+    static void TearDownTestSuite()
+    {
+        ScreenTest::TearDownTestSuite();
+        windowManager().reset();
+    }
+
+    static constexpr QSize workspaceSize{1300, ScreenDisplay::screenSize.height() - WindowFrames::topMargin};
+
+protected:
+    static std::unique_ptr<ScreenWindowManager>& windowManager()
+    {
+        static std::unique_ptr<ScreenWindowManager> running;
+        return running;
+    }
+
+    // The window's frame once the window manager has framed it and the
+    // window has taken the width it opens at (its height leaves room for
+    // the frame).
+    static std::optional<QRect> settledFrame(SceneWindow* window)
+    {
+        const QString id = QStringLiteral("0x%1").arg(window->winId(), 0, 16);
+        std::optional<QRect> frame;
+        waitUntil([&] {
+            frame = ScreenWindowManager::framedWindow(id);
+            const std::optional<QRect> client = ScreenDisplay::shownFrame(window);
+            return frame && client && client->width() == workspaceSize.width();
+        });
+        // The window manager and the window may still move it: the last
+        // place it takes once both have answered counts.
+        QTest::qWait(500);
+        return ScreenWindowManager::framedWindow(id);
+    }
 };
 
 // Where a picture of the given size is sampled: a fraction of its width and height.
@@ -183,6 +236,35 @@ TEST_F(WelcomeWindowCascadeScreenTest, NewWindowsCascadingDownTheScreenStayWhole
                                              << " and " << frame->width() << " × " << frame->height();
         last = next;
     }
+}
+
+} // namespace vosk::screens
+
+namespace vosk::screens {
+
+// The frame the window manager puts around a window is part of it: the
+// first window and the one opened from it keep their title bars and
+// borders on the screen.
+TEST_F(FramedWindowCascadeScreenTest, ANewWindowKeepsItsWholeFrameOnTheScreen)
+{
+    ASSERT_TRUE(windowManager());
+    if (!windowManager()->unavailableReason().isEmpty())
+        GTEST_SKIP() << windowManager()->unavailableReason().toStdString();
+    SceneWindow* first = waitFor<SceneWindow>();
+    ASSERT_TRUE(first);
+    const QRect screen = first->screen()->availableGeometry();
+    const std::optional<QRect> firstFrame = settledFrame(first);
+    ASSERT_TRUE(firstFrame) << "the window manager did not frame the first window";
+    EXPECT_TRUE(screen.contains(*firstFrame)) << "the first window's frame at " << firstFrame->x() << "," << firstFrame->y()
+                                              << " and " << firstFrame->width() << " × " << firstFrame->height();
+
+    SceneWindow* second = openNewWindowFrom(first);
+    ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
+    const std::optional<QRect> secondFrame = settledFrame(second);
+    ASSERT_TRUE(secondFrame) << "the window manager did not frame the new window";
+    EXPECT_TRUE(screen.contains(*secondFrame)) << "the new window's frame at " << secondFrame->x() << ","
+                                               << secondFrame->y() << " and " << secondFrame->width() << " × "
+                                               << secondFrame->height() << " on a screen of " << screen.height();
 }
 
 } // namespace vosk::screens
