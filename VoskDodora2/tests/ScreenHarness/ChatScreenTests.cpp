@@ -260,6 +260,27 @@ TEST_F(ChatFlowsScreenTest, AnAnswersCodeFenceShowsItsCodeWithoutItsLanguageAsAL
     EXPECT_TRUE(agentAnswersTaken());
 }
 
+// Lists stay as the agent typed them: each item keeps its bullet or number,
+// and an item's own inline markup is still read.
+TEST_F(ChatFlowsScreenTest, AnAnswersListItemsKeepTheirTypedMarkers)
+{
+    scriptAgentText(finalAnswer(QStringLiteral("Plant them:\n- Dig the **bed**\n* Water well\n+ Net them\n"
+                                               "1. First the pears\n2) Then the plums\n- [x] Mulch")));
+    ChatScreen* screen = startNewChat();
+    ASSERT_TRUE(screen);
+    type(screen->inputBar()->textView(), QStringLiteral("How do I plant fruit trees?"));
+    ASSERT_TRUE(waitUntil([&] { return screen->inputBar()->sendButton()->isEnabled(); }));
+    press(screen->inputBar()->textView(), Qt::Key_Return);
+
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && screen->viewModel().chat()->entryCount() == 2; }));
+    AssistantResponseView* answer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (answer = answerAt(screen, 1)) && answer->markdown(); }));
+    EXPECT_EQ(answer->markdown()->markdownDocument()->toPlainText(),
+              QStringLiteral("Plant them:\n- Dig the bed\n* Water well\n+ Net them\n1. First the pears\n2) Then the plums\n"
+                             "- [x] Mulch"));
+    EXPECT_TRUE(agentAnswersTaken());
+}
+
 TEST_F(ChatFlowsScreenTest, AStreamedTurnShowsItsLiveLogAndClockWhileItRunsAndItsAnswerOnceItEnds)
 {
     scriptReadingTheReadme(QStringLiteral("call_read"));
