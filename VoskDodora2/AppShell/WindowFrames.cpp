@@ -36,7 +36,9 @@ QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optio
     const QSize saved = savedSize && fitsWorkspace(*savedSize) ? *savedSize : defaultWorkspaceSize;
     const int width = std::min(std::max(room.width(), workspaceMinimum.width()), saved.width());
     const int height = std::min(std::max(room.height() - topMargin, workspaceMinimum.height()), saved.height());
-    QRect placed = centred(current, QSize(width, height));
+    // Centred in whole units, at the size asked for: an odd difference of
+    // sizes would otherwise grow it by a unit past the room it was given.
+    QRect placed(centred(current, QSize(width, height)).topLeft(), QSize(width, height));
     // Clamped to the window's own screen, wherever that screen lies.
     if (screen.contains(current)) {
         const int left = room.x();

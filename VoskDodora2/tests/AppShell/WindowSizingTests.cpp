@@ -35,6 +35,15 @@ TEST(WindowFrames, WorkspaceFrameFollowsTheSavedSizeAndStaysOnItsScreen)
 
     // A frame off its screen is only centred.
     EXPECT_EQ(workspaceFrame(QRect(-900, 100, 420, 600), screen, std::nullopt), QRect(-1330, -10, 1280, 820));
+
+    // The window manager's frame (a 24-pixel title bar, one-pixel borders)
+    // is part of the window: it fits below the top margin and on the screen.
+    const QMargins frame(1, 24, 1, 1);
+    const QRect framed = workspaceFrame(welcome, screen, QSize(1300, 900), frame);
+    EXPECT_EQ(framed, QRect(70, 64, 1300, 835));
+    EXPECT_TRUE(screen.contains(framed.marginsAdded(frame)));
+    EXPECT_EQ(workspaceFrame(QRect(0, 500, 420, 300), screen, std::nullopt, frame).marginsAdded(frame).topLeft(),
+              QPoint(0, 55)) << "a default-sized window moved up and in, its frame whole";
 }
 
 struct KeptOnScreenCase {

@@ -33,6 +33,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -275,9 +277,24 @@ TEST_F(ChatFlowsScreenTest, AnAnswersListItemsKeepTheirTypedMarkers)
     ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing() && screen->viewModel().chat()->entryCount() == 2; }));
     AssistantResponseView* answer = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (answer = answerAt(screen, 1)) && answer->markdown(); }));
-    EXPECT_EQ(answer->markdown()->markdownDocument()->toPlainText(),
+    const QTextDocument* document = answer->markdown()->markdownDocument();
+    EXPECT_EQ(document->toPlainText(),
               QStringLiteral("Plant them:\n- Dig the bed\n* Water well\n+ Net them\n1. First the pears\n2) Then the plums\n"
                              "- [x] Mulch"));
+    // Each item's marker is drawn where its line begins.
+    QWidget* viewport = answer->markdown()->viewport();
+    for (QTextBlock block = document->firstBlock().next(); block.isValid(); block = block.next()) {
+        const QTextLine line = block.layout()->lineAt(0);
+        const QPointF start = block.layout()->position() + QPointF(line.cursorToX(0), line.y());
+        const QRect marker = QRectF(start, QSizeF(line.cursorToX(1) - line.cursorToX(0), line.height())).toAlignedRect();
+        int inked = 0;
+        EXPECT_TRUE(waitUntil([&] {
+            const Screenshot shot = Screenshot::of(viewport);
+            const QColor ground = shot.pixel(viewport, QPoint(viewport->width() - 1, marker.center().y()));
+            inked = shot.count(viewport, marker, [&](QColor pixel) { return !Screenshot::isNear(pixel, ground, 48); });
+            return inked >= 3;
+        })) << "the marker of \"" << block.text().toStdString() << "\" is not drawn: " << inked << " pixels";
+    }
     EXPECT_TRUE(agentAnswersTaken());
 }
 
