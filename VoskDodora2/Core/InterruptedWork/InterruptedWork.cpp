@@ -3,6 +3,7 @@
 #include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameTemplate/GameTemplateCopy.h"
 #include "Core/Projects/InterruptedProjectChanges.h"
+#include "ToolEngine/ToolWriteTemporaries.h"
 
 namespace vosk::InterruptedWork {
 
@@ -11,6 +12,8 @@ void finish()
     InterruptedProjectChanges::finish();
     GameModelLibrary::finishInterruptedInstalls();
     GameTemplateCopy::finishInterrupted();
+    // Last: what the steps above wrote is in place, and nothing else writes yet.
+    duzudevi::ToolWriteTemporaries::removeLeftovers();
 }
 
 } // namespace vosk::InterruptedWork
