@@ -8,8 +8,8 @@ namespace duzudevi::ToolWriteTemporaryName {
 
 namespace {
 
-const QByteArray prefix = QByteArrayLiteral(".tarnwick-write-");
-constexpr qsizetype mostDigits = 16;
+const QByteArray temporaryPrefix = QByteArrayLiteral(".tarnwick-write-");
+constexpr qsizetype mostTemporaryDigits = 16;
 
 bool isLowerHexDigit(char character)
 {
@@ -20,15 +20,15 @@ bool isLowerHexDigit(char character)
 
 QByteArray make()
 {
-    return prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    return temporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
 bool matches(const QByteArray& fileName)
 {
-    if (!fileName.startsWith(prefix))
+    if (!fileName.startsWith(temporaryPrefix))
         return false;
-    const QByteArrayView digits = QByteArrayView(fileName).sliced(prefix.size());
-    return !digits.isEmpty() && digits.size() <= mostDigits && std::all_of(digits.begin(), digits.end(), isLowerHexDigit);
+    const QByteArrayView digits = QByteArrayView(fileName).sliced(temporaryPrefix.size());
+    return !digits.isEmpty() && digits.size() <= mostTemporaryDigits && std::all_of(digits.begin(), digits.end(), isLowerHexDigit);
 }
 
 } // namespace duzudevi::ToolWriteTemporaryName

@@ -3,6 +3,8 @@
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ToolWriteTemporaryName.h"
+#include "Storage/DescriptorWrite.h"
+#include "Storage/FileSystemError.h"
 #include "ToolEngine/FileDescriptor.h"
 #include "ToolEngine/ToolFileWrites.h"
 
@@ -36,25 +38,11 @@ std::optional<QString> recordsFolder()
     return Paths::appending(*app, recordsFolderName);
 }
 
-void logFailure(const QString& message, const QString& path, int errorNumber)
+void logRemovalFailure(const QString& message, const QString& path, int errorNumber)
 {
     Vidiv::log(VidivLogLevel::error, message,
         {{QStringLiteral("action"), QStringLiteral("remove_tool_write_temporaries")}, {QStringLiteral("path"), path},
             {QStringLiteral("error"), ToolFileWrites::errorDescription(errorNumber)}});
-}
-
-bool writeAll(int descriptor, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        written += count;
-    }
-    return true;
 }
 
 // This process's record: made at its first temporary, locked while it lives.
@@ -80,7 +68,13 @@ public:
         }
         if (m_noted.contains(folder) || (!m_file.isValid() && !open()))
             return;
-        if (writeAll(m_file.get(), QFile::encodeName(folder) + folderEnd) && ::fdatasync(m_file.get()) == 0)
+        const QByteArray entry = QFile::encodeName(folder) + folderEnd;
+        try {
+            writeAllBytes(m_file.get(), entry.constData(), entry.size(), m_recordsFolder);
+        } catch (const FileSystemError&) {
+            return;
+        }
+        if (::fdatasync(m_file.get()) == 0)
             m_noted.insert(folder);
     }
 
@@ -156,7 +150,7 @@ bool removeTemporariesIn(const QString& folder)
             || !S_ISREG(status.st_mode))
             continue;
         if (::unlinkat(opened.descriptor.get(), name.constData(), 0) != 0 && errno != ENOENT) {
-            logFailure(QStringLiteral("A temporary file a killed write left could not be removed"),
+            logRemovalFailure(QStringLiteral("A temporary file a killed write left could not be removed"),
                 Paths::appending(folder, QFile::decodeName(name)), errno);
             removedAll = false;
         }

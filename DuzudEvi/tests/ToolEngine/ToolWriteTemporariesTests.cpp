@@ -1,3 +1,4 @@
+#include "FolderEntries.h"
 #include "TemporaryFolder.h"
 
 #include "Configuration/Vidiv.h"
@@ -12,10 +13,7 @@ using namespace duzudevi;
 
 namespace {
 
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
+using testsupport::entriesOf;
 
 // The library's app folder in a temporary folder, and a folder "work" the tools write into.
 class ToolWriteTemporariesTest : public ::testing::Test {

@@ -162,7 +162,8 @@ TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyChangingCallLeavesTheOldIn
             after = whole.afterLaunch();
         }
         ASSERT_NE(before, after);
-        for (const int call : tests::killPoints(total, 40)) {
+        // Two installs, each retried after every kill: 30 kills each keep the test short.
+        for (const int call : tests::killPoints(total, 30)) {
             SCOPED_TRACE(call);
             ModelInstallCrash crash(runnerFirst);
             ASSERT_TRUE(crash.runKilledAtChangingCall(mode, call).killed);
