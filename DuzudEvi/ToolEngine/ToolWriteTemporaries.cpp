@@ -131,7 +131,8 @@ QStringList foldersIn(int record)
 }
 
 // Removes the temporaries in the folder; false when one stays. A folder that
-// is gone, or now reached through a link, has nothing to remove.
+// cannot be entered without following a link (it is gone, or a link stands
+// on the way now) is left alone: nothing there is removed through a link.
 bool removeTemporariesIn(const QString& folder)
 {
     const ToolFileWrites::OpenedFolder opened = ToolFileWrites::openFolder(folder);
