@@ -1,5 +1,6 @@
 #include "DecoyFolder.h"
 #include "FolderLinkSwapper.h"
+#include "FolderEntries.h"
 #include "TemporaryFolder.h"
 
 #include "ToolEngine/RepositoryFileWrites.h"
@@ -16,10 +17,7 @@ using namespace duzudevi;
 
 namespace {
 
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
+using testsupport::entriesOf;
 
 // A repository "repo" and a folder "outside" beside it that nothing may reach.
 class RepositoryFileWritesTest : public ::testing::Test {

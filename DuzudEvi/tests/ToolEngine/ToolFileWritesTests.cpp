@@ -1,5 +1,6 @@
 #include "FileAttributes.h"
 #include "FileSizeLimit.h"
+#include "FolderEntries.h"
 #include "TemporaryFolder.h"
 
 #include "ToolEngine/ToolFileWrites.h"
@@ -17,6 +18,8 @@ using testsupport::permissionBits;
 
 namespace {
 
+using testsupport::entriesOf;
+
 void setPermissionBits(const QString& path, mode_t mode)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
@@ -27,12 +30,6 @@ mode_t currentUmask()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-// Every name in a folder, hidden ones too: a temporary file left behind shows here.
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 class ToolFileWritesTest : public ::testing::Test {
