@@ -103,6 +103,7 @@ private:
     bool readLinesFoundAgain(QByteArrayView block);
     void addField(QByteArrayView line);
     void addData(QByteArrayView value);
+    void joinData(QByteArrayView value);
     void startNextEvent();
     std::optional<EventView> currentEvent() const;
     static Event copied(const EventView& view);
