@@ -60,15 +60,9 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::append(QByteA
     return events;
 }
 
-void ServerSentEventDecoder::push(QByteArrayView chunk)
+void ServerSentEventDecoder::throwTooLarge()
 {
-    Q_ASSERT(m_chunkPosition == m_chunk.size());
-    m_bodyBytes += chunk.size();
-    if (m_bodyBytes > m_limits.maximumBodyBytes)
-        throw ProviderStreamError::tooLarge();
-    m_chunk = chunk;
-    m_chunkPosition = 0;
-    m_lineBreaks = LineBreakScanner(chunk.data(), chunk.data() + chunk.size());
+    throw ProviderStreamError::tooLarge();
 }
 
 std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
@@ -77,7 +71,7 @@ std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEve
     // event copied out right after it was stored stalls the processor.
     std::optional<EventView> event = nextCompleteEvent();
     if (!event && m_unfinishedEvent.size() > m_limits.maximumEventBytes)
-        throw ProviderStreamError::tooLarge();
+        throwTooLarge();
     return event;
 }
 
