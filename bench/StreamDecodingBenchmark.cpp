@@ -381,10 +381,10 @@ void serverSentEventsInLargeChunks(benchmark::State& state)
 // The anchor of the framing: a plain framer over the same chunks, the least
 // one does. Each chunk is appended to one buffer, each line feed found with
 // memchr; a line that starts with "data:" is the event's data (less one
-// leading space), a blank line
-// ends the event. The bytes before the event being read are dropped once
-// they are the larger part of the buffer, so each is moved a bounded number
-// of times. No CR, event name, second data line or limit is looked for.
+// leading space), and a blank line ends the event. The bytes before the
+// event being read are dropped once they are the larger part of the buffer,
+// so each is moved a bounded number of times. No CR, event name, second data
+// line or limit is looked for.
 void memchrFraming(benchmark::State& state, qsizetype chunkBytes)
 {
     const QByteArray& body = anthropicBody(state.range(0));
