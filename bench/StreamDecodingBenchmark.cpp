@@ -3,8 +3,10 @@
 // handler reads them, and fed through the stream accumulator to the
 // assembled response, for Anthropic Messages, OpenAI Responses and chat
 // completion streams of several sizes; the same through the request handler that the transport
-// feeds, live updates included; and the event framing alone. A Messages
-// stream and the framing are also read in 16 KiB chunks. Throughput
+// feeds, live updates included; and the event framing alone, beside a plain
+// framer that finds each line with memchr (the framing's anchor, at most
+// 1.05 times its time is the goal). A Messages stream and the framing are
+// also read in 16 KiB chunks. Throughput
 // should stay flat as the stream grows; the goal is 1 GB/s or more for each
 // format, 300 MB/s at the least, and at most twice the time simdjson's DOM
 // parser takes to read every event of the same stream (the anchor, measured
@@ -20,9 +22,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -374,10 +378,66 @@ void serverSentEventsInLargeChunks(benchmark::State& state)
     framingOnly(state, largeChunkSize);
 }
 
+// The anchor of the framing: a plain framer over the same chunks, the least
+// one does. Each chunk is appended to one buffer, each line feed found with
+// memchr; a line that starts with "data:" is the event's data (less one
+// leading space), and a blank line ends the event. The bytes before the
+// event being read are dropped once they are the larger part of the buffer,
+// so each is moved a bounded number of times. No CR, event name, second data
+// line or limit is looked for.
+void memchrFraming(benchmark::State& state, qsizetype chunkBytes)
+{
+    const QByteArray& body = anthropicBody(state.range(0));
+    constexpr std::string_view dataField = "data:";
+    for (auto _ : state) {
+        std::string buffer;
+        size_t eventStart = 0;
+        size_t lineStart = 0;
+        size_t dataBytesOfEvent = 0;
+        size_t dataBytes = 0;
+        for (qsizetype start = 0; start < body.size(); start += chunkBytes) {
+            buffer.append(body.constData() + start, size_t(std::min(chunkBytes, body.size() - start)));
+            while (const void* found = std::memchr(buffer.data() + lineStart, '\n', buffer.size() - lineStart)) {
+                const size_t feed = size_t(static_cast<const char*>(found) - buffer.data());
+                const std::string_view line(buffer.data() + lineStart, feed - lineStart);
+                if (line.empty()) {
+                    dataBytes += dataBytesOfEvent;
+                    dataBytesOfEvent = 0;
+                    eventStart = feed + 1;
+                } else if (line.starts_with(dataField)) {
+                    const bool hasSpace = line.size() > dataField.size() && line[dataField.size()] == ' ';
+                    dataBytesOfEvent = line.size() - dataField.size() - size_t(hasSpace);
+                }
+                lineStart = feed + 1;
+            }
+            if (eventStart > buffer.size() / 2) {
+                buffer.erase(0, eventStart);
+                lineStart -= eventStart;
+                eventStart = 0;
+            }
+        }
+        benchmark::DoNotOptimize(dataBytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+    state.counters["stream_MB"] = double(body.size()) / 1e6;
+}
+
+void serverSentEventsMemchrFramer(benchmark::State& state)
+{
+    memchrFraming(state, chunkSize);
+}
+
+void serverSentEventsMemchrFramerInLargeChunks(benchmark::State& state)
+{
+    memchrFraming(state, largeChunkSize);
+}
+
 } // namespace
 
 BENCHMARK(serverSentEventsOnly)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(serverSentEventsInLargeChunks)->ArgName("MiB")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(serverSentEventsMemchrFramer)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(serverSentEventsMemchrFramerInLargeChunks)->ArgName("MiB")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(anthropicMessages)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIResponses)->ArgName("MiB")->Arg(2)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(openAIChatCompletions)->ArgName("MiB")->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);

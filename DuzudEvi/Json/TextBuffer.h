@@ -44,7 +44,9 @@ public:
         append(bytes.data(), bytes.size());
         return *this;
     }
-    void append(const char* bytes, qsizetype length)
+    // Always inlined: Clang kept it a call of its own, which cost more than
+    // the copy for the short spans of a stream's chunks.
+    [[gnu::always_inline]] void append(const char* bytes, qsizetype length)
     {
         // An empty view may carry no address, which memcpy must not be given.
         if (length == 0)

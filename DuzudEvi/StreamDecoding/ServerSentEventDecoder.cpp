@@ -60,15 +60,9 @@ std::vector<ServerSentEventDecoder::Event> ServerSentEventDecoder::append(QByteA
     return events;
 }
 
-void ServerSentEventDecoder::push(QByteArrayView chunk)
+void ServerSentEventDecoder::throwTooLarge()
 {
-    Q_ASSERT(m_chunkPosition == m_chunk.size());
-    m_bodyBytes += chunk.size();
-    if (m_bodyBytes > m_limits.maximumBodyBytes)
-        throw ProviderStreamError::tooLarge();
-    m_chunk = chunk;
-    m_chunkPosition = 0;
-    m_lineBreaks = LineBreakScanner(chunk.data(), chunk.data() + chunk.size());
+    throw ProviderStreamError::tooLarge();
 }
 
 std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEvent()
@@ -77,7 +71,7 @@ std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextEve
     // event copied out right after it was stored stalls the processor.
     std::optional<EventView> event = nextCompleteEvent();
     if (!event && m_unfinishedEvent.size() > m_limits.maximumEventBytes)
-        throw ProviderStreamError::tooLarge();
+        throwTooLarge();
     return event;
 }
 
@@ -116,8 +110,11 @@ std::optional<ServerSentEventDecoder::Event> ServerSentEventDecoder::parseEvent(
 
 // The helpers below run for every event and are declared inline: the library
 // is built position-independent, and GCC then inlines no other function of
-// the class, since a call to it might be bound to another definition.
-inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
+// the class, since a call to it might be bound to another definition. They
+// are also always inlined: Clang's own choice kept the search for the
+// event's end, the reading of its lines and the appends to the unfinished
+// event as calls of their own, which took a fifth longer than GCC's code.
+[[gnu::always_inline]] inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::nextCompleteEvent()
 {
     if (std::exchange(m_isUnfinishedEventHandedOut, false))
         m_unfinishedEvent.clear();
@@ -151,7 +148,7 @@ inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::
 // An event ends at an LF after an LF, or after CR LF CR; both bytes before
 // it belong to the event, which may have started in an earlier chunk. The
 // other line breaks on the way are noted for reading the event's lines.
-inline std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::nextBoundary()
+[[gnu::always_inline]] inline std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::nextBoundary()
 {
     const char* const begin = m_chunk.data();
     const char* const end = begin + m_chunk.size();
@@ -173,7 +170,7 @@ inline std::optional<ServerSentEventDecoder::Boundary> ServerSentEventDecoder::n
     }
 }
 
-inline void ServerSentEventDecoder::noteLineBreak(qsizetype position)
+[[gnu::always_inline]] inline void ServerSentEventDecoder::noteLineBreak(qsizetype position)
 {
     if (m_notedLineEndsUsed == notedLineEndCount) {
         m_isLineSearchNeeded = true;
@@ -182,7 +179,7 @@ inline void ServerSentEventDecoder::noteLineBreak(qsizetype position)
     m_notedLineEnds[size_t(m_notedLineEndsUsed++)] = m_unfinishedEvent.size() + position - m_chunkPosition;
 }
 
-inline char ServerSentEventDecoder::eventByteBefore(qsizetype position, qsizetype distance) const
+[[gnu::always_inline]] inline char ServerSentEventDecoder::eventByteBefore(qsizetype position, qsizetype distance) const
 {
     const qsizetype place = position - distance;
     if (place >= m_chunkPosition)
@@ -192,7 +189,7 @@ inline char ServerSentEventDecoder::eventByteBefore(qsizetype position, qsizetyp
     return m_chunkPosition == 0 && keptPlace >= 0 ? m_unfinishedEvent.view()[keptPlace] : '\0';
 }
 
-inline bool ServerSentEventDecoder::readBlock(QByteArrayView block)
+[[gnu::always_inline]] inline bool ServerSentEventDecoder::readBlock(QByteArrayView block)
 {
     startNextEvent();
     const bool hasData = std::exchange(m_isLineSearchNeeded, false) ? readLinesFoundAgain(block) : readLinesAtNotedEnds(block);
@@ -220,7 +217,7 @@ inline bool ServerSentEventDecoder::readLinesFoundAgain(QByteArrayView block)
     }
 }
 
-inline bool ServerSentEventDecoder::readLinesAtNotedEnds(QByteArrayView block)
+[[gnu::always_inline]] inline bool ServerSentEventDecoder::readLinesAtNotedEnds(QByteArrayView block)
 {
     qsizetype lineStart = 0;
     for (int place = 0; place < m_notedLineEndsUsed && m_notedLineEnds[size_t(place)] < block.size(); ++place) {
@@ -232,7 +229,7 @@ inline bool ServerSentEventDecoder::readLinesAtNotedEnds(QByteArrayView block)
     return m_hasData;
 }
 
-inline void ServerSentEventDecoder::addField(QByteArrayView line)
+[[gnu::always_inline]] inline void ServerSentEventDecoder::addField(QByteArrayView line)
 {
     static constexpr QByteArrayView eventField("event:");
     static constexpr QByteArrayView dataField("data:");
@@ -243,13 +240,19 @@ inline void ServerSentEventDecoder::addField(QByteArrayView line)
     // Comments (":"), "id:" and "retry:" lines, bare field names and blank lines say nothing here.
 }
 
-inline void ServerSentEventDecoder::addData(QByteArrayView value)
+[[gnu::always_inline]] inline void ServerSentEventDecoder::addData(QByteArrayView value)
 {
     if (!m_hasData) {
         m_hasData = true;
         m_data = value;
         return;
     }
+    joinData(value);
+}
+
+// An event of several data lines, seldom sent.
+void ServerSentEventDecoder::joinData(QByteArrayView value)
+{
     if (!m_isDataJoined) {
         m_joinedData.assign(m_data.data(), size_t(m_data.size()));
         m_isDataJoined = true;
@@ -259,7 +262,7 @@ inline void ServerSentEventDecoder::addData(QByteArrayView value)
     m_data = viewOf(m_joinedData);
 }
 
-inline void ServerSentEventDecoder::startNextEvent()
+[[gnu::always_inline]] inline void ServerSentEventDecoder::startNextEvent()
 {
     m_hasData = false;
     m_data = QByteArrayView();
@@ -267,7 +270,7 @@ inline void ServerSentEventDecoder::startNextEvent()
     m_name.reset();
 }
 
-inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::currentEvent() const
+[[gnu::always_inline]] inline std::optional<ServerSentEventDecoder::EventView> ServerSentEventDecoder::currentEvent() const
 {
     std::optional<EventView> event(std::in_place);
     event->name = m_name;

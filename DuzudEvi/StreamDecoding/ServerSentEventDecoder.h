@@ -65,7 +65,17 @@ public:
     // its bytes must stay as they are until nextEvent has returned none.
     // push throws past the body limit, nextEvent past the event limit once
     // no complete event is left.
-    void push(QByteArrayView chunk);
+    void push(QByteArrayView chunk)
+    {
+        // Here, where the caller can inline it: it runs for every chunk.
+        Q_ASSERT(m_chunkPosition == m_chunk.size());
+        m_bodyBytes += chunk.size();
+        if (m_bodyBytes > m_limits.maximumBodyBytes)
+            throwTooLarge();
+        m_chunk = chunk;
+        m_chunkPosition = 0;
+        m_lineBreaks = LineBreakScanner(chunk.data(), chunk.data() + chunk.size());
+    }
     std::optional<EventView> nextEvent();
 
     // Takes every complete event of the chunk pushed last.
@@ -90,6 +100,7 @@ private:
         qsizetype length = 0;
     };
 
+    [[noreturn]] static void throwTooLarge();
     std::optional<EventView> nextCompleteEvent();
     std::optional<Boundary> nextBoundary();
     void noteLineBreak(qsizetype position);
@@ -103,6 +114,7 @@ private:
     bool readLinesFoundAgain(QByteArrayView block);
     void addField(QByteArrayView line);
     void addData(QByteArrayView value);
+    void joinData(QByteArrayView value);
     void startNextEvent();
     std::optional<EventView> currentEvent() const;
     static Event copied(const EventView& view);

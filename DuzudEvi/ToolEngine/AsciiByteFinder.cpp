@@ -1,13 +1,17 @@
 #include "ToolEngine/AsciiByteFinder.h"
 
+#include "Json/FirstMarkedByte.h"
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace duzudevi {
 
 namespace {
 
-// Wide enough for the vector unit, short enough that a block holding a byte
-// of the set is searched again byte by byte at little cost.
+// Four vectors, one bit of a 64-bit mask for each byte.
 constexpr qsizetype byteFinderBlockSize = 64;
 
 } // namespace
@@ -45,39 +49,56 @@ qsizetype AsciiByteFinder::next(QByteArrayView text, qsizetype from) const
     }
 }
 
-// Every byte of a block is compared, without an early way out, so that the
-// compiler compares many at a time; the runs, as many as the compiler knows,
-// are copied first so that their values stay in registers from block to block.
-// How far each byte lies past a run, zero inside it, is taken with the
-// unsigned byte maximum and minimum the vector unit has.
-// Then the block found, or the last few bytes, are looked through one byte
-// at a time.
+// A block of sixty-four bytes is tested sixteen at a time, each sixteen
+// against every run at once, and the bytes found are gathered into a mask
+// (as LineBreakScanner does for line breaks): written out with vector types,
+// so that each compiler makes the same few instructions of it. A loop over
+// single bytes that left the vectorizing to the compiler was vectorized by
+// GCC but not by Clang, which then took about twenty times as long.
+template<size_t spanCount>
+uint64_t AsciiByteFinder::setBytesOfBlock(const std::array<Span, spanCount>& spans, const char* block)
+{
+    using SixteenBytes = unsigned char __attribute__((vector_size(16)));
+    uint64_t bits = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+        SixteenBytes sixteen;
+        std::memcpy(&sixteen, block + 16 * lane, sizeof sixteen);
+        SixteenBytes inSet{};
+        for (const Span& span : spans)
+            inSet |= reinterpret_cast<SixteenBytes>((sixteen - span.first) <= span.following);
+        bits |= uint64_t(markedByteBits(inSet)) << (16 * lane);
+    }
+    return bits;
+}
+
+// The runs, as many as the compiler knows, are copied first so that their
+// values stay in registers from block to block. The bytes left after the
+// last whole block are tested as the last sixty-four of the text, those
+// before from shifted out; only a text shorter than that is looked through
+// byte by byte.
 template<size_t spanCount>
 qsizetype AsciiByteFinder::nextOneOf(QByteArrayView text, qsizetype from) const
 {
     std::array<Span, spanCount> spans{};
     std::copy_n(m_spans.begin(), spanCount, spans.begin());
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     qsizetype start = from;
     for (; start + byteFinderBlockSize <= text.size(); start += byteFinderBlockSize) {
-        unsigned char leastPast = 0xFF;
-        for (qsizetype offset = 0; offset < byteFinderBlockSize; ++offset) {
-            for (const Span& span : spans) {
-                const auto fromFirst = static_cast<unsigned char>(bytes[start + offset] - span.first);
-                const auto past = static_cast<unsigned char>(std::max(fromFirst, span.following) - span.following);
-                leastPast = std::min(leastPast, past);
-            }
-        }
-        if (leastPast == 0)
-            break;
+        if (const uint64_t bits = setBytesOfBlock(spans, text.data() + start))
+            return start + std::countr_zero(bits);
     }
-    const auto isInSet = [&spans](unsigned char byte) {
-        return std::any_of(spans.begin(), spans.end(), [byte](const Span& span) {
-            return static_cast<unsigned char>(byte - span.first) <= span.following;
-        });
-    };
+    if (start >= text.size())
+        return -1;
+    if (text.size() >= byteFinderBlockSize) {
+        const qsizetype left = text.size() - start;
+        const uint64_t bits = setBytesOfBlock(spans, text.data() + text.size() - byteFinderBlockSize)
+            >> (byteFinderBlockSize - left);
+        return bits ? start + std::countr_zero(bits) : -1;
+    }
     for (qsizetype index = start; index < text.size(); ++index) {
-        if (isInSet(bytes[index]))
+        const auto byte = static_cast<unsigned char>(text[index]);
+        if (std::any_of(spans.begin(), spans.end(), [byte](const Span& span) {
+                return static_cast<unsigned char>(byte - span.first) <= span.following;
+            }))
             return index;
     }
     return -1;

@@ -4,14 +4,15 @@
 
 #include <QByteArrayView>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace duzudevi {
 
 // Finds the next byte of a small set in a text, many bytes at a time, as
 // memchr does for one byte: a set of up to four runs of consecutive bytes
-// (such as "xX" or "0-9"), each compared against every byte in a loop the
-// compiler vectorizes, one such loop for each number of runs.
+// (such as "xX" or "0-9"), each compared against sixteen bytes at a time,
+// one such loop for each number of runs.
 class AsciiByteFinder {
 public:
     static constexpr size_t mostRanges = 4;
@@ -31,6 +32,10 @@ private:
     };
 
     AsciiByteFinder(const std::array<Span, mostRanges>& spans, size_t spanCount);
+
+    // One bit for each byte of the set among the sixty-four at block, the first byte's the lowest.
+    template<size_t spanCount>
+    static uint64_t setBytesOfBlock(const std::array<Span, spanCount>& spans, const char* block);
 
     // next for a set of spanCount runs, known to the compiler.
     template<size_t spanCount>

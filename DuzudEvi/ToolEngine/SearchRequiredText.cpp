@@ -1,8 +1,12 @@
 #include "ToolEngine/SearchRequiredText.h"
 
+#include "Json/FirstMarkedByte.h"
+
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace duzudevi {
 
@@ -161,17 +165,37 @@ bool SearchRequiredText::occursIn(QByteArrayView bytes) const
                        [bytes](const AsciiTextFinder& finder) { return finder.occursIn(bytes); });
 }
 
-// A zero byte may be half of a UTF-16 character.
+// A zero byte may be half of a UTF-16 character. The bytes are folded
+// sixty-four at a time into four vectors, written out with vector types: the
+// loop over single bytes that was left to the compiler to vectorize took
+// Clang three times as long as GCC. The last few bytes are folded one by one.
 bool SearchRequiredText::isPlainAscii(QByteArrayView bytes)
 {
-    // Folding every byte first keeps the loop simple enough to vectorize.
-    unsigned char highBits = 0;
-    unsigned char lowest = 0xFF;
-    for (const char byte : bytes) {
-        highBits |= static_cast<unsigned char>(byte);
-        lowest = std::min(lowest, static_cast<unsigned char>(byte));
+    using SixteenBytes = unsigned char __attribute__((vector_size(16)));
+    constexpr qsizetype lanes = 4;
+    constexpr qsizetype blockSize = lanes * qsizetype(sizeof(SixteenBytes));
+    std::array<SixteenBytes, lanes> highBits{};
+    std::array<SixteenBytes, lanes> zeros{};
+    qsizetype start = 0;
+    for (; start + blockSize <= bytes.size(); start += blockSize) {
+        for (qsizetype lane = 0; lane < lanes; ++lane) {
+            SixteenBytes sixteen;
+            std::memcpy(&sixteen, bytes.data() + start + lane * qsizetype(sizeof sixteen), sizeof sixteen);
+            highBits[size_t(lane)] |= sixteen;
+            zeros[size_t(lane)] |= reinterpret_cast<SixteenBytes>(sixteen == 0);
+        }
     }
-    return highBits < 0x80 && lowest > 0;
+    const SixteenBytes blockHighBits = highBits[0] | highBits[1] | highBits[2] | highBits[3];
+    const SixteenBytes blockZeros = zeros[0] | zeros[1] | zeros[2] | zeros[3];
+    if (markedByteBits(blockHighBits) != 0 || markedByteBits(blockZeros) != 0)
+        return false;
+    unsigned char restHighBits = 0;
+    bool restHasZero = false;
+    for (const char byte : bytes.sliced(start)) {
+        restHighBits |= static_cast<unsigned char>(byte);
+        restHasZero |= byte == 0;
+    }
+    return restHighBits < 0x80 && !restHasZero;
 }
 
 } // namespace duzudevi

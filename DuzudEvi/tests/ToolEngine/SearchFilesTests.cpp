@@ -513,6 +513,26 @@ TEST(SearchRequiredText, OnlyPlainAsciiWithoutTheTextIsPassedOver)
     EXPECT_FALSE(either->mayMatch("// done"));
 }
 
+// Texts are tested many bytes at a time: a byte that is not plain ASCII
+// counts at every place, in a whole block or among the last few bytes.
+TEST(SearchRequiredText, TellsPlainAsciiWhereverAnOtherByteLies)
+{
+    for (const qsizetype length : {qsizetype(0), qsizetype(1), qsizetype(15), qsizetype(63), qsizetype(64),
+                                   qsizetype(65), qsizetype(127), qsizetype(128), qsizetype(200)}) {
+        const QByteArray plain(length, 'a');
+        EXPECT_TRUE(SearchRequiredText::isPlainAscii(plain)) << length;
+        EXPECT_TRUE(SearchRequiredText::isPlainAscii(QByteArray(length, '\x7f'))) << length;
+        for (qsizetype place = 0; place < length; ++place) {
+            for (const char other : {'\0', '\x80', '\xc3', '\xff'}) {
+                QByteArray text = plain;
+                text[place] = other;
+                EXPECT_FALSE(SearchRequiredText::isPlainAscii(text))
+                    << "byte " << int(static_cast<unsigned char>(other)) << " at " << place << " of " << length;
+            }
+        }
+    }
+}
+
 TEST_F(SearchFiles, CaseFoldingReachesBeyondAscii)
 {
     write(QStringLiteral("units.txt"), "temperature in \xE2\x84\xAA" "elvin\n");
