@@ -412,10 +412,32 @@ bool hasAPIKey(AIProvider provider)
     return stored && !stored->trimmed().isEmpty();
 }
 
+namespace {
+
+std::optional<KeychainLookup::Outcome> apiKeyOutcome(AIProvider provider)
+{
+    if (provider != AIProvider::openAI)
+        return std::nullopt;
+    return KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome;
+}
+
+} // namespace
+
 bool isAPIKeyUnreadable(AIProvider provider)
 {
+    const std::optional<KeychainLookup::Outcome> outcome = apiKeyOutcome(provider);
+    return outcome == KeychainLookup::Outcome::failed || outcome == KeychainLookup::Outcome::locked;
+}
+
+bool isAPIKeyLocked(AIProvider provider)
+{
+    return apiKeyOutcome(provider) == KeychainLookup::Outcome::locked;
+}
+
+bool unlockAPIKey(AIProvider provider)
+{
     return provider == AIProvider::openAI
-        && KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome == KeychainLookup::Outcome::failed;
+        && KeychainManager::shared().unlock(apiKeyService, openAIAPIKeyAccount).outcome == KeychainLookup::Outcome::found;
 }
 
 QString maskedAPIKey(AIProvider provider)

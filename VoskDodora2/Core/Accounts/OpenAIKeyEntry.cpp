@@ -1,6 +1,7 @@
 #include "Core/Accounts/OpenAIKeyEntry.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
+#include "Foundation/BackgroundWork.h"
 
 namespace vosk::OpenAIKeyEntry {
 
@@ -29,6 +30,17 @@ std::optional<QString> maskedKey()
 bool isSavedKeyUnreadable()
 {
     return Settings::usesAPIKey(AIProvider::openAI) && Settings::isAPIKeyUnreadable(AIProvider::openAI);
+}
+
+bool isSavedKeyLocked()
+{
+    return Settings::isAPIKeyLocked(AIProvider::openAI);
+}
+
+QCoro::Task<bool> unlock()
+{
+    std::function<bool()> unlocking = [] { return Settings::unlockAPIKey(AIProvider::openAI); };
+    co_return co_await duzudevi::runInBackground(std::move(unlocking));
 }
 
 } // namespace vosk::OpenAIKeyEntry
