@@ -412,32 +412,12 @@ bool hasAPIKey(AIProvider provider)
     return stored && !stored->trimmed().isEmpty();
 }
 
-namespace {
-
-std::optional<KeychainLookup::Outcome> apiKeyOutcome(AIProvider provider)
-{
-    if (provider != AIProvider::openAI)
-        return std::nullopt;
-    return KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome;
-}
-
-} // namespace
-
 bool isAPIKeyUnreadable(AIProvider provider)
 {
-    const std::optional<KeychainLookup::Outcome> outcome = apiKeyOutcome(provider);
+    if (provider != AIProvider::openAI)
+        return false;
+    const KeychainLookup::Outcome outcome = KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome;
     return outcome == KeychainLookup::Outcome::failed || outcome == KeychainLookup::Outcome::locked;
-}
-
-bool isAPIKeyLocked(AIProvider provider)
-{
-    return apiKeyOutcome(provider) == KeychainLookup::Outcome::locked;
-}
-
-bool unlockAPIKey(AIProvider provider)
-{
-    return provider == AIProvider::openAI
-        && KeychainManager::shared().unlock(apiKeyService, openAIAPIKeyAccount).outcome == KeychainLookup::Outcome::found;
 }
 
 QString maskedAPIKey(AIProvider provider)

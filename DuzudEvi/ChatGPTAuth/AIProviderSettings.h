@@ -99,11 +99,6 @@ bool hasAPIKey(AIProvider provider);
 // Whether the keychain failed to give the key back (locked, or it refused),
 // which is not the same as holding none.
 bool isAPIKeyUnreadable(AIProvider provider);
-// Whether the key is saved but the keychain stays locked.
-bool isAPIKeyLocked(AIProvider provider);
-// Asks the keychain to unlock the key's item: its own prompt shows, and the
-// call blocks until the person answers it. True when the key reads afterwards.
-bool unlockAPIKey(AIProvider provider);
 // The first and last four characters around "****", or "Not set".
 QString maskedAPIKey(AIProvider provider);
 // Whether a key may be sent: openAI in API-key mode, "sk-" and at least 20 characters.

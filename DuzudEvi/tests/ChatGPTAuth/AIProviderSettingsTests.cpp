@@ -292,24 +292,14 @@ TEST_F(AIProviderSettingsTest, OnlyAKeychainThatFailsToReadMakesTheKeyUnreadable
     EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::freeModels));
 }
 
-TEST_F(AIProviderSettingsTest, AKeyTheKeychainKeepsLockedIsSavedStillAndReadsOnceUnlocked)
+TEST_F(AIProviderSettingsTest, AKeyTheKeychainKeepsLockedIsUnreadableNotMissing)
 {
     ASSERT_TRUE(AIProviderSettings::saveAPIKey(QStringLiteral("sk-test-1234567890abcd"), AIProvider::openAI));
     keychain->lock();
-    EXPECT_TRUE(AIProviderSettings::isAPIKeyLocked(AIProvider::openAI));
     EXPECT_TRUE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::openAI));
     EXPECT_FALSE(AIProviderSettings::hasAPIKey(AIProvider::openAI));
+    EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::freeModels));
     EXPECT_EQ(keychain->callCount(Operation::unlock), 0) << "reading asked the keychain to unlock";
-
-    // The hosted providers keep no key to unlock.
-    EXPECT_FALSE(AIProviderSettings::unlockAPIKey(AIProvider::freeModels));
-    EXPECT_FALSE(AIProviderSettings::isAPIKeyLocked(AIProvider::freeModels));
-    EXPECT_EQ(keychain->callCount(Operation::unlock), 0);
-
-    EXPECT_TRUE(AIProviderSettings::unlockAPIKey(AIProvider::openAI));
-    EXPECT_EQ(keychain->callCount(Operation::unlock), 1);
-    EXPECT_FALSE(AIProviderSettings::isAPIKeyLocked(AIProvider::openAI));
-    EXPECT_EQ(AIProviderSettings::apiKey(AIProvider::openAI), QStringLiteral("sk-test-1234567890abcd"));
 }
 
 TEST_F(AIProviderSettingsTest, MaskingShowsFourCharactersAtEachEndOfKeysOfEightOrMore)

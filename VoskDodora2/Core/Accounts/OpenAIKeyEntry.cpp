@@ -2,6 +2,7 @@
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Foundation/BackgroundWork.h"
+#include "Keychain/KeychainManager.h"
 
 namespace vosk::OpenAIKeyEntry {
 
@@ -34,12 +35,16 @@ bool isSavedKeyUnreadable()
 
 bool isSavedKeyLocked()
 {
-    return Settings::isAPIKeyLocked(AIProvider::openAI);
+    return duzudevi::KeychainManager::shared().lookup(Settings::apiKeyService, Settings::openAIAPIKeyAccount).outcome
+        == duzudevi::KeychainLookup::Outcome::locked;
 }
 
 QCoro::Task<bool> unlock()
 {
-    std::function<bool()> unlocking = [] { return Settings::unlockAPIKey(AIProvider::openAI); };
+    std::function<bool()> unlocking = [] {
+        return duzudevi::KeychainManager::shared().unlock(Settings::apiKeyService, Settings::openAIAPIKeyAccount).outcome
+            == duzudevi::KeychainLookup::Outcome::found;
+    };
     co_return co_await duzudevi::runInBackground(std::move(unlocking));
 }
 
