@@ -19,20 +19,12 @@ std::optional<KeychainStatus> InMemoryKeychainBackend::beginCall(Operation opera
 
     std::scoped_lock lock(m_mutex);
     ++m_callCounts[operation];
-    if (operation == Operation::read && m_readRefusal)
-        return m_readRefusal;
     std::deque<KeychainStatus>& failures = m_failures[operation];
     if (failures.empty())
         return std::nullopt;
     KeychainStatus failure = failures.front();
     failures.pop_front();
     return failure;
-}
-
-void InMemoryKeychainBackend::refuseReads(std::optional<KeychainStatus> status)
-{
-    std::scoped_lock lock(m_mutex);
-    m_readRefusal = std::move(status);
 }
 
 KeychainReadResult InMemoryKeychainBackend::read(const KeychainItemQuery& query)

@@ -33,9 +33,6 @@ public:
     // The next call of the operation answers this status and changes nothing;
     // several queued answers are used in order.
     void failNext(Operation operation, duzudevi::KeychainStatus status);
-    // Every read answers this status until called with none, as a keyring
-    // that stays locked does; the items stay as they are.
-    void refuseReads(std::optional<duzudevi::KeychainStatus> status);
     // Locks the store, as a keyring that starts locked is: reads of saved
     // items answer locked (missing ones stay missing) until an unlock the
     // person accepts. Writes go on as before.
@@ -65,7 +62,6 @@ private:
     mutable std::mutex m_mutex;
     std::map<ItemKey, duzudevi::KeychainItemAttributes> m_items;
     std::map<Operation, std::deque<duzudevi::KeychainStatus>> m_failures;
-    std::optional<duzudevi::KeychainStatus> m_readRefusal;
     bool m_isLocked = false;
     bool m_isUnlockAccepted = true;
     std::map<Operation, std::function<void()>> m_beforeOperation;
