@@ -19,20 +19,12 @@ std::optional<KeychainStatus> InMemoryKeychainBackend::beginCall(Operation opera
 
     std::scoped_lock lock(m_mutex);
     ++m_callCounts[operation];
-    if (operation == Operation::read && m_readRefusal)
-        return m_readRefusal;
     std::deque<KeychainStatus>& failures = m_failures[operation];
     if (failures.empty())
         return std::nullopt;
     KeychainStatus failure = failures.front();
     failures.pop_front();
     return failure;
-}
-
-void InMemoryKeychainBackend::refuseReads(std::optional<KeychainStatus> status)
-{
-    std::scoped_lock lock(m_mutex);
-    m_readRefusal = std::move(status);
 }
 
 KeychainReadResult InMemoryKeychainBackend::read(const KeychainItemQuery& query)
@@ -43,6 +35,8 @@ KeychainReadResult InMemoryKeychainBackend::read(const KeychainItemQuery& query)
     const auto found = m_items.find({query.service, query.account});
     if (found == m_items.end())
         return {KeychainStatus::itemNotFound(), std::nullopt};
+    if (m_isLocked)
+        return {KeychainStatus::locked(), std::nullopt};
     return {KeychainStatus::ok(), found->second.data};
 }
 
@@ -75,6 +69,36 @@ KeychainStatus InMemoryKeychainBackend::remove(const KeychainItemQuery& query)
     std::scoped_lock lock(m_mutex);
     const bool erased = m_items.erase({query.service, query.account}) > 0;
     return erased ? KeychainStatus::ok() : KeychainStatus::itemNotFound();
+}
+
+KeychainStatus InMemoryKeychainBackend::unlock(const KeychainItemQuery& query)
+{
+    if (std::optional<KeychainStatus> failure = beginCall(Operation::unlock))
+        return *failure;
+    std::scoped_lock lock(m_mutex);
+    if (!m_items.contains({query.service, query.account}))
+        return KeychainStatus::itemNotFound();
+    if (m_isUnlockAccepted)
+        m_isLocked = false;
+    return m_isLocked ? KeychainStatus::locked() : KeychainStatus::ok();
+}
+
+void InMemoryKeychainBackend::lock()
+{
+    std::scoped_lock lock(m_mutex);
+    m_isLocked = true;
+}
+
+void InMemoryKeychainBackend::setUnlockAccepted(bool accepted)
+{
+    std::scoped_lock lock(m_mutex);
+    m_isUnlockAccepted = accepted;
+}
+
+bool InMemoryKeychainBackend::isLocked() const
+{
+    std::scoped_lock lock(m_mutex);
+    return m_isLocked;
 }
 
 void InMemoryKeychainBackend::failNext(Operation operation, KeychainStatus status)

@@ -19,7 +19,7 @@ namespace testsupport {
 // which is how a concurrent insert is staged. Safe to call from any thread.
 class InMemoryKeychainBackend final : public duzudevi::KeychainBackend {
 public:
-    enum class Operation { read, update, add, remove };
+    enum class Operation { read, update, add, remove, unlock };
 
     duzudevi::KeychainReadResult read(const duzudevi::KeychainItemQuery& query) override;
     duzudevi::KeychainStatus update(const duzudevi::KeychainItemQuery& query,
@@ -27,13 +27,19 @@ public:
     duzudevi::KeychainStatus add(const duzudevi::KeychainItemQuery& query,
                                  const duzudevi::KeychainItemAttributes& attributes) override;
     duzudevi::KeychainStatus remove(const duzudevi::KeychainItemQuery& query) override;
+    // Each call stands for one showing of the keyring's prompt.
+    duzudevi::KeychainStatus unlock(const duzudevi::KeychainItemQuery& query) override;
 
     // The next call of the operation answers this status and changes nothing;
     // several queued answers are used in order.
     void failNext(Operation operation, duzudevi::KeychainStatus status);
-    // Every read answers this status until called with none, as a keyring
-    // that stays locked does; the items stay as they are.
-    void refuseReads(std::optional<duzudevi::KeychainStatus> status);
+    // Locks the store, as a keyring that starts locked is: reads of saved
+    // items answer locked (missing ones stay missing) until an unlock the
+    // person accepts. Writes go on as before.
+    void lock();
+    // Whether the person accepts the unlock prompt; accepted unless told.
+    void setUnlockAccepted(bool accepted);
+    bool isLocked() const;
     // Runs before every call of the operation, outside the store's lock, so
     // it may call the store itself (for example to add the item as another
     // process would).
@@ -56,7 +62,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<ItemKey, duzudevi::KeychainItemAttributes> m_items;
     std::map<Operation, std::deque<duzudevi::KeychainStatus>> m_failures;
-    std::optional<duzudevi::KeychainStatus> m_readRefusal;
+    bool m_isLocked = false;
+    bool m_isUnlockAccepted = true;
     std::map<Operation, std::function<void()>> m_beforeOperation;
     std::map<Operation, int> m_callCounts;
 };

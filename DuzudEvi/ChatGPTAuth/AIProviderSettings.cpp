@@ -414,8 +414,10 @@ bool hasAPIKey(AIProvider provider)
 
 bool isAPIKeyUnreadable(AIProvider provider)
 {
-    return provider == AIProvider::openAI
-        && KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome == KeychainLookup::Outcome::failed;
+    if (provider != AIProvider::openAI)
+        return false;
+    const KeychainLookup::Outcome outcome = KeychainManager::shared().lookup(apiKeyService, openAIAPIKeyAccount).outcome;
+    return outcome == KeychainLookup::Outcome::failed || outcome == KeychainLookup::Outcome::locked;
 }
 
 QString maskedAPIKey(AIProvider provider)

@@ -13,7 +13,8 @@ class KeychainBackend {
 public:
     virtual ~KeychainBackend() = default;
 
-    // ok with the data, itemNotFound, or a failure.
+    // ok with the data, itemNotFound, locked, or a failure. Never asks the
+    // person anything: a locked item stays locked.
     virtual KeychainReadResult read(const KeychainItemQuery& query) = 0;
     // Replaces the data and protection of the existing item; itemNotFound
     // when there is none. Never creates an item.
@@ -22,6 +23,10 @@ public:
     virtual KeychainStatus add(const KeychainItemQuery& query, const KeychainItemAttributes& attributes) = 0;
     // Deletes the item; itemNotFound when there was none.
     virtual KeychainStatus remove(const KeychainItemQuery& query) = 0;
+    // Asks the store to unlock the item, through the store's own prompt
+    // (blocking until the person answers it): ok when it can be read now,
+    // locked when it stays locked, itemNotFound when there is none.
+    virtual KeychainStatus unlock(const KeychainItemQuery& query) = 0;
 };
 
 } // namespace duzudevi

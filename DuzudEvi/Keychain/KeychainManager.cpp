@@ -70,6 +70,10 @@ KeychainLookup KeychainManager::lookup(const QString& service, const QString& ke
     const KeychainReadResult result = backend()->read(query);
     if (result.status.kind == KeychainStatus::Kind::itemNotFound)
         return {KeychainLookup::Outcome::noSuchItem, std::nullopt};
+    if (result.status.kind == KeychainStatus::Kind::locked) {
+        Vidiv::log(VidivLogLevel::info, "Keychain item is locked", itemFields("keychain_retrieve", query));
+        return {KeychainLookup::Outcome::locked, std::nullopt};
+    }
 
     if (result.status.kind == KeychainStatus::Kind::ok && result.data) {
         if (std::optional<QString> text = utf8Text(*result.data)) {
@@ -79,6 +83,15 @@ KeychainLookup KeychainManager::lookup(const QString& service, const QString& ke
     }
     Vidiv::logError("Keychain item retrieval failed", statusFields("keychain_retrieve", query, result.status));
     return {KeychainLookup::Outcome::failed, std::nullopt};
+}
+
+KeychainLookup KeychainManager::unlock(const QString& service, const QString& key) const
+{
+    const KeychainItemQuery query{service, key};
+    const KeychainStatus status = backend()->unlock(query);
+    if (status.kind == KeychainStatus::Kind::failure)
+        Vidiv::logError("Keychain item unlock failed", statusFields("keychain_unlock", query, status));
+    return lookup(service, key);
 }
 
 bool KeychainManager::save(const QString& service, const QString& key, const QString& value,

@@ -23,9 +23,13 @@ public:
 
     // The stored string, or nothing when the item is missing or unreadable.
     std::optional<QString> retrieve(const QString& service, const QString& key) const;
-    // The same read, saying whether a missing value is a missing item or a
-    // failure (an unreadable item counts as a failure).
+    // The same read, saying whether a missing value is a missing item, a
+    // locked one or a failure (an unreadable item counts as a failure).
     KeychainLookup lookup(const QString& service, const QString& key) const;
+    // Asks the keychain to unlock the item (its own prompt shows, and this
+    // blocks until the person answers it), then reads it again. Reads never
+    // unlock by themselves: only a person's explicit request comes here.
+    KeychainLookup unlock(const QString& service, const QString& key) const;
     // Adds or replaces the item; afterFirstUnlock chooses the protection.
     bool save(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock) const;
     // True when the item is gone afterwards, also when it never existed.

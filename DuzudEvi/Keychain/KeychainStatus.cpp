@@ -17,6 +17,11 @@ KeychainStatus KeychainStatus::duplicateItem()
     return {Kind::duplicateItem, duplicateItemCode, QStringLiteral("The item already exists in the keychain")};
 }
 
+KeychainStatus KeychainStatus::locked()
+{
+    return {Kind::locked, lockedCode, QStringLiteral("The keychain is locked")};
+}
+
 KeychainStatus KeychainStatus::failure(qint32 code, QString message)
 {
     return {Kind::failure, code, std::move(message)};

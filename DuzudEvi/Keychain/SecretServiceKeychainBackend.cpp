@@ -17,17 +17,33 @@ const char* const serviceAttribute = "service";
 const char* const accountAttribute = "account";
 const char* const protectionAttribute = "protection";
 
-const SecretSchema* itemSchema()
+// The attributes every item carries, under the schema's name that items
+// are written with.
+SecretSchema schemaNamed(SecretSchemaFlags flags)
 {
-    static const SecretSchema schema = [] {
-        SecretSchema made{};
-        made.name = "org.tarnwick.GenericPassword";
-        made.flags = SECRET_SCHEMA_NONE;
-        made.attributes[0] = {serviceAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
-        made.attributes[1] = {accountAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
-        made.attributes[2] = {protectionAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
-        return made;
-    }();
+    SecretSchema made{};
+    made.name = "org.tarnwick.GenericPassword";
+    made.flags = flags;
+    made.attributes[0] = {serviceAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+    made.attributes[1] = {accountAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+    made.attributes[2] = {protectionAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return made;
+}
+
+// What items are stored with: the name tells other programs whose they are.
+const SecretSchema* storingSchema()
+{
+    static const SecretSchema schema = schemaNamed(SECRET_SCHEMA_NONE);
+    return &schema;
+}
+
+// What items are found by: service and account alone. A collection that
+// gnome-keyring loads locked shows its items under a generic schema name
+// with hashed attributes, so a search that also asked for our name would
+// find nothing there and call a saved item missing.
+const SecretSchema* matchingSchema()
+{
+    static const SecretSchema schema = schemaNamed(SECRET_SCHEMA_DONT_MATCH_NAME);
     return &schema;
 }
 
@@ -81,26 +97,24 @@ SecretValuePointer secretValue(const QByteArray& data)
 // Every item named by service and account, or the failure of the search.
 std::variant<ItemListPointer, KeychainStatus> findItems(const Utf8Item& item, SecretSearchFlags flags)
 {
-    AttributesPointer attributes(secret_attributes_build(itemSchema(), serviceAttribute, item.service.constData(),
+    AttributesPointer attributes(secret_attributes_build(matchingSchema(), serviceAttribute, item.service.constData(),
                                                          accountAttribute, item.account.constData(), nullptr));
     GError* error = nullptr;
-    ItemListPointer items(secret_service_search_sync(nullptr, itemSchema(), attributes.get(), flags, nullptr, &error));
+    ItemListPointer items(
+        secret_service_search_sync(nullptr, matchingSchema(), attributes.get(), flags, nullptr, &error));
     if (error != nullptr)
         return failureFrom(error);
     return items;
 }
 
-// A lookup that finds no secret also finds none in a collection that stayed
-// locked (no prompt could unlock it); only an item that is not there at all
-// is missing.
-KeychainStatus missingOrLocked(const Utf8Item& item)
+// The first unlocked item among those found; none when all are locked.
+SecretItem* firstUnlocked(GList* items)
 {
-    auto found = findItems(item, SECRET_SEARCH_ALL);
-    if (auto* failure = std::get_if<KeychainStatus>(&found))
-        return *failure;
-    if (std::get<ItemListPointer>(found) == nullptr)
-        return KeychainStatus::itemNotFound();
-    return KeychainStatus::failure(SECRET_ERROR_IS_LOCKED, QStringLiteral("The keychain is locked."));
+    for (GList* entry = items; entry != nullptr; entry = entry->next) {
+        if (!secret_item_get_locked(SECRET_ITEM(entry->data)))
+            return SECRET_ITEM(entry->data);
+    }
+    return nullptr;
 }
 
 KeychainStatus replaceContents(SecretItem* found, const Utf8Item& item, const KeychainItemAttributes& attributes)
@@ -111,28 +125,34 @@ KeychainStatus replaceContents(SecretItem* found, const Utf8Item& item, const Ke
 
     const QByteArray protection = protectionText(attributes.protection);
     AttributesPointer itemAttributes(secret_attributes_build(
-        itemSchema(), serviceAttribute, item.service.constData(), accountAttribute, item.account.constData(),
+        storingSchema(), serviceAttribute, item.service.constData(), accountAttribute, item.account.constData(),
         protectionAttribute, protection.constData(), nullptr));
-    if (!secret_item_set_attributes_sync(found, itemSchema(), itemAttributes.get(), nullptr, &error))
+    if (!secret_item_set_attributes_sync(found, storingSchema(), itemAttributes.get(), nullptr, &error))
         return failureFrom(error);
     return KeychainStatus::ok();
 }
 
 } // namespace
 
+// A search, not a lookup: libsecret's lookup unlocks what it finds locked,
+// which shows the keyring's prompt on every read.
 KeychainReadResult SecretServiceKeychainBackend::read(const KeychainItemQuery& query)
 {
     std::scoped_lock lock(m_mutex);
     const Utf8Item item(query);
-    GError* error = nullptr;
-    SecretValuePointer value(secret_password_lookup_binary_sync(itemSchema(), nullptr, &error, serviceAttribute,
-                                                                item.service.constData(), accountAttribute,
-                                                                item.account.constData(), nullptr));
-    if (error != nullptr)
-        return {failureFrom(error), std::nullopt};
-    if (!value)
-        return {missingOrLocked(item), std::nullopt};
+    auto found = findItems(item, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS));
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return {*failure, std::nullopt};
+    GList* items = std::get<ItemListPointer>(found).get();
+    if (items == nullptr)
+        return {KeychainStatus::itemNotFound(), std::nullopt};
+    SecretItem* readable = firstUnlocked(items);
+    if (readable == nullptr)
+        return {KeychainStatus::locked(), std::nullopt};
 
+    SecretValuePointer value(secret_item_get_secret(readable));
+    if (!value)
+        return {KeychainStatus::failure(0, QStringLiteral("The keychain gave no secret for the item")), std::nullopt};
     gsize length = 0;
     const gchar* bytes = secret_value_get(value.get(), &length);
     return {KeychainStatus::ok(), QByteArray(bytes, qsizetype(length))};
@@ -176,7 +196,7 @@ KeychainStatus SecretServiceKeychainBackend::add(const KeychainItemQuery& query,
     const QByteArray protection = protectionText(attributes.protection);
     GError* error = nullptr;
     const bool stored = secret_password_store_binary_sync(
-        itemSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), secretValue(attributes.data).get(), nullptr,
+        storingSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), secretValue(attributes.data).get(), nullptr,
         &error, serviceAttribute, item.service.constData(), accountAttribute, item.account.constData(),
         protectionAttribute, protection.constData(), nullptr);
     return stored ? KeychainStatus::ok() : failureFrom(error);
@@ -187,12 +207,26 @@ KeychainStatus SecretServiceKeychainBackend::remove(const KeychainItemQuery& que
     std::scoped_lock lock(m_mutex);
     const Utf8Item item(query);
     GError* error = nullptr;
-    const bool removed = secret_password_clear_sync(itemSchema(), nullptr, &error, serviceAttribute,
+    const bool removed = secret_password_clear_sync(matchingSchema(), nullptr, &error, serviceAttribute,
                                                     item.service.constData(), accountAttribute,
                                                     item.account.constData(), nullptr);
     if (error != nullptr)
         return failureFrom(error);
     return removed ? KeychainStatus::ok() : KeychainStatus::itemNotFound();
+}
+
+// Without the lock: the prompt may stay up for long, and every other call
+// would wait behind it.
+KeychainStatus SecretServiceKeychainBackend::unlock(const KeychainItemQuery& query)
+{
+    const Utf8Item item(query);
+    auto found = findItems(item, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK));
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return *failure;
+    GList* items = std::get<ItemListPointer>(found).get();
+    if (items == nullptr)
+        return KeychainStatus::itemNotFound();
+    return firstUnlocked(items) != nullptr ? KeychainStatus::ok() : KeychainStatus::locked();
 }
 
 } // namespace duzudevi

@@ -32,4 +32,10 @@ KeychainStatus UnreachableKeychainBackend::remove(const KeychainItemQuery&)
     return unreachable();
 }
 
+// As for a read: nothing is kept here, so there is nothing to unlock.
+KeychainStatus UnreachableKeychainBackend::unlock(const KeychainItemQuery&)
+{
+    return KeychainStatus::itemNotFound();
+}
+
 } // namespace duzudevi

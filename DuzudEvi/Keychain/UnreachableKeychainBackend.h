@@ -17,6 +17,7 @@ public:
     KeychainStatus update(const KeychainItemQuery& query, const KeychainItemAttributes& attributes) override;
     KeychainStatus add(const KeychainItemQuery& query, const KeychainItemAttributes& attributes) override;
     KeychainStatus remove(const KeychainItemQuery& query) override;
+    KeychainStatus unlock(const KeychainItemQuery& query) override;
 };
 
 } // namespace duzudevi

@@ -3,6 +3,7 @@
 #include "Core/Application/AppDirectories.h"
 #include "AppShell/CrashReporting.h"
 #include "AppShell/RemoteSimulatorServices.h"
+#include "AppShell/ReviewPromptCoordinator.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "AppShell/SimpleLogger.h"
 #include "Core/Accounts/FreeSips.h"
@@ -200,6 +201,7 @@ LaunchSteps LaunchSteps::standard()
     steps.registerDefaultProvider = ProviderChoice::registerDefault;
     steps.startHostedModels = [] { HostedModels::shared().start(); };
     steps.startHostedPrompts = [] { HostedPrompts::shared().start(); };
+    steps.startReviewPrompt = [] { ReviewPromptCoordinator::shared(); };
     steps.prepareProxy = standardPrepareProxy;
     steps.startPremiumSubscription = [] { PremiumSubscription::shared().start(); };
     steps.startAllowance = [] { FreeSips::shared().start(); };

@@ -47,6 +47,10 @@ struct LaunchSteps {
     std::function<void()> registerDefaultProvider;
     std::function<void()> startHostedModels;
     std::function<void()> startHostedPrompts;
+    // Makes the rating prompt's coordinator, which follows the backend's
+    // switch and every sent prompt from then on; before the first
+    // configuration answer, so that it hears the switch.
+    std::function<void()> startReviewPrompt;
     // One preparation of the hosted-model endpoints.
     std::function<QCoro::Task<>()> prepareProxy;
     std::function<void()> startPremiumSubscription;

@@ -45,6 +45,7 @@ bool VoskAppDelegate::launch(LaunchSteps steps)
     m_steps.registerDefaultProvider();
     m_steps.startHostedModels();
     m_steps.startHostedPrompts();
+    m_steps.startReviewPrompt();
     duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy);
     connect(&AppNotifications::shared(), &AppNotifications::voskAuthDidChange, this,
             [this] { duzudevi::launchTask(this, QStringLiteral("prepare_proxy"), m_steps.prepareProxy); });

@@ -50,7 +50,8 @@ StoredRecord<Record> stored(const QString& account)
     const KeychainLookup lookup = KeychainManager::shared().lookup(IntegrationSecretStore::service, account);
     if (lookup.outcome == KeychainLookup::Outcome::noSuchItem)
         return {Status::noSuchItem, std::nullopt};
-    if (lookup.outcome == KeychainLookup::Outcome::failed)
+    // A locked item is saved still: it must not read as gone.
+    if (lookup.outcome == KeychainLookup::Outcome::failed || lookup.outcome == KeychainLookup::Outcome::locked)
         return {Status::keychainFailed, std::nullopt};
     try {
         Record record = decodeJson<Record>(JsonText::parse(lookup.value->toUtf8()));

@@ -292,6 +292,16 @@ TEST_F(AIProviderSettingsTest, OnlyAKeychainThatFailsToReadMakesTheKeyUnreadable
     EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::freeModels));
 }
 
+TEST_F(AIProviderSettingsTest, AKeyTheKeychainKeepsLockedIsUnreadableNotMissing)
+{
+    ASSERT_TRUE(AIProviderSettings::saveAPIKey(QStringLiteral("sk-test-1234567890abcd"), AIProvider::openAI));
+    keychain->lock();
+    EXPECT_TRUE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::openAI));
+    EXPECT_FALSE(AIProviderSettings::hasAPIKey(AIProvider::openAI));
+    EXPECT_FALSE(AIProviderSettings::isAPIKeyUnreadable(AIProvider::freeModels));
+    EXPECT_EQ(keychain->callCount(Operation::unlock), 0) << "reading asked the keychain to unlock";
+}
+
 TEST_F(AIProviderSettingsTest, MaskingShowsFourCharactersAtEachEndOfKeysOfEightOrMore)
 {
     const std::vector<std::pair<QString, QString>> cases{

@@ -122,12 +122,18 @@ TEST_F(KeychainManagerTest, ALookupTellsAMissingItemFromAStoreThatCouldNotBeRead
     const std::vector<Case> cases = {
         {"missing", [] {}, {KeychainLookup::Outcome::noSuchItem, std::nullopt}},
         {"found", [&] { store->putItem(service, key, "token"); }, {KeychainLookup::Outcome::found, QString("token")}},
-        {"locked",
+        {"refused",
          [&] {
              store->putItem(service, key, "token");
              store->failNext(Operation::read, KeychainStatus::failure(2, "The collection is locked."));
          },
          {KeychainLookup::Outcome::failed, std::nullopt}},
+        {"locked",
+         [&] {
+             store->putItem(service, key, "token");
+             store->failNext(Operation::read, KeychainStatus::locked());
+         },
+         {KeychainLookup::Outcome::locked, std::nullopt}},
         {"not UTF-8", [&] { store->putItem(service, key, QByteArray("cut \xE2\x82")); },
          {KeychainLookup::Outcome::failed, std::nullopt}},
     };
@@ -138,6 +144,31 @@ TEST_F(KeychainManagerTest, ALookupTellsAMissingItemFromAStoreThatCouldNotBeRead
 
         EXPECT_EQ(manager.lookup(service, key), test.expected);
     }
+}
+
+TEST_F(KeychainManagerTest, OnlyAnUnlockAsksTheStoreToUnlockAndItReadsTheItemAgain)
+{
+    store->putItem(service, key, "token");
+    store->lock();
+    EXPECT_EQ(manager.lookup(service, key).outcome, KeychainLookup::Outcome::locked);
+    EXPECT_EQ(manager.retrieve(service, key), std::nullopt);
+    EXPECT_EQ(store->callCount(Operation::unlock), 0) << "a read asked for an unlock";
+
+    store->setUnlockAccepted(false);
+    EXPECT_EQ(manager.unlock(service, key), (KeychainLookup{KeychainLookup::Outcome::locked, std::nullopt}));
+    store->setUnlockAccepted(true);
+    EXPECT_EQ(manager.unlock(service, key), (KeychainLookup{KeychainLookup::Outcome::found, QString("token")}));
+    EXPECT_EQ(manager.unlock(service, QStringLiteral("never_saved")).outcome, KeychainLookup::Outcome::noSuchItem);
+    EXPECT_EQ(store->callCount(Operation::unlock), 3);
+
+    store->failNext(Operation::unlock, KeychainStatus::failure(9, "No prompt could be made."));
+    store->lock();
+    EXPECT_EQ(manager.unlock(service, key).outcome, KeychainLookup::Outcome::locked);
+    const auto events = logger->events();
+    const auto failed = std::find_if(events.begin(), events.end(),
+                                     [](const auto& event) { return event.message == "Keychain item unlock failed"; });
+    ASSERT_NE(failed, events.end());
+    EXPECT_EQ(failed->fields, failureFields("keychain_unlock", 9, "No prompt could be made."));
 }
 
 TEST_F(KeychainManagerTest, AValueThatCannotBeWrittenAsUtf8IsRefusedBeforeTheStore)

@@ -167,12 +167,12 @@ TEST_F(SecretServiceKeychainTest, BytesThatAreNotUtf8RetrieveAsNothing)
     manager.deleteItem(service, key);
 }
 
-TEST_F(SecretServiceKeychainTest, ALockedKeychainIsAFailureNotAMissingItem)
+TEST_F(SecretServiceKeychainTest, ALockedKeychainIsLockedNotAMissingItem)
 {
     ASSERT_TRUE(manager.save(service, key, "token", true));
     lockLoginKeyring();
 
-    EXPECT_EQ(manager.lookup(service, key).outcome, KeychainLookup::Outcome::failed);
+    EXPECT_EQ(manager.lookup(service, key).outcome, KeychainLookup::Outcome::locked);
     EXPECT_EQ(manager.lookup(service, "never-saved").outcome, KeychainLookup::Outcome::noSuchItem);
     EXPECT_EQ(manager.retrieve(service, key), std::nullopt);
 }

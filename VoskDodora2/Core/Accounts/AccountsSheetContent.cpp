@@ -67,9 +67,16 @@ void fillKey(const AccountsSheetState& state, AccountsSheetContent& content)
 {
     content.authMode = state.authMode;
     const bool usesKey = state.authMode == duzudevi::OpenAIAuthMode::apiKey;
-    content.showsStoredKey = usesKey || state.maskedKey;
-    content.storedKey = state.maskedKey ? tr("Saved key: %1").arg(*state.maskedKey) : tr("No key saved");
+    content.showsStoredKey = usesKey || state.maskedKey || state.isKeyLocked;
+    if (state.maskedKey)
+        content.storedKey = tr("Saved key: %1").arg(*state.maskedKey);
+    else if (state.isKeyLocked)
+        content.storedKey = tr("Key saved, but the keyring is locked");
+    else
+        content.storedKey = tr("No key saved");
     content.isRemoveEnabled = state.maskedKey.has_value();
+    content.showsUnlockKey = !state.maskedKey && state.isKeyLocked;
+    content.isUnlockEnabled = content.showsUnlockKey && !state.isUnlockingKey;
     content.showsKeyEntry = usesKey;
     content.isSaveEnabled = usesKey && state.hasTypedKey;
     content.keyMessage = AccountsSheetContent::messageOf(state.keyNotice);
@@ -104,6 +111,8 @@ std::optional<AccountsSheetContent::Message> AccountsSheetContent::messageOf(API
         return Message{tr("Key removed."), false};
     case APIKeyNotice::notRemoved:
         return Message{tr("The key couldn't be removed from the keyring."), true};
+    case APIKeyNotice::notUnlocked:
+        return Message{tr("The keyring is still locked, so the key can't be read."), true};
     }
     return std::nullopt;
 }

@@ -40,12 +40,15 @@ struct AccountsSheetContent {
     std::optional<QString> chatGPTError;
 
     // The OpenAI API key: the mode always; the stored key line and Remove
-    // in API-key mode or while a key is stored; the field and Save in
-    // API-key mode only, since a key is sent only then.
+    // in API-key mode or while a key is stored (also one the keyring keeps
+    // locked, which has Unlock beside it); the field and Save in API-key
+    // mode only, since a key is sent only then.
     duzudevi::OpenAIAuthMode authMode = duzudevi::OpenAIAuthMode::chatGPT;
     bool showsStoredKey = false;
     QString storedKey;
     bool isRemoveEnabled = false;
+    bool showsUnlockKey = false;
+    bool isUnlockEnabled = false;
     bool showsKeyEntry = false;
     bool isSaveEnabled = false;
     std::optional<Message> keyMessage;

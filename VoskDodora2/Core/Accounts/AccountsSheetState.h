@@ -22,6 +22,8 @@ enum class APIKeyNotice {
     notStored,
     removed,
     notRemoved,
+    // Unlock was pressed and the keyring stayed locked.
+    notUnlocked,
 };
 
 // Everything the accounts sheet shows, read from the stores at one moment.
@@ -48,6 +50,10 @@ struct AccountsSheetState {
     // The stored key as AIProviderSettings::maskedAPIKey gives it; none
     // while no key is stored.
     std::optional<QString> maskedKey;
+    // A key is saved but the keyring stays locked, so it has no masked form.
+    bool isKeyLocked = false;
+    // Unlock was pressed and the keyring's prompt waits for the person.
+    bool isUnlockingKey = false;
     // Whether the field holds anything but white space.
     bool hasTypedKey = false;
     APIKeyNotice keyNotice = APIKeyNotice::none;

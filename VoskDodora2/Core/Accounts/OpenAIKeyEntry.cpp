@@ -1,6 +1,8 @@
 #include "Core/Accounts/OpenAIKeyEntry.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
+#include "Foundation/BackgroundWork.h"
+#include "Keychain/KeychainManager.h"
 
 namespace vosk::OpenAIKeyEntry {
 
@@ -29,6 +31,21 @@ std::optional<QString> maskedKey()
 bool isSavedKeyUnreadable()
 {
     return Settings::usesAPIKey(AIProvider::openAI) && Settings::isAPIKeyUnreadable(AIProvider::openAI);
+}
+
+bool isSavedKeyLocked()
+{
+    return duzudevi::KeychainManager::shared().lookup(Settings::apiKeyService, Settings::openAIAPIKeyAccount).outcome
+        == duzudevi::KeychainLookup::Outcome::locked;
+}
+
+QCoro::Task<bool> unlock()
+{
+    std::function<bool()> unlocking = [] {
+        return duzudevi::KeychainManager::shared().unlock(Settings::apiKeyService, Settings::openAIAPIKeyAccount).outcome
+            == duzudevi::KeychainLookup::Outcome::found;
+    };
+    co_return co_await duzudevi::runInBackground(std::move(unlocking));
 }
 
 } // namespace vosk::OpenAIKeyEntry

@@ -2,6 +2,7 @@
 
 #include "Core/Accounts/AccountsSheetState.h"
 
+#include <QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -21,5 +22,12 @@ std::optional<QString> maskedKey();
 // API-key mode was chosen, so a key was saved, and the keyring will not hand
 // it back (locked, or it refused): the person can unlock it and try again.
 bool isSavedKeyUnreadable();
+// A key is saved, in any mode, and the keyring stays locked: it cannot be
+// shown, only unlocked.
+bool isSavedKeyLocked();
+// Asks the keyring to unlock the saved key, which shows the keyring's own
+// prompt once; the wait for the person's answer runs off the main thread.
+// True when the key reads afterwards.
+QCoro::Task<bool> unlock();
 
 } // namespace vosk::OpenAIKeyEntry

@@ -319,9 +319,12 @@ QWidget* AccountsSheet::makeKeySection()
     m_storedKey = plainLabel(section);
     m_removeKey = button(tr("Remove"), section);
     connect(m_removeKey, &QPushButton::clicked, this, &AccountsSheet::removeKey);
+    m_unlockKey = button(tr("Unlock"), section);
+    connect(m_unlockKey, &QPushButton::clicked, this, &AccountsSheet::unlockKey);
     auto* stored = new QHBoxLayout;
     stored->setSpacing(rowSpacing);
     stored->addWidget(m_storedKey, 1);
+    stored->addWidget(m_unlockKey);
     stored->addWidget(m_removeKey);
     rows->addLayout(stored);
 
@@ -358,6 +361,7 @@ void AccountsSheet::reload()
     readChatGPT();
     m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
     m_state.maskedKey = OpenAIKeyEntry::maskedKey();
+    m_state.isKeyLocked = !m_state.maskedKey && OpenAIKeyEntry::isSavedKeyLocked();
     m_state.hasTypedKey = !m_keyField->text().trimmed().isEmpty();
     render();
 }
@@ -405,6 +409,8 @@ void AccountsSheet::render()
     m_storedKey->setVisible(content.showsStoredKey);
     m_removeKey->setVisible(content.showsStoredKey);
     m_removeKey->setEnabled(content.isRemoveEnabled);
+    m_unlockKey->setVisible(content.showsUnlockKey);
+    m_unlockKey->setEnabled(content.isUnlockEnabled);
     m_keyEntryRow->setVisible(content.showsKeyEntry);
     m_saveKey->setEnabled(content.isSaveEnabled);
     showText(m_keyMessage, content.keyMessage ? std::optional<QString>(content.keyMessage->text) : std::nullopt);
@@ -525,6 +531,31 @@ void AccountsSheet::removeKey()
     m_state.keyNotice = OpenAIKeyEntry::remove();
     reload();
     if (m_state.keyNotice == APIKeyNotice::removed)
+        AppNotifications::shared().postOpenAIKeyDidChange();
+}
+
+// One press, one showing of the keyring's prompt.
+void AccountsSheet::unlockKey()
+{
+    if (m_state.isUnlockingKey)
+        return;
+    m_state.isUnlockingKey = true;
+    m_state.keyNotice = APIKeyNotice::none;
+    render();
+    duzudevi::launchTask(this, QStringLiteral("accounts_unlock_key"), [this] { return runUnlockKey(); });
+}
+
+// A key that reads now lets the window past the welcome screen.
+QCoro::Task<> AccountsSheet::runUnlockKey()
+{
+    const QPointer<AccountsSheet> self(this);
+    const bool isReadable = co_await OpenAIKeyEntry::unlock();
+    if (!self)
+        co_return;
+    m_state.isUnlockingKey = false;
+    m_state.keyNotice = isReadable ? APIKeyNotice::none : APIKeyNotice::notUnlocked;
+    reload();
+    if (isReadable)
         AppNotifications::shared().postOpenAIKeyDidChange();
 }
 

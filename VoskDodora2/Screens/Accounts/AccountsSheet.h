@@ -78,6 +78,8 @@ public:
     QLineEdit* keyField() const { return m_keyField; }
     QPushButton* saveKeyButton() const { return m_saveKey; }
     QPushButton* removeKeyButton() const { return m_removeKey; }
+    // Shown while a saved key stays locked in the keyring.
+    QPushButton* unlockKeyButton() const { return m_unlockKey; }
     QLabel* keyMessage() const { return m_keyMessage; }
     // Opens the licence list over the form.
     QPushButton* licensesButton() const { return m_licenses; }
@@ -111,6 +113,8 @@ private:
     void switchAuthMode(duzudevi::OpenAIAuthMode mode);
     void saveKey();
     void removeKey();
+    void unlockKey();
+    QCoro::Task<> runUnlockKey();
 
     QString m_entryPoint;
     Services m_services;
@@ -144,6 +148,7 @@ private:
     QLineEdit* m_keyField = nullptr;
     QPushButton* m_saveKey = nullptr;
     QPushButton* m_removeKey = nullptr;
+    QPushButton* m_unlockKey = nullptr;
     QLabel* m_keyMessage = nullptr;
     QPointer<QMessageBox> m_signOutConfirmation;
     QPushButton* m_licenses = nullptr;

@@ -44,7 +44,7 @@ namespace vosk {
 namespace {
 
 constexpr int buttonSpacing = 12;
-constexpr int keyringRetrySpacing = 6;
+constexpr int keyringUnlockSpacing = 6;
 constexpr int panelSideMargin = 26;
 constexpr int panelBottomMargin = 34;
 // A desktop window may be wide: the buttons keep a readable width.
@@ -100,9 +100,9 @@ WelcomeView::WelcomeView(QWidget* parent)
     , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))
     , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), nullptr))
     , m_keyringNotice(plainLabel(tr("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
-                                    "Unlock the keyring, then try again."),
+                                    "Unlock the keyring to go on."),
           TextStyle::Footnote, nullptr, Qt::AlignCenter))
-    , m_keyringRetry(new QPushButton(tr("Try Again")))
+    , m_keyringUnlock(new QPushButton(tr("Unlock")))
     , m_panel(new EntranceSlot(makePanelColumn(), this))
     , m_entrySequence(
           new WelcomeEntrySequence({[this] { m_motion.releaseHeldEmpty(); }, [this] { revealPanel(); }}, this))
@@ -135,7 +135,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signIn(VoskAuth::Provider::google); });
     connect(m_ownAccount, &QPushButton::clicked, this, &WelcomeView::openAccountsSheet);
-    connect(m_keyringRetry, &QPushButton::clicked, this, &WelcomeView::retryKeyring);
+    connect(m_keyringUnlock, &QPushButton::clicked, this, &WelcomeView::unlockKeyring);
 
     showGreeting(0);
     showPanel(0);
@@ -172,15 +172,15 @@ QWidget* WelcomeView::makePanelColumn()
     m_keyringNotice->setParent(column);
     m_keyringNotice->setWordWrap(true);
     m_keyringNotice->hide();
-    m_keyringRetry->setParent(column);
-    m_keyringRetry->hide();
+    m_keyringUnlock->setParent(column);
+    m_keyringUnlock->hide();
 
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_keyringNotice);
-    layout->addSpacing(keyringRetrySpacing);
-    layout->addWidget(m_keyringRetry, 0, Qt::AlignHCenter);
+    layout->addSpacing(keyringUnlockSpacing);
+    layout->addWidget(m_keyringUnlock, 0, Qt::AlignHCenter);
     layout->addWidget(m_signInError);
     layout->addSpacing(buttonSpacing);
     auto* buttons = new QVBoxLayout;
@@ -352,15 +352,28 @@ void WelcomeView::showKeyringNotice()
 {
     const bool isStuck = OpenAIKeyEntry::isSavedKeyUnreadable();
     m_keyringNotice->setVisible(isStuck);
-    m_keyringRetry->setVisible(isStuck);
+    m_keyringUnlock->setVisible(isStuck);
     relayout();
 }
 
-// Once the key reads, its change notice lets the window past this screen.
-void WelcomeView::retryKeyring()
+void WelcomeView::unlockKeyring()
 {
+    if (!m_keyringUnlock->isEnabled())
+        return;
+    m_keyringUnlock->setEnabled(false);
+    duzudevi::launchTask(this, QStringLiteral("welcome_unlock_keyring"), [this] { return runUnlockKeyring(); });
+}
+
+// Once the key reads, its change notice lets the window past this screen.
+QCoro::Task<> WelcomeView::runUnlockKeyring()
+{
+    const QPointer<WelcomeView> self(this);
+    const bool isReadable = co_await OpenAIKeyEntry::unlock();
+    if (!self)
+        co_return;
+    m_keyringUnlock->setEnabled(true);
     showKeyringNotice();
-    if (!m_keyringNotice->isVisible())
+    if (isReadable)
         AppNotifications::shared().postOpenAIKeyDidChange();
 }
 

@@ -66,9 +66,10 @@ public:
     QPushButton* googleSignInButton() const { return m_googleSignIn; }
     QPushButton* ownAccountButton() const { return m_ownAccount; }
     // Why a saved OpenAI key did not let the window past this screen, and
-    // the button that asks the keyring again; hidden while no key is stuck.
+    // the button that asks the keyring to unlock (its own prompt shows once
+    // for each press); hidden while no key is stuck.
     QLabel* keyringNotice() const { return m_keyringNotice; }
-    QPushButton* keyringRetryButton() const { return m_keyringRetry; }
+    QPushButton* keyringUnlockButton() const { return m_keyringUnlock; }
     // The terms line; none when the build lacks either page's address.
     QLabel* termsLine() const { return m_terms; }
     // The accounts sheet while it is open.
@@ -96,7 +97,8 @@ private:
     QCoro::Task<> runSignIn(VoskAuth::Provider provider, qint64 attempt);
     void showError(const std::optional<QString>& error);
     void showKeyringNotice();
-    void retryKeyring();
+    void unlockKeyring();
+    QCoro::Task<> runUnlockKeyring();
     void openAccountsSheet();
 
     NoltSloshMotion& m_motion;
@@ -110,7 +112,7 @@ private:
     QPushButton* m_googleSignIn;
     QPushButton* m_ownAccount;
     QLabel* m_keyringNotice;
-    QPushButton* m_keyringRetry;
+    QPushButton* m_keyringUnlock;
     QLabel* m_terms = nullptr;
     EntranceSlot* m_panel;
     WelcomeEntrySequence* m_entrySequence;

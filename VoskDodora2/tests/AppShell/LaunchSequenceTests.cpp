@@ -60,6 +60,7 @@ struct RecordingLaunch {
         steps.registerDefaultProvider = record("default_provider");
         steps.startHostedModels = record("hosted_models");
         steps.startHostedPrompts = record("hosted_prompts");
+        steps.startReviewPrompt = record("review_prompt");
         steps.prepareProxy = [this]() -> QCoro::Task<> {
             calls.append(QStringLiteral("prepare_proxy"));
             co_return;
@@ -97,7 +98,7 @@ TEST_F(LaunchSequenceTest, RunsEveryStepOnceInItsFixedOrderWithTheFoldersMadeBef
     EXPECT_EQ(launch.calls, (QStringList{"notification_center", "sleep_inhibitor", "crash_reporting", "google", "library",
                                          "project_changes", "migration", "private_copies", "adopt_legacy_sign_in", "tools",
                                          "update_plugin", "default_provider", "hosted_models", "hosted_prompts",
-                                         "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify",
+                                         "review_prompt", "prepare_proxy", "premium_subscription", "allowance", "analytics", "identify",
                                          "install_attribution", "ads"}));
     EXPECT_FALSE(delegate.isWaitingForProtectedData());
     ASSERT_TRUE(launch.configuredFolders);

@@ -5,12 +5,12 @@
 
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Views/Animation/ReducedMotion.h"
-#include "AppShell/ReviewPromptCoordinator.h"
 #include "Core/Backend/BackendConfiguration.h"
 #include "Screens/ChatView/ChatInputBar.h"
 #include "Screens/ChatView/ImagePasteTextView.h"
 #include "Views/Controls/VoskToolbarIconButton.h"
 #include "Core/Feedback/FeedbackRequest.h"
+#include "Core/Rating/ReviewPromptTriggers.h"
 #include "Screens/Feedback/RevealPart.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Views/Symbols/StandardColor.h"
@@ -146,7 +146,8 @@ public:
 
 TEST_F(RatingScreenTest, TheTenthPromptShowsTheRatingSheetCountingTheStoresReviewsAndRefreshesThem)
 {
-    ASSERT_TRUE(waitUntil([] { return ReviewPromptCoordinator::shared().isEnabled(); }))
+    // Only the switch is awaited here: the coordinator that shows the sheet is the launch's own.
+    ASSERT_TRUE(waitUntil([] { return ReviewPromptTriggers::shared().isEnabled(); }))
         << "the backend's configuration did not switch the rating prompt on";
     ChatScreen* screen = startNewChat(projectName);
     ASSERT_TRUE(screen);

@@ -7,19 +7,19 @@
 #include "Views/Symbols/StandardColor.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
-#include "Keychain/KeychainStatus.h"
+#include "InMemoryKeychainBackend.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-// The welcome screen of a person whose saved OpenAI key the keyring will not
-// hand back, as a keyring still locked at the start does.
+// The welcome screen of a person whose saved OpenAI key the keyring keeps
+// locked, as a keyring that starts locked at every login does. The person
+// dismisses the keyring's prompt until told otherwise.
 namespace vosk::screens {
 namespace {
 
-// The keyring's word for a collection that stayed locked.
-constexpr qint32 lockedKeyringCode = 2;
+using Operation = testsupport::InMemoryKeychainBackend::Operation;
 
 class WelcomeKeyringScreenTest : public ScreenTest<WelcomeKeyringScreenTest> {
 public:
@@ -28,8 +28,8 @@ public:
         return {.signedIn = false, .prepare = [](ScreenSession& session) {
                     duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::apiKey);
                     ASSERT_TRUE(duzudevi::AIProviderSettings::saveAPIKey(ScreenSession::apiKey, duzudevi::AIProvider::openAI));
-                    session.keychain().refuseReads(
-                        duzudevi::KeychainStatus::failure(lockedKeyringCode, QStringLiteral("The keychain is locked.")));
+                    session.keychain().lock();
+                    session.keychain().setUnlockAccepted(false);
                 }};
     }
 
@@ -40,11 +40,13 @@ protected:
         const QRect placed(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
         return widget->window()->rect().contains(placed);
     }
+
+    static int unlockPrompts() { return app().keychain().callCount(Operation::unlock); }
 };
 
 } // namespace
 
-TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndTryAgainLetsTheWindowPastOnceItReads)
+TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndUnlockLetsTheWindowPastOnceItReads)
 {
     ProjectListView* home = shownHome();
     ASSERT_TRUE(home);
@@ -52,23 +54,43 @@ TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndTryAgai
     ASSERT_TRUE(welcome);
 
     QLabel* notice = welcome->keyringNotice();
-    QPushButton* retry = welcome->keyringRetryButton();
+    QPushButton* unlock = welcome->keyringUnlockButton();
     ASSERT_TRUE(notice->isVisible()) << "the welcome screen gives no hint of the key it could not read";
     EXPECT_EQ(notice->text(), QStringLiteral("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
-                                             "Unlock the keyring, then try again."));
-    ASSERT_TRUE(retry->isVisible());
-    EXPECT_EQ(retry->text(), QStringLiteral("Try Again"));
-    EXPECT_TRUE(liesWithinItsWindow(notice) && liesWithinItsWindow(retry));
+                                             "Unlock the keyring to go on."));
+    ASSERT_TRUE(unlock->isVisible());
+    EXPECT_EQ(unlock->text(), QStringLiteral("Unlock"));
+    EXPECT_TRUE(liesWithinItsWindow(notice) && liesWithinItsWindow(unlock));
     EXPECT_GE(notice->height(), notice->heightForWidth(notice->width())) << "the notice's lines are cut";
+    EXPECT_EQ(unlockPrompts(), 0) << "the keyring was asked to prompt before anyone pressed Unlock";
 
-    // Still locked: the screen stays and says so still.
-    click(retry);
-    QCoreApplication::processEvents();
+    // Accounts names the key saved, not missing, with an Unlock of its own.
+    click(welcome->ownAccountButton());
+    ASSERT_TRUE(waitUntil([&] { return welcome->accountsSheet() && welcome->accountsSheet()->isVisible(); }));
+    AccountsSheet* sheet = welcome->accountsSheet();
+    const QString lockedLine = QStringLiteral("Key saved, but the keyring is locked");
+    EXPECT_EQ(sheet->storedKey()->text(), lockedLine);
+    ASSERT_TRUE(sheet->unlockKeyButton()->isVisible());
+    EXPECT_EQ(sheet->unlockKeyButton()->text(), QStringLiteral("Unlock"));
+    click(sheet->unlockKeyButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return sheet->keyMessage()->text() == QStringLiteral("The keyring is still locked, so the key can't be read.");
+    }));
+    EXPECT_EQ(sheet->storedKey()->text(), lockedLine);
+    EXPECT_TRUE(sheet->unlockKeyButton()->isVisible() && sheet->unlockKeyButton()->isEnabled());
+    EXPECT_EQ(unlockPrompts(), 1);
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return !welcome->accountsSheet(); }));
+
+    // Dismissed again: the screen stays and says so still.
+    click(unlock);
+    ASSERT_TRUE(waitUntil([&] { return unlockPrompts() == 2 && unlock->isEnabled(); }));
     EXPECT_TRUE(home->welcome() && notice->isVisible());
 
-    app().keychain().refuseReads(std::nullopt);
-    click(retry);
+    app().keychain().setUnlockAccepted(true);
+    click(unlock);
     ASSERT_TRUE(leftForTheSidebar(home)) << "the key reads now, and the window stays on the welcome screen";
+    EXPECT_EQ(unlockPrompts(), 3) << "one prompt for each press";
     EXPECT_TRUE(duzudevi::AIProviderSettings::hasAPIKey(duzudevi::AIProvider::openAI));
 }
 

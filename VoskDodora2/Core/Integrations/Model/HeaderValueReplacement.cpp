@@ -50,7 +50,8 @@ bool replace(const duzudevi::KeychainManager& keychain, const std::map<QString, 
     for (const auto& [name, value] : values) {
         const QString account = IntegrationSecretStore::headerAccount(id, name);
         const KeychainLookup found = keychain.lookup(IntegrationSecretStore::service, account);
-        if (found.outcome == KeychainLookup::Outcome::failed) {
+        // A value that cannot be read now could not be put back.
+        if (found.outcome == KeychainLookup::Outcome::failed || found.outcome == KeychainLookup::Outcome::locked) {
             restorePreviousHeaderValues(keychain, previous);
             return false;
         }

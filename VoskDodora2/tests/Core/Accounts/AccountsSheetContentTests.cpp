@@ -150,6 +150,34 @@ TEST(AccountsSheetContent, TheKeyFieldAndSaveBelongToAPIKeyModeAndRemoveToAStore
         EXPECT_EQ(content.isRemoveEnabled, c.removeEnabled);
         EXPECT_EQ(content.showsKeyEntry, c.showsEntry);
         EXPECT_EQ(content.isSaveEnabled, c.saveEnabled);
+        EXPECT_FALSE(content.showsUnlockKey);
+    }
+}
+
+TEST(AccountsSheetContent, AKeyTheKeyringKeepsLockedReadsAsSavedWithUnlockBesideItInEitherMode)
+{
+    struct Case {
+        const char* name;
+        OpenAIAuthMode mode;
+        bool unlocking;
+    };
+    const Case cases[] = {
+        {"ChatGPT mode", OpenAIAuthMode::chatGPT, false},
+        {"key mode", OpenAIAuthMode::apiKey, false},
+        {"key mode, the prompt waiting", OpenAIAuthMode::apiKey, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountsSheetState state;
+        state.authMode = c.mode;
+        state.isKeyLocked = true;
+        state.isUnlockingKey = c.unlocking;
+        const Content content = Content::of(state);
+        EXPECT_TRUE(content.showsStoredKey);
+        EXPECT_EQ(content.storedKey, QStringLiteral("Key saved, but the keyring is locked"));
+        EXPECT_TRUE(content.showsUnlockKey);
+        EXPECT_EQ(content.isUnlockEnabled, !c.unlocking) << "a second press would prompt again";
+        EXPECT_FALSE(content.isRemoveEnabled);
     }
 }
 
@@ -168,6 +196,8 @@ TEST(AccountsSheetContent, KeyNoticesSayWhatHappenedAndFailuresReadAsErrors)
                           true}},
         {APIKeyNotice::removed, Content::Message{QStringLiteral("Key removed."), false}},
         {APIKeyNotice::notRemoved, Content::Message{QStringLiteral("The key couldn't be removed from the keyring."), true}},
+        {APIKeyNotice::notUnlocked,
+         Content::Message{QStringLiteral("The keyring is still locked, so the key can't be read."), true}},
     };
     for (const auto& [notice, message] : cases) {
         SCOPED_TRACE(int(notice));
