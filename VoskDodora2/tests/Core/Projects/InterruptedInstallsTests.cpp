@@ -14,9 +14,11 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/SolidPng.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -43,6 +45,18 @@ constexpr int mostKills = 40;
 // makes of it.
 using Reading = std::map<QString, QByteArray>;
 
+// An image as a reader sees it: its size and pixels. The bytes of one PNG
+// differ between processes (the resolution they record does).
+QByteArray pixelsOf(const QByteArray& png)
+{
+    const QImage image = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return "(not an image)";
+    const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    return QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' '
+        + QCryptographicHash::hash(pixels, QCryptographicHash::Sha1).toHex();
+}
+
 void addItemsOf(const QString& folder, Reading& reading)
 {
     QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -55,19 +69,21 @@ void addItemsOf(const QString& folder, Reading& reading)
             continue;
         }
         QFile file(path);
-        reading[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        reading[name] = name.endsWith(QStringLiteral(".png")) ? pixelsOf(bytes) : bytes;
     }
 }
 
-std::string describe(const Reading& reading)
+std::string listingOf(const Reading& reading)
 {
     std::string text;
     for (const auto& [name, bytes] : reading)
-        text += name.toStdString() + " (" + std::to_string(bytes.size()) + " bytes)\n";
+        text += name.toStdString() + " (" + std::to_string(bytes.size()) + " bytes, "
+            + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12).toStdString() + ")\n";
     return text;
 }
 
-QStringList namesIn(const QString& folder)
+QStringList entriesOfFolder(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -139,8 +155,8 @@ public:
     void launch() const
     {
         InterruptedProjectChanges::finish();
-        EXPECT_EQ(namesIn(environment.temp.filePath("app/XcodeChanges")), QStringList());
-        EXPECT_EQ(namesIn(environment.temp.filePath("app/FileSwitches")), QStringList());
+        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/XcodeChanges")), QStringList());
+        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/FileSwitches")), QStringList());
     }
 
     tests::ScopedProjectsEnvironment environment{true};
@@ -286,7 +302,7 @@ void expectWholeAfterEveryKill()
         whole.launch();
         after = whole.reading();
     }
-    ASSERT_NE(before, after) << "the install changed nothing";
+    ASSERT_TRUE(before != after) << "the install changed nothing";
     ASSERT_GT(calls, 0);
     int torn = 0;
     for (const int call : killPoints(calls)) {
@@ -298,10 +314,11 @@ void expectWholeAfterEveryKill()
         const bool made = found == after;
         if (!made && found != before) {
             ++torn;
-            ADD_FAILURE() << "neither the old install nor the new one:\n" << describe(found);
+            ADD_FAILURE() << "neither the old install nor the new one:\n" << listingOf(found);
         }
         crash.retry(made);
-        EXPECT_EQ(crash.reading(), after) << "the retry left:\n" << describe(crash.reading());
+        const Reading retried = crash.reading();
+        EXPECT_TRUE(retried == after) << "the retry left:\n" << listingOf(retried);
     }
     EXPECT_EQ(torn, 0);
 }
