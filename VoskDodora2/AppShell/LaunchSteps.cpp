@@ -32,9 +32,7 @@
 #include "Core/Notifications/DesktopNotificationCenter.h"
 #include "Core/Notifications/LogindSleepInhibitor.h"
 #include "Core/Notifications/NotificationCenter.h"
-#include "Core/Projects/InterruptedProjectChanges.h"
-#include "Core/GameModels/GameModelInstallation.h"
-#include "Core/GameTemplate/GameTemplateCopy.h"
+#include "Core/InterruptedWork/InterruptedWork.h"
 #include "Core/Projects/VoskDodora2Migration.h"
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/Simulators/SimulatorSessionStore.h"
@@ -191,11 +189,7 @@ LaunchSteps LaunchSteps::standard()
     steps.startCrashReporting = standardStartCrashReporting;
     steps.configureGoogle = VoskAuth::configureGoogle;
     steps.configureLibrary = standardConfigureLibrary;
-    steps.finishProjectChanges = [] {
-        InterruptedProjectChanges::finish();
-        GameModelLibrary::finishInterruptedInstalls();
-        GameTemplateCopy::finishInterrupted();
-    };
+    steps.finishProjectChanges = InterruptedWork::finish;
     steps.runMigration = standardRunMigration;
     steps.removePrivateCopies = PrivateCopyFolder::removeLeftovers;
     // A desktop session has no locked-device state: the keyring is open once the session runs.
