@@ -132,13 +132,14 @@ std::optional<QString> stage(const QString& repository, const std::vector<File>&
 }
 
 // Takes back what the staging wrote: the staged files, then the folders it
-// made, innermost first, each only when empty.
+// made with all in them, which are the staging's own (a write killed
+// midway leaves its temporary there too).
 void removeStaged(const Switch& change)
 {
     for (const QString& file : change.files)
         RepositoryFileWrites::removeFile(change.repository, stagedName(file));
-    for (auto folder = change.newFolders.crbegin(); folder != change.newFolders.crend(); ++folder)
-        RepositoryFileWrites::removeEmptyFolder(change.repository, *folder);
+    for (const QString& folder : change.newFolders)
+        RepositoryFileWrites::removeTree(change.repository, folder);
 }
 
 // Renames every staged file that is still staged into place; one gone was

@@ -1,5 +1,3 @@
-#include "Core/Projects/InterruptedProjectChanges.h"
-
 #include "Core/GameTemplate/GameIcon.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
@@ -9,8 +7,7 @@
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
 #include "Support/ChildDrawings.h"
-#include "ScopedHangGuard.h"
-#include "TestLocations.h"
+#include "Support/KilledAtChangingCall.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/SolidPng.h"
 
@@ -20,11 +17,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 
 // Each install that changes several files runs in a child process that is
 // killed just before one of its calls that change the disk, drawn over all
@@ -57,12 +52,22 @@ QByteArray pixelsOf(const QByteArray& png)
         + QCryptographicHash::hash(pixels, QCryptographicHash::Sha1).toHex();
 }
 
+// The temporary a kill inside one of the file tools' own writes leaves
+// (".tarnwick-write-" and hexadecimal digits) is the launch's sweep of those
+// temporaries to remove, and is tested with it; every other item counts.
+bool isFileToolsTemporary(const QString& fileName)
+{
+    return fileName.startsWith(QStringLiteral(".tarnwick-write-"));
+}
+
 void addItemsOf(const QString& folder, Reading& reading)
 {
     QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();
+        if (isFileToolsTemporary(walk.fileName()))
+            continue;
         const QString name = QDir(folder).relativeFilePath(path);
         if (walk.fileInfo().isDir() && !walk.fileInfo().isSymLink()) {
             reading[name + u'/'];
@@ -88,53 +93,6 @@ QStringList entriesOfFolder(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The kills for a run of the given number of changing calls.
-std::vector<int> killPoints(int calls)
-{
-    std::vector<int> points;
-    if (calls <= mostKills) {
-        for (int call = 1; call <= calls; ++call)
-            points.push_back(call);
-        return points;
-    }
-    std::mt19937 generator(20261231);
-    std::uniform_int_distribution<int> pick(1, calls);
-    for (int kill = 0; kill < mostKills; ++kill)
-        points.push_back(pick(generator));
-    std::sort(points.begin(), points.end());
-    return points;
-}
-
-// INTERIM until the shared driver lands: the child under strace, killed at
-// its Nth changing call.
-const QString changingCalls = QStringLiteral(
-    "write,pwrite64,writev,fsync,fdatasync,rename,renameat,renameat2,link,linkat,unlink,unlinkat,mkdir,mkdirat,rmdir,"
-    "fchmod,fchmodat,ftruncate,truncate,symlink,symlinkat,creat");
-
-QByteArray runUnderStrace(const QStringList& straceArguments, const QString& mode, const QString& root)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QStringLiteral("strace"),
-        straceArguments + QStringList{QStringLiteral(TARNWICK_PROJECT_CHANGE_CHILD), mode, root, QStringLiteral("0")});
-    EXPECT_TRUE(child.waitForStarted());
-    EXPECT_TRUE(child.waitForFinished(testsupport::hangLimitInMilliseconds));
-    return child.readAllStandardError();
-}
-
-int changingCallsOf(const QString& mode, const QString& root)
-{
-    const QByteArray trace = runUnderStrace({"-f", "-qq", "-e", "trace=" + changingCalls}, mode, root);
-    return int(trace.count('\n'));
-}
-
-void runKilledAtChangingCall(const QString& mode, const QString& root, int call)
-{
-    runUnderStrace({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + changingCalls, "-e",
-                       "inject=" + changingCalls + ":signal=SIGKILL:when=" + QString::number(call)},
-        mode, root);
-}
-
 // One install in the child, over a fixture of its own under a fresh folder.
 class InstallCrash {
 public:
@@ -154,7 +112,7 @@ public:
     // installs are all gone after it.
     void launch() const
     {
-        InterruptedProjectChanges::finish();
+        tests::finishInterruptedWork();
         EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/XcodeChanges")), QStringList());
         EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/FileSwitches")), QStringList());
     }
@@ -298,17 +256,20 @@ void expectWholeAfterEveryKill()
     {
         Crash whole;
         before = whole.reading();
-        calls = changingCallsOf(whole.mode(), whole.root());
+        const tests::ChangingCallRun run = tests::runChangeChildKilledAtChangingCall(whole.mode(), whole.root(), 0);
+        EXPECT_FALSE(run.killed);
+        EXPECT_EQ(run.exitCode, 0);
+        calls = run.changingCalls;
         whole.launch();
         after = whole.reading();
     }
     ASSERT_TRUE(before != after) << "the install changed nothing";
     ASSERT_GT(calls, 0);
     int torn = 0;
-    for (const int call : killPoints(calls)) {
+    for (const int call : tests::killPoints(calls, mostKills)) {
         SCOPED_TRACE("killed before changing call " + std::to_string(call) + " of " + std::to_string(calls));
         Crash crash;
-        runKilledAtChangingCall(crash.mode(), crash.root(), call);
+        EXPECT_TRUE(tests::runChangeChildKilledAtChangingCall(crash.mode(), crash.root(), call).killed);
         crash.launch();
         const Reading found = crash.reading();
         const bool made = found == after;
