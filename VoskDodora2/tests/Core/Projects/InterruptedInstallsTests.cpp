@@ -2,7 +2,6 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
 #include "Core/XcodeProjects/AppIcon.h"
-#include "Core/XcodeProjects/Entitlements.h"
 #include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
@@ -32,7 +31,7 @@ namespace vosk::testing {
 namespace {
 
 // At most this many kills for one install: every call of a short run, calls
-// spread evenly over a long one.
+// drawn over the whole of a long one.
 constexpr int mostKills = 40;
 
 // What a reader finds: every item under the folder (a folder as "<path>/"),
