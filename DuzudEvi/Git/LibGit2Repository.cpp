@@ -1,6 +1,7 @@
 #include "Git/LibGit2Repository.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/ToolWriteTemporaryName.h"
 #include "Git/LibGit2Error.h"
 
 #include <QFile>
@@ -34,9 +35,13 @@ RepositoryHandle openRepository(const QString& folder)
 {
     startLibGit2();
     const QByteArray path = QFile::encodeName(folder);
-    return takeHandle<RepositoryHandle>("repository_open", [&path](git_repository** opened) {
+    RepositoryHandle repository = takeHandle<RepositoryHandle>("repository_open", [&path](git_repository** opened) {
         return git_repository_open(opened, path.constData());
     });
+    // What a killed write of the file tools left is never the person's work:
+    // no status lists it, and no commit takes it, whatever the pathspec.
+    check(git_ignore_add_rule(repository.get(), ToolWriteTemporaryName::gitIgnoreRule), "ignore_add_rule");
+    return repository;
 }
 
 std::optional<QString> repositoryRoot(const QString& folder, const std::optional<QString>& ceiling)

@@ -46,7 +46,8 @@ Owner takeHandle(const char* operation, Call call)
 }
 
 // Opens exactly the repository whose working (or git) folder is the folder,
-// without searching its parents ("repository_open").
+// without searching its parents ("repository_open"), with the file tools'
+// temporaries (ToolWriteTemporaryName) ignored.
 RepositoryHandle openRepository(const QString& folder);
 
 // Runs the body with the opened repository and frees the handle whatever the

@@ -1,9 +1,10 @@
 #include "ToolEngine/ToolFileWrites.h"
 
 #include "Foundation/Paths.h"
+#include "Foundation/ToolWriteTemporaryName.h"
+#include "ToolEngine/ToolWriteTemporaries.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -42,12 +43,6 @@ QString folderFailure(const QString& folder, int errorNumber)
     return errorDescription(errorNumber);
 }
 
-// A hidden name no tool result shows; short, so a long final name still fits.
-QByteArray temporaryName()
-{
-    return ".tarnwick-write-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-}
-
 bool writeAll(int descriptor, const QByteArray& bytes)
 {
     qsizetype written = 0;
@@ -62,11 +57,13 @@ bool writeAll(int descriptor, const QByteArray& bytes)
     return true;
 }
 
-// A temporary file beside the final name, removed again unless published.
+// A temporary file beside the final name, removed again unless published;
+// the next launch removes it when the process is killed first.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(int folder)
+    TemporaryFile(int folder, QString folderPath)
         : m_folder(folder)
+        , m_folderPath(std::move(folderPath))
     {
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -81,8 +78,9 @@ public:
     // Opens a fresh name with the given mode (the umask applies); the error number on failure.
     int open(mode_t mode)
     {
+        ToolWriteTemporaries::noteFolder(m_folderPath);
         for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
-            const QByteArray name = temporaryName();
+            const QByteArray name = ToolWriteTemporaryName::make();
             const int descriptor = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (descriptor >= 0) {
                 m_file = FileDescriptor(descriptor);
@@ -111,6 +109,7 @@ public:
 
 private:
     int m_folder;
+    QString m_folderPath;
     FileDescriptor m_file;
     QByteArray m_name;
 };
@@ -190,7 +189,7 @@ std::optional<QString> replaceAt(const QString& path, const QByteArray& bytes, c
         return notRegularFile(path);
     if (std::optional<QString> refusal = checkWritten(check, path))
         return refusal;
-    TemporaryFile temporary(folder.descriptor.get());
+    TemporaryFile temporary(folder.descriptor.get(), Paths::parent(path));
     if (const int error = temporary.open(S_IRUSR | S_IWUSR))
         return errorDescription(error);
     takeOverOwnerAndMode(temporary.descriptor(), old);
@@ -266,7 +265,7 @@ std::optional<QString> createExclusively(const QString& path, const QByteArray& 
     const OpenedFolder folder = openFolder(Paths::parent(path));
     if (folder.failure)
         return folder.failure;
-    TemporaryFile temporary(folder.descriptor.get());
+    TemporaryFile temporary(folder.descriptor.get(), Paths::parent(path));
     if (const int error = temporary.open(S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH))
         return errorDescription(error);
     if (const int error = temporary.fill(bytes))

@@ -28,7 +28,8 @@ std::optional<QString> actingPath(const QString& path);
 // Replaces an existing file's contents atomically (temp file in the same folder, fsync, rename).
 // Keeps the old file's permission bits (and owner where allowed); when the path is a symbolic
 // link, writes to the link's target instead of replacing the link. Returns a plain-sentence
-// description of the failure, or nothing on success. Never leaves a temp file behind.
+// description of the failure, or nothing on success. Never leaves a temp file behind, but for a
+// process killed midway, whose temp file the next launch removes (ToolWriteTemporaries).
 std::optional<QString> replaceContents(const QString& path, const QByteArray& bytes);
 // The same, with the file that is opened first put to the caller's rule, after
 // the last look at what the path is: a refused file is answered with the

@@ -5,9 +5,11 @@
 namespace vosk::InterruptedWork {
 
 // Completes or undoes what an earlier process was killed in the middle of
-// (changes of project folders, model installs, template copies). The launch
-// runs it before anything reads projects. Never throws; what cannot be
-// finished is logged and tried again next time.
+// (changes of project folders, model installs, template copies), then
+// removes the temporary files its killed writes left: the saves of the
+// app's own state files and settings, and the file tools' writes into
+// projects. The launch runs it before anything reads projects or writes.
+// Never throws; what cannot be finished is logged and tried again next time.
 void finish();
 
 } // namespace vosk::InterruptedWork

@@ -8,20 +8,26 @@
 // <root>/projects/Racer as a statue ("install-statue") or as a rigged runner
 // with a walking file ("install-runner"), or sets up the empty game
 // repository "Arcade" of the project <root>/projects/Studio as the Phaser
-// template ("create-game"), adds the widget extension to the Xcode project in
-// <root>/work/Shop ("add-extension") or installs its app icon
-// ("install-app-icon"), installs a website's icons into <root>/work/Site
-// ("install-website-icon"), or a game's icon into <root>/projects/Studio/Arcade
-// ("install-game-icon"); the drawings are the ones ChildDrawings names. It
-// prints "ready" just before the change starts,
+// template ("create-game"), saves the haptic effect "jump" into the game
+// <root>/projects/Racer ("save-haptic"), or places an ad after the reply at
+// time 2000 of the chat "Chat" in <root>/app/ZRChats ("place-ad"), or adds
+// the folder <root>/work/Shop to the projects ("add-project"), adds the
+// widget extension to the Xcode project in <root>/work/Shop
+// ("add-extension") or installs its app icon ("install-app-icon"), installs
+// a website's icons into <root>/work/Site ("install-website-icon"), or a
+// game's icon into <root>/projects/Studio/Arcade ("install-game-icon"); the
+// drawings are the ones ChildDrawings names. It prints "ready" just before
+// the change starts,
 // so that a test can kill it at a moment of its own; given a step number
 // above 0, it kills itself once the journal (or the Xcode change) has written
 // that step, before the step is taken.
 
+#include "Core/Ads/ChatAds.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameTemplate/GameIcon.h"
 #include "Core/GameTemplate/GameSetUp.h"
+#include "Core/Haptics/GameHapticLibrary.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
@@ -129,6 +135,33 @@ void createGame(const QString& root)
         throw std::runtime_error(outcome.message.toStdString());
 }
 
+void saveHaptic(const QString& root)
+{
+    const QString racer = QDir(root).filePath(QStringLiteral("projects/Racer"));
+    sayReady();
+    if (!vosk::GameHapticLibrary::upsert(QStringLiteral("jump"),
+            duzudevi::Json::parse(R"({"events":[{"type":"transient","time":0,"intensity":0.6}]})"), racer))
+        throw std::runtime_error("the haptic was not saved");
+}
+
+void addProject(duzudevi::ProjectsManager& projects, const QString& root)
+{
+    const QString shop = QDir(root).filePath(QStringLiteral("work/Shop"));
+    sayReady();
+    if (!projects.addProject(shop))
+        throw std::runtime_error("the project was not added");
+}
+
+void placeAd(const QString& root)
+{
+    vosk::ChatAds ads([chats = QDir(root).filePath(QStringLiteral("app/ZRChats"))] { return chats; });
+    vosk::ChatAd ad;
+    ad.slot = {QStringLiteral("chat-ad-3-2000"), 3, duzudevi::Date::fromSecondsSinceReference(2000), std::nullopt};
+    ad.response.identifier = QStringLiteral("second");
+    sayReady();
+    ads.placeAd(QStringLiteral("Chat"), ad);
+}
+
 void addExtension(const QString& root)
 {
     sayReady();
@@ -184,6 +217,12 @@ int main(int argc, char** argv)
             installModel(root, mode == QStringLiteral("install-runner"));
         else if (mode == QStringLiteral("create-game"))
             createGame(root);
+        else if (mode == QStringLiteral("save-haptic"))
+            saveHaptic(root);
+        else if (mode == QStringLiteral("place-ad"))
+            placeAd(root);
+        else if (mode == QStringLiteral("add-project"))
+            addProject(projects, root);
         else if (mode == QStringLiteral("add-extension"))
             addExtension(root);
         else if (mode == QStringLiteral("install-app-icon"))

@@ -4,7 +4,9 @@
 #include "Core/StepJournals/StepJournal.h"
 
 #include "Core/Application/AppResources.h"
+#include "Support/KilledAtChangingCall.h"
 #include "Support/KilledChangeChild.h"
+#include "Support/LeftoverTemporaries.h"
 #include "Support/ModelFiles.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -14,8 +16,9 @@
 #include <gtest/gtest.h>
 
 // A model installed over an installed one runs in a child process that is
-// killed at each step its journal records; the next launch, run here on what
-// the child left, must find the old install whole or the new one whole.
+// killed at each step its journal records, or just before one of its calls
+// that change a file; the next launch, run here on what the child left, must
+// find the old install whole or the new one whole, and no temporary file.
 
 namespace vosk::GameModelLibrary {
 namespace {
@@ -78,11 +81,18 @@ public:
                 contentsIfAny(referenceFile("knight", racer)), readManifest(racer).models};
     }
 
+    tests::ChangingCallRun runKilledAtChangingCall(const QString& mode, int killAt)
+    {
+        return tests::runChangeChildKilledAtChangingCall(mode, environment.temp.path(), killAt);
+    }
+
     // What the launch runs, then what it finds: nothing staged is left.
     InstalledKnight afterLaunch() const
     {
-        finishInterruptedInstalls();
+        tests::finishInterruptedWork();
         EXPECT_TRUE(StepJournal::unfinished("ModelInstalls").empty());
+        EXPECT_EQ(tests::leftoverTemporariesIn(racer), QStringList());
+        EXPECT_EQ(tests::leftoverTemporariesIn(environment.temp.filePath("app/ZRMeta")), QStringList());
         const InstalledKnight knight = installed();
         QStringList expected{"knight.glb"};
         if (knight.walking)
@@ -132,6 +142,35 @@ TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyStepLeavesTheOldInstallOrT
             EXPECT_EQ(crash.run(each.mode, {step, std::nullopt}).killed, step <= each.recordedSteps);
             const InstalledKnight found = crash.afterLaunch();
             EXPECT_EQ(found, step <= each.stagingSteps ? before : after) << describe(found);
+        }
+    }
+}
+
+TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyChangingCallLeavesTheOldInstallOrTheNewAndARetryInstallsIt)
+{
+    for (const auto& [mode, runnerFirst] : {std::pair{"install-statue", true}, std::pair{"install-runner", false}}) {
+        SCOPED_TRACE(mode);
+        InstalledKnight before;
+        InstalledKnight after;
+        int total = 0;
+        {
+            ModelInstallCrash whole(runnerFirst);
+            before = whole.installed();
+            const tests::ChangingCallRun run = whole.runKilledAtChangingCall(mode, 0);
+            EXPECT_EQ(run.exitCode, 0);
+            total = run.changingCalls;
+            after = whole.afterLaunch();
+        }
+        ASSERT_NE(before, after);
+        for (const int call : tests::killPoints(total, 40)) {
+            SCOPED_TRACE(call);
+            ModelInstallCrash crash(runnerFirst);
+            ASSERT_TRUE(crash.runKilledAtChangingCall(mode, call).killed);
+            const InstalledKnight found = crash.afterLaunch();
+            EXPECT_TRUE(found == before || found == after) << describe(found);
+
+            EXPECT_EQ(crash.runKilledAtChangingCall(mode, 0).exitCode, 0);
+            EXPECT_EQ(crash.afterLaunch(), after);
         }
     }
 }

@@ -51,22 +51,12 @@ QByteArray pixelsOf(const QByteArray& png)
         + QCryptographicHash::hash(pixels, QCryptographicHash::Sha1).toHex();
 }
 
-// The temporary a kill inside one of the file tools' own writes leaves
-// (".tarnwick-write-" and hexadecimal digits) is the launch's sweep of those
-// temporaries to remove, and is tested with it; every other item counts.
-bool isFileToolsTemporary(const QString& fileName)
-{
-    return fileName.startsWith(QStringLiteral(".tarnwick-write-"));
-}
-
 void addItemsOf(const QString& folder, Reading& reading)
 {
     QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();
-        if (isFileToolsTemporary(walk.fileName()))
-            continue;
         const QString name = QDir(folder).relativeFilePath(path);
         if (walk.fileInfo().isDir() && !walk.fileInfo().isSymLink()) {
             reading[name + u'/'];

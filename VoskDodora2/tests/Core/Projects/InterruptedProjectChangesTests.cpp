@@ -8,11 +8,14 @@
 #include "Core/XcodeProjects/InfoPlistAccess.h"
 
 #include "Projects/ProjectModel.h"
+#include "Settings/UserDefaults.h"
 #include "Projects/ProjectsManager.h"
 #include "Storage/ProjectLocations.h"
 
 #include "GitCommandLine.h"
+#include "Support/KilledAtChangingCall.h"
 #include "Support/KilledChangeChild.h"
+#include "Support/LeftoverTemporaries.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -72,7 +75,7 @@ ChildRun runChild(const QString& mode, const QString& root, const Kill& kill)
 std::unique_ptr<duzudevi::ProjectsManager> launchAgain(const tests::ScopedChatSessions& sessions)
 {
     duzudevi::ProjectLocations::setSharedForTesting(nullptr);
-    InterruptedProjectChanges::finish();
+    tests::finishInterruptedWork();
     return std::make_unique<duzudevi::ProjectsManager>(
         true, duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), sessions.chats()});
 }
@@ -201,6 +204,10 @@ public:
     ~CloneCrash() { duzudevi::ProjectLocations::setSharedForTesting(nullptr); }
 
     ChildRun run(const Kill& kill) { return runChild("clone", environment.temp.path(), kill); }
+    tests::ChangingCallRun runKilledAtChangingCall(int killAt)
+    {
+        return tests::runChangeChildKilledAtChangingCall("clone", environment.temp.path(), killAt);
+    }
 
     // Whether the launch found the clone listed; either way nothing half-made is left or listed.
     bool expectNothingHalfMadeAfterLaunch()
@@ -256,6 +263,88 @@ TEST(InterruptedProjectChangesTest, ACloneKilledAtRandomMomentsLeavesNothingHalf
         CloneCrash crash;
         crash.run(kill);
         crash.expectNothingHalfMadeAfterLaunch();
+    }
+}
+
+TEST(InterruptedProjectChangesTest, ACloneKilledAtAnyChangingCallLeavesNothingHalfMadeNorASaveTemporary)
+{
+    int total = 0;
+    {
+        CloneCrash crash;
+        const tests::ChangingCallRun run = crash.runKilledAtChangingCall(0);
+        EXPECT_EQ(run.exitCode, 0);
+        total = run.changingCalls;
+        ASSERT_TRUE(crash.expectNothingHalfMadeAfterLaunch());
+    }
+    // A clone is long; its kills are few. The transfer's calls vary a little
+    // from run to run: a late point may find the clone done.
+    for (const int call : tests::killPoints(total, 12)) {
+        SCOPED_TRACE(call);
+        CloneCrash crash;
+        crash.runKilledAtChangingCall(call);
+        const bool listed = crash.expectNothingHalfMadeAfterLaunch();
+        EXPECT_EQ(tests::leftoverTemporariesIn(crash.environment.temp.filePath("app")), QStringList());
+        // The clone keeps the folder it was made in among the settings.
+        EXPECT_EQ(tests::leftoverTemporariesIn(QFileInfo(duzudevi::UserDefaults::defaultFilePath()).path()), QStringList());
+        if (listed)
+            continue;
+        EXPECT_EQ(crash.runKilledAtChangingCall(0).exitCode, 0);
+        EXPECT_TRUE(crash.expectNothingHalfMadeAfterLaunch()) << "the clone after the kill went elsewhere";
+    }
+}
+
+// The folder "Shop" at work/Shop, which the child adds to the projects.
+class ProjectAddCrash {
+public:
+    ProjectAddCrash()
+    {
+        shopFolder = environment.temp.makeFolder("work/Shop");
+        environment.temp.writeFile("work/Shop/README.md", "Shop\n");
+        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+    }
+    ~ProjectAddCrash() { duzudevi::ProjectLocations::setSharedForTesting(nullptr); }
+
+    tests::ChangingCallRun run(int killAt)
+    {
+        return tests::runChangeChildKilledAtChangingCall("add-project", environment.temp.path(), killAt);
+    }
+
+    // Whether the launch lists the project; either way no temporary of its saves is left.
+    bool listedAfterLaunch()
+    {
+        const std::unique_ptr<duzudevi::ProjectsManager> projects = launchAgain(sessions);
+        EXPECT_EQ(tests::leftoverTemporariesIn(environment.temp.filePath("app")), QStringList());
+        EXPECT_EQ(contentsOf(shopFolder + "/README.md"), "Shop\n");
+        if (projects->projects().empty())
+            return false;
+        EXPECT_EQ(projects->projects().size(), 1U);
+        EXPECT_EQ(projects->projects().front()->path(), shopFolder);
+        return true;
+    }
+
+    tests::ScopedProjectsEnvironment environment{true};
+    tests::ScopedChatSessions sessions{environment.temp.filePath("app/ZRChats")};
+    QString shopFolder;
+};
+
+TEST(InterruptedProjectChangesTest, AProjectAddedWhileKilledAtAnyChangingCallIsListedOrNotAndAddedOnceOnRetry)
+{
+    int total = 0;
+    {
+        ProjectAddCrash whole;
+        const tests::ChangingCallRun run = whole.run(0);
+        EXPECT_EQ(run.exitCode, 0);
+        total = run.changingCalls;
+        ASSERT_TRUE(whole.listedAfterLaunch());
+    }
+    for (const int call : tests::killPoints(total, 40)) {
+        SCOPED_TRACE(call);
+        ProjectAddCrash crash;
+        ASSERT_TRUE(crash.run(call).killed);
+        crash.listedAfterLaunch();
+
+        EXPECT_EQ(crash.run(0).exitCode, 0);
+        EXPECT_TRUE(crash.listedAfterLaunch());
     }
 }
 
