@@ -4,6 +4,7 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Roadmap/ImageTools.h"
+#include "Core/StepJournals/RepositoryFileSwitch.h"
 #include "Core/ToolResults/ToolArguments.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
@@ -11,6 +12,7 @@
 #include "Text/StrictTextCodecs.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace vosk::GameIcon {
@@ -40,6 +42,7 @@ const char* const promptDescription
       "worse.";
 
 const QString iconPath = QStringLiteral("assets/icon.png");
+const QString pagePath = QStringLiteral("index.html");
 const QString faviconTag = QStringLiteral("<link rel=\"icon\" href=\"assets/icon.png\">");
 const QString installAction = QStringLiteral("install_game_icon");
 
@@ -56,8 +59,11 @@ bool isImage(const QByteArray& bytes)
     return QImageReader(&buffer).canRead();
 }
 
+// A page behind a link is not the repository's own to rewrite.
 std::optional<QString> readText(const QString& path)
 {
+    if (QFileInfo(path).isSymLink())
+        return std::nullopt;
     const StateFile::ReadResult read = StateFile::read(path);
     if (read.status != StateFile::ReadStatus::read)
         return std::nullopt;
@@ -126,38 +132,61 @@ QCoro::Task<PackToolOutcome> generateIcon(Json parameters, QString repository, d
     co_return installed(*link, image, repository, scope);
 }
 
+namespace {
+
+// Whether the page links the icon once the change is made, and the page's new
+// text when the change rewrites it.
+struct FaviconChange {
+    FaviconLink link = FaviconLink::notLinked;
+    std::optional<QByteArray> page;
+};
+
+FaviconChange faviconChange(const QString& repository)
+{
+    std::optional<QString> text = readText(repository + u'/' + pagePath);
+    if (!text)
+        return {};
+    if (text->contains(faviconTag, Qt::CaseInsensitive))
+        return {FaviconLink::linked, std::nullopt};
+    // The page names an icon of its own, which stays.
+    if (text->contains(QStringLiteral("rel=\"icon\""), Qt::CaseInsensitive))
+        return {};
+    const QString titleEnd = QStringLiteral("</title>");
+    const qsizetype title = text->indexOf(titleEnd, 0, Qt::CaseInsensitive);
+    if (title < 0)
+        return {};
+    text->insert(title + titleEnd.size(), u'\n' + faviconTag);
+    return {FaviconLink::linked, text->toUtf8()};
+}
+
+} // namespace
+
 std::optional<FaviconLink> installIcon(const QByteArray& image, const QString& repository)
 {
-    std::optional<QString> error;
-    if (!isImage(image))
-        error = QStringLiteral("the image service's answer is not an image");
-    else
-        error = duzudevi::RepositoryFileWrites::writeFile(repository, iconPath, image);
-    if (error) {
+    if (!isImage(image)) {
+        logWarning(QStringLiteral("The game's icon could not be written"),
+                   QStringLiteral("the image service's answer is not an image"));
+        return std::nullopt;
+    }
+    const FaviconChange change = faviconChange(repository);
+    std::vector<RepositoryFileSwitch::File> files{{iconPath, image}};
+    if (change.page)
+        files.push_back({pagePath, *change.page});
+    // The icon and the link to it are one change: a process killed midway
+    // leaves neither or both.
+    if (const std::optional<QString> error = RepositoryFileSwitch::put(repository, files)) {
         logWarning(QStringLiteral("The game's icon could not be written"), *error);
         return std::nullopt;
     }
-    return linkFavicon(repository);
+    return change.link;
 }
 
 FaviconLink linkFavicon(const QString& repository)
 {
-    const QString page = repository + QStringLiteral("/index.html");
-    std::optional<QString> text = readText(page);
-    if (!text)
-        return FaviconLink::notLinked;
-    if (text->contains(faviconTag, Qt::CaseInsensitive))
-        return FaviconLink::linked;
-    // The page names an icon of its own, which stays.
-    if (text->contains(QStringLiteral("rel=\"icon\""), Qt::CaseInsensitive))
-        return FaviconLink::notLinked;
-    const QString titleEnd = QStringLiteral("</title>");
-    const qsizetype title = text->indexOf(titleEnd, 0, Qt::CaseInsensitive);
-    if (title < 0)
-        return FaviconLink::notLinked;
-    text->insert(title + titleEnd.size(), u'\n' + faviconTag);
-    if (const std::optional<QString> error
-        = duzudevi::RepositoryFileWrites::writeFile(repository, QStringLiteral("index.html"), text->toUtf8())) {
+    const FaviconChange change = faviconChange(repository);
+    if (!change.page)
+        return change.link;
+    if (const std::optional<QString> error = duzudevi::RepositoryFileWrites::writeFile(repository, pagePath, *change.page)) {
         logWarning(QStringLiteral("The favicon link could not be written"), *error);
         return FaviconLink::notLinked;
     }

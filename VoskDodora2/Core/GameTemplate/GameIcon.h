@@ -29,8 +29,10 @@ QCoro::Task<PackToolOutcome> generateIcon(duzudevi::Json parameters, QString rep
 // Whether index.html links the icon after linkFavicon.
 enum class FaviconLink { linked, notLinked };
 
-// Writes the drawing as "assets/icon.png", then links it; none (logged) when
-// the bytes are no image or the file cannot be written.
+// Writes the drawing as "assets/icon.png" and links it (as linkFavicon
+// does) in one change (RepositoryFileSwitch): a process killed midway leaves
+// neither or both. None (logged) when the bytes are no image or the files
+// cannot be written.
 std::optional<FaviconLink> installIcon(const QByteArray& image, const QString& repository);
 
 // Puts the icon's link right after the page's first "</title>", unless the

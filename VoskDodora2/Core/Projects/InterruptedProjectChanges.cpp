@@ -3,6 +3,7 @@
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
 #include "Core/Projects/RepositoryClone.h"
+#include "Core/StepJournals/RepositoryFileSwitch.h"
 #include "Core/XcodeProjects/XcodeFileChange.h"
 
 namespace vosk::InterruptedProjectChanges {
@@ -10,6 +11,7 @@ namespace vosk::InterruptedProjectChanges {
 void finish()
 {
     XcodeFileChange::finishInterrupted();
+    RepositoryFileSwitch::finishInterrupted();
     for (ProjectChangeJournal& journal : ProjectChangeJournal::unfinished()) {
         if (journal.current().kind == ProjectChangeJournal::Kind::folderConversion)
             finishInterruptedConversion(std::move(journal));

@@ -1,6 +1,7 @@
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
 
 #include "Configuration/Vidiv.h"
+#include "Core/StepJournals/RepositoryFileSwitch.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
 #include "ToolEngine/RepositoryFileWrites.h"
@@ -48,8 +49,11 @@ QString linkLines(const QString& hrefPrefix)
         + QStringLiteral("apple-touch-icon.png\">\n");
 }
 
+// A page behind a link is not the repository's own to rewrite.
 std::optional<QString> readPage(const QString& page)
 {
+    if (QFileInfo(page).isSymLink())
+        return std::nullopt;
     const StateFile::ReadResult read = StateFile::read(page);
     if (read.status != StateFile::ReadStatus::read)
         return std::nullopt;
@@ -85,17 +89,31 @@ std::optional<QByteArray> resized(const QByteArray& imageData, int largestSide)
     return encoded.data();
 }
 
-bool linkIcons(const QString& repository, const QString& page, const QString& hrefPrefix)
+namespace {
+
+// The page's text with its icon links replaced; none when the page cannot be
+// read or has no "</head>".
+std::optional<QByteArray> pageLinkingIcons(const QString& repository, const QString& page, const QString& hrefPrefix)
 {
     std::optional<QString> text = readPage(repository + u'/' + page);
     if (!text)
-        return false;
+        return std::nullopt;
     text->remove(iconLink());
     const qsizetype headEnd = text->indexOf(QStringLiteral("</head>"), 0, Qt::CaseInsensitive);
     if (headEnd < 0)
-        return false;
+        return std::nullopt;
     text->insert(headEnd, linkLines(hrefPrefix));
-    if (const std::optional<QString> error = RepositoryFileWrites::writeFile(repository, page, text->toUtf8())) {
+    return text->toUtf8();
+}
+
+} // namespace
+
+bool linkIcons(const QString& repository, const QString& page, const QString& hrefPrefix)
+{
+    const std::optional<QByteArray> linked = pageLinkingIcons(repository, page, hrefPrefix);
+    if (!linked)
+        return false;
+    if (const std::optional<QString> error = RepositoryFileWrites::writeFile(repository, page, *linked)) {
         logWarning(QStringLiteral("A website's icon links could not be written"), error);
         return false;
     }
@@ -113,20 +131,25 @@ std::optional<Installation> install(const QByteArray& imageData, const QString& 
         logWarning(QStringLiteral("A website's icon could not be resized"));
         return std::nullopt;
     }
-    for (const auto& [name, bytes] : {std::pair{QStringLiteral("favicon.png"), *favicon},
-                                      std::pair{QStringLiteral("apple-touch-icon.png"), *touchIcon}}) {
-        if (const std::optional<QString> error = RepositoryFileWrites::writeFile(repository, prefix + name, bytes)) {
-            logWarning(QStringLiteral("A website's icon could not be written"), error);
-            return std::nullopt;
-        }
+    std::vector<RepositoryFileSwitch::File> files{{prefix + QStringLiteral("favicon.png"), *favicon},
+                                                  {prefix + QStringLiteral("apple-touch-icon.png"), *touchIcon}};
+    Installation installation{prefix, std::nullopt};
+    const QString rootPage = QStringLiteral("index.html");
+    const QString publicPage = QStringLiteral("public/index.html");
+    if (std::optional<QByteArray> linked = pageLinkingIcons(repository, rootPage, intoPublic ? QStringLiteral("/") : QString())) {
+        files.push_back({rootPage, *linked});
+        installation.linkedPage = rootPage;
+    } else if (std::optional<QByteArray> linkedPublic = intoPublic ? pageLinkingIcons(repository, publicPage, QString()) : std::nullopt) {
+        files.push_back({publicPage, *linkedPublic});
+        installation.linkedPage = publicPage;
     }
-    if (linkIcons(repository, QStringLiteral("index.html"), intoPublic ? QStringLiteral("/") : QString()))
-        return Installation{prefix, QStringLiteral("index.html")};
-    if (!intoPublic)
-        return Installation{prefix, std::nullopt};
-    if (linkIcons(repository, QStringLiteral("public/index.html"), QString()))
-        return Installation{prefix, QStringLiteral("public/index.html")};
-    return Installation{prefix, std::nullopt};
+    // The icons and the page that links them are one change: a process killed
+    // midway leaves the old set or the new one.
+    if (const std::optional<QString> error = RepositoryFileSwitch::put(repository, files)) {
+        logWarning(QStringLiteral("A website's icon could not be written"), error);
+        return std::nullopt;
+    }
+    return installation;
 }
 
 } // namespace vosk::WebsiteIcon

@@ -2,9 +2,10 @@
 
 #include "Configuration/Vidiv.h"
 #include "Core/XcodeProjects/PlatformJson.h"
+#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
-#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -280,14 +281,14 @@ bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, c
         warn(QStringLiteral("Failed to finalize app icon PNG"));
         return false;
     }
-    if (const std::optional<QString> failure
-        = duzudevi::RepositoryFileWrites::writeFile(folder.root, *setPlace + u'/' + installedIconFileName, png)) {
-        warn("Failed to write app icon PNG: " + *failure);
-        return false;
-    }
-    if (const std::optional<QString> failure
-        = duzudevi::RepositoryFileWrites::writeFile(folder.root, *setPlace + u'/' + contentsName, contentsJson())) {
-        warn("Failed to update Contents.json: " + *failure);
+    // The image and the Contents.json that names it are one change: a process
+    // killed midway leaves the old set or the new one.
+    const QString setPath = folder.root + u'/' + *setPlace;
+    try {
+        XcodeFileChange::write(
+            {{setPath + u'/' + installedIconFileName, png}, {setPath + u'/' + contentsName, contentsJson()}}, folder.root);
+    } catch (const XcodeProjectError& error) {
+        warn("Failed to install the app icon: " + error.message());
         return false;
     }
     return true;

@@ -91,9 +91,23 @@ PropertyList::Dictionary readDictionary(const QString& path)
     return *value->dictionary();
 }
 
-void makeParentFolder(const ProjectFolder& folder, const QString& path)
+// The file's keys as the change about to be saved leaves them, else as on disk.
+PropertyList::Dictionary dictionaryWithProject(const OpenedXcodeProject& project, const QString& path)
 {
-    XcodeFileChange::makeFolders(duzudevi::Paths::parent(path), folder.root);
+    const auto queued = project.filesWithProject.find(path);
+    if (queued == project.filesWithProject.end())
+        return readDictionary(path);
+    const std::optional<PropertyList> value = PropertyList::read(queued->second);
+    return value && value->dictionary() ? *value->dictionary() : PropertyList::Dictionary();
+}
+
+// Writes the files queued with the project, the project file left as it was, in one change.
+void writeFilesWithProject(const ProjectFolder& folder, const OpenedXcodeProject& project)
+{
+    std::vector<XcodeFileChange::File> files;
+    for (const auto& [path, bytes] : project.filesWithProject)
+        files.push_back({path, bytes});
+    XcodeFileChange::write(files, folder.root, project.foldersWithProject);
 }
 
 // The file name or the path as some file reference's path already.
@@ -169,35 +183,41 @@ std::optional<QString> groupForTarget(const PbxProject& project, const QString& 
     return mainGroup && project.object(*mainGroup) ? mainGroup : std::nullopt;
 }
 
-EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target)
+EntitlementsChange setEntitlementsWithProject(const ProjectFolder& folder, OpenedXcodeProject& project,
+    const QString& target, const PropertyList::Dictionary& entitlements)
 {
+    EntitlementsChange change;
     if (const std::optional<QString> existing = entitlementsPathOf(project.file, target)) {
-        const QString absolute = resolvedProjectPath(folder, project.file, target, *existing);
-        if (!QFileInfo(absolute).isFile()) {
-            makeParentFolder(folder, absolute);
-            PropertyListFiles::write(absolute, PropertyList(), folder.root);
-        }
-        return {*existing, false};
+        change.path = *existing;
+    } else {
+        const QString name = productType(project.file, target) == applicationType ? project.name
+                                                                                  : targetName(project.file, target);
+        change.path = name + u'/' + name + QStringLiteral(".entitlements");
+        change.newlyConfigured = true;
     }
-    const QString name = productType(project.file, target) == applicationType ? project.name
-                                                                              : targetName(project.file, target);
-    const QString path = name + u'/' + name + QStringLiteral(".entitlements");
-    const QString absolute = resolvedProjectPath(folder, project.file, target, path);
-    makeParentFolder(folder, absolute);
-    if (!QFileInfo::exists(absolute))
-        PropertyListFiles::write(absolute, PropertyList(), folder.root);
-    setBuildSetting(project.file, target, settingKey, path);
-    if (!hasFileReference(project.file, path)) {
+    const QString absolute = resolvedProjectPath(folder, project.file, target, change.path);
+    change.before = dictionaryWithProject(project, absolute);
+    change.after = change.before;
+    for (const auto& [key, value] : entitlements)
+        change.after.insert_or_assign(key, value);
+    project.filesWithProject.insert_or_assign(absolute, PropertyListFiles::bytesToWrite(absolute, PropertyList(change.after)));
+    const QString parent = duzudevi::Paths::parent(absolute);
+    if (!duzudevi::Paths::existsWithoutFollowing(parent) && !project.foldersWithProject.contains(parent))
+        project.foldersWithProject.append(parent);
+    if (!change.newlyConfigured)
+        return change;
+    setBuildSetting(project.file, target, settingKey, change.path);
+    if (!hasFileReference(project.file, change.path)) {
         const QString reference = project.file.add({{QStringLiteral("isa"), QStringLiteral("PBXFileReference")},
                                                     {QStringLiteral("lastKnownFileType"),
                                                      QStringLiteral("text.plist.entitlements")},
-                                                    {QStringLiteral("name"), duzudevi::Paths::lastComponent(path)},
-                                                    {QStringLiteral("path"), path},
+                                                    {QStringLiteral("name"), duzudevi::Paths::lastComponent(change.path)},
+                                                    {QStringLiteral("path"), change.path},
                                                     {QStringLiteral("sourceTree"), QStringLiteral("SOURCE_ROOT")}});
         if (const std::optional<QString> group = groupForTarget(project.file, targetName(project.file, target)))
             PbxFields::append(*project.file.object(*group), QStringLiteral("children"), reference);
     }
-    return {path, true};
+    return change;
 }
 
 QString readEntitlements(const ProjectFolder& folder, const std::optional<QString>& targetName)
@@ -277,26 +297,23 @@ QString updateEntitlements(const ProjectFolder& folder, const PropertyList::Dict
         refuseControlCharacters(entitlements);
         OpenedXcodeProject project = open(folder);
         const QString target = chooseTarget(project.file, targetName);
-        const EnsuredEntitlements ensured = ensureEntitlementsFile(folder, project, target);
-        const QString absolute = resolvedProjectPath(folder, project.file, target, ensured.path);
-        PropertyList::Dictionary current = readDictionary(absolute);
-        const QString oldGroups = joinedGroups(current);
-        for (const auto& [key, value] : entitlements)
-            current.insert_or_assign(key, value);
-        PropertyListFiles::write(absolute, current, folder.root);
-        const QString changeType = ensured.newlyConfigured ? QStringLiteral("Created and configured")
-                                                           : QStringLiteral("Updated");
-        if (ensured.newlyConfigured)
+        const EntitlementsChange change = setEntitlementsWithProject(folder, project, target, entitlements);
+        // The project file changes only when the target is newly configured.
+        if (change.newlyConfigured)
             save(project);
+        else
+            writeFilesWithProject(folder, project);
+        const QString changeType = change.newlyConfigured ? QStringLiteral("Created and configured")
+                                                          : QStringLiteral("Updated");
         const QString name = vosk::XcodeProjectManager::targetName(project.file, target);
         logEntitlements(QStringLiteral("update_entitlements_success"),
                         {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("target_name"), name},
-                         {QStringLiteral("entitlements_path"), ensured.path},
-                         {QStringLiteral("old_app_groups"), oldGroups},
-                         {QStringLiteral("new_app_groups"), joinedGroups(current)},
+                         {QStringLiteral("entitlements_path"), change.path},
+                         {QStringLiteral("old_app_groups"), joinedGroups(change.before)},
+                         {QStringLiteral("new_app_groups"), joinedGroups(change.after)},
                          {QStringLiteral("change_type"), changeType.toLower()}},
                         VidivLogLevel::info);
-        return changeType + " entitlements for target '" + name + "': " + ensured.path;
+        return changeType + " entitlements for target '" + name + "': " + change.path;
     } catch (const XcodeProjectError& error) {
         fail(reasonOf(error));
         throw;

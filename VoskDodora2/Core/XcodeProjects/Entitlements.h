@@ -19,14 +19,21 @@ QString readEntitlements(const ProjectFolder& folder, const std::optional<QStrin
 QString updateEntitlements(const ProjectFolder& folder, const duzudevi::PropertyList::Dictionary& entitlements,
                            const std::optional<QString>& targetName);
 
-struct EnsuredEntitlements {
+// What setting keys in a target's entitlements changes.
+struct EntitlementsChange {
+    // As the project names it.
     QString path;
+    // True when the target had no entitlements file configured before.
     bool newlyConfigured = false;
+    duzudevi::PropertyList::Dictionary before;
+    duzudevi::PropertyList::Dictionary after;
 };
-// The target's entitlements path, making an empty file (and, without a
-// setting, the setting and a file reference) when needed; the project is
-// changed in memory only.
-EnsuredEntitlements ensureEntitlementsFile(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& target);
+// Sets the keys in the target's entitlements as part of the project's next
+// save: the file's new contents join the files written with the project
+// (and its missing folder the folders made with it); a target without a file
+// gets the setting and a file reference in memory. Nothing is written here.
+EntitlementsChange setEntitlementsWithProject(const ProjectFolder& folder, OpenedXcodeProject& project,
+    const QString& target, const duzudevi::PropertyList::Dictionary& entitlements);
 
 // Gives every existing entitlements file of the app and its extensions the
 // one managed App Group; true when a file changed. Never throws.

@@ -27,12 +27,17 @@ std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDict
     return value;
 }
 
-void write(const QString& path, const duzudevi::PropertyList& value, const QString& root)
+QByteArray bytesToWrite(const QString& path, const duzudevi::PropertyList& value)
 {
     if (!value.isWritable())
         throw XcodeProjectError::writeFailed("The file " + duzudevi::Paths::lastComponent(path)
                                              + " would hold a date the property-list format cannot.");
-    XcodeFileChange::write({{path, value.xml()}}, root);
+    return value.xml();
+}
+
+void write(const QString& path, const duzudevi::PropertyList& value, const QString& root)
+{
+    XcodeFileChange::write({{path, bytesToWrite(path, value)}}, root);
 }
 
 } // namespace vosk::PropertyListFiles

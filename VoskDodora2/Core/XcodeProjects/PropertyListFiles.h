@@ -11,6 +11,8 @@ namespace vosk::PropertyListFiles {
 // it cannot be read or is not a property list. An empty file reads as an
 // empty dictionary when emptyIsDictionary is set.
 std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDictionary = false);
+// The XML form to write to the file; writeFailed when the value cannot be written.
+QByteArray bytesToWrite(const QString& path, const duzudevi::PropertyList& value);
 // The XML form, replacing the file atomically (XcodeFileChange) beneath the
 // root (ProjectFolder::root), through no link; writeFailed on failure.
 void write(const QString& path, const duzudevi::PropertyList& value, const QString& root);

@@ -189,15 +189,26 @@ void removeLeftoversBeside(const FileInFolder& file)
     }
 }
 
+QString randomLetters()
+{
+    QString letters;
+    for (int letter = 0; letter < temporarySuffixLength; ++letter) {
+        const quint32 pick = QRandomGenerator::global()->bounded(52);
+        letters += QChar(char16_t(pick < 26 ? u'a' + pick : u'A' + (pick - 26)));
+    }
+    return letters;
+}
+
+QString temporaryStart(const QString& path)
+{
+    return QStringLiteral(".") + duzudevi::Paths::lastComponent(path) + temporaryMark;
+}
+
 QString temporaryPathFor(const FileInFolder& file, const QString& path)
 {
-    const QString start = QStringLiteral(".") + QFile::decodeName(file.name) + temporaryMark;
+    const QString start = temporaryStart(path);
     while (true) {
-        QString suffix;
-        for (int letter = 0; letter < temporarySuffixLength; ++letter) {
-            const quint32 pick = QRandomGenerator::global()->bounded(52);
-            suffix += QChar(char16_t(pick < 26 ? u'a' + pick : u'A' + (pick - 26)));
-        }
+        const QString suffix = randomLetters();
         struct stat info {};
         if (::fstatat(file.folder.get(), encoded(start + suffix).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return duzudevi::Paths::parent(path) + u'/' + start + suffix;
@@ -292,6 +303,40 @@ void refuseLinkAt(const QString& path, const FileInFolder& file)
         throw XcodeProjectError::writeFailed(path + " is a symbolic link, which is not written through");
 }
 
+// Makes a folder of the change in its parent, entered without following a
+// link; the error's text on failure. One there already is no failure.
+std::optional<QString> makeFolderBeneath(const QString& path)
+{
+    const FileInFolder folder(path);
+    if (folder.failure)
+        return folder.failure;
+    if (::mkdirat(folder.folder.get(), folder.name.constData(), 0777) != 0 && errno != EEXIST)
+        return qt_error_string(errno);
+    return std::nullopt;
+}
+
+// Removes the folders of an undone change, innermost first, each only when empty.
+void removeNewFolders(const QStringList& folders)
+{
+    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
+        const FileInFolder place(*folder);
+        const std::optional<struct stat> info = place.status();
+        if (info && S_ISDIR(info->st_mode))
+            ::unlinkat(place.folder.get(), place.name.constData(), AT_REMOVEDIR);
+    }
+}
+
+// The folder and the missing ones above it, outermost first: a place
+// beneath the boundary, which exists, so the walk ends there at the latest.
+QStringList missingFolders(const QString& folder)
+{
+    QStringList missing;
+    for (QString current = folder; !duzudevi::Paths::existsWithoutFollowing(current);
+         current = duzudevi::Paths::parent(current))
+        missing.prepend(current);
+    return missing;
+}
+
 std::optional<QString> recordFolder()
 {
     const std::optional<QString> app = duzudevi::Vidiv::appDirectory();
@@ -300,20 +345,37 @@ std::optional<QString> recordFolder()
     return duzudevi::Paths::appending(*app, recordFolderName);
 }
 
-QByteArray recordText(const QString& step, const std::vector<Replacement>& replacements)
+// What one change replaces, and the folders it makes for that.
+struct Change {
+    std::vector<Replacement> replacements;
+    QStringList newFolders;
+};
+
+QByteArray recordText(const QString& step, const Change& change)
 {
     duzudevi::Json files = duzudevi::Json::array();
-    for (const Replacement& replacement : replacements)
+    for (const Replacement& replacement : change.replacements)
         files.push_back(duzudevi::Json{{"path", replacement.path}, {"temporary", replacement.temporary}});
-    return duzudevi::JsonText::compact(duzudevi::Json{{"step", step}, {"files", files}});
+    duzudevi::Json folders = duzudevi::Json::array();
+    for (const QString& folder : change.newFolders)
+        folders.push_back(folder);
+    return duzudevi::JsonText::compact(duzudevi::Json{{"step", step}, {"files", files}, {"folders", folders}});
+}
+
+// Takes back what a change not yet renamed into place wrote.
+void undoWritten(const Change& change)
+{
+    for (const Replacement& replacement : change.replacements)
+        removeTemporaryFileBeneath(replacement.temporary);
+    removeNewFolders(change.newFolders);
 }
 
 // The record of one change in the app folder; none without an app folder,
 // where no launch would finish the change.
 class ChangeRecord {
 public:
-    explicit ChangeRecord(std::vector<Replacement> replacements)
-        : m_replacements(std::move(replacements))
+    explicit ChangeRecord(Change change)
+        : m_change(std::move(change))
     {
         if (const std::optional<QString> folder = recordFolder()) {
             try {
@@ -334,7 +396,7 @@ public:
         if (m_path.isEmpty())
             return;
         const QString next = m_path + newRecordSuffix;
-        const std::optional<QString> failure = writeNewFile(next, recordText(step, m_replacements), 0600);
+        const std::optional<QString> failure = writeNewFile(next, recordText(step, m_change), 0600);
         if (failure || ::rename(encoded(next).constData(), encoded(m_path).constData()) != 0) {
             const QString error = failure.value_or(qt_error_string(errno));
             removeTemporaryFile(next);
@@ -349,8 +411,10 @@ public:
                 m_path, qt_error_string(errno));
     }
 
+    const Change& change() const { return m_change; }
+
 private:
-    std::vector<Replacement> m_replacements;
+    Change m_change;
     QString m_path;
 };
 
@@ -362,18 +426,26 @@ std::mutex& changeMutex()
     return mutex;
 }
 
-void writeTemporaryFiles(const std::vector<File>& files, const std::vector<Replacement>& replacements,
-    const ChangeRecord& record)
+// Makes the change's folders, then writes its temporary files; on failure
+// takes all of it back and clears the record.
+void writeTemporaryFiles(const std::vector<File>& files, const ChangeRecord& record)
 {
-    for (size_t index = 0; index < files.size(); ++index) {
-        const std::optional<QString> failure = writeNewFileBeneath(replacements[index].temporary, files[index].bytes,
-            modeFor(FileInFolder(replacements[index].path)));
-        if (!failure)
-            continue;
-        for (size_t written = 0; written < index; ++written)
-            removeTemporaryFileBeneath(replacements[written].temporary);
+    const Change& change = record.change();
+    const auto fail = [&](const QString& message) {
+        undoWritten(change);
         record.remove();
-        throw XcodeProjectError::writeFailed("The file " + files[index].path + " could not be written: " + *failure);
+        throw XcodeProjectError::writeFailed(message);
+    };
+    for (const QString& folder : change.newFolders) {
+        if (const std::optional<QString> failure = makeFolderBeneath(folder))
+            fail("The folder " + folder + " could not be created: " + *failure);
+    }
+    for (size_t index = 0; index < files.size(); ++index) {
+        const Replacement& replacement = change.replacements[index];
+        const std::optional<QString> failure = writeNewFileBeneath(replacement.temporary, files[index].bytes,
+            modeFor(FileInFolder(replacement.path)));
+        if (failure)
+            fail("The file " + files[index].path + " could not be written: " + *failure);
     }
 }
 
@@ -391,7 +463,12 @@ std::optional<QString> renameIntoPlace(const std::vector<Replacement>& replaceme
     return failure;
 }
 
-std::optional<std::pair<QString, std::vector<Replacement>>> readRecord(const QString& path)
+struct RecordedChange {
+    QString step;
+    Change change;
+};
+
+std::optional<RecordedChange> readRecord(const QString& path)
 {
     const duzudevi::StateFile::ReadResult read = duzudevi::StateFile::read(path);
     QString error = read.error;
@@ -399,12 +476,17 @@ std::optional<std::pair<QString, std::vector<Replacement>>> readRecord(const QSt
         try {
             const duzudevi::Json json = duzudevi::JsonText::parse(read.bytes);
             const duzudevi::JsonObjectReader object = duzudevi::JsonValueReader(json).asObject();
-            std::vector<Replacement> replacements;
+            RecordedChange recorded{object.get<QString>("step"), {}};
             for (const duzudevi::JsonValueReader& file : object.required("files").asArray()) {
                 const duzudevi::JsonObjectReader fields = file.asObject();
-                replacements.push_back({fields.get<QString>("path"), fields.get<QString>("temporary")});
+                recorded.change.replacements.push_back({fields.get<QString>("path"), fields.get<QString>("temporary")});
             }
-            return std::pair(object.get<QString>("step"), std::move(replacements));
+            // Records of earlier versions make no folders.
+            if (const std::optional<duzudevi::JsonValueReader> folders = object.optional("folders")) {
+                for (const duzudevi::JsonValueReader& folder : folders->asArray())
+                    recorded.change.newFolders.append(folder.as<QString>());
+            }
+            return recorded;
         } catch (const duzudevi::JsonDecodeError& failure) {
             error = failure.message();
         }
@@ -416,19 +498,17 @@ std::optional<std::pair<QString, std::vector<Replacement>>> readRecord(const QSt
 
 void finishRecorded(const QString& path)
 {
-    const std::optional<std::pair<QString, std::vector<Replacement>>> record = readRecord(path);
+    const std::optional<RecordedChange> record = readRecord(path);
     if (!record)
         return;
-    const auto& [step, replacements] = *record;
-    if (step == renamingStep) {
-        if (const std::optional<QString> failure = renameIntoPlace(replacements)) {
+    if (record->step == renamingStep) {
+        if (const std::optional<QString> failure = renameIntoPlace(record->change.replacements)) {
             logChange(duzudevi::VidivLogLevel::error, QStringLiteral("An interrupted Xcode change could not be finished"),
                 path, *failure);
             return;
         }
     } else {
-        for (const Replacement& replacement : replacements)
-            removeTemporaryFileBeneath(replacement.temporary);
+        undoWritten(record->change);
     }
     if (::unlink(encoded(path).constData()) != 0 && errno != ENOENT)
         logChange(duzudevi::VidivLogLevel::error, QStringLiteral("A finished Xcode change could not be cleared"), path,
@@ -437,47 +517,45 @@ void finishRecorded(const QString& path)
 
 } // namespace
 
-void write(const std::vector<File>& files, const QString& boundary)
+void write(const std::vector<File>& files, const QString& boundary, const QStringList& newFolders)
 {
     const std::lock_guard lock(changeMutex());
-    std::vector<Replacement> replacements;
+    Change change;
+    for (const QString& folder : newFolders) {
+        for (const QString& missing : missingFolders(placeBeneath(boundary, folder))) {
+            if (!change.newFolders.contains(missing))
+                change.newFolders.append(missing);
+        }
+    }
     for (const File& file : files) {
         const QString path = placeBeneath(boundary, file.path);
+        // A folder the change makes holds nothing to look at yet.
+        if (change.newFolders.contains(duzudevi::Paths::parent(path))) {
+            change.replacements.push_back({path, duzudevi::Paths::parent(path) + u'/' + temporaryStart(path) + randomLetters()});
+            continue;
+        }
         const FileInFolder place(path);
         refuseLinkAt(path, place);
         removeLeftoversBeside(place);
-        replacements.push_back({path, temporaryPathFor(place, path)});
+        change.replacements.push_back({path, temporaryPathFor(place, path)});
     }
-    const ChangeRecord record(replacements);
+    const ChangeRecord record(std::move(change));
     record.record(writingStep);
     reachStep(QStringLiteral("recorded"));
-    writeTemporaryFiles(files, replacements, record);
+    writeTemporaryFiles(files, record);
     reachStep(QStringLiteral("written"));
     try {
         record.record(renamingStep);
     } catch (const XcodeProjectError&) {
-        for (const Replacement& replacement : replacements)
-            removeTemporaryFileBeneath(replacement.temporary);
+        undoWritten(record.change());
         record.remove();
         throw;
     }
     reachStep(QStringLiteral("renaming"));
     // A rename that fails leaves the record: the next launch tries the rest again.
-    if (const std::optional<QString> failure = renameIntoPlace(replacements))
+    if (const std::optional<QString> failure = renameIntoPlace(record.change().replacements))
         throw XcodeProjectError::writeFailed(*failure);
     record.remove();
-}
-
-void makeFolders(const QString& folder, const QString& boundary)
-{
-    const std::optional<QString> inside
-        = duzudevi::Paths::relativeInside(duzudevi::Paths::standardized(boundary), duzudevi::Paths::standardized(folder));
-    if (!inside)
-        throw XcodeProjectError::writeFailed(folder + " lies outside " + boundary);
-    if (inside->isEmpty())
-        return;
-    if (const std::optional<QString> failure = duzudevi::RepositoryFileWrites::makeFolders(boundary, *inside))
-        throw XcodeProjectError::writeFailed("The folder " + folder + " could not be created: " + *failure);
 }
 
 void finishInterrupted()

@@ -2,19 +2,21 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
 
 // How the Xcode tools replace the files of one change (the project file, the
-// Info.plist that goes with it, a new extension's files) so that a process
-// killed at any moment leaves all of them old or all of them new. Each file
-// is written whole beside its own first (".<name>.tarnwick-" and six
-// letters); then all are renamed into place. A record in
-// the app folder, written before the first temporary file and again before
-// the first rename, tells the next launch to remove the temporary files of a
-// change killed while writing them, or to finish the renames of one killed
-// while renaming.
+// Info.plist that goes with it, a new extension's folder and files) so that a
+// process killed at any moment leaves all of them old or all of them new.
+// The folders the change makes are made first, then each file is written
+// whole beside its own (".<name>.tarnwick-" and six letters); then all are
+// renamed into place. A record in the app folder, written before the first
+// folder or temporary file and again before the first rename, tells the
+// next launch to remove the temporary files and new folders of a change
+// killed before its renames, or to finish the renames of one killed while
+// renaming.
 namespace vosk::XcodeFileChange {
 
 struct File {
@@ -24,17 +26,16 @@ struct File {
 
 // Replaces the files, a file's mode kept; a new file is made. Each must lie
 // beneath the boundary (a repository, or the folder that holds a project's
-// bundle), and is reached through no symbolic link. Removes first
+// bundle), and is reached through no symbolic link. The folders given (and
+// the missing ones above them beneath the boundary) are made as part of the
+// change, and go again when it is undone; a file in any other missing
+// folder fails the change. Removes first
 // what killed saves of the same files left beside them, this version's and
 // the earlier ones' (QSaveFile's owner-only "<name>." and six letters of
 // both cases). Throws
 // XcodeProjectError::writeFailed; a failure before the renames leaves every
 // file as it was.
-void write(const std::vector<File>& files, const QString& boundary);
-
-// Makes the folder and every missing one above it beneath the boundary, each
-// entered without following a link; writeFailed on failure.
-void makeFolders(const QString& folder, const QString& boundary);
+void write(const std::vector<File>& files, const QString& boundary, const QStringList& newFolders = {});
 
 // Completes or undoes each change an earlier process left unfinished. The
 // launch runs it before anything reads a project; never throws, and what

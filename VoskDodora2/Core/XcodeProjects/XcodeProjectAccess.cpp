@@ -123,7 +123,7 @@ void save(const OpenedXcodeProject& project)
     for (const auto& [path, bytes] : project.filesWithProject)
         files.push_back({path, bytes});
     files.push_back({fileOf(project.bundle), project.file.write(project.name)});
-    XcodeFileChange::write(files, savedRoot(project));
+    XcodeFileChange::write(files, savedRoot(project), project.foldersWithProject);
 }
 
 QStringList nativeTargets(const PbxProject& project)

@@ -39,6 +39,9 @@ struct OpenedXcodeProject {
     // their new contents: the Info.plist whose identifier moves with a build
     // setting, a new extension's files. save() writes them all or none.
     std::map<QString, QByteArray> filesWithProject;
+    // The folders those files need that the change makes (a new extension's
+    // folder): made with them, and gone again when the change is undone.
+    QStringList foldersWithProject;
     // The project folder a save is made beneath (ProjectFolder::root).
     QString root;
 };
@@ -63,8 +66,8 @@ std::optional<QString> locateXcodeProject(const QString& directory);
 OpenedXcodeProject readBundle(const QString& bundle, const QString& root);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
 OpenedXcodeProject open(const ProjectFolder& folder);
-// Replaces project.pbxproj and the files that go with it, all or none
-// (XcodeFileChange), beneath the project's root and through no symbolic
+// Replaces project.pbxproj and the files that go with it, and makes their
+// new folders, all or none (XcodeFileChange), beneath the project's root and through no symbolic
 // link; writeFailed on failure, and when the root does not hold the bundle.
 void save(const OpenedXcodeProject& project);
 

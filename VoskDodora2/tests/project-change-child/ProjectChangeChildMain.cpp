@@ -11,8 +11,13 @@
 // template ("create-game"), saves the haptic effect "jump" into the game
 // <root>/projects/Racer ("save-haptic"), or places an ad after the reply at
 // time 2000 of the chat "Chat" in <root>/app/ZRChats ("place-ad"), or adds
-// the folder <root>/work/Shop to the projects ("add-project"). It prints
-// "ready" just before the change starts,
+// the folder <root>/work/Shop to the projects ("add-project"), adds the
+// widget extension to the Xcode project in <root>/work/Shop
+// ("add-extension") or installs its app icon ("install-app-icon"), installs
+// a website's icons into <root>/work/Site ("install-website-icon"), or a
+// game's icon into <root>/projects/Studio/Arcade ("install-game-icon"); the
+// drawings are the ones ChildDrawings names. It prints "ready" just before
+// the change starts,
 // so that a test can kill it at a moment of its own; given a step number
 // above 0, it kills itself once the journal (or the Xcode change) has written
 // that step, before the step is taken.
@@ -20,12 +25,16 @@
 #include "Core/Ads/ChatAds.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/GameModels/GameModelInstallation.h"
+#include "Core/GameTemplate/GameIcon.h"
 #include "Core/GameTemplate/GameSetUp.h"
 #include "Core/Haptics/GameHapticLibrary.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
+#include "Core/WebsiteIcon/WebsiteIconInstall.h"
+#include "Core/XcodeProjects/AppIcon.h"
 #include "Core/XcodeProjects/BundleIdentifierChange.h"
+#include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
 #include "Core/XcodeProjects/XcodeFileChange.h"
 #include "Core/StepJournals/StepJournal.h"
 
@@ -37,6 +46,7 @@
 #include "CapturingLogger.h"
 #include "FakeGitHttpsServer.h"
 #include "RunTask.h"
+#include "Support/ChildDrawings.h"
 #include "Support/ModelFiles.h"
 
 #include <QCoreApplication>
@@ -152,6 +162,36 @@ void placeAd(const QString& root)
     ads.placeAd(QStringLiteral("Chat"), ad);
 }
 
+void addExtension(const QString& root)
+{
+    sayReady();
+    vosk::XcodeProjectManager::addExtension(QDir(root).filePath(QStringLiteral("work/Shop")),
+        vosk::AppExtensionType::widget, std::nullopt);
+}
+
+void installAppIcon(const QString& root)
+{
+    sayReady();
+    if (!vosk::XcodeProjectManager::installAppIcon(QDir(root).filePath(QStringLiteral("work/Shop")),
+            QStringLiteral("Shop"), vosk::testing::ChildDrawings::appIcon()))
+        throw std::runtime_error("the app icon was not installed");
+}
+
+void installWebsiteIcon(const QString& root)
+{
+    sayReady();
+    if (!vosk::WebsiteIcon::install(vosk::testing::ChildDrawings::websiteIcon(), QDir(root).filePath(QStringLiteral("work/Site"))))
+        throw std::runtime_error("the website's icon was not installed");
+}
+
+void installGameIcon(const QString& root)
+{
+    sayReady();
+    if (!vosk::GameIcon::installIcon(vosk::testing::ChildDrawings::gameIcon(),
+            QDir(root).filePath(QStringLiteral("projects/Studio/Arcade"))))
+        throw std::runtime_error("the game's icon was not installed");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +223,14 @@ int main(int argc, char** argv)
             placeAd(root);
         else if (mode == QStringLiteral("add-project"))
             addProject(projects, root);
+        else if (mode == QStringLiteral("add-extension"))
+            addExtension(root);
+        else if (mode == QStringLiteral("install-app-icon"))
+            installAppIcon(root);
+        else if (mode == QStringLiteral("install-website-icon"))
+            installWebsiteIcon(root);
+        else if (mode == QStringLiteral("install-game-icon"))
+            installGameIcon(root);
         else
             return 2;
     } catch (const std::exception& failure) {

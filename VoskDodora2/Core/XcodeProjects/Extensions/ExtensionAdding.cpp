@@ -8,7 +8,6 @@
 #include "Core/XcodeProjects/PlatformJson.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
-#include "Core/XcodeProjects/XcodeFileChange.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -296,8 +295,7 @@ void checkExtensionIdentifier(const ProjectFolder& folder, const QString& raw, c
     }
 }
 
-// The extension's folder, and its source, Info.plist and (when missing)
-// entitlements to be written with the project file.
+// The extension's folder, its source and Info.plist to be made with the project file.
 ExtensionPaths writeScaffold(const ProjectFolder& folder, OpenedXcodeProject& project, AppExtensionType type,
                              const QString& name, const QString& identifier)
 {
@@ -305,8 +303,8 @@ ExtensionPaths writeScaffold(const ProjectFolder& folder, OpenedXcodeProject& pr
     if (!isEmptyOrMissingFolder(folderPath))
         throw XcodeProjectError::writeFailed("The folder '" + name
                                              + "' already exists and is not empty; pass another target_name.");
-    // Made and written beneath the project folder, through no link.
-    XcodeFileChange::makeFolders(folderPath, folder.root);
+    // Made with the project file, so that a change undone takes it away again.
+    project.foldersWithProject.append(folderPath);
     const ExtensionScaffold& scaffold = AppExtensionTypes::scaffold(type);
     const ExtensionPaths paths{name + u'/' + scaffold.sourceFileName(name), name + QStringLiteral("/Info.plist"),
                                name + u'/' + name + QStringLiteral(".entitlements")};
@@ -326,14 +324,12 @@ ExtensionPaths writeScaffold(const ProjectFolder& folder, OpenedXcodeProject& pr
     std::map<QString, QByteArray>& files = project.filesWithProject;
     files.insert_or_assign(folder.path + u'/' + paths.sourceFile, scaffold.sourceText(name, identifier).toUtf8());
     files.insert_or_assign(folder.path + u'/' + paths.infoPlist, duzudevi::PropertyList(infoPlist).xml());
-    if (!QFileInfo::exists(folder.path + u'/' + paths.entitlements))
-        files.insert_or_assign(folder.path + u'/' + paths.entitlements, duzudevi::PropertyList().xml());
     return paths;
 }
 
 // The extension's group, file references, product, phases, configurations
-// and target, the app's dependency on it and its embedding.
-void addTarget(PbxProject& file, const QString& app, const QString& name, const QString& identifier,
+// and target, the app's dependency on it and its embedding; the target.
+QString addTarget(PbxProject& file, const QString& app, const QString& name, const QString& identifier,
                const ExtensionPaths& paths)
 {
     const QString group = extensionGroup(file, name);
@@ -368,6 +364,7 @@ void addTarget(PbxProject& file, const QString& app, const QString& name, const 
     embedExtension(file, product, app);
     PbxFields::setText(*file.object(plistReference), QStringLiteral("lastKnownFileType"),
                        QStringLiteral("text.plist.xml"));
+    return target;
 }
 
 } // namespace
@@ -446,16 +443,17 @@ QString addExtension(const ProjectFolder& folder, AppExtensionType type, const s
         appIdentifier + u'.' + bundleIdentifierSuffix(name, AppExtensionTypes::defaultTargetName(type).toLower());
     checkExtensionIdentifier(folder, raw, name, appIdentifier, identifier);
     const ExtensionPaths paths = logged([&] { return writeScaffold(folder, project, type, name, identifier); });
+    const QString appGroup = managedAppGroupIdentifier(appIdentifier);
+    // The extension's files, its target, and the App Group of both
+    // entitlements are one change: a process killed midway leaves none of it.
     logged([&] {
-        addTarget(file, *app, name, identifier, paths);
+        const QString target = addTarget(file, *app, name, identifier, paths);
+        const duzudevi::PropertyList::Dictionary groups{
+            {appGroupsKey, duzudevi::PropertyList::Array{duzudevi::PropertyList(appGroup)}}};
+        setEntitlementsWithProject(folder, project, *app, groups);
+        setEntitlementsWithProject(folder, project, target, groups);
         save(project);
     });
-
-    const QString appGroup = managedAppGroupIdentifier(appIdentifier);
-    const duzudevi::PropertyList::Dictionary groups{
-        {appGroupsKey, duzudevi::PropertyList::Array{duzudevi::PropertyList(appGroup)}}};
-    updateEntitlements(folder, groups, targetName(file, *app));
-    updateEntitlements(folder, groups, name);
     logExtension(QStringLiteral("add_extension_success"),
                  {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("extension_type"), raw},
                   {QStringLiteral("target_name"), name}, {QStringLiteral("main_bundle_id"), appIdentifier},

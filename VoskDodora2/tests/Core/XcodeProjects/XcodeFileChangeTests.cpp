@@ -101,6 +101,28 @@ TEST_F(XcodeFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
     EXPECT_EQ(namesIn(records()), QStringList());
 }
 
+// The folders a change makes are part of it: a change refused leaves none of
+// them, one made leaves them holding its files. (A kill midway is the crash
+// tests' to try.)
+TEST_F(XcodeFileChangeTest, TheFoldersAChangeMakesComeOnlyWithItsFiles)
+{
+    const QString extension = environment.temp.filePath("Shop/Widget/Sources");
+    const QString source = extension + "/Widget.swift";
+    const QString unwritable = environment.temp.filePath("Shop/Missing/Info.plist");
+    EXPECT_THROW(XcodeFileChange::write({{source, "widget"}, {unwritable, "never"}, {project, "new project"}},
+                     environment.temp.filePath("Shop"), {extension}),
+        XcodeProjectError);
+    EXPECT_EQ(namesIn(environment.temp.filePath("Shop")), (QStringList{"Shop", "Shop.xcodeproj"}));
+    EXPECT_EQ(contentsOf(project), "old project");
+    EXPECT_EQ(namesIn(records()), QStringList());
+
+    XcodeFileChange::write({{source, "widget"}, {project, "new project"}}, environment.temp.filePath("Shop"), {extension});
+    EXPECT_EQ(contentsOf(source), "widget");
+    EXPECT_EQ(namesIn(extension), QStringList{"Widget.swift"});
+    EXPECT_EQ(contentsOf(project), "new project");
+    EXPECT_EQ(namesIn(records()), QStringList());
+}
+
 // A file outside the boundary, or one reached through a link in it, is
 // refused before anything is written; what the link leads to stays.
 TEST_F(XcodeFileChangeTest, NoFileOutsideItsBoundaryOrBehindALinkIsWritten)
