@@ -16,6 +16,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Records whether a remote command on the client fails as disconnected
+// (at once, with no stream to wait for).
+QCoro::Task<> runDisconnectedCommand(SimulatorStreamClient* client, bool* failedAsDisconnected)
+{
+    QCoro::Task<RemoteCommandResult> command = client->runRemoteCommand(QStringList{QStringLiteral("true")}, 1s);
+    try {
+        RemoteCommandResult result = co_await std::move(command);
+        Q_UNUSED(result);
+    } catch (const RemoteCommandError& error) {
+        *failedAsDisconnected = error.kind() == RemoteCommandError::Kind::disconnected;
+    }
+}
+
 // The factory over the test's own engine client: a recording one, counted
 // as it is made (none when `engineLoads` is false, as when the module fails).
 class WebRTCStreamClientFactoryTest : public ::testing::Test {
@@ -59,7 +72,9 @@ TEST_F(WebRTCStreamClientFactoryTest, AClientMakesNoEngineClientUntilAStreamIsAs
     EXPECT_EQ(client->captureSnapshot(), std::nullopt);
     client->setVideoFillMode(QStringLiteral("cover"));
     client->stopStream();
-    EXPECT_THROW(QCoro::waitFor(client->runRemoteCommand({QStringLiteral("true")}, 1s)), RemoteCommandError);
+    bool failedAsDisconnected = false;
+    runDisconnectedCommand(client.get(), &failedAsDisconnected);
+    EXPECT_TRUE(failedAsDisconnected);
     EXPECT_EQ(enginesMade, 0);
     EXPECT_EQ(record->stops, 0);
 
