@@ -166,12 +166,13 @@ TEST(CodeTextView, ATypedOrErasedCharacterIsColouredAsItGoesInAndRedrawsOnlyItsL
     ShownView shown;
     ASSERT_TRUE(shown.show(numberedLines(10, "int value = 42;"), cpp()));
     shown.view.setEditable(true);
+    // The caret goes to the top left first.
+    QCoreApplication::processEvents();
     LineNumberedTextView* textView = shown.view.textView();
     QTextDocument* document = textView->document();
     QTextCursor cursor = textView->textCursor();
     cursor.setPosition(document->findBlockByNumber(3).position() + 3);
     textView->setTextCursor(cursor);
-    QCoreApplication::processEvents();
     int wholeViewUpdates = 0;
     QList<int> updatedLines;
     QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, [&] { ++wholeViewUpdates; });
