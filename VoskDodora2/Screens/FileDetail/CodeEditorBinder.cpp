@@ -1,5 +1,6 @@
 #include "Screens/FileDetail/CodeEditorBinder.h"
 
+#include "Screens/FileDetail/CodeDocumentLayout.h"
 #include "Screens/FileDetail/CodeTextUnits.h"
 #include "Screens/FileDetail/CodeTokenColors.h"
 #include "Screens/FileDetail/LineNumberedTextView.h"
@@ -29,7 +30,7 @@ CodeEditorBinder::CodeEditorBinder(LineNumberedTextView* view)
 {
     connect(view->document(), &QTextDocument::contentsChange, this, &CodeEditorBinder::contentsChanged);
     connect(view->document(), &QTextDocument::contentsChanged, this, &CodeEditorBinder::editFinished);
-    connect(view, &QPlainTextEdit::updateRequest, this, &CodeEditorBinder::colorShownBlocks);
+    connect(view, &QPlainTextEdit::updateRequest, this, &CodeEditorBinder::colorScrolledInBlocks);
     connect(view, &LineNumberedTextView::appearanceChanged, this, &CodeEditorBinder::appearanceChanged);
     m_pendingLinesTimer.setSingleShot(true);
     m_pendingLinesTimer.setInterval(0);
@@ -71,12 +72,23 @@ void CodeEditorBinder::contentsChanged(int position, int removed, int added)
         return;
     }
     const auto lengthBefore = std::ptrdiff_t(m_text.size());
-    copyEdit(position, removed, added);
+    const bool addedLineBreak = copyEdit(position, removed, added);
     const std::ptrdiff_t location = std::min<std::ptrdiff_t>(position, std::ptrdiff_t(m_text.size()));
     const std::ptrdiff_t length = std::min<std::ptrdiff_t>(added, std::ptrdiff_t(m_text.size()) - location);
     gatherEdit(location, length, std::ptrdiff_t(m_text.size()) - lengthBefore);
-    applyPendingEdit();
+    if (applyPendingEdit() && !addedLineBreak)
+        colorEditedBlock(position);
     emit edited();
+}
+
+void CodeEditorBinder::colorEditedBlock(int position)
+{
+    // The widget's layout takes the edit in right after this: coloured now
+    // and confined to its block, the line is laid out once, as an edit of
+    // an uncoloured text is. The layout checks that no line break went.
+    QTextBlock block = m_view->document()->findBlock(position);
+    if (block.isValid() && block.userState() != m_generation)
+        colorBlock(block);
 }
 
 void CodeEditorBinder::markStale(int position, int added)
@@ -94,7 +106,7 @@ void CodeEditorBinder::markBlocksStale(QTextBlock first, const QTextBlock& last)
     }
 }
 
-void CodeEditorBinder::copyEdit(int position, int removed, int added)
+bool CodeEditorBinder::copyEdit(int position, int removed, int added)
 {
     // The document reports ranges that may run into its final, implicit
     // block end, which the text does not hold.
@@ -107,14 +119,18 @@ void CodeEditorBinder::copyEdit(int position, int removed, int added)
     inserted.setPosition(to, QTextCursor::KeepAnchor);
     const std::size_t start = std::min(std::size_t(from), m_text.size());
     const std::size_t count = std::min(std::size_t(std::max(removed, 0)), m_text.size() - start);
-    m_text.replace(start, start + count, lineFeedUnitsOf(inserted.selectedText()));
+    std::u16string insertedUnits = lineFeedUnitsOf(inserted.selectedText());
+    const bool addedLineBreak = insertedUnits.find(u'\n') != std::u16string::npos;
+    m_text.replace(start, start + count, std::move(insertedUnits));
     if (std::ptrdiff_t(m_text.size()) != end) {
         // A report that does not add up (the whole text replaced at once, say)
         // is not trusted: the copy is taken again from the document.
         std::u16string units = lineFeedUnitsOf(textDocument->toRawText());
         units.resize(std::size_t(end));
         m_text = GapBuffer<char16_t, std::u16string>(std::move(units));
+        return true;
     }
+    return addedLineBreak;
 }
 
 void CodeEditorBinder::gatherEdit(std::ptrdiff_t location, std::ptrdiff_t length, std::ptrdiff_t lengthChange)
@@ -137,20 +153,22 @@ bool CodeEditorBinder::isComposing() const
     return layout && !layout->preeditAreaText().isEmpty();
 }
 
-void CodeEditorBinder::applyPendingEdit()
+bool CodeEditorBinder::applyPendingEdit()
 {
     if (!m_pendingEdit || isComposing())
-        return;
+        return false;
     const PendingEdit edit = *m_pendingEdit;
     m_pendingEdit.reset();
     const SyntaxDocument::ChangedLines changed =
         m_document.applyEdit(syntaxText(), edit.location, edit.length, editLineBudget);
     // The widget's layout takes the edit in only after this: the shown
-    // lines are coloured once it has, or they would be laid out twice.
+    // lines past the edited one are coloured once it has, each laid out
+    // once then.
     markLinesStale(changed.first, changed.last);
     m_colorWhenEditFinished = true;
     if (m_document.hasPendingLines())
         m_pendingLinesTimer.start();
+    return true;
 }
 
 void CodeEditorBinder::tokenizePendingSlice()
@@ -197,6 +215,14 @@ void CodeEditorBinder::recolorLines(std::ptrdiff_t first, std::ptrdiff_t last)
     colorShownBlocks();
 }
 
+void CodeEditorBinder::colorScrolledInBlocks()
+{
+    // While the widget takes an edit in, the lines it changed are coloured
+    // once it has.
+    if (!m_colorWhenEditFinished)
+        colorShownBlocks();
+}
+
 void CodeEditorBinder::colorShownBlocks()
 {
     if (!m_hasDocument || m_coloring)
@@ -227,6 +253,8 @@ void CodeEditorBinder::colorBlock(QTextBlock& block)
     m_coloring = true;
     block.layout()->setFormats(ranges);
     block.setUserState(m_generation);
+    // New colours change nothing of the lines below.
+    m_view->codeLayout()->confineNextChangeTo(block);
     m_view->document()->markContentsDirty(block.position(), block.length());
     m_coloring = false;
     ++m_coloredBlockCount;

@@ -77,9 +77,13 @@ private:
     void contentsChanged(int position, int removed, int added);
     void markStale(int position, int added);
     static void markBlocksStale(QTextBlock first, const QTextBlock& last);
-    void copyEdit(int position, int removed, int added);
+    // Whether the edit added a line break (or could not be copied as reported).
+    bool copyEdit(int position, int removed, int added);
     void gatherEdit(std::ptrdiff_t location, std::ptrdiff_t length, std::ptrdiff_t lengthChange);
-    void applyPendingEdit();
+    // Whether an edit was applied (none while a composition goes on).
+    bool applyPendingEdit();
+    void colorEditedBlock(int position);
+    void colorScrolledInBlocks();
     bool isComposing() const;
     void editFinished();
     void markLinesStale(std::ptrdiff_t first, std::ptrdiff_t last);

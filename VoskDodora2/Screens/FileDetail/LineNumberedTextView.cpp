@@ -1,11 +1,13 @@
 #include "Screens/FileDetail/LineNumberedTextView.h"
 
+#include "Screens/FileDetail/CodeDocumentLayout.h"
 #include "Screens/FileDetail/LineNumberGutterView.h"
 #include "Views/Style/TextStyles.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -20,8 +22,14 @@ constexpr int fewestGutterDigits = 2;
 
 } // namespace
 
-LineNumberedTextView::LineNumberedTextView(QWidget* parent) : QPlainTextEdit(parent), m_gutter(new LineNumberGutterView(this))
+LineNumberedTextView::LineNumberedTextView(QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_layout(new CodeDocumentLayout(new QTextDocument(this)))
+    , m_gutter(new LineNumberGutterView(this))
 {
+    // A document of the view's own, laid out by the code layout.
+    m_layout->document()->setDocumentLayout(m_layout);
+    setDocument(m_layout->document());
     setFont(TextStyles::monospacedFont(TextStyle::Footnote));
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -7,6 +7,7 @@
 
 namespace vosk {
 
+class CodeDocumentLayout;
 class LineNumberGutterView;
 
 // The code editor's text widget: a monospaced plain text view with line
@@ -35,6 +36,8 @@ public:
     explicit LineNumberedTextView(QWidget* parent = nullptr);
 
     LineNumberGutterView* gutter() const { return m_gutter; }
+    // The layout of the view's document, which colouring tells what a change touches.
+    CodeDocumentLayout* codeLayout() const { return m_layout; }
     int gutterWidth() const { return m_gutterWidth; }
     // The lines whose first row is at least partly in the viewport, in order.
     QList<NumberedRow> visibleNumberedRows() const;
@@ -62,6 +65,7 @@ private:
     void lineCountChanged(int lineCount);
     void followScrolling(const QRect& rect, int dy);
 
+    CodeDocumentLayout* m_layout;
     LineNumberGutterView* m_gutter;
     int m_gutterWidth = 0;
     int m_gutterDigits = 0;

@@ -10,7 +10,8 @@ class QWidget;
 namespace vosk {
 
 // Makes the app's stream clients, the stream page in the web engine, whose
-// module it loads with the first client. GUI thread.
+// module it loads as the first client is asked for a stream (each client
+// is deferred until then). GUI thread.
 class WebRTCStreamClientFactory final : public SimulatorStreamClientFactory {
 public:
     using ClientMaker = std::function<std::unique_ptr<SimulatorStreamClient>()>;
@@ -19,8 +20,11 @@ public:
     static WebEnginePart<ClientMaker>& clients();
     static WebEnginePart<HostMaker>& hosts();
 
-    // None when the module could not be loaded.
+    // Deferred; once made, a client that says no stream can be shown here
+    // when the module could not be loaded.
     std::unique_ptr<SimulatorStreamClient> makeClient() override;
+    // The view that shows the client's stream (of the real client behind a
+    // deferred one).
     static QWidget* makeHost(SimulatorStreamClient& client, QWidget* parent);
 };
 

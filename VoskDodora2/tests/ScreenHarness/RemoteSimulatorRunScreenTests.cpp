@@ -8,6 +8,7 @@
 #include "Core/Workspace/WorkspaceState.h"
 #include "Json/JsonText.h"
 #include "Screens/LocalRuns/LocalRunBar.h"
+#include "Screens/Simulators/DeferredStreamClient.h"
 #include "Screens/Simulators/StreamHostView.h"
 #include "Screens/Simulators/WebRTCStreamClient.h"
 #include "Screens/Transcript/AccessoryBarSlot.h"
@@ -317,11 +318,14 @@ TEST_F(LaunchedStreamClientScreenTest, AChatsRemoteRunStreamsThroughTheWebEngine
     ChatScreen* screen = startNewChat(QStringLiteral("Lagoon"));
     ASSERT_TRUE(screen);
     SimulatorManager& manager = SimulatorSessionStore::manager(screen->viewModel().threadID());
-    auto* client = qobject_cast<WebRTCStreamClient*>(&manager.streamClient());
-    ASSERT_TRUE(client) << "the launch installed no web engine stream clients";
+    auto* deferred = qobject_cast<DeferredStreamClient*>(&manager.streamClient());
+    ASSERT_TRUE(deferred) << "the launch installed no web engine stream clients";
+    EXPECT_FALSE(deferred->isMade()) << "a chat without a stream made its web engine client";
     QWidget parent;
-    QWidget* host = RemoteStreamHosts::make(*client, &parent);
+    QWidget* host = RemoteStreamHosts::make(manager.streamClient(), &parent);
     EXPECT_TRUE(qobject_cast<StreamHostView*>(host)) << "the pane would have no place for the stream";
+    auto* client = qobject_cast<WebRTCStreamClient*>(&deferred->made());
+    ASSERT_TRUE(client) << "the stream's client is not the web engine's";
     EXPECT_EQ(client->webView(), nullptr) << "a chat without a stream has a web view";
 }
 

@@ -20,6 +20,7 @@ public:
     struct Record {
         std::vector<std::pair<QString, QString>> starts;
         int stops = 0;
+        std::vector<QString> fillModes;
     };
 
     explicit RecordingStreamClient(std::shared_ptr<Record> record = std::make_shared<Record>())
@@ -41,7 +42,7 @@ public:
         ++m_record->stops;
         setActive(false);
     }
-    void setVideoFillMode(const QString&) override { }
+    void setVideoFillMode(const QString& mode) override { m_record->fillModes.push_back(mode); }
     std::optional<QImage> captureSnapshot() override { return picture; }
     QCoro::Task<RemoteCommandResult> runRemoteCommand(QStringList, std::chrono::milliseconds) override
     {

@@ -8,6 +8,7 @@
 #include "Screens/FileDetail/LineNumberedTextView.h"
 #include "Support/PinnedFont.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -158,6 +159,36 @@ TEST(CodeTextView, AnEditRecoloursOnlyTheLinesItChangedAndKeepsTheDocumentExact)
     EXPECT_EQ(binder->text(), widgetText);
     EXPECT_EQ(binder->document(), SyntaxDocument(widgetText, cpp()->grammar));
     EXPECT_EQ(shown.view.text(), QString::fromStdU16String(widgetText));
+}
+
+TEST(CodeTextView, ATypedOrErasedCharacterIsColouredAsItGoesInAndRedrawsOnlyItsLine)
+{
+    ShownView shown;
+    ASSERT_TRUE(shown.show(numberedLines(10, "int value = 42;"), cpp()));
+    shown.view.setEditable(true);
+    // The caret goes to the top left first.
+    QCoreApplication::processEvents();
+    LineNumberedTextView* textView = shown.view.textView();
+    QTextDocument* document = textView->document();
+    QTextCursor cursor = textView->textCursor();
+    cursor.setPosition(document->findBlockByNumber(3).position() + 3);
+    textView->setTextCursor(cursor);
+    int wholeViewUpdates = 0;
+    QList<int> updatedLines;
+    QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, [&] { ++wholeViewUpdates; });
+    QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::updateBlock,
+                     [&](const QTextBlock& block) { updatedLines.append(block.blockNumber()); });
+
+    // "int" becomes "int7", then "int" again.
+    for (const Qt::Key key : {Qt::Key_7, Qt::Key_Backspace}) {
+        updatedLines.clear();
+        QTest::keyClick(textView, key);
+        EXPECT_EQ(wholeViewUpdates, 0) << key;
+        EXPECT_EQ(updatedLines, QList<int>{3}) << key;
+    }
+    EXPECT_EQ(document->findBlockByNumber(3).text(), u"int value = 42;");
+    EXPECT_EQ(shown.colorAt(3, 0), light(SyntaxTokenKind::keyword));
+    EXPECT_EQ(shown.colorAt(3, 12), light(SyntaxTokenKind::number));
 }
 
 TEST(CodeTextView, ACommentOpenedAtTheTopOfALongTextColoursTheShownLinesFirstAndTheRestLater)
