@@ -17,6 +17,14 @@
 # beside them. So in a release the file-local names of the small features
 # need to be unique within their whole target; a clash shows as a
 # redefinition or an ambiguous name when the release compiles.
+#
+# Only libraries share batches across folders: the test programs' sources
+# never build in a release, so their file-local names are unique only within
+# their folder, and their batches never mix folders in any build. A build made
+# once from a clean tree (CI's test build) takes the release's batches with
+# -DTARNWICK_UNITY_BATCH_SIZE=128 -DTARNWICK_UNITY_SHARED_BATCHES=ON: its
+# libraries then batch exactly as in the release, and every batch's share of
+# common headers and template code is paid a fraction as often.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 128)
   set(default_share_batches ON)
@@ -26,9 +34,16 @@ else()
 endif()
 set(TARNWICK_UNITY_BATCH_SIZE ${default_batch_size} CACHE STRING "Sources compiled together in one batch")
 
-# A batch of a release takes up to about 2 GB while it compiles, so no more
-# of them run at once than the memory holds.
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
+option(TARNWICK_UNITY_SHARED_BATCHES "Small features of a library share batches with the features beside them"
+  ${default_share_batches})
+
+# A large batch takes up to about 2 GB while it compiles, so no more of them
+# run at once than the memory holds.
+set(large_batches OFF)
+if(TARNWICK_UNITY_BATCH_SIZE GREATER 32)
+  set(large_batches ON)
+endif()
+if(large_batches)
   cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
   math(EXPR batches_at_once "${memory_mib} / 2048")
   if(batches_at_once LESS 1)
@@ -36,9 +51,6 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   endif()
   set_property(GLOBAL APPEND PROPERTY JOB_POOLS tarnwick_batches=${batches_at_once})
 endif()
-option(TARNWICK_UNITY_SHARED_BATCHES "Small features share batches with the features beside them"
-  ${default_share_batches})
-
 function(tarnwick_unity_build target)
   if(NOT TARNWICK_UNITY_BUILD)
     return()
@@ -47,13 +59,14 @@ function(tarnwick_unity_build target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
-  if(TARNWICK_UNITY_SHARED_BATCHES)
+  get_target_property(target_type ${target} TYPE)
+  if(TARNWICK_UNITY_SHARED_BATCHES AND NOT target_type STREQUAL "EXECUTABLE")
     tarnwick_group_by_feature(${target} ${batch_size} "${sources}")
   else()
     tarnwick_group_by_folder(${target} ${batch_size} "${sources}")
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  if(large_batches)
     set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE tarnwick_batches)
   endif()
   # GCC takes every included source for a header and warns about its types
