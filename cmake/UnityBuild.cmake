@@ -37,9 +37,10 @@ endif()
 set(TARNWICK_UNITY_BATCH_SIZE ${default_batch_size} CACHE STRING "Sources compiled together in one batch")
 set(TARNWICK_UNITY_LIBRARY_BATCH_SIZE "" CACHE STRING
   "Sources compiled together in one batch of a library (empty: TARNWICK_UNITY_BATCH_SIZE)")
-set(library_batch_size ${TARNWICK_UNITY_LIBRARY_BATCH_SIZE})
-if(library_batch_size STREQUAL "")
+if("${TARNWICK_UNITY_LIBRARY_BATCH_SIZE}" STREQUAL "")
   set(library_batch_size ${TARNWICK_UNITY_BATCH_SIZE})
+else()
+  set(library_batch_size ${TARNWICK_UNITY_LIBRARY_BATCH_SIZE})
 endif()
 
 # A batch of a release's size takes up to about 2 GB while it compiles, so no
