@@ -17,6 +17,16 @@
 # beside them. So in a release the file-local names of the small features
 # need to be unique within their whole target; a clash shows as a
 # redefinition or an ambiguous name when the release compiles.
+#
+# Only libraries share batches across folders; a program's batches never mix
+# folders. The test programs never build in a release, so their file-local
+# names are unique only within their folder (and in practice within their
+# batch of 8). A test build made once from a clean tree (CI's) compiles the
+# libraries in the release's batches, with
+# -DTARNWICK_UNITY_LIBRARY_BATCH_SIZE=128 -DTARNWICK_UNITY_SHARED_BATCHES=ON:
+# they then batch exactly as the release batches them, and what every batch
+# parses and generates again (about a third of a small batch's time) is paid
+# a fraction as often; the test programs keep the batches of 8.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 128)
   set(default_share_batches ON)
@@ -25,10 +35,18 @@ else()
   set(default_share_batches OFF)
 endif()
 set(TARNWICK_UNITY_BATCH_SIZE ${default_batch_size} CACHE STRING "Sources compiled together in one batch")
+set(TARNWICK_UNITY_LIBRARY_BATCH_SIZE "" CACHE STRING
+  "Sources compiled together in one batch of a library (empty: TARNWICK_UNITY_BATCH_SIZE)")
+if("${TARNWICK_UNITY_LIBRARY_BATCH_SIZE}" STREQUAL "")
+  set(library_batch_size ${TARNWICK_UNITY_BATCH_SIZE})
+else()
+  set(library_batch_size ${TARNWICK_UNITY_LIBRARY_BATCH_SIZE})
+endif()
 
-# A batch of a release takes up to about 2 GB while it compiles, so no more
-# of them run at once than the memory holds.
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
+# A batch of a release's size takes up to about 2 GB while it compiles, so no
+# more of them run at once than the memory holds.
+set(large_batch_size 64)
+if(TARNWICK_UNITY_BATCH_SIZE GREATER_EQUAL large_batch_size OR library_batch_size GREATER_EQUAL large_batch_size)
   cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
   math(EXPR batches_at_once "${memory_mib} / 2048")
   if(batches_at_once LESS 1)
@@ -36,24 +54,31 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   endif()
   set_property(GLOBAL APPEND PROPERTY JOB_POOLS tarnwick_batches=${batches_at_once})
 endif()
-option(TARNWICK_UNITY_SHARED_BATCHES "Small features share batches with the features beside them"
+option(TARNWICK_UNITY_SHARED_BATCHES "Small features of a library share batches with the features beside them"
   ${default_share_batches})
 
 function(tarnwick_unity_build target)
   if(NOT TARNWICK_UNITY_BUILD)
     return()
   endif()
-  set(batch_size ${TARNWICK_UNITY_BATCH_SIZE})
+  get_target_property(target_type ${target} TYPE)
+  if(target_type STREQUAL "EXECUTABLE")
+    set(batch_size ${TARNWICK_UNITY_BATCH_SIZE})
+    set(share_batches OFF)
+  else()
+    set(batch_size ${library_batch_size})
+    set(share_batches ${TARNWICK_UNITY_SHARED_BATCHES})
+  endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
-  if(TARNWICK_UNITY_SHARED_BATCHES)
+  if(share_batches)
     tarnwick_group_by_feature(${target} ${batch_size} "${sources}")
   else()
     tarnwick_group_by_folder(${target} ${batch_size} "${sources}")
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  if(batch_size GREATER_EQUAL large_batch_size)
     set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE tarnwick_batches)
   endif()
   # GCC takes every included source for a header and warns about its types
