@@ -13,9 +13,17 @@
 //   these leaks end in the PCRE2 library itself (it has no frame pointers
 //   to unwind through), so the library is what is left out; no code of
 //   ours uses PCRE2's 8-bit library.
+// - The web engine (Chromium inside Qt WebEngine), loaded with the first
+//   screen that shows a page, keeps what it allocated for the life of the
+//   process and never frees it at exit, and so do the udev library's
+//   device lookups. Only allocations made inside these libraries are left
+//   out: an object of ours that holds one of theirs is still reported,
+//   since its own allocation starts in our code.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libpulse.so\n"
            "leak:QResource::registerResource\n"
-           "leak:libpcre2-8.so\n";
+           "leak:libpcre2-8.so\n"
+           "leak:libQt6WebEngineCore.so\n"
+           "leak:libudev.so\n";
 }

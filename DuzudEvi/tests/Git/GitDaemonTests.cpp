@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,24 +35,30 @@ int unusedLoopbackPort()
 }
 
 // "git daemon" serving the folder's repositories over git:// on loopback,
-// pushes allowed, for transfers through the network code path.
+// pushes allowed, for transfers through the network code path. The "git"
+// wrapper runs "git-daemon" as its child, which forks one child a connection:
+// all of them share a process group of their own, which ends whole.
 class GitDaemon {
 public:
     explicit GitDaemon(const QString& basePath)
         : m_port(unusedLoopbackPort())
     {
+        m_daemon.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_daemon.start(QStringLiteral("git"),
                        {QStringLiteral("daemon"), QStringLiteral("--listen=127.0.0.1"),
                         QStringLiteral("--port=") + QString::number(m_port), QStringLiteral("--base-path=") + basePath,
                         QStringLiteral("--export-all"), QStringLiteral("--enable=receive-pack"),
                         QStringLiteral("--reuseaddr"), basePath});
         m_daemon.waitForStarted();
+        m_group = static_cast<pid_t>(m_daemon.processId());
         testsupport::waitUntil([this] { return isListening(); });
     }
 
     ~GitDaemon()
     {
-        m_daemon.kill();
+        // A daemon that never started has no group; kill(-0) would end the test's own.
+        if (m_group > 0)
+            ::kill(-m_group, SIGKILL);
         m_daemon.waitForFinished();
     }
 
@@ -70,6 +77,7 @@ private:
 
     int m_port;
     QProcess m_daemon;
+    pid_t m_group = 0;
 };
 
 GitPushResult pushMain(const QString& repository)

@@ -3,6 +3,7 @@
 #include "Core/Browser/WebPageCapture.h"
 
 #include "Core/Browser/WebPageSession.h"
+#include "Foundation/CancellableSleep.h"
 #include "Screens/Browser/BrowserPages.h"
 #include "Screens/Browser/QtWebPageEngineFactory.h"
 
@@ -51,6 +52,15 @@ console.log("page ready");
 console.error("cart failed to load");
 setTimeout(() => { throw new Error("basket is undefined"); }, 0);
 </script></body></html>)";
+
+// The capture's limits are the product's, for a person's computer. Here the
+// engine's first start in a sanitized build on a loaded machine may alone
+// take longer than the load limit, so each limit is stretched until it only
+// guards against a hang.
+QCoro::Task<> sleepThroughAStretchedLimit(std::chrono::milliseconds limit, duzudevi::CancellationToken cancellation)
+{
+    return duzudevi::sleepFor(limit * (testsupport::hangLimit / WebPageCapture::loadLimit), std::move(cancellation));
+}
 
 // The engine's renderer processes under this program. They keep the command
 // line of the sandboxed zygote that forks them, so they are told apart by
@@ -109,7 +119,8 @@ TEST(WebPageCaptureOnTheEngine, CapturesALoopbackPageWithItsTitleAndConsoleAndLe
                  });
     RecordingPages pages;
     WebPageCapture capture(
-        [&pages](WebPageViewport viewport, bool landscape) { return pages.make(viewport, landscape); });
+        [&pages](WebPageViewport viewport, bool landscape) { return pages.make(viewport, landscape); },
+        sleepThroughAStretchedLimit);
     const QUrl address = server.url(QStringLiteral("/shop"));
 
     // Sampled while the capture runs, so the count below is known to see the

@@ -1,6 +1,7 @@
 #include "ScreenHarness/ScreenTest.h"
 
 #include "AppShell/SceneWindow.h"
+#include "Core/Accounts/FreeSips.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Screens/HomeGreeting/HomeGreetingBottle.h"
 #include "Screens/HomeGreeting/HomeGreetingCover.h"
@@ -143,6 +144,9 @@ TEST_F(SignedInHomeScreenTest, TheHomeBottlePoursAfterLaunchThenSettlesAndTheFra
     ASSERT_TRUE(bottle->motion());
     EXPECT_TRUE(bottle->motion()->isConfigured());
     EXPECT_EQ(bottle->motion()->viewers(), 1);
+    // The balance the launch asked the backend for sets the drink's level,
+    // which moves it again: a loaded machine may bring it after the kick.
+    ASSERT_TRUE(waitUntil([] { return FreeSips::shared().balance().has_value(); })) << "the balance never came";
 
     // The pour may be under way or over when the test starts; a kick moves the drink either way.
     const std::vector<QRgb> before = drinkColumn(bottle);

@@ -304,8 +304,10 @@ TEST_F(MCPOAuthDiscover, AMetadataRedirectFromAPublicServerDoesNotReachThisCompu
 
 TEST_F(MCPOAuthDiscover, ASilentServerEndsAtTheDeadlinesOrAtOnceOnCancel)
 {
+    // Short, yet long enough for each request's TLS handshake to reach the
+    // silent server on a loaded machine: the limit counts from the connect.
     MCPOAuthSettings shortLimits;
-    shortLimits.requestTimeout = std::chrono::milliseconds(200);
+    shortLimits.requestTimeout = std::chrono::seconds(2);
     const testsupport::ScopedMCPOAuthSettings settings(shortLimits);
     server->setSilent(true);
 

@@ -18,6 +18,16 @@ bool isRunning(const QString& commandLine)
     return false;
 }
 
+// The run's clock passes only once the command line runs: a command that
+// printed before it (its shell's echo) has its output in the pipe by then,
+// however late a loaded machine started the shell.
+QCoro::Task<> passOnceRunning(RunClock::Sleep pass, QString commandLine, std::chrono::milliseconds duration)
+{
+    while (!isRunning(commandLine))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    co_await pass(duration);
+}
+
 using Outcome = StartOutcome;
 
 TEST_F(LocalRunsTest, launchFileServerRunsInTheSandboxAndIsUpOnItsDeclaredPort)
@@ -131,7 +141,11 @@ TEST_F(LocalRunsTest, commandThatNeverListensIsStoppedAfterThreeMinutesOnTheRuns
         site, QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("echo waiting; ") + sleeper}, std::nullopt);
     MacApprovals::allowAlways(MacApprovals::Grant::command(command), gardenChat);
     FakeRunClock fake{{}, std::chrono::seconds(20)};
-    LocalRuns timed{LocalRuns::Services{ChatLookup::scope, fake.runClock(), {}}};
+    RunClock clock = fake.runClock();
+    clock.sleep = [pass = clock.sleep, sleeper](std::chrono::milliseconds duration) {
+        return passOnceRunning(pass, sleeper, duration);
+    };
+    LocalRuns timed{LocalRuns::Services{ChatLookup::scope, clock, {}}};
 
     const RunOutcome outcome = testsupport::runTask(timed.start(site, gardenChat, true, false));
     EXPECT_EQ(outcome, (RunOutcome{RunOutcome::Failed{RunFailure{
