@@ -9,9 +9,12 @@
 #include "Screens/NoltBottle/NoltSloshMotion.h"
 #include "Screens/NoltBottle/VoskBottleNoltView.h"
 #include "Views/Animation/FrameTicker.h"
+#include "Views/Decorations/MorphingIdeas.h"
+#include "Views/Decorations/MorphingIdeasTiming.h"
 #include "Screens/Sidebar/SidebarContent.h"
 #include "Screens/Sidebar/ThreadListView.h"
 #include "ScreenHarness/ChatStarting.h"
+#include "ScreenHarness/ScreenClock.h"
 #include "Screens/Sidebar/ThreadGroupHeader.h"
 #include "Core/Models/OneShotModelClient.h"
 
@@ -21,11 +24,14 @@
 #include "RunTask.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
 
 namespace vosk::screens {
 namespace {
+
+using namespace std::chrono_literals;
 
 class SignedInHomeScreenTest : public ScreenTest<SignedInHomeScreenTest> {
 public:
@@ -124,12 +130,17 @@ std::vector<QRgb> drinkColumn(const VoskBottleNoltView* bottle)
     return column;
 }
 
-void letTimePass(std::chrono::milliseconds span)
+// Moves the screens' clock on a frame at a time until the condition holds,
+// for at most the span; tells whether it came to hold.
+bool advanceUntil(ScreenClock& clock, const std::function<bool()>& condition, std::chrono::milliseconds span)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < span.count())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const std::chrono::milliseconds end = clock.elapsed() + span;
+    while (!condition()) {
+        if (clock.elapsed() >= end)
+            return false;
+        clock.advance(std::chrono::milliseconds(16));
+    }
+    return true;
 }
 
 } // namespace
@@ -148,17 +159,35 @@ TEST_F(SignedInHomeScreenTest, TheHomeBottlePoursAfterLaunchThenSettlesAndTheFra
     // which moves it again: a loaded machine may bring it after the kick.
     ASSERT_TRUE(waitUntil([] { return FreeSips::shared().balance().has_value(); })) << "the balance never came";
 
+    // The launch opens an empty chat beside the list, whose ideas cycle
+    // without end and take frames for each morph; a loaded machine may show
+    // it after the bottle settles. The screens' clock in the test's hands
+    // then tells the bottle's frames apart from theirs, whatever the load.
+    const MorphingIdeas* ideas = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (ideas = find<MorphingIdeas>()) && ideas->isVisible(); }))
+        << "the home screen shows no empty chat beside the list";
+    ScreenClock clock(duzudevi::Date::now());
+    FrameTicker& ticker = FrameTicker::shared();
+
     // The pour may be under way or over when the test starts; a kick moves the drink either way.
     const std::vector<QRgb> before = drinkColumn(bottle);
     bottle->motion()->kick(0.8);
-    EXPECT_TRUE(waitUntil([&] { return drinkColumn(bottle) != before; })) << "the drink never moved on screen";
-
-    EXPECT_TRUE(waitUntil([&] { return !bottle->motion()->isTicking(); })) << "the drink never settled";
+    EXPECT_TRUE(advanceUntil(clock, [&] { return drinkColumn(bottle) != before; }, 2s)) << "the drink never moved on screen";
+    EXPECT_TRUE(advanceUntil(clock, [&] { return !bottle->motion()->isTicking(); }, 30s)) << "the drink never settled";
     const std::vector<QRgb> settled = drinkColumn(bottle);
-    EXPECT_TRUE(waitUntil([&] { return !FrameTicker::shared().isRunning(); })) << "a settled home screen still takes frames";
-    const std::int64_t frames = FrameTicker::shared().deliveredFrames();
-    letTimePass(std::chrono::milliseconds(400));
-    EXPECT_EQ(FrameTicker::shared().deliveredFrames(), frames);
+
+    // Over a whole morph of the ideas and the stillness after it, the bottle
+    // stays as it settled, and the ticker stops once the ideas hold.
+    const auto ideasMoving = [&] { return !MorphingIdeasTiming::stillUntil(ticker.now().secondsSince(ideas->start())); };
+    ASSERT_TRUE(advanceUntil(clock, ideasMoving, 3s)) << "the ideas never morph";
+    ASSERT_TRUE(advanceUntil(clock, [&] { return !ticker.isRunning(); }, 3s)) << "a settled home screen still takes frames";
+    const std::optional<double> stillUntil = MorphingIdeasTiming::stillUntil(ticker.now().secondsSince(ideas->start()));
+    ASSERT_TRUE(stillUntil) << "the ticker stopped while the ideas move";
+    const duzudevi::Date nextMorph = ideas->start().addingSeconds(*stillUntil);
+    const std::int64_t frames = ticker.deliveredFrames();
+    EXPECT_TRUE(advanceUntil(clock, [&] { return !(ticker.now().addingSeconds(0.016) < nextMorph); }, 3s));
+    EXPECT_EQ(ticker.deliveredFrames(), frames) << "frames while the bottle and the ideas stand still";
+    EXPECT_FALSE(ticker.isRunning());
     EXPECT_EQ(drinkColumn(bottle), settled) << "the still drink changed";
 }
 
