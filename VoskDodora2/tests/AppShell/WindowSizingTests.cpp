@@ -1,4 +1,5 @@
 #include "AppShell/WindowFrames.h"
+#include "AppShell/WindowManagerFrame.h"
 #include "AppShell/WindowResizeAnimation.h"
 #include "AppShell/WindowSizing.h"
 #include "ScopedUserDefaults.h"
@@ -172,7 +173,8 @@ TEST_F(WindowSizingTest, SwitchingTwiceDropsTheFirstArrival)
     EXPECT_EQ(m_window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << "the welcome arrival never ran";
     EXPECT_EQ(m_window.minimumSize(), QSize(1082, 640));
     EXPECT_EQ(m_window.geometry(),
-              WindowFrames::workspaceFrame(midway, m_window.screen()->availableGeometry(), QSize(1300, 900)));
+              WindowFrames::workspaceFrame(midway, m_window.screen()->availableGeometry(), QSize(1300, 900),
+                                           WindowManagerFrame::margins(m_window)));
     EXPECT_EQ(m_resized, 1);
 }
 

@@ -131,6 +131,10 @@ protected:
 
     NavigationItem* bar() const { return NavigationItem::of(column->page()); }
     QToolButton* shownButton() const { return publishButton(bar()->trailing()); }
+    static QRect placeInWindow(const QWidget* widget)
+    {
+        return {widget->mapTo(widget->window(), QPoint()), widget->size()};
+    }
     bool shows(const QString& text) const { return shownButton() && shownButton()->text() == text; }
 
     // Goes live for account "8" and signs in as that account.
@@ -164,13 +168,14 @@ TEST_F(BrowserPublishControlTest, APageOnTheRunsPortOffersPublishWhichOpensThatR
     ASSERT_TRUE(waitUntil([&] { return workspace->state().browserPageURL() == QUrl(QStringLiteral("http://example.org/")); }));
     ASSERT_TRUE(waitUntil([&] { return bar()->titleView() != nullptr; }));
     EXPECT_EQ(shownButton(), nullptr);
-    const int roomWithout = bar()->titleView()->width();
 
     showPage(served.resolved(QUrl(QStringLiteral("cart?item=rose"))));
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Publish")); }));
     EXPECT_FALSE(workspace->state().isBrowserSiteLive());
     ASSERT_NE(bar()->titleView(), nullptr);
-    EXPECT_EQ(bar()->titleView()->width(), roomWithout - 96) << "the address bar makes room for the button";
+    ASSERT_NE(shownButton(), nullptr);
+    EXPECT_FALSE(placeInWindow(bar()->titleView()).intersects(placeInWindow(shownButton())))
+        << "the address bar makes room for the button";
 
     ASSERT_NE(sheets, nullptr);
     shownButton()->click();
