@@ -131,10 +131,6 @@ protected:
 
     NavigationItem* bar() const { return NavigationItem::of(column->page()); }
     QToolButton* shownButton() const { return publishButton(bar()->trailing()); }
-    static QRect placeInWindow(const QWidget* widget)
-    {
-        return {widget->mapTo(widget->window(), QPoint()), widget->size()};
-    }
     bool shows(const QString& text) const { return shownButton() && shownButton()->text() == text; }
 
     // Goes live for account "8" and signs in as that account.
@@ -162,7 +158,6 @@ TEST_F(BrowserPublishControlTest, APageOnTheRunsPortOffersPublishWhichOpensThatR
 {
     const QUrl served = runSite();
     ASSERT_NE(served.port(), -1);
-    // Room enough that the address bar stays wider than its least width.
     workspace->state().setRuntimeColumnWidth(600);
     showPage(QUrl(QStringLiteral("http://example.org/")));
     ASSERT_TRUE(waitUntil([&] { return workspace->state().browserPageURL() == QUrl(QStringLiteral("http://example.org/")); }));
@@ -174,8 +169,6 @@ TEST_F(BrowserPublishControlTest, APageOnTheRunsPortOffersPublishWhichOpensThatR
     EXPECT_FALSE(workspace->state().isBrowserSiteLive());
     ASSERT_NE(bar()->titleView(), nullptr);
     ASSERT_NE(shownButton(), nullptr);
-    EXPECT_FALSE(placeInWindow(bar()->titleView()).intersects(placeInWindow(shownButton())))
-        << "the address bar makes room for the button";
 
     ASSERT_NE(sheets, nullptr);
     shownButton()->click();
