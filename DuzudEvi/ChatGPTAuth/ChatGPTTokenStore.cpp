@@ -56,9 +56,14 @@ void rememberTokens(const StoredTokens& tokens)
         SecretValues::remember(token);
 }
 
+KeychainLookup lookUpKeychainItem()
+{
+    return KeychainManager::shared().lookup(tokensKeychainService, tokensKeychainAccount);
+}
+
 std::optional<StoredTokens> readKeychainItem()
 {
-    const std::optional<QString> text = KeychainManager::shared().retrieve(tokensKeychainService, tokensKeychainAccount);
+    const std::optional<QString> text = lookUpKeychainItem().value;
     if (!text)
         return std::nullopt;
     try {
@@ -221,6 +226,19 @@ bool isSignedIn()
     return storedTokens().has_value();
 }
 
+bool isSignInLocked()
+{
+    // Tokens read once stay in memory, whatever the keyring does since.
+    return !cachedTokens() && lookUpKeychainItem().outcome == KeychainLookup::Outcome::locked;
+}
+
+std::optional<StoredTokens> unlockStoredTokens()
+{
+    // The prompt waits for the person without holding the write lock.
+    KeychainManager::shared().unlock(tokensKeychainService, tokensKeychainAccount);
+    return storedTokens();
+}
+
 StoredTokens makeStoredTokens(const TokenResponse& response, const std::optional<StoredTokens>& previous, Date now)
 {
     const std::optional<QString> refreshToken =
@@ -285,6 +303,9 @@ void signOut()
 QCoro::Task<ChatGPTCredentials> currentCredentials(std::optional<QString> refusedAccessToken)
 {
     const std::optional<StoredTokens> tokens = storedTokens();
+    if (!tokens && isSignInLocked())
+        throw AuthError::failed(
+            QStringLiteral("The keyring is locked, so the ChatGPT sign-in can't be read. Unlock it in Accounts."));
     if (!tokens)
         throw AuthError::notSignedIn();
     const bool refused = refusedAccessToken && *refusedAccessToken == tokens->accessToken;

@@ -16,7 +16,16 @@ inline const QString tokensKeychainService = QStringLiteral("com.quastlerbine.qu
 inline const QString tokensKeychainAccount = QStringLiteral("tokens");
 
 // The stored tokens, or none when signed out or the item cannot be read.
+// Tokens the keyring keeps locked are none too, but never signed out:
+// nothing is deleted, cached or refreshed because of them.
 std::optional<StoredTokens> storedTokens();
+// Tokens are saved but the keyring keeps them locked until the person
+// unlocks it: the sign-in is there, only unreadable for now.
+bool isSignInLocked();
+// Asks the keyring to unlock the tokens (its own prompt shows once, and
+// this blocks until the person answers it), then reads them. None when they
+// stay locked or none are saved. Only a person's explicit request comes here.
+std::optional<StoredTokens> unlockStoredTokens();
 std::optional<ChatGPTAccount> currentAccount();
 bool isSignedIn();
 
@@ -34,7 +43,8 @@ void signOut();
 
 // Credentials for one ChatGPT-backend request. Refreshes first when the
 // tokens are stale or when refusedAccessToken (the token the backend just
-// answered 401 to) is the stored one. Throws AuthError.
+// answered 401 to) is the stored one. Throws AuthError: notSignedIn without
+// tokens, a failure that names the keyring while it keeps them locked.
 QCoro::Task<ChatGPTCredentials> currentCredentials(std::optional<QString> refusedAccessToken = std::nullopt);
 
 // Whether a refused refresh must sign the person out.

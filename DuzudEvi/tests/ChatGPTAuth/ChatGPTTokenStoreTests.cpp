@@ -126,6 +126,41 @@ TEST_F(ChatGPTTokenStoreTest, AnUnreadableItemMeansSignedOutAndStaysInTheKeychai
     }
 }
 
+TEST_F(ChatGPTTokenStoreTest, TokensTheKeyringKeepsLockedAreNoSignOutAndReadOnceUnlocked)
+{
+    const StoredTokens saved = signIn();
+    // The next start, with a keyring that starts locked.
+    ChatGPTAuth::resetTokenStoreForTesting();
+    keychain->lock();
+    keychain->setUnlockAccepted(false);
+    const int writesBefore = keychain->callCount(Operation::update) + keychain->callCount(Operation::add);
+
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        EXPECT_EQ(ChatGPTAuth::storedTokens(), std::nullopt);
+        EXPECT_TRUE(ChatGPTAuth::isSignInLocked());
+        EXPECT_EQ(authErrorOf(ChatGPTAuth::currentCredentials()),
+                  AuthError::failed("The keyring is locked, so the ChatGPT sign-in can't be read. Unlock it in Accounts."))
+            << "a locked sign-in is no sign-out";
+    }
+    EXPECT_EQ(keychain->callCount(Operation::unlock), 0) << "a read prompted";
+    EXPECT_TRUE(server.requests(FakeOpenAIAuthServer::tokenPath).isEmpty()) << "a refresh ran without tokens";
+
+    EXPECT_EQ(ChatGPTAuth::unlockStoredTokens(), std::nullopt) << "the person declined";
+    EXPECT_TRUE(ChatGPTAuth::isSignInLocked());
+    keychain->setUnlockAccepted(true);
+    EXPECT_EQ(ChatGPTAuth::unlockStoredTokens(), saved);
+    EXPECT_EQ(keychain->callCount(Operation::unlock), 2) << "one prompt for each unlock";
+    EXPECT_FALSE(ChatGPTAuth::isSignInLocked());
+    EXPECT_EQ(ChatGPTAuth::currentAccount(), saved.account);
+    EXPECT_EQ(testsupport::runTask(ChatGPTAuth::currentCredentials()).accessToken, saved.accessToken);
+
+    EXPECT_EQ(keychain->callCount(Operation::remove), 0);
+    EXPECT_EQ(keychain->callCount(Operation::update) + keychain->callCount(Operation::add), writesBefore);
+    EXPECT_TRUE(hasKeychainItem());
+    EXPECT_EQ(changeNotifications(), 0) << "nobody signed in or out";
+}
+
 TEST_F(ChatGPTTokenStoreTest, FreshnessLimits)
 {
     const Date now = Date::fromSecondsSinceReference(1'000'000);

@@ -26,12 +26,37 @@ QString waitingText()
     return tr("Waiting for the sign-in in your browser…");
 }
 
+// The parts of a row whose sign-in the keyring keeps locked.
+struct LockedRow {
+    QString& status;
+    bool& showsUnlock;
+    bool& isUnlockEnabled;
+    std::optional<QString>& error;
+};
+
+// A locked sign-in reads as saved, never as signed out: Unlock is all it
+// offers, since a sign-in would replace what is saved.
+void fillLocked(const SignInLock& lock, LockedRow row)
+{
+    row.status = tr("Sign-in saved, but the keyring is locked");
+    row.showsUnlock = true;
+    // A second press would prompt again.
+    row.isUnlockEnabled = !lock.isUnlocking;
+    if (lock.stayedLocked)
+        row.error = tr("The keyring is still locked, so the sign-in can't be read.");
+}
+
 void fillVosk(const AccountsSheetState& state, AccountsSheetContent& content)
 {
     if (state.voskAccount) {
         const std::optional<QString> name = shownName(*state.voskAccount);
         content.voskStatus = name ? tr("Signed in as %1").arg(*name) : tr("Signed in");
         content.showsVoskSignOut = true;
+        return;
+    }
+    if (state.voskLock.isLocked) {
+        fillLocked(state.voskLock,
+                   {content.voskStatus, content.showsVoskUnlock, content.isVoskUnlockEnabled, content.voskError});
         return;
     }
     content.voskStatus = tr("Not signed in");
@@ -54,6 +79,11 @@ void fillChatGPT(const AccountsSheetState& state, AccountsSheetContent& content)
         if (const std::optional<QString> plan = account->planDisplayName())
             content.chatGPTPlan = tr("Plan: %1").arg(*plan);
         content.showsChatGPTSignOut = true;
+        return;
+    }
+    if (state.chatGPTLock.isLocked) {
+        fillLocked(state.chatGPTLock, {content.chatGPTStatus, content.showsChatGPTUnlock,
+                                       content.isChatGPTUnlockEnabled, content.chatGPTError});
         return;
     }
     content.chatGPTStatus = state.isChatGPTExpired ? tr("Your ChatGPT sign-in has expired.") : tr("Not signed in");

@@ -20,22 +20,27 @@ struct AccountsSheetContent {
     };
 
     // The Tarnwick account: the account line, then either Sign Out or the
-    // two sign-ins.
+    // two sign-ins; a session the keyring keeps locked has Unlock alone.
     QString voskStatus;
     bool showsVoskSignOut = false;
     bool showsVoskSignIns = false;
     bool isAppleSignInEnabled = false;
     bool isGoogleSignInEnabled = false;
+    bool showsVoskUnlock = false;
+    bool isVoskUnlockEnabled = false;
     // While a sign-in waits for the browser, with a Cancel beside it.
     std::optional<QString> voskProgress;
     std::optional<QString> voskError;
 
-    // ChatGPT: the account line and the plan, then Sign In or Sign Out.
+    // ChatGPT: the account line and the plan, then Sign In or Sign Out; a
+    // sign-in the keyring keeps locked has Unlock alone.
     QString chatGPTStatus;
     std::optional<QString> chatGPTPlan;
     bool showsChatGPTSignIn = false;
     bool isChatGPTSignInEnabled = false;
     bool showsChatGPTSignOut = false;
+    bool showsChatGPTUnlock = false;
+    bool isChatGPTUnlockEnabled = false;
     std::optional<QString> chatGPTProgress;
     std::optional<QString> chatGPTError;
 

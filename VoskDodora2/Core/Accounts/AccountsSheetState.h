@@ -26,6 +26,18 @@ enum class APIKeyNotice {
     notUnlocked,
 };
 
+// A saved sign-in that the keyring keeps locked, as its row shows it.
+struct SignInLock {
+    // Saved, but the keyring is locked: it cannot be read, only unlocked.
+    bool isLocked = false;
+    // Unlock was pressed and the keyring's prompt waits for the person.
+    bool isUnlocking = false;
+    // The last Unlock left the keyring locked.
+    bool stayedLocked = false;
+
+    bool operator==(const SignInLock&) const = default;
+};
+
 // Everything the accounts sheet shows, read from the stores at one moment.
 // The key itself is never part of it: only its masked form.
 struct AccountsSheetState {
@@ -38,12 +50,14 @@ struct AccountsSheetState {
     // The sign-in this sheet started and that has not ended yet.
     std::optional<VoskAuth::Provider> voskSigningIn;
     std::optional<QString> voskSignInError;
+    SignInLock voskLock;
 
     // ChatGPT.
     std::optional<duzudevi::ChatGPTAccount> chatGPTAccount;
     bool isChatGPTExpired = false;
     bool isChatGPTSigningIn = false;
     std::optional<QString> chatGPTSignInError;
+    SignInLock chatGPTLock;
 
     // The OpenAI API key.
     duzudevi::OpenAIAuthMode authMode = duzudevi::OpenAIAuthMode::chatGPT;

@@ -21,6 +21,13 @@ namespace vosk::VoskAuth {
 std::optional<VoskAccount> currentAccount();
 // The signed-in account's id; none when nobody is signed in.
 std::optional<QString> currentAccountID();
+// A session is saved but the keyring keeps it locked, so currentAccount
+// answers none although nobody signed out.
+bool isSessionLocked();
+// Asks the keyring to unlock the session (its own prompt shows once; this
+// blocks until the person answers it). True when the session reads then;
+// the caller announces the change.
+bool unlockSession();
 
 // A bearer token that stays valid for at least minimumValidity seconds and
 // is not the refused one. Throws VoskAuthError::signedOut when nobody is

@@ -18,6 +18,16 @@ std::optional<QString> currentAccountID()
     return account ? std::optional(account->id) : std::nullopt;
 }
 
+bool isSessionLocked()
+{
+    return SessionStore::isLocked();
+}
+
+bool unlockSession()
+{
+    return SessionStore::unlock();
+}
+
 bool storeSession(const TokenResponse& answer)
 {
     const bool saved = SessionStore::startSession(answer);

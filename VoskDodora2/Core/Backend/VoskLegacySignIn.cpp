@@ -50,8 +50,15 @@ VoskDodora2User VoskDodora2User::fromJson(const duzudevi::JsonObjectReader& json
 bool adoptLegacySignIn()
 {
     const auto settings = duzudevi::UserDefaults::shared();
-    const std::optional<QString> refreshToken =
-        duzudevi::KeychainManager::shared().retrieve(legacyKeychainService, legacyRefreshTokenKey);
+    const duzudevi::KeychainLookup legacyToken =
+        duzudevi::KeychainManager::shared().lookup(legacyKeychainService, legacyRefreshTokenKey);
+    // A locked keyring hides whether a session is saved already: nothing is
+    // adopted over it or removed until a launch that can read both.
+    if (legacyToken.outcome == duzudevi::KeychainLookup::Outcome::locked || SessionStore::isLocked()) {
+        log(duzudevi::VidivLogLevel::info, QStringLiteral("VoskDodora2's sign-in left for later: the keyring is locked"));
+        return false;
+    }
+    const std::optional<QString>& refreshToken = legacyToken.value;
     const bool hasProfile = settings->contains(legacyUserKey);
     if (!refreshToken && !hasProfile)
         return false;

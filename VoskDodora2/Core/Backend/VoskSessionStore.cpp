@@ -91,6 +91,19 @@ std::optional<VoskAccount> account()
     return VoskAccount::fromJson(*object);
 }
 
+bool isLocked()
+{
+    return KeychainManager::shared().lookup(keychainService, refreshTokenKey).outcome
+        == duzudevi::KeychainLookup::Outcome::locked;
+}
+
+bool unlock()
+{
+    // The prompt waits for the person without holding the session's lock.
+    return KeychainManager::shared().unlock(keychainService, refreshTokenKey).outcome
+        == duzudevi::KeychainLookup::Outcome::found;
+}
+
 bool startSession(const TokenResponse& answer)
 {
     std::scoped_lock lock(state().mutex);

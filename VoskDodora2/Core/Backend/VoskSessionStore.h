@@ -33,6 +33,14 @@ Snapshot read();
 // The stored account; none without a refresh token or a readable account.
 std::optional<VoskAccount> account();
 
+// The refresh token is saved but the keyring keeps it locked until the
+// person unlocks it: the session is there, only unreadable for now (read
+// and account then answer none, and nothing may treat that as signed out).
+bool isLocked();
+// Asks the keyring to unlock the refresh token (its own prompt shows once,
+// and this blocks until the person answers it). True when it reads then.
+bool unlock();
+
 // Writes the answer as a new session. False when a keychain write failed.
 bool startSession(const TokenResponse& answer);
 

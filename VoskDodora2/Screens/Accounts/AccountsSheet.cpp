@@ -2,6 +2,7 @@
 
 #include "Screens/Accounts/ChatGPTSignOutConfirmation.h"
 #include "Core/Accounts/OpenAIKeyEntry.h"
+#include "Core/Accounts/SavedSignInLocks.h"
 #include "Core/Analytics/AITrainingSharing.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Core/Application/AppNotifications.h"
@@ -23,6 +24,7 @@
 #include "Views/Symbols/StandardColor.h"
 
 #include "ChatGPTAuth/AIProviderSettings.h"
+#include "ChatGPTAuth/ChatGPTAuth.h"
 #include "Foundation/EnumStrings.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -233,7 +235,12 @@ QWidget* AccountsSheet::makeVoskSection()
     connect(m_voskSignOut, &QPushButton::clicked, this, &AccountsSheet::signOutOfVosk);
     connect(m_appleSignIn, &QPushButton::clicked, this, [this] { signInToVosk(VoskAuth::Provider::apple); });
     connect(m_googleSignIn, &QPushButton::clicked, this, [this] { signInToVosk(VoskAuth::Provider::google); });
-    rows->addLayout(buttonRow({m_voskSignOut}));
+    m_voskUnlock = button(tr("Unlock"), section);
+    connect(m_voskUnlock, &QPushButton::clicked, this, [this] {
+        unlockSignIn(&AccountsSheetState::voskLock, SavedSignInLocks::unlockVoskSession,
+                     [] { AppNotifications::shared().postVoskAuthDidChange(); });
+    });
+    rows->addLayout(buttonRow({m_voskSignOut, m_voskUnlock}));
     rows->addLayout(buttonRow({m_appleSignIn}));
     rows->addLayout(buttonRow({m_googleSignIn}));
 
@@ -281,7 +288,13 @@ QWidget* AccountsSheet::makeChatGPTSection()
     m_chatGPTSignOut = button(tr("Sign Out"), section);
     connect(m_chatGPTSignIn, &QPushButton::clicked, this, &AccountsSheet::signInToChatGPT);
     connect(m_chatGPTSignOut, &QPushButton::clicked, this, &AccountsSheet::confirmChatGPTSignOut);
-    rows->addLayout(buttonRow({m_chatGPTSignIn, m_chatGPTSignOut}));
+    m_chatGPTUnlock = button(tr("Unlock"), section);
+    connect(m_chatGPTUnlock, &QPushButton::clicked, this, [this] {
+        // Every screen that follows the sign-in reads it again.
+        unlockSignIn(&AccountsSheetState::chatGPTLock, SavedSignInLocks::unlockChatGPT,
+                     [] { duzudevi::ChatGPTAuth::notifyChange(); });
+    });
+    rows->addLayout(buttonRow({m_chatGPTSignIn, m_chatGPTSignOut, m_chatGPTUnlock}));
 
     m_chatGPTProgressRow = new QWidget(section);
     m_chatGPTProgress = plainLabel(m_chatGPTProgressRow, TextStyle::Footnote);
@@ -359,6 +372,7 @@ void AccountsSheet::reload()
     m_state.canSignInWithApple = canReachBackend();
     m_state.canSignInWithGoogle = VoskAuth::canSignInWithGoogle();
     readChatGPT();
+    SavedSignInLocks::readInto(m_state);
     m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
     m_state.maskedKey = OpenAIKeyEntry::maskedKey();
     m_state.isKeyLocked = !m_state.maskedKey && OpenAIKeyEntry::isSavedKeyLocked();
@@ -385,6 +399,8 @@ void AccountsSheet::render()
     m_googleSignIn->setVisible(content.showsVoskSignIns);
     m_appleSignIn->setEnabled(content.isAppleSignInEnabled);
     m_googleSignIn->setEnabled(content.isGoogleSignInEnabled);
+    m_voskUnlock->setVisible(content.showsVoskUnlock);
+    m_voskUnlock->setEnabled(content.isVoskUnlockEnabled);
     m_appleSignIn->setToolTip(m_state.canSignInWithApple ? QString() : unavailableText());
     m_googleSignIn->setToolTip(m_state.canSignInWithGoogle ? QString() : unavailableText());
     m_voskProgress->setText(content.voskProgress.value_or(QString()));
@@ -396,6 +412,8 @@ void AccountsSheet::render()
     m_chatGPTSignIn->setVisible(content.showsChatGPTSignIn);
     m_chatGPTSignIn->setEnabled(content.isChatGPTSignInEnabled);
     m_chatGPTSignOut->setVisible(content.showsChatGPTSignOut);
+    m_chatGPTUnlock->setVisible(content.showsChatGPTUnlock);
+    m_chatGPTUnlock->setEnabled(content.isChatGPTUnlockEnabled);
     m_chatGPTProgress->setText(content.chatGPTProgress.value_or(QString()));
     m_chatGPTProgressRow->setVisible(content.chatGPTProgress.has_value());
     showText(m_chatGPTError, content.chatGPTError);
@@ -557,6 +575,37 @@ QCoro::Task<> AccountsSheet::runUnlockKey()
     reload();
     if (isReadable)
         AppNotifications::shared().postOpenAIKeyDidChange();
+}
+
+void AccountsSheet::unlockSignIn(SignInLockField lock, SignInUnlocking unlock, std::function<void()> announce)
+{
+    SignInLock& row = m_state.*lock;
+    if (row.isUnlocking)
+        return;
+    row.isUnlocking = true;
+    row.stayedLocked = false;
+    render();
+    duzudevi::launchTask(this, QStringLiteral("accounts_unlock_sign_in"),
+                         [this, lock, unlock = std::move(unlock), announce = std::move(announce)] {
+                             return runUnlockSignIn(lock, unlock, announce);
+                         });
+}
+
+QCoro::Task<> AccountsSheet::runUnlockSignIn(SignInLockField lock, SignInUnlocking unlock,
+                                             std::function<void()> announce)
+{
+    const QPointer<AccountsSheet> self(this);
+    const bool isReadable = co_await unlock();
+    if (!self)
+        co_return;
+    SignInLock& row = m_state.*lock;
+    row.isUnlocking = false;
+    row.stayedLocked = !isReadable;
+    // The ChatGPT rows follow the account state, which reads the tokens again.
+    m_services.chatGPT->reload();
+    reload();
+    if (isReadable)
+        announce();
 }
 
 } // namespace vosk

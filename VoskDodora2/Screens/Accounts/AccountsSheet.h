@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -63,6 +64,8 @@ public:
     QPushButton* voskSignOutButton() const { return m_voskSignOut; }
     QPushButton* appleSignInButton() const { return m_appleSignIn; }
     QPushButton* googleSignInButton() const { return m_googleSignIn; }
+    // Shown while a saved session stays locked in the keyring.
+    QPushButton* voskUnlockButton() const { return m_voskUnlock; }
     QLabel* voskProgress() const { return m_voskProgress; }
     QPushButton* voskCancelButton() const { return m_voskCancel; }
     QLabel* voskError() const { return m_voskError; }
@@ -70,6 +73,8 @@ public:
     QLabel* chatGPTPlan() const { return m_chatGPTPlan; }
     QPushButton* chatGPTSignInButton() const { return m_chatGPTSignIn; }
     QPushButton* chatGPTSignOutButton() const { return m_chatGPTSignOut; }
+    // Shown while a saved ChatGPT sign-in stays locked in the keyring.
+    QPushButton* chatGPTUnlockButton() const { return m_chatGPTUnlock; }
     QLabel* chatGPTProgress() const { return m_chatGPTProgress; }
     QLabel* chatGPTError() const { return m_chatGPTError; }
     QRadioButton* chatGPTModeButton() const { return m_chatGPTMode; }
@@ -115,6 +120,12 @@ private:
     void removeKey();
     void unlockKey();
     QCoro::Task<> runUnlockKey();
+    // One press of a sign-in row's Unlock: unlock shows the keyring's prompt
+    // once; announce runs when the sign-in reads afterwards.
+    using SignInLockField = SignInLock AccountsSheetState::*;
+    using SignInUnlocking = std::function<QCoro::Task<bool>()>;
+    void unlockSignIn(SignInLockField lock, SignInUnlocking unlock, std::function<void()> announce);
+    QCoro::Task<> runUnlockSignIn(SignInLockField lock, SignInUnlocking unlock, std::function<void()> announce);
 
     QString m_entryPoint;
     Services m_services;
@@ -130,6 +141,7 @@ private:
     QPushButton* m_voskSignOut = nullptr;
     QPushButton* m_appleSignIn = nullptr;
     QPushButton* m_googleSignIn = nullptr;
+    QPushButton* m_voskUnlock = nullptr;
     QWidget* m_voskProgressRow = nullptr;
     QLabel* m_voskProgress = nullptr;
     QPushButton* m_voskCancel = nullptr;
@@ -138,6 +150,7 @@ private:
     QLabel* m_chatGPTPlan = nullptr;
     QPushButton* m_chatGPTSignIn = nullptr;
     QPushButton* m_chatGPTSignOut = nullptr;
+    QPushButton* m_chatGPTUnlock = nullptr;
     QWidget* m_chatGPTProgressRow = nullptr;
     QLabel* m_chatGPTProgress = nullptr;
     QLabel* m_chatGPTError = nullptr;

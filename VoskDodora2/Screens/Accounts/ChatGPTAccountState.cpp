@@ -81,7 +81,9 @@ void ChatGPTAccountState::reload()
         setWasSignedIn(true);
         publish(m_isExpired, false, &ChatGPTAccountState::isExpiredChanged);
     } else {
-        publish(m_isExpired, wasSignedIn(), &ChatGPTAccountState::isExpiredChanged);
+        // A sign-in the keyring keeps locked is still saved: it has not expired.
+        publish(m_isExpired, wasSignedIn() && !duzudevi::ChatGPTAuth::isSignInLocked(),
+                &ChatGPTAccountState::isExpiredChanged);
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/Accounts/OpenAIKeyEntry.h"
+#include "Core/Accounts/SavedSignInLocks.h"
 #include "Core/Application/AppNotifications.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Views/Animation/EaseInOut.h"
 #include "Views/Animation/Transition.h"
 #include "Core/Application/AppLinks.h"
 #include "Core/Backend/BackendConfiguration.h"
+#include "Core/Backend/VoskAuth.h"
 #include "Views/Controls/EntranceSlot.h"
 #include "Views/Controls/FadingLine.h"
 #include "Views/Controls/PlainLabel.h"
@@ -26,6 +28,8 @@
 #include "Screens/Welcome/WelcomeEntrySequence.h"
 #include "Screens/Welcome/WelcomeLayout.h"
 
+#include "ChatGPTAuth/ChatGPTAuth.h"
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
 
@@ -77,6 +81,36 @@ QCoro::Task<std::optional<VoskAuth::SignIn>> signInWithProvider(VoskAuth::Provid
     co_return co_await VoskAuth::signInWithGoogle();
 }
 
+// The saved credential that would let the window past the welcome screen
+// but that the keyring keeps locked; the key is asked first, as before.
+enum class StuckCredential { none, key, chatGPT, voskSession };
+
+StuckCredential stuckCredential()
+{
+    if (OpenAIKeyEntry::isSavedKeyUnreadable())
+        return StuckCredential::key;
+    if (duzudevi::ChatGPTAuth::isSignInLocked())
+        return StuckCredential::chatGPT;
+    if (VoskAuth::isSessionLocked())
+        return StuckCredential::voskSession;
+    return StuckCredential::none;
+}
+
+QCoro::Task<bool> unlockCredential(StuckCredential credential)
+{
+    switch (credential) {
+    case StuckCredential::key:
+        co_return co_await OpenAIKeyEntry::unlock();
+    case StuckCredential::chatGPT:
+        co_return co_await SavedSignInLocks::unlockChatGPT();
+    case StuckCredential::voskSession:
+        co_return co_await SavedSignInLocks::unlockVoskSession();
+    case StuckCredential::none:
+        break;
+    }
+    co_return false;
+}
+
 QVariantAnimation* easeInAnimation(std::chrono::milliseconds duration, QObject* parent)
 {
     auto* animation = new QVariantAnimation(parent);
@@ -99,9 +133,7 @@ WelcomeView::WelcomeView(QWidget* parent)
     , m_appleSignIn(signInButton(tr("Sign in with Apple"), nullptr))
     , m_googleSignIn(signInButton(tr("Sign in with Google"), nullptr))
     , m_ownAccount(signInButton(tr("Use Your Own OpenAI Account"), nullptr))
-    , m_keyringNotice(plainLabel(tr("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
-                                    "Unlock the keyring to go on."),
-          TextStyle::Footnote, nullptr, Qt::AlignCenter))
+    , m_keyringNotice(plainLabel(QString(), TextStyle::Footnote, nullptr, Qt::AlignCenter))
     , m_keyringUnlock(new QPushButton(tr("Unlock")))
     , m_panel(new EntranceSlot(makePanelColumn(), this))
     , m_entrySequence(
@@ -346,13 +378,20 @@ void WelcomeView::showError(const std::optional<QString>& error)
     relayout();
 }
 
-// A key the keyring keeps locked away leaves the window here as if there
-// were none; the person is told so rather than asked to sign in afresh.
+// A key or sign-in the keyring keeps locked away leaves the window here as
+// if there were none; the person is told so rather than asked to sign in
+// afresh.
 void WelcomeView::showKeyringNotice()
 {
-    const bool isStuck = OpenAIKeyEntry::isSavedKeyUnreadable();
-    m_keyringNotice->setVisible(isStuck);
-    m_keyringUnlock->setVisible(isStuck);
+    const StuckCredential stuck = stuckCredential();
+    if (stuck == StuckCredential::key)
+        m_keyringNotice->setText(tr("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
+                                    "Unlock the keyring to go on."));
+    else if (stuck != StuckCredential::none)
+        m_keyringNotice->setText(tr("Your saved sign-in couldn't be read: the keyring is locked. "
+                                    "Unlock the keyring to go on."));
+    m_keyringNotice->setVisible(stuck != StuckCredential::none);
+    m_keyringUnlock->setVisible(stuck != StuckCredential::none);
     relayout();
 }
 
@@ -364,17 +403,22 @@ void WelcomeView::unlockKeyring()
     duzudevi::launchTask(this, QStringLiteral("welcome_unlock_keyring"), [this] { return runUnlockKeyring(); });
 }
 
-// Once the key reads, its change notice lets the window past this screen.
+// Once the credential reads, its change notice lets the window past this
+// screen. One prompt unlocks the whole keyring, so every saved credential is
+// announced: each may read now.
 QCoro::Task<> WelcomeView::runUnlockKeyring()
 {
     const QPointer<WelcomeView> self(this);
-    const bool isReadable = co_await OpenAIKeyEntry::unlock();
+    const bool isReadable = co_await unlockCredential(stuckCredential());
     if (!self)
         co_return;
     m_keyringUnlock->setEnabled(true);
     showKeyringNotice();
-    if (isReadable)
-        AppNotifications::shared().postOpenAIKeyDidChange();
+    if (!isReadable)
+        co_return;
+    AppNotifications::shared().postOpenAIKeyDidChange();
+    AppNotifications::shared().postVoskAuthDidChange();
+    duzudevi::ChatGPTAuth::notifyChange();
 }
 
 AccountsSheet* WelcomeView::accountsSheet() const

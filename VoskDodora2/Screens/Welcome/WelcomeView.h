@@ -65,9 +65,9 @@ public:
     QPushButton* appleSignInButton() const { return m_appleSignIn; }
     QPushButton* googleSignInButton() const { return m_googleSignIn; }
     QPushButton* ownAccountButton() const { return m_ownAccount; }
-    // Why a saved OpenAI key did not let the window past this screen, and
-    // the button that asks the keyring to unlock (its own prompt shows once
-    // for each press); hidden while no key is stuck.
+    // Why a saved OpenAI key or sign-in did not let the window past this
+    // screen, and the button that asks the keyring to unlock (its own prompt
+    // shows once for each press); hidden while nothing saved is stuck.
     QLabel* keyringNotice() const { return m_keyringNotice; }
     QPushButton* keyringUnlockButton() const { return m_keyringUnlock; }
     // The terms line; none when the build lacks either page's address.

@@ -6,7 +6,12 @@
 #include "Screens/Welcome/WelcomeView.h"
 #include "Views/Symbols/StandardColor.h"
 
+#include "Screens/Accounts/ChatGPTAccountState.h"
+
 #include "ChatGPTAuth/AIProviderSettings.h"
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
+#include "Json/JsonText.h"
+#include "EndsWithNobodySignedInToChatGPT.h"
 #include "InMemoryKeychainBackend.h"
 
 #include <QLabel>
@@ -44,7 +49,80 @@ protected:
     static int unlockPrompts() { return app().keychain().callCount(Operation::unlock); }
 };
 
+// The welcome screen of a person who signed in with ChatGPT, with no key,
+// whose saved sign-in the keyring keeps locked.
+class WelcomeLockedChatGPTScreenTest : public ScreenTest<WelcomeLockedChatGPTScreenTest> {
+public:
+    static ScreenSession::Options launchOptions()
+    {
+        return {.signedIn = false, .prepare = [](ScreenSession& session) {
+                    duzudevi::AIProviderSettings::setSelectedOpenAIAuthMode(duzudevi::OpenAIAuthMode::chatGPT);
+                    duzudevi::ChatGPTAuth::StoredTokens tokens;
+                    tokens.accessToken = QStringLiteral("access-1");
+                    tokens.refreshToken = QStringLiteral("refresh-1");
+                    tokens.account = {QStringLiteral("a-1"), QStringLiteral("bo@example.com"), QStringLiteral("plus")};
+                    tokens.lastRefresh = duzudevi::Date::now();
+                    tokens.expiresAt = duzudevi::Date::now().addingSeconds(3600);
+                    session.keychain().putItem(duzudevi::ChatGPTAuth::tokensKeychainService,
+                                               duzudevi::ChatGPTAuth::tokensKeychainAccount,
+                                               duzudevi::JsonText::compact(tokens.toJson()));
+                    session.keychain().lock();
+                    session.keychain().setUnlockAccepted(false);
+                    // The account state every window shares reads the locked keyring afresh.
+                    duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
+                    ChatGPTAccountState::shared().reload();
+                }};
+    }
+
+protected:
+    static int unlockPrompts() { return app().keychain().callCount(Operation::unlock); }
+
+    // The account state every window shares forgets the sign-in at the end.
+    testsupport::EndsWithNobodySignedInToChatGPT m_nobodySignedInAfterwards;
+};
+
 } // namespace
+
+TEST_F(WelcomeLockedChatGPTScreenTest, ASavedChatGPTSignInTheKeyringKeepsLockedIsNamedAndUnlockLetsTheWindowPast)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    WelcomeView* welcome = revealedWelcome(home);
+    ASSERT_TRUE(welcome);
+
+    QLabel* notice = welcome->keyringNotice();
+    QPushButton* unlock = welcome->keyringUnlockButton();
+    ASSERT_TRUE(notice->isVisible()) << "the welcome screen gives no hint of the sign-in it could not read";
+    EXPECT_EQ(notice->text(), QStringLiteral("Your saved sign-in couldn't be read: the keyring is locked. "
+                                             "Unlock the keyring to go on."));
+    ASSERT_TRUE(unlock->isVisible());
+    EXPECT_EQ(unlockPrompts(), 0) << "the keyring was asked to prompt before anyone pressed Unlock";
+
+    // Accounts names the sign-in saved, not signed out or expired, with an Unlock of its own.
+    click(welcome->ownAccountButton());
+    ASSERT_TRUE(waitUntil([&] { return welcome->accountsSheet() && welcome->accountsSheet()->isVisible(); }));
+    AccountsSheet* sheet = welcome->accountsSheet();
+    const QString lockedLine = QStringLiteral("Sign-in saved, but the keyring is locked");
+    EXPECT_EQ(sheet->chatGPTStatus()->text(), lockedLine);
+    EXPECT_FALSE(sheet->chatGPTSignInButton()->isVisible()) << "a sign-in would replace the saved one";
+    ASSERT_TRUE(sheet->chatGPTUnlockButton()->isVisible());
+    click(sheet->chatGPTUnlockButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return sheet->chatGPTError()->text() == QStringLiteral("The keyring is still locked, so the sign-in can't be read.");
+    }));
+    EXPECT_EQ(sheet->chatGPTStatus()->text(), lockedLine);
+    EXPECT_TRUE(sheet->chatGPTUnlockButton()->isVisible() && sheet->chatGPTUnlockButton()->isEnabled());
+    EXPECT_EQ(unlockPrompts(), 1);
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return !welcome->accountsSheet(); }));
+
+    app().keychain().setUnlockAccepted(true);
+    click(unlock);
+    ASSERT_TRUE(leftForTheSidebar(home)) << "the sign-in reads now, and the window stays on the welcome screen";
+    EXPECT_EQ(unlockPrompts(), 2) << "one prompt for each press";
+    EXPECT_EQ(ChatGPTAccountState::shared().account()->email, QStringLiteral("bo@example.com"));
+    EXPECT_EQ(app().keychain().callCount(Operation::remove), 0);
+}
 
 TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndUnlockLetsTheWindowPastOnceItReads)
 {

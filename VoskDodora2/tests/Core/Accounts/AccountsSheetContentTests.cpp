@@ -1,5 +1,17 @@
 #include "Core/Accounts/AccountsSheetContent.h"
 
+#include "Core/Accounts/SavedSignInLocks.h"
+#include "Core/Backend/VoskAuth.h"
+#include "Core/Backend/VoskSessionStore.h"
+
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
+#include "Json/JsonText.h"
+#include "Keychain/KeychainManager.h"
+
+#include "InMemoryKeychainBackend.h"
+#include "RunTask.h"
+#include "ScopedUserDefaults.h"
+
 #include <gtest/gtest.h>
 
 namespace vosk {
@@ -178,6 +190,130 @@ TEST(AccountsSheetContent, AKeyTheKeyringKeepsLockedReadsAsSavedWithUnlockBeside
         EXPECT_TRUE(content.showsUnlockKey);
         EXPECT_EQ(content.isUnlockEnabled, !c.unlocking) << "a second press would prompt again";
         EXPECT_FALSE(content.isRemoveEnabled);
+    }
+}
+
+// A Tarnwick session and a ChatGPT sign-in saved in a keyring that then
+// locks, as one that starts locked at every login; the person dismisses the
+// keyring's prompt until told otherwise.
+class LockedSignInsContentTest : public ::testing::Test {
+protected:
+    using Operation = testsupport::InMemoryKeychainBackend::Operation;
+
+    LockedSignInsContentTest()
+        : m_previousKeychain(duzudevi::KeychainManager::shared().setBackend(keychain))
+    {
+        duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
+        keychain->putItem(VoskAuth::SessionStore::keychainService, VoskAuth::SessionStore::refreshTokenKey, "refresh-1");
+        defaults->setValue(VoskAuth::SessionStore::accountKey,
+                           QString::fromUtf8(duzudevi::JsonText::compact(voskAccount.toJson())));
+        duzudevi::ChatGPTAuth::StoredTokens tokens;
+        tokens.accessToken = QStringLiteral("access-1");
+        tokens.refreshToken = QStringLiteral("refresh-2");
+        tokens.account = chatGPTAccount;
+        keychain->putItem(duzudevi::ChatGPTAuth::tokensKeychainService, duzudevi::ChatGPTAuth::tokensKeychainAccount,
+                          duzudevi::JsonText::compact(tokens.toJson()));
+        keychain->lock();
+        keychain->setUnlockAccepted(false);
+    }
+
+    ~LockedSignInsContentTest() override
+    {
+        duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
+        duzudevi::KeychainManager::shared().setBackend(m_previousKeychain);
+    }
+
+    // The sign-in rows as the sheet reads them from the stores, keeping what
+    // the sheet itself knows (the last Unlock's answer). The ChatGPT state
+    // has the person as signed in before, so signed out would read expired.
+    void read(AccountsSheetState& state) const
+    {
+        state.canSignInWithApple = true;
+        state.canSignInWithGoogle = true;
+        state.voskAccount = VoskAuth::currentAccount();
+        state.chatGPTAccount = duzudevi::ChatGPTAuth::currentAccount();
+        state.isChatGPTExpired = !state.chatGPTAccount;
+        SavedSignInLocks::readInto(state);
+    }
+
+    const VoskAccount voskAccount{QStringLiteral("7"), QStringLiteral("ada@example.com"), QStringLiteral("Ada")};
+    const ChatGPTAccount chatGPTAccount{QStringLiteral("a-1"), QStringLiteral("bo@example.com"), QStringLiteral("plus")};
+    std::shared_ptr<testsupport::InMemoryKeychainBackend> keychain = std::make_shared<testsupport::InMemoryKeychainBackend>();
+    testsupport::ScopedUserDefaults defaults;
+
+private:
+    std::shared_ptr<duzudevi::KeychainBackend> m_previousKeychain;
+};
+
+TEST_F(LockedSignInsContentTest, ALockedSignInReadsAsSavedWithUnlockUntilAnAcceptedUnlockShowsTheAccount)
+{
+    // What one row of the sheet shows, whichever row it is.
+    struct Row {
+        QString status;
+        bool signIn, signOut, unlock, unlockEnabled;
+        std::optional<QString> error;
+    };
+    struct Case {
+        const char* name;
+        SignInLock AccountsSheetState::*lock;
+        std::function<QCoro::Task<bool>()> unlock;
+        std::function<Row(const Content&)> row;
+        QString signedIn;
+    };
+    const Case cases[] = {
+        {"Tarnwick", &AccountsSheetState::voskLock, SavedSignInLocks::unlockVoskSession,
+         [](const Content& c) {
+             return Row{c.voskStatus, c.showsVoskSignIns, c.showsVoskSignOut, c.showsVoskUnlock, c.isVoskUnlockEnabled,
+                        c.voskError};
+         },
+         QStringLiteral("Signed in as ada@example.com")},
+        {"ChatGPT", &AccountsSheetState::chatGPTLock, SavedSignInLocks::unlockChatGPT,
+         [](const Content& c) {
+             return Row{c.chatGPTStatus, c.showsChatGPTSignIn, c.showsChatGPTSignOut, c.showsChatGPTUnlock,
+                        c.isChatGPTUnlockEnabled, c.chatGPTError};
+         },
+         QStringLiteral("Signed in as bo@example.com")},
+    };
+    const QString lockedLine = QStringLiteral("Sign-in saved, but the keyring is locked");
+    const QString stillLocked = QStringLiteral("The keyring is still locked, so the sign-in can't be read.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keychain->lock();
+        keychain->setUnlockAccepted(false);
+        duzudevi::ChatGPTAuth::resetTokenStoreForTesting();
+        const int promptsBefore = keychain->callCount(Operation::unlock);
+        AccountsSheetState state;
+        read(state);
+
+        Row row = c.row(Content::of(state));
+        EXPECT_EQ(row.status, lockedLine) << "a locked sign-in reads as signed out";
+        EXPECT_FALSE(row.signIn) << "a sign-in would replace the saved one";
+        EXPECT_FALSE(row.signOut);
+        EXPECT_TRUE(row.unlock && row.unlockEnabled);
+        EXPECT_EQ(row.error, std::nullopt);
+        (state.*c.lock).isUnlocking = true;
+        EXPECT_FALSE(c.row(Content::of(state)).unlockEnabled) << "a second press would prompt again";
+        EXPECT_EQ(keychain->callCount(Operation::unlock), promptsBefore) << "a read prompted";
+
+        // Declined: still saved, still locked, and said so.
+        (state.*c.lock) = {false, false, !testsupport::runTask(c.unlock())};
+        read(state);
+        row = c.row(Content::of(state));
+        EXPECT_EQ(row.status, lockedLine);
+        EXPECT_EQ(row.error, stillLocked);
+        EXPECT_TRUE(row.unlock && row.unlockEnabled && !row.signIn);
+
+        keychain->setUnlockAccepted(true);
+        (state.*c.lock) = {false, false, !testsupport::runTask(c.unlock())};
+        read(state);
+        row = c.row(Content::of(state));
+        EXPECT_EQ(row.status, c.signedIn);
+        EXPECT_TRUE(row.signOut);
+        EXPECT_FALSE(row.unlock || row.signIn);
+        EXPECT_EQ(row.error, std::nullopt);
+        EXPECT_EQ(keychain->callCount(Operation::unlock) - promptsBefore, 2) << "one prompt for each press";
+        EXPECT_EQ(keychain->callCount(Operation::remove), 0);
+        EXPECT_EQ(keychain->itemCount(), 2);
     }
 }
 
