@@ -4,7 +4,6 @@
 
 #include "BrowserPage.h"
 #include "BrowserTestNames.h"
-#include "StreamTestCertificate.h"
 
 #include "RunTask.h"
 
@@ -47,18 +46,18 @@ duzudevi::WebAddressPolicy standInNames()
     return duzudevi::WebAddressPolicy{vosk::testing::namesUnderDotTest(names), &isPublicOrStandIn};
 }
 
-// Takes connections (over TLS, with the suite's certificate, for https),
-// reads what comes, and never answers.
+// Takes connections, reads what comes, and never answers: over https the
+// engine's handshake waits for a reply that never comes, as a request does
+// over http. (A TLS listener would count only finished handshakes and stop
+// taking connections while its unfinished ones reach its pending limit.)
 class SilentServer {
 public:
-    explicit SilentServer(bool overTls)
-        : m_server(overTls ? vosk::testing::StreamTestCertificate::shared().listener() : std::make_unique<QTcpServer>())
+    SilentServer()
     {
-        if (!m_server->listen(standInPublic))
+        if (!m_server.listen(standInPublic))
             throw std::runtime_error("the silent server could not listen");
-        // A TLS listener offers a connection once its handshake is done.
-        QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, m_server.get(), [this] {
-            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 ++m_connections;
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -66,11 +65,11 @@ public:
         });
     }
 
-    quint16 port() const { return m_server->serverPort(); }
+    quint16 port() const { return m_server.serverPort(); }
     int connections() const { return m_connections; }
 
 private:
-    std::unique_ptr<QTcpServer> m_server;
+    QTcpServer m_server;
     int m_connections = 0;
 };
 
@@ -101,7 +100,7 @@ class WebPageStall : public ::testing::TestWithParam<StallCase> {};
 TEST_P(WebPageStall, APageWhoseRequestsNoServerAnswersDoesNotHoldUpAHeldPagesLoad)
 {
     const ScopedConnectionPolicy names(standInNames());
-    SilentServer silent(GetParam().https);
+    SilentServer silent;
     testsupport::LoopbackHttpServer site(std::make_unique<QTcpServer>(), standInPublic);
     serve(site, QStringLiteral("/"), "<title>start</title>");
     serve(site, QStringLiteral("/next"), "<title>next</title>");
