@@ -26,7 +26,28 @@ namespace {
 
 using Operation = testsupport::InMemoryKeychainBackend::Operation;
 
-class WelcomeKeyringScreenTest : public ScreenTest<WelcomeKeyringScreenTest> {
+// What the locked-keyring screens check of a row in Accounts.
+template <typename Test>
+class LockedKeyringScreenTest : public ScreenTest<Test> {
+protected:
+    static int unlockPrompts() { return ScreenTest<Test>::app().keychain().callCount(Operation::unlock); }
+
+    // Presses the row's Unlock, which the keyring declines: the row keeps its
+    // locked line and a working Unlock, and says the keyring is still locked.
+    static void expectDeclinedUnlock(QPushButton* unlock, QLabel* status, QLabel* message, const QString& lockedLine,
+                                     const QString& stillLocked)
+    {
+        EXPECT_EQ(status->text(), lockedLine);
+        ASSERT_TRUE(unlock->isVisible());
+        click(unlock);
+        ASSERT_TRUE(waitUntil([&] { return message->text() == stillLocked; }));
+        EXPECT_EQ(status->text(), lockedLine);
+        EXPECT_TRUE(unlock->isVisible() && unlock->isEnabled());
+        EXPECT_EQ(unlockPrompts(), 1);
+    }
+};
+
+class WelcomeKeyringScreenTest : public LockedKeyringScreenTest<WelcomeKeyringScreenTest> {
 public:
     static ScreenSession::Options launchOptions()
     {
@@ -46,12 +67,11 @@ protected:
         return widget->window()->rect().contains(placed);
     }
 
-    static int unlockPrompts() { return app().keychain().callCount(Operation::unlock); }
 };
 
 // The welcome screen of a person who signed in with ChatGPT, with no key,
 // whose saved sign-in the keyring keeps locked.
-class WelcomeLockedChatGPTScreenTest : public ScreenTest<WelcomeLockedChatGPTScreenTest> {
+class WelcomeLockedChatGPTScreenTest : public LockedKeyringScreenTest<WelcomeLockedChatGPTScreenTest> {
 public:
     static ScreenSession::Options launchOptions()
     {
@@ -75,8 +95,6 @@ public:
     }
 
 protected:
-    static int unlockPrompts() { return app().keychain().callCount(Operation::unlock); }
-
     // The account state every window shares forgets the sign-in at the end.
     testsupport::EndsWithNobodySignedInToChatGPT m_nobodySignedInAfterwards;
 };
@@ -102,17 +120,10 @@ TEST_F(WelcomeLockedChatGPTScreenTest, ASavedChatGPTSignInTheKeyringKeepsLockedI
     click(welcome->ownAccountButton());
     ASSERT_TRUE(waitUntil([&] { return welcome->accountsSheet() && welcome->accountsSheet()->isVisible(); }));
     AccountsSheet* sheet = welcome->accountsSheet();
-    const QString lockedLine = QStringLiteral("Sign-in saved, but the keyring is locked");
-    EXPECT_EQ(sheet->chatGPTStatus()->text(), lockedLine);
     EXPECT_FALSE(sheet->chatGPTSignInButton()->isVisible()) << "a sign-in would replace the saved one";
-    ASSERT_TRUE(sheet->chatGPTUnlockButton()->isVisible());
-    click(sheet->chatGPTUnlockButton());
-    ASSERT_TRUE(waitUntil([&] {
-        return sheet->chatGPTError()->text() == QStringLiteral("The keyring is still locked, so the sign-in can't be read.");
-    }));
-    EXPECT_EQ(sheet->chatGPTStatus()->text(), lockedLine);
-    EXPECT_TRUE(sheet->chatGPTUnlockButton()->isVisible() && sheet->chatGPTUnlockButton()->isEnabled());
-    EXPECT_EQ(unlockPrompts(), 1);
+    expectDeclinedUnlock(sheet->chatGPTUnlockButton(), sheet->chatGPTStatus(), sheet->chatGPTError(),
+                         QStringLiteral("Sign-in saved, but the keyring is locked"),
+                         QStringLiteral("The keyring is still locked, so the sign-in can't be read."));
     sheet->reject();
     ASSERT_TRUE(waitUntil([&] { return !welcome->accountsSheet(); }));
 
@@ -146,17 +157,10 @@ TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndUnlockL
     click(welcome->ownAccountButton());
     ASSERT_TRUE(waitUntil([&] { return welcome->accountsSheet() && welcome->accountsSheet()->isVisible(); }));
     AccountsSheet* sheet = welcome->accountsSheet();
-    const QString lockedLine = QStringLiteral("Key saved, but the keyring is locked");
-    EXPECT_EQ(sheet->storedKey()->text(), lockedLine);
-    ASSERT_TRUE(sheet->unlockKeyButton()->isVisible());
     EXPECT_EQ(sheet->unlockKeyButton()->text(), QStringLiteral("Unlock"));
-    click(sheet->unlockKeyButton());
-    ASSERT_TRUE(waitUntil([&] {
-        return sheet->keyMessage()->text() == QStringLiteral("The keyring is still locked, so the key can't be read.");
-    }));
-    EXPECT_EQ(sheet->storedKey()->text(), lockedLine);
-    EXPECT_TRUE(sheet->unlockKeyButton()->isVisible() && sheet->unlockKeyButton()->isEnabled());
-    EXPECT_EQ(unlockPrompts(), 1);
+    expectDeclinedUnlock(sheet->unlockKeyButton(), sheet->storedKey(), sheet->keyMessage(),
+                         QStringLiteral("Key saved, but the keyring is locked"),
+                         QStringLiteral("The keyring is still locked, so the key can't be read."));
     sheet->reject();
     ASSERT_TRUE(waitUntil([&] { return !welcome->accountsSheet(); }));
 
