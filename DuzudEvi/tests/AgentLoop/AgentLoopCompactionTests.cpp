@@ -6,13 +6,11 @@ using namespace agentlooptesting;
 
 namespace {
 
-constexpr AIProviderRequestFormat messages = AIProviderRequestFormat::anthropicMessages;
-
 const QByteArray tooLong = R"({"type":"error","error":{"type":"invalid_request_error","message":"prompt is too long: 250000 tokens > 200000 maximum"}})";
 
 class AgentLoopCompaction : public AgentLoopTest {
 protected:
-    void scriptTooLong() { server.script(FakeModelServer::route(messages), ScriptedAnswer::json(400, tooLong)); }
+    void scriptTooLong() { server.script(FakeModelServer::route(messagesFormat), ScriptedAnswer::json(400, tooLong)); }
 
     // Whether a request body is a compaction run's: it ends with the handover instruction.
     static bool isSummaryRequest(const Json& body)
@@ -39,9 +37,9 @@ protected:
 TEST_F(AgentLoopCompaction, ATooLongRefusalIsSummarisedAndTheRoundResentUnderItsNumber)
 {
     scriptTooLong();
-    scriptText(messages, "Summary: the title needs fixing.");
-    scriptText(messages, "Fixed it.");
-    makeLoop(messages).processRequest(requestRecordingCompactions());
+    scriptText(messagesFormat, "Summary: the title needs fixing.");
+    scriptText(messagesFormat, "Fixed it.");
+    makeLoop(messagesFormat).processRequest(requestRecordingCompactions());
     ASSERT_TRUE(waitForCompletion());
 
     EXPECT_EQ(finalResponse().message, "Fixed it.");
@@ -90,7 +88,7 @@ TEST_F(AgentLoopCompaction, ASecondRefusalOrAFailedOverflowSummaryEndsTheRequest
         {"refused again after compacting",
          [this] {
              scriptTooLong();
-             scriptText(messages, "A summary.");
+             scriptText(messagesFormat, "A summary.");
              scriptTooLong();
          }},
         {"the summary itself refused",
@@ -101,7 +99,7 @@ TEST_F(AgentLoopCompaction, ASecondRefusalOrAFailedOverflowSummaryEndsTheRequest
         {"an empty summary",
          [this] {
              scriptTooLong();
-             scriptText(messages, "   ");
+             scriptText(messagesFormat, "   ");
          }},
     };
     for (const Case& test : cases) {
@@ -109,7 +107,7 @@ TEST_F(AgentLoopCompaction, ASecondRefusalOrAFailedOverflowSummaryEndsTheRequest
         completions = 0;
         outcome.reset();
         test.script();
-        makeLoop(messages).processRequest(request());
+        makeLoop(messagesFormat).processRequest(request());
         ASSERT_TRUE(waitForCompletion());
         EXPECT_EQ(requestError().kind(), VidivError::Kind::contextWindowExceeded);
         EXPECT_EQ(server.pendingAnswers(), 0);
@@ -119,12 +117,12 @@ TEST_F(AgentLoopCompaction, ASecondRefusalOrAFailedOverflowSummaryEndsTheRequest
 TEST_F(AgentLoopCompaction, AThresholdCompactionThatFailsGoesOnUncompactedOnce)
 {
     // The caller's estimate already fills the hosted model's window of 200000.
-    server.script(FakeModelServer::route(messages),
+    server.script(FakeModelServer::route(messagesFormat),
                   ScriptedAnswer::json(400, R"({"type":"error","error":{"type":"invalid_request_error","message":"no"}})"));
-    scriptText(messages, "Done anyway.");
+    scriptText(messagesFormat, "Done anyway.");
     AgentRequest big = request();
     big.initialContextTokens = 190000;
-    makeLoop(messages).processRequest(std::move(big));
+    makeLoop(messagesFormat).processRequest(std::move(big));
     ASSERT_TRUE(waitForCompletion());
 
     EXPECT_EQ(finalResponse().message, "Done anyway.");
@@ -139,7 +137,7 @@ TEST_F(AgentLoopCompaction, AThresholdCompactionThatFailsGoesOnUncompactedOnce)
 
 TEST_F(AgentLoopCompaction, ASummaryRunThatPausesAndIsCutOffJoinsItsParts)
 {
-    const QString route = FakeModelServer::route(messages);
+    const QString route = FakeModelServer::route(messagesFormat);
     auto withStopReason = [](QList<ServerSentEvent> events, const char* reason) {
         for (ServerSentEvent& event : events) {
             if (event.name != "message_delta")
@@ -152,11 +150,11 @@ TEST_F(AgentLoopCompaction, ASummaryRunThatPausesAndIsCutOffJoinsItsParts)
     };
     AgentRequest big = requestRecordingCompactions();
     big.initialContextTokens = 190000;
-    scriptEvents(messages, withStopReason(FakeModelServer::textAnswerEvents(messages, "ignored"), "pause_turn"));
-    scriptEvents(messages, withStopReason(FakeModelServer::textAnswerEvents(messages, "<final_answer>First half, "), "max_tokens"));
-    scriptText(messages, "second half.</final_answer>");
-    scriptText(messages, "Done.");
-    makeLoop(messages).processRequest(std::move(big));
+    scriptEvents(messagesFormat, withStopReason(FakeModelServer::textAnswerEvents(messagesFormat, "ignored"), "pause_turn"));
+    scriptEvents(messagesFormat, withStopReason(FakeModelServer::textAnswerEvents(messagesFormat, "<final_answer>First half, "), "max_tokens"));
+    scriptText(messagesFormat, "second half.</final_answer>");
+    scriptText(messagesFormat, "Done.");
+    makeLoop(messagesFormat).processRequest(std::move(big));
     ASSERT_TRUE(waitForCompletion());
 
     EXPECT_EQ(finalResponse().message, "Done.");

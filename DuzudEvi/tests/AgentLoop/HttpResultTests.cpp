@@ -8,6 +8,7 @@
 #include "CapturingLogger.h"
 #include "FakeModelServer.h"
 #include "RunTask.h"
+#include "ClosedLoopbackPort.h"
 
 #include <QSslSocket>
 #include <QTcpServer>
@@ -15,9 +16,17 @@
 #include <thread>
 
 using namespace duzudevi;
-using namespace testsupport;
+using testsupport::FakeModelServer;
+using testsupport::ScriptedAnswer;
+using testsupport::CapturingLogger;
+using testsupport::runTask;
+using testsupport::waitUntil;
+using testsupport::LoopbackHttpServer;
+using testsupport::HttpResponder;
+using testsupport::ScopedCapturingLogger;
+using testsupport::CapturedEvent;
 using namespace std::chrono_literals;
-using Action = HttpResultDecision::Action;
+using HttpResultDecisionAction = HttpResultDecision::Action;
 
 namespace {
 
@@ -47,7 +56,7 @@ ProviderTransferResult refused()
 
 void expectPause(const HttpResultDecision& decision, ResumableChatPauseReason reason)
 {
-    ASSERT_EQ(decision.action, Action::fail);
+    ASSERT_EQ(decision.action, HttpResultDecisionAction::fail);
     ASSERT_TRUE(decision.error);
     EXPECT_EQ(decision.error->kind(), VidivError::Kind::requestPaused);
     EXPECT_EQ(decision.error->pauseReason(), reason);
@@ -56,7 +65,7 @@ void expectPause(const HttpResultDecision& decision, ResumableChatPauseReason re
 
 void expectFailure(const HttpResultDecision& decision, const QString& description)
 {
-    ASSERT_EQ(decision.action, Action::fail);
+    ASSERT_EQ(decision.action, HttpResultDecisionAction::fail);
     ASSERT_TRUE(decision.error);
     EXPECT_EQ(decision.error->message(), description);
 }
@@ -78,7 +87,7 @@ protected:
         std::vector<qint64> delays;
         for (int attempt = 0; attempt < limit; ++attempt) {
             const HttpResultDecision decision = classify(result);
-            if (decision.action == Action::fail)
+            if (decision.action == HttpResultDecisionAction::fail)
                 break;
             delays.push_back(decision.delay.count());
         }
@@ -94,7 +103,7 @@ protected:
 TEST_F(HttpResultClassification, SuccessHandsTheBodyOnAndEmptyOrOtherSuccessesFail)
 {
     const HttpResultDecision parsed = classify(answer(200, R"({"id":"msg_1"})", {{"x-request-id", "req_1"}}));
-    EXPECT_EQ(parsed.action, Action::parse);
+    EXPECT_EQ(parsed.action, HttpResultDecisionAction::parse);
     EXPECT_EQ(parsed.body, QByteArray(R"({"id":"msg_1"})"));
     EXPECT_EQ(classifier.state().latestProviderRequestID, QStringLiteral("req_1"));
 
@@ -115,7 +124,7 @@ TEST_F(HttpResultClassification, ServerStatusesGetThreeRetriesBetweenSuccesses)
     expectFailure(classify(unavailable), "Premium Models API error (status 503): upstream busy");
 
     classify(answer(200, "{}"));
-    EXPECT_EQ(classify(answer(529)).action, Action::retryAfterServerError);
+    EXPECT_EQ(classify(answer(529)).action, HttpResultDecisionAction::retryAfterServerError);
     EXPECT_EQ(delaysUntilFailure(answer(529)), (std::vector<qint64>{15, 30}));
     expectFailure(classify(answer(529)), "Server is overloaded. Please try again after some time.");
     // Other server failures are no reason to wait.
@@ -154,7 +163,7 @@ TEST_F(HttpResultClassification, UsageLimitsOfTheResponsesFormatFailAtOnce)
     expectFailure(decision, "Your OpenAI account is out of credits or over its spend limit.");
     EXPECT_EQ(decision.error->kind(), VidivError::Kind::serviceError);
     // Other formats take the same body as an ordinary rate limit.
-    EXPECT_EQ(classify(answer(429, quota)).action, Action::retryAfterRateLimit);
+    EXPECT_EQ(classify(answer(429, quota)).action, HttpResultDecisionAction::retryAfterRateLimit);
 }
 
 TEST_F(HttpResultClassification, RejectedCredentialIsRefreshedOnceBetweenSuccesses)
@@ -163,17 +172,17 @@ TEST_F(HttpResultClassification, RejectedCredentialIsRefreshedOnceBetweenSuccess
     expectFailure(classify(rejected), "Premium Models API error (status 401): Not authenticated");
 
     classifier.setCanRefreshCredentials(true);
-    EXPECT_EQ(classify(rejected).action, Action::refreshCredentials);
+    EXPECT_EQ(classify(rejected).action, HttpResultDecisionAction::refreshCredentials);
     expectFailure(classify(rejected), "Premium Models API error (status 401): Not authenticated");
     classify(answer(200, "{}"));
-    EXPECT_EQ(classify(rejected).action, Action::refreshCredentials);
+    EXPECT_EQ(classify(rejected).action, HttpResultDecisionAction::refreshCredentials);
 }
 
 TEST_F(HttpResultClassification, ReasoningSummaryRefusalIsRepeatedOnceInTheProcess)
 {
     const QByteArray refusal = R"({"error":{"message":"Unsupported","param":"reasoning.summary","code":"unsupported_value"}})";
     HttpResultClassifier responses(context(AIProviderRequestFormat::openAIResponses));
-    EXPECT_EQ(responses.classify(answer(400, refusal), 1, 10ms).action, Action::retryWithoutReasoningSummary);
+    EXPECT_EQ(responses.classify(answer(400, refusal), 1, 10ms).action, HttpResultDecisionAction::retryWithoutReasoningSummary);
     EXPECT_TRUE(ReasoningSummaries::disabled());
     expectFailure(responses.classify(answer(400, refusal), 1, 10ms), "Premium Models API error (status 400): Unsupported");
 
@@ -209,7 +218,7 @@ TEST_F(HttpResultClassification, NetworkErrorsRetryTwiceOnlyBeforeAnyAnswer)
 {
     const HttpResultDecision first = classify(failure(
         ProviderNetworkError::urlError(URLErrorCode::notConnectedToInternet, "offline")));
-    EXPECT_EQ(first.action, Action::retryAfterNetworkError);
+    EXPECT_EQ(first.action, HttpResultDecisionAction::retryAfterNetworkError);
     EXPECT_EQ(first.delay, 15s);
     EXPECT_EQ(first.thinkingText, QStringLiteral("Not connected to internet. Retrying in 15 seconds..."));
     EXPECT_EQ(first.telemetry, (NetworkRetryTelemetryEvent{NetworkRetryTelemetryEvent::Kind::started, 1, 2, 3, 15,
@@ -276,15 +285,6 @@ QString assembledAnthropicText(const QByteArray& body)
 {
     const Json response = JsonText::parse(body);
     return QString::fromStdString(response.at("content").at(0).at("text").get<std::string>());
-}
-
-quint16 portWithNothingListening()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 // A loop's requests against the fake model server, with retry waits cut to
@@ -452,7 +452,7 @@ TEST_F(RequestRetryLadders, ServerErrorsFollowedBySuccessResetTheBudget)
 
 TEST_F(RequestRetryLadders, RefusedConnectionsRetryTwiceThenPause)
 {
-    makeSender(QStringLiteral("http://127.0.0.1:%1/v1").arg(portWithNothingListening()));
+    makeSender(QStringLiteral("http://127.0.0.1:%1/v1").arg(testsupport::portWithNothingListening()));
 
     expectNetworkPause(send(request()));
     EXPECT_EQ(waits, (std::vector<qint64>{15, 30}));
@@ -465,7 +465,7 @@ TEST_F(RequestRetryLadders, RefusedConnectionsRetryTwiceThenPause)
 
 TEST_F(RequestRetryLadders, SuccessAfterANetworkRetryIsReported)
 {
-    const quint16 port = portWithNothingListening();
+    const quint16 port = testsupport::portWithNothingListening();
     makeSender(QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
     std::unique_ptr<FakeModelServer> lateServer;
     onThinking = [&] {

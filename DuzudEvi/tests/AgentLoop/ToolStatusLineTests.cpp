@@ -3,6 +3,7 @@
 #include "Tools/AgentTool.h"
 #include "Tools/AgentToolStatusLine.h"
 #include "Tools/ToolType.h"
+#include "QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 #include <utility>
 
 using namespace duzudevi;
-
-// Texts in failure messages as text, not as lists of UTF-16 units.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -176,9 +176,9 @@ TEST(TurnUserMessage, AttachmentsComeFirstAndTheTextCarriesTheCacheMark)
                         MessageAttachment::document("\xff\xfe", "text/plain"),
                         MessageAttachment::document("%PDF", "application/pdf")};
 
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     const std::vector<Json> list = TurnUserMessage::buildMessages(turn);
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = ::testing::internal::GetCapturedStdout();
 
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0], json(R"({"role":"user","content":[{"type":"text","text":"Hi"}]})"));
@@ -208,9 +208,9 @@ TEST(TurnUserMessage, AttachmentsComeFirstAndTheTextCarriesTheCacheMark)
 TEST(TurnUserMessage, AModelWithoutImageInputGetsTheNoteInstead)
 {
     ScopedHostedCatalog catalog(AIProvider::premiumModels, "blind", false);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     const Json blocks = TurnUserMessage::attachmentBlocks({MessageAttachment::image(pngImage(8, 8))}, false);
-    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string console = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(blocks, json(R"json([{"type":"text",
         "text":"(The image itself is not shown: the current model cannot be sent images.)"}])json"));
     EXPECT_NE(console.find("Added image attachment 1 to API request ("), std::string::npos);

@@ -7,6 +7,7 @@
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
 #include "SelfSignedTlsServer.h"
+#include "ClosedLoopbackPort.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -36,13 +37,6 @@ QList<QByteArray> piecesOf(const QByteArray& bytes, qsizetype size)
     for (qsizetype offset = 0; offset < bytes.size(); offset += size)
         pieces.append(bytes.mid(offset, size));
     return pieces;
-}
-
-quint16 portWithNothingListening()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 // Requests through one client against a loopback server.
@@ -241,7 +235,7 @@ TEST_F(HttpClientOverLoopback, TransportFailuresAreErrorsNotAnswers)
         int requestsOnTheWire;
     };
     const std::vector<Case> cases = {
-        {QUrl(QStringLiteral("http://127.0.0.1:%1/refused").arg(portWithNothingListening())),
+        {QUrl(QStringLiteral("http://127.0.0.1:%1/refused").arg(testsupport::portWithNothingListening())),
          QNetworkReply::ConnectionRefusedError, 0},
         {server.url("/closed"), QNetworkReply::RemoteHostClosedError, 2},
         {server.url("/cut"), QNetworkReply::RemoteHostClosedError, 1},
@@ -284,7 +278,7 @@ TEST_F(HttpClientOverLoopback, AFailureIsLoggedWithoutQueryOrSecretsAndACancella
 {
     HttpRequest leaky = request({});
     leaky.url = QUrl(QStringLiteral("http://user:password@127.0.0.1:%1/v1/models?key=secret-key#part")
-                         .arg(portWithNothingListening()));
+                         .arg(testsupport::portWithNothingListening()));
     failureOf(leaky);
 
     const auto events = logger->eventsWithAction("http_request");

@@ -38,7 +38,7 @@ qsizetype keptLineCount(const GitFileChanges& file)
     return count;
 }
 
-class GitDiffs : public testing::Test {
+class GitDiffs : public ::testing::Test {
 protected:
     GitDiff diffOf(const GitDiffTarget& target, const QStringList& paths = {})
     {

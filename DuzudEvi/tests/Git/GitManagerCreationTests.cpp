@@ -38,7 +38,7 @@ Error failureOf(QCoro::Task<void> task)
     throw std::runtime_error("the expected error was not thrown");
 }
 
-class GitManagerCreation : public testing::Test {
+class GitManagerCreation : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -57,7 +57,7 @@ HeldClaim holdWrite(const QString& project, const QString& relativePath)
         Claim::paths({}, {relativePath}), ProjectFileCoordinator::projectKey(project)));
 }
 
-class GitOperationFrame : public testing::Test {
+class GitOperationFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {

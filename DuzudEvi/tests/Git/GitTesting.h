@@ -3,17 +3,12 @@
 #include "Git/GitError.h"
 #include "GitCommandLine.h"
 #include "TemporaryFolder.h"
+#include "QStringPrinting.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-// Texts in failure messages as text, not as lists of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace gittesting {
 

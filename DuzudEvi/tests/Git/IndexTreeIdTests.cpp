@@ -46,7 +46,7 @@ QString writtenTree(const QString& repository)
 // Names whose order differs between a plain sort and a tree's ("a/" sorts
 // after "a-b" and "a.c" but before "a0"), nested folders, an executable, a
 // link and a submodule.
-class TrickyTree : public testing::Test {
+class TrickyTree : public ::testing::Test {
 protected:
     void SetUp() override
     {

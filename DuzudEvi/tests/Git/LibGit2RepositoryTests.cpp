@@ -16,7 +16,7 @@ using testsupport::TemporaryFolder;
 
 namespace {
 
-QString revParse(const QString& repository, const QString& revision)
+QString revisionOf(const QString& repository, const QString& revision)
 {
     return git(repository, {QStringLiteral("rev-parse"), revision}).trimmed();
 }
@@ -29,8 +29,8 @@ TEST(LibGit2Repository, OpensOnlyTheRepositoryFolderItselfAndSaysWhyNot)
     const QString repository = gittesting::repositoryWithCommit(folder, QStringLiteral("repo"));
     const QString subfolder = folder.makeFolder(QStringLiteral("repo/src"));
 
-    EXPECT_EQ(LibGit2Repository::headSHA(repository), revParse(repository, QStringLiteral("HEAD")));
-    EXPECT_EQ(LibGit2Repository::headSHA(repository + QStringLiteral("/.git")), revParse(repository, QStringLiteral("HEAD")));
+    EXPECT_EQ(LibGit2Repository::headSHA(repository), revisionOf(repository, QStringLiteral("HEAD")));
+    EXPECT_EQ(LibGit2Repository::headSHA(repository + QStringLiteral("/.git")), revisionOf(repository, QStringLiteral("HEAD")));
     try {
         LibGit2Repository::headSHA(subfolder);
         FAIL() << "a subfolder opened as a repository";
@@ -73,7 +73,7 @@ TEST(LibGit2Repository, HeadStatesOfABranchAnUnbornBranchAndADetachedHead)
 
     gittesting::commitAll(repository, QStringLiteral("Second"));
     git(repository, {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--detach"), QStringLiteral("HEAD~1")});
-    const QString detachedAt = revParse(repository, QStringLiteral("HEAD"));
+    const QString detachedAt = revisionOf(repository, QStringLiteral("HEAD"));
     LibGit2Repository::withRepository(repository, [&](git_repository* opened) {
         EXPECT_EQ(LibGit2Repository::headState(opened), GitStatus::Head::detached(detachedAt.left(7)));
     });

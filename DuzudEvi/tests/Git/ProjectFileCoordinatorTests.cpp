@@ -104,7 +104,7 @@ struct LeakCheckDisabled {
 };
 
 // Runs the event loop for a moment so that posted grants are delivered.
-void settle()
+void settleCoordinator()
 {
     testsupport::waitUntil([] { return false; }, 30ms);
 }
@@ -227,13 +227,13 @@ TEST_F(ProjectFileCoordinatorTest, AQueuedTreeKeepsLaterReadsFromJoiningHeldOnes
     HeldClaim firstRead = acquireNow(coordinator, Claim::paths({"a"}, {}), "/p");
     auto tree = claimInto(&coordinator, Claim::tree(), "/p", "tree", &grants);
     auto laterRead = claimInto(&coordinator, Claim::paths({"a"}, {}), "/p", "read", &grants);
-    settle();
+    settleCoordinator();
     EXPECT_TRUE(grants.order.isEmpty()); // the read would fit beside the held read, but waits behind the tree
     EXPECT_EQ(coordinator.snapshot("/p"), (Snapshot{{1}, {2, 3}}));
 
     firstRead.release();
     ASSERT_TRUE(testsupport::waitUntil([&] { return grants.has("tree"); }));
-    settle();
+    settleCoordinator();
     EXPECT_FALSE(grants.has("read"));
 
     grants.release("tree");
@@ -262,7 +262,7 @@ TEST_F(ProjectFileCoordinatorTest, OneReleaseGrantsEveryCompatibleClaimAtTheHead
         auto unrelated = claimInto(&coordinator, Claim::paths({"notes.txt"}, {}), "/q", "read", &grants);
         write.release();
         ASSERT_TRUE(testsupport::waitUntil([&] { return grants.has("tree"); }));
-        settle();
+        settleCoordinator();
         EXPECT_EQ(grants.order, QStringList({"tree"}));
         grants.release("tree");
         ASSERT_TRUE(testsupport::waitUntil([&] { return grants.has("read"); }));
@@ -399,7 +399,7 @@ TEST_F(ProjectFileCoordinatorTest, ABlockedThreadWaitsInLineWithCoroutines)
     });
     ASSERT_TRUE(testsupport::waitUntil([&] { return coordinator.snapshot("/p")->waiting.size() == 1; }));
     auto later = claimInto(&coordinator, Claim::paths({}, {"a"}), "/p", "later write", &grants);
-    settle();
+    settleCoordinator();
     EXPECT_FALSE(threadGranted.load());
 
     write.release();
@@ -481,7 +481,7 @@ TEST_F(ProjectFileCoordinatorTest, WithOneRootAPathOutsideItClaimsTheWholeProjec
                                               ran = true;
                                               co_return;
                                           });
-    settle();
+    settleCoordinator();
     EXPECT_FALSE(ran);
     read.release();
     testsupport::runTask(std::move(outside));

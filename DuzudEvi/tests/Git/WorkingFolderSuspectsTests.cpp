@@ -62,7 +62,7 @@ std::vector<std::string> suspectsOf(const QString& repository, LibGit2Repository
 // folder holding the very same file, a folder replaced by a file, a folder
 // gone beside names that start like it, and a file rewritten at its old size
 // with its old modification time put back.
-class AgedRepository : public testing::Test {
+class AgedRepository : public ::testing::Test {
 protected:
     void SetUp() override
     {

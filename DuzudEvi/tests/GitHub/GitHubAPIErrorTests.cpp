@@ -16,7 +16,7 @@ namespace {
 
 const QString what = QStringLiteral("pull request #3 in octo/repo");
 
-HttpResponse answer(int status, const QByteArray& body, const HttpHeaders& headers = {})
+HttpResponse gitHubAnswer(int status, const QByteArray& body, const HttpHeaders& headers = {})
 {
     HttpResponse response;
     response.status = status;
@@ -28,7 +28,7 @@ HttpResponse answer(int status, const QByteArray& body, const HttpHeaders& heade
 QString describe(int status, const QByteArray& body, const HttpHeaders& headers = {},
                  const std::optional<QString>& organization = std::nullopt)
 {
-    return GitHubAPIError::fromResponse(answer(status, body, headers), what, organization).description();
+    return GitHubAPIError::fromResponse(gitHubAnswer(status, body, headers), what, organization).description();
 }
 
 QString transport(const std::exception& failure)
@@ -46,7 +46,7 @@ protected:
 TEST_F(GitHubAPIErrors, GitHubsWordsJoinMessageAndErrorEntriesAndAreQuoted)
 {
     const GitHubAPIError error = GitHubAPIError::fromResponse(
-        answer(422, R"({"message":"Validation Failed","errors":[{"resource":"PullRequest","field":"head","code":"invalid"},
+        gitHubAnswer(422, R"({"message":"Validation Failed","errors":[{"resource":"PullRequest","field":"head","code":"invalid"},
                       {"message":"No commits between main and main"},"plain text",{"other":1},7]})"),
         what, std::nullopt);
     EXPECT_EQ(error.status(), 422);
@@ -58,7 +58,7 @@ TEST_F(GitHubAPIErrors, GitHubsWordsJoinMessageAndErrorEntriesAndAreQuoted)
     EXPECT_FALSE(error.isSignedOut());
     EXPECT_EQ(error.grantedScopes(), std::nullopt);
 
-    const GitHubAPIError notJson = GitHubAPIError::fromResponse(answer(409, "<html>oops</html>"), what, std::nullopt);
+    const GitHubAPIError notJson = GitHubAPIError::fromResponse(gitHubAnswer(409, "<html>oops</html>"), what, std::nullopt);
     EXPECT_EQ(notJson.githubMessage(), "");
     EXPECT_EQ(notJson.description(), "GitHub reported a conflict for pull request #3 in octo/repo.");
 }
@@ -143,12 +143,12 @@ TEST_F(GitHubAPIErrors, TheRateLimitSentenceNamesTheResetTime)
 
 TEST_F(GitHubAPIErrors, GrantedScopesComeFromTheScopesField)
 {
-    EXPECT_EQ(GitHubAPIError::fromResponse(answer(403, "{}", {{"X-OAuth-Scopes", "repo, workflow,\t,"}}), what,
+    EXPECT_EQ(GitHubAPIError::fromResponse(gitHubAnswer(403, "{}", {{"X-OAuth-Scopes", "repo, workflow,\t,"}}), what,
                                            std::nullopt)
                   .grantedScopes(),
               (QSet<QString>{QStringLiteral("repo"), QStringLiteral("workflow")}));
-    EXPECT_EQ(GitHubAPI::grantedScopes(answer(200, "", {{"x-oauth-scopes", ""}})), QSet<QString>());
-    EXPECT_EQ(GitHubAPI::grantedScopes(answer(200, "")), std::nullopt);
+    EXPECT_EQ(GitHubAPI::grantedScopes(gitHubAnswer(200, "", {{"x-oauth-scopes", ""}})), QSet<QString>());
+    EXPECT_EQ(GitHubAPI::grantedScopes(gitHubAnswer(200, "")), std::nullopt);
 }
 
 TEST_F(GitHubAPIErrors, TransportFailuresSayWhatHappenedAndWhatToDo)

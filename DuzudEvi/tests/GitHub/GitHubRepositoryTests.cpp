@@ -8,16 +8,16 @@ using namespace duzudevi;
 
 namespace {
 
-const QString hub = GitHubRepository::webHost();
+const QString webHost = GitHubRepository::webHost();
 
 QString on(const QString& prefix, const QString& rest)
 {
-    return prefix + hub + rest;
+    return prefix + webHost + rest;
 }
 
 // The sentence of the GitHubAPIError the body throws.
 template<class Body>
-QString refusalOf(Body body)
+QString repositoryRefusalOf(Body body)
 {
     try {
         body();
@@ -62,7 +62,7 @@ TEST(GitHubRepository, PathsCarryOnlyValidatedNamesEachAsOneSegment)
     for (const auto& [owner, name] : {std::pair{"a/b", "repo"}, {"octo", ".."}, {"octo", "."}, {"..", "repo"},
                                       {"octo", "a?b"}, {"", "repo"}, {"octo", "a#b"}}) {
         const GitHubRepository repository{QString::fromUtf8(owner), QString::fromUtf8(name)};
-        EXPECT_EQ(refusalOf([&] { repository.apiPath(QStringLiteral("the repository")); }),
+        EXPECT_EQ(repositoryRefusalOf([&] { repository.apiPath(QStringLiteral("the repository")); }),
                   "Could not form a GitHub address for the repository.")
             << owner << " " << name;
     }
@@ -74,7 +74,7 @@ TEST(GitHubRepository, ValuesInPathsArePercentEncodedAndDotSegmentsRefused)
               "feature%2Fx%20y%231%3F%C3%A9");
     EXPECT_EQ(GitHubAPI::pathSegment(QStringLiteral("v1.2-rc_3~"), QStringLiteral("x")), "v1.2-rc_3~");
     for (const char* value : {"", ".", ".."}) {
-        EXPECT_EQ(refusalOf([&] { GitHubAPI::pathSegment(QString::fromUtf8(value), QStringLiteral("branch b")); }),
+        EXPECT_EQ(repositoryRefusalOf([&] { GitHubAPI::pathSegment(QString::fromUtf8(value), QStringLiteral("branch b")); }),
                   "Could not form a GitHub address for branch b.")
             << value;
     }

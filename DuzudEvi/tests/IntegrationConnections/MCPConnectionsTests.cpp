@@ -25,7 +25,6 @@
 
 using namespace duzudevi;
 using testsupport::FakeMcpServer;
-using nlohmann::json;
 
 namespace {
 
@@ -50,7 +49,7 @@ public:
     int changes = 0;
 };
 
-json tool(const char* name)
+nlohmann::json mcpTool(const char* name)
 {
     return {{"name", name}, {"inputSchema", {{"type", "object"}}}};
 }
@@ -94,14 +93,14 @@ protected:
     }
 
     // A legacy server: discovery is not understood, "initialize" opens a
-    // session with an id, the tool list is the given one.
-    void serveLegacy(json tools, std::optional<json> capabilities, const QByteArray& sessionID = "session-7")
+    // session with an id, the mcpTool list is the given one.
+    void serveLegacy(nlohmann::json tools, std::optional<nlohmann::json> capabilities, const QByteArray& sessionID = "session-7")
     {
         fake->onMethod("server/discover", [](const FakeMcpServer::Call& call, auto responder) {
             FakeMcpServer::answerJson(*responder, FakeMcpServer::error(*call.id, -32601, "Method not found"));
         });
         fake->onMethod("initialize", [capabilities, sessionID](const FakeMcpServer::Call& call, auto responder) {
-            json result{{"protocolVersion", "2025-11-25"}, {"serverInfo", {{"name", "weather"}, {"version", "1.0"}}}};
+            nlohmann::json result{{"protocolVersion", "2025-11-25"}, {"serverInfo", {{"name", "weather"}, {"version", "1.0"}}}};
             if (capabilities)
                 result["capabilities"] = *capabilities;
             FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, result), {{"mcp-session-id", sessionID}});
@@ -202,7 +201,7 @@ TEST_F(MCPConnectionsTest, OneConnectionPerServerWhileItsAddressAndAuthenticatio
 
 TEST_F(MCPConnectionsTest, ACatalogHoldsTheSortedToolsAndTheEraAndIsSavedWithTheStateReady)
 {
-    serveLegacy(json::array({tool("zeta"), tool("alpha"), tool("mid")}), std::nullopt);
+    serveLegacy(nlohmann::json::array({mcpTool("zeta"), mcpTool("alpha"), mcpTool("mid")}), std::nullopt);
     const Integration weather = server("weather", fake->url());
 
     const IntegrationCatalog catalog = refresh(weather);
@@ -228,16 +227,16 @@ TEST_F(MCPConnectionsTest, ACatalogHoldsTheSortedToolsAndTheEraAndIsSavedWithThe
 
 TEST_F(MCPConnectionsTest, PromptsAreReadOnlyWhenOfferedAndAFailedOrEmptyListLeavesThemOut)
 {
-    serveLegacy(json::array({tool("forecast")}), json{{"prompts", json::object()}, {"resources", json::object()}});
+    serveLegacy(nlohmann::json::array({mcpTool("forecast")}), nlohmann::json{{"prompts", nlohmann::json::object()}, {"resources", nlohmann::json::object()}});
     int promptLists = 0;
     fake->onMethod("prompts/list", [&promptLists](const FakeMcpServer::Call& call, auto responder) {
         ++promptLists;
         if (promptLists == 1)
             FakeMcpServer::answerJson(*responder, FakeMcpServer::error(*call.id, -32603, "broken"));
         else if (promptLists == 2)
-            FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, {{"prompts", json::array()}}));
+            FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, {{"prompts", nlohmann::json::array()}}));
         else
-            FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, {{"prompts", json::array({{{"name", "plan"}}})}}));
+            FakeMcpServer::answerJson(*responder, FakeMcpServer::result(*call.id, {{"prompts", nlohmann::json::array({{{"name", "plan"}}})}}));
     });
     const Integration weather = server("weather", fake->url());
 
@@ -255,7 +254,7 @@ TEST_F(MCPConnectionsTest, PromptsAreReadOnlyWhenOfferedAndAFailedOrEmptyListLea
 TEST_F(MCPConnectionsTest, RemovingClosesTheSessionInTheBackgroundAndTheNextUseMakesANewConnection)
 {
     pool->remove("never-connected");
-    serveLegacy(json::array({tool("forecast")}), std::nullopt, "session-42");
+    serveLegacy(nlohmann::json::array({mcpTool("forecast")}), std::nullopt, "session-42");
     const Integration weather = server("weather", fake->url());
     refresh(weather);
     const auto before = pool->connection(weather, std::nullopt);
@@ -268,7 +267,7 @@ TEST_F(MCPConnectionsTest, RemovingClosesTheSessionInTheBackgroundAndTheNextUseM
 
 TEST_F(MCPConnectionsTest, AConnectionReplacedOnAnAuthenticationChangeClosesOnceItsLastHolderLetsGo)
 {
-    serveLegacy(json::array({tool("forecast")}), std::nullopt, "session-9");
+    serveLegacy(nlohmann::json::array({mcpTool("forecast")}), std::nullopt, "session-9");
     refresh(server("weather", fake->url()));
     std::shared_ptr<MCPConnection> held = pool->connection(server("weather", fake->url()), std::nullopt);
 
@@ -362,7 +361,7 @@ TEST(MCPConnectionsStaleness, ACatalogIsStaleWhenMissingWithoutAUsefulLifetimeOr
 
 TEST_F(MCPConnectionsTest, RefreshingStaleCatalogsReadsOnlyServersThatAreOnAndOutOfDate)
 {
-    serveLegacy(json::array({tool("forecast")}), std::nullopt);
+    serveLegacy(nlohmann::json::array({mcpTool("forecast")}), std::nullopt);
     std::vector<Integration> integrations{server("stale", fake->url()), server("fresh", fake->url()),
                                           server("off", fake->url()),
                                           webAPI("api", {fake->url("/"), MCPAuth::none(), std::nullopt})};
@@ -386,7 +385,7 @@ TEST_F(MCPConnectionsTest, RefreshingStaleCatalogsReadsOnlyServersThatAreOnAndOu
 
 TEST_F(MCPConnectionsTest, ARefreshThatFailsForOneServerLetsTheOthersFinish)
 {
-    serveLegacy(json::array({tool("forecast")}), std::nullopt);
+    serveLegacy(nlohmann::json::array({mcpTool("forecast")}), std::nullopt);
     store->add(server("broken", QUrl("http://127.0.0.1:9/mcp")), std::nullopt, std::nullopt);
     store->add(server("working", fake->url()), std::nullopt, std::nullopt);
 

@@ -20,7 +20,7 @@ namespace {
 
 const QString integrationID = QStringLiteral("7C0FFEE0-0000-4000-8000-000000000001");
 
-MCPHeaderFields bearer(const QString& accessToken)
+MCPHeaderFields bearerFields(const QString& accessToken)
 {
     return {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + accessToken}};
 }
@@ -75,7 +75,7 @@ TEST_F(MCPTokenRefresherTest, TwoRequestsThatFindTheTokensExpiredShareOneRefresh
     ASSERT_TRUE(inKeychain().isFound());
     const OAuthTokens refreshed = *inKeychain().record;
     EXPECT_NE(refreshed.accessToken, tokens.accessToken);
-    EXPECT_EQ(firstHeaders, bearer(refreshed.accessToken));
+    EXPECT_EQ(firstHeaders, bearerFields(refreshed.accessToken));
     EXPECT_EQ(secondHeaders, firstHeaders);
     EXPECT_FALSE(refresher.isRefreshing(integrationID));
 }
@@ -93,7 +93,7 @@ TEST_F(MCPTokenRefresherTest, TokensCountAsExpiredFromTheirExpiryInstantOn)
         const qsizetype before = tokenRequests();
         const MCPHeaderFields signedWith = headers();
         EXPECT_EQ(tokenRequests() - before, testCase.refreshes ? 1 : 0) << testCase.secondsUntilExpiry;
-        EXPECT_EQ(signedWith == bearer(tokens.accessToken), !testCase.refreshes) << testCase.secondsUntilExpiry;
+        EXPECT_EQ(signedWith == bearerFields(tokens.accessToken), !testCase.refreshes) << testCase.secondsUntilExpiry;
     }
 }
 
@@ -104,14 +104,14 @@ TEST_F(MCPTokenRefresherTest, TokensWithoutExpiryAreRefreshedOnlyAfterARejection
     ASSERT_EQ(tokens.expiresAt, std::nullopt);
     now = now.addingSeconds(10 * 365 * 86400.0);
     const qsizetype before = tokenRequests();
-    EXPECT_EQ(headers(), bearer(tokens.accessToken));
+    EXPECT_EQ(headers(), bearerFields(tokens.accessToken));
     EXPECT_EQ(tokenRequests(), before);
 
     server->invalidateAccessTokens();
     EXPECT_TRUE(renew());
     EXPECT_EQ(tokenRequests(), before + 1);
     const MCPHeaderFields renewed = headers();
-    EXPECT_NE(renewed, bearer(tokens.accessToken));
+    EXPECT_NE(renewed, bearerFields(tokens.accessToken));
     EXPECT_TRUE(server->acceptsAuthorization(renewed.at("Authorization").toUtf8()));
 }
 
@@ -145,7 +145,7 @@ TEST_F(MCPTokenRefresherTest, AFailedRefreshKeepsExpiredTokensButAForcedOneRenew
 
         if (!testCase.unreachable)
             server->queueTokenAnswer(503, "busy");
-        EXPECT_EQ(headers(), bearer(tokens.accessToken)) << testCase.failure;
+        EXPECT_EQ(headers(), bearerFields(tokens.accessToken)) << testCase.failure;
         if (!testCase.unreachable)
             server->queueTokenAnswer(503, "busy");
         EXPECT_FALSE(renew()) << testCase.failure;
@@ -161,7 +161,7 @@ TEST_F(MCPTokenRefresherTest, RefreshedTokensTheKeychainRefusesAreKeptInMemoryUn
     keychain->failNext(InMemoryKeychainBackend::Operation::update, KeychainStatus::failure(-1, "locked"));
 
     const MCPHeaderFields refreshed = headers();
-    ASSERT_NE(refreshed, bearer(tokens.accessToken));
+    ASSERT_NE(refreshed, bearerFields(tokens.accessToken));
     EXPECT_EQ(inKeychain().record, tokens);
     const QList<testsupport::CapturedEvent> unkept = logger->eventsWithAction("refresh_integration_token");
     ASSERT_EQ(unkept.size(), 1);
@@ -172,7 +172,7 @@ TEST_F(MCPTokenRefresherTest, RefreshedTokensTheKeychainRefusesAreKeptInMemoryUn
     EXPECT_FALSE(server->liveRefreshTokens().contains(*tokens.refreshToken));
     EXPECT_EQ(headers(), refreshed);
     ASSERT_TRUE(inKeychain().isFound());
-    EXPECT_EQ(bearer(inKeychain().record->accessToken), refreshed);
+    EXPECT_EQ(bearerFields(inKeychain().record->accessToken), refreshed);
 }
 
 TEST_F(MCPTokenRefresherTest, KeptTokensAreReadFromTheKeychainOnceAndKeepAndForgetTellTheMemoryCopy)
@@ -180,13 +180,13 @@ TEST_F(MCPTokenRefresherTest, KeptTokensAreReadFromTheKeychainOnceAndKeepAndForg
     const OAuthTokens tokens = signIn();
     ASSERT_TRUE(MCPOAuth::storeTokens(tokens, IntegrationSecretStore::oauthAccount(integrationID)));
     const int readsBefore = keychain->callCount(InMemoryKeychainBackend::Operation::read);
-    EXPECT_EQ(headers(), bearer(tokens.accessToken));
-    EXPECT_EQ(headers(), bearer(tokens.accessToken));
+    EXPECT_EQ(headers(), bearerFields(tokens.accessToken));
+    EXPECT_EQ(headers(), bearerFields(tokens.accessToken));
     EXPECT_EQ(keychain->callCount(InMemoryKeychainBackend::Operation::read), readsBefore + 1);
 
     const OAuthTokens again = signIn();
     ASSERT_TRUE(refresher.keep(integrationID, again));
-    EXPECT_EQ(headers(), bearer(again.accessToken));
+    EXPECT_EQ(headers(), bearerFields(again.accessToken));
 
     EXPECT_TRUE(refresher.forget(integrationID));
     EXPECT_TRUE(inKeychain().isAbsent());
@@ -198,7 +198,7 @@ TEST_F(MCPTokenRefresherTest, TokensTheKeychainRefusesAreNotKeptAndTheOldOnesSta
     const OAuthTokens tokens = signedIn();
     keychain->failNext(InMemoryKeychainBackend::Operation::update, KeychainStatus::failure(-1, "locked"));
     EXPECT_FALSE(refresher.keep(integrationID, signIn()));
-    EXPECT_EQ(headers(), bearer(tokens.accessToken));
+    EXPECT_EQ(headers(), bearerFields(tokens.accessToken));
     EXPECT_EQ(inKeychain().record, tokens);
 }
 
@@ -226,7 +226,7 @@ TEST_F(MCPTokenRefresherTest, RenewalNeedsKeptTokensWithARefreshTokenAndAsksNoth
     const qsizetype before = tokenRequests();
     EXPECT_FALSE(renew());
     EXPECT_EQ(tokenRequests(), before);
-    EXPECT_EQ(headers(), bearer(tokens.accessToken));
+    EXPECT_EQ(headers(), bearerFields(tokens.accessToken));
 }
 
 TEST_F(MCPTokenRefresherTest, CredentialsSignNothingOnceTheRefresherIsGone)

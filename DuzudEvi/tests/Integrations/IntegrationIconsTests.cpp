@@ -19,7 +19,7 @@ using duzudevi::MCPImplementation;
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format)
+QByteArray encodedImage(const QImage& image, const char* format)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -174,23 +174,23 @@ TEST(IntegrationIcons, OnlyAllowedRasterPicturesWithinTheSideLimitBecomePNG)
 {
     const QImage red = picture(3, 2, Qt::red);
     for (const char* format : {"png", "jpeg", "webp"}) {
-        const QImage result = decoded(IntegrationIcons::pngOf(encoded(red, format)));
+        const QImage result = decoded(IntegrationIcons::pngOf(encodedImage(red, format)));
         EXPECT_EQ(result.size(), QSize(3, 2)) << format;
     }
-    EXPECT_EQ(decoded(IntegrationIcons::pngOf(encoded(red, "png"))).pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_EQ(decoded(IntegrationIcons::pngOf(encoded(picture(4096, 1, Qt::blue), "png"))).size(), QSize(4096, 1));
+    EXPECT_EQ(decoded(IntegrationIcons::pngOf(encodedImage(red, "png"))).pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(decoded(IntegrationIcons::pngOf(encodedImage(picture(4096, 1, Qt::blue), "png"))).size(), QSize(4096, 1));
 
-    EXPECT_EQ(IntegrationIcons::pngOf(encoded(picture(4097, 1, Qt::blue), "png")), std::nullopt) << "too wide";
-    EXPECT_EQ(IntegrationIcons::pngOf(encoded(picture(1, 4097, Qt::blue), "png")), std::nullopt) << "too tall";
-    EXPECT_EQ(IntegrationIcons::pngOf(encoded(red, "bmp")), std::nullopt) << "not an allowed format";
+    EXPECT_EQ(IntegrationIcons::pngOf(encodedImage(picture(4097, 1, Qt::blue), "png")), std::nullopt) << "too wide";
+    EXPECT_EQ(IntegrationIcons::pngOf(encodedImage(picture(1, 4097, Qt::blue), "png")), std::nullopt) << "too tall";
+    EXPECT_EQ(IntegrationIcons::pngOf(encodedImage(red, "bmp")), std::nullopt) << "not an allowed format";
     EXPECT_EQ(IntegrationIcons::pngOf(svg), std::nullopt) << "vector";
     EXPECT_EQ(IntegrationIcons::pngOf("not a picture"), std::nullopt);
-    EXPECT_EQ(IntegrationIcons::pngOf(encoded(red, "png").left(40)), std::nullopt) << "cut short";
+    EXPECT_EQ(IntegrationIcons::pngOf(encodedImage(red, "png").left(40)), std::nullopt) << "cut short";
 }
 
 TEST_F(IconServers, TheWidestIconThatLoadsWinsAndNoSvgOrPlainHttpAddressIsFetched)
 {
-    const QByteArray good = encoded(picture(5, 5, Qt::green), "png");
+    const QByteArray good = encodedImage(picture(5, 5, Qt::green), "png");
     serve(*https, "/vector.svg", svg);
     serve(*https, "/vector", svg);
     serve(*https, "/missing.png", "gone", 404);
@@ -221,7 +221,7 @@ TEST_F(IconServers, TheWidestIconThatLoadsWinsAndNoSvgOrPlainHttpAddressIsFetche
 
 TEST_F(IconServers, DataURLsNeedNoRequestAndABrokenOneMovesOnToTheNext)
 {
-    const QByteArray blue = encoded(picture(2, 2, Qt::blue), "png");
+    const QByteArray blue = encodedImage(picture(2, 2, Qt::blue), "png");
     const QString broken = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(blue.toBase64()).insert(8, u'\n');
     const QString valid = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(blue.toBase64());
     EXPECT_EQ(decoded(fetch({icon(broken, std::nullopt, QStringList{"48x48"}), icon(valid)})).pixelColor(0, 0), QColor(Qt::blue));
@@ -230,7 +230,7 @@ TEST_F(IconServers, DataURLsNeedNoRequestAndABrokenOneMovesOnToTheNext)
 
 TEST_F(IconServers, ASvgBesideAPngGivesThePngAndOnlySvgsGiveNothing)
 {
-    serve(*https, "/logo.png", encoded(picture(1, 1, Qt::red), "png"));
+    serve(*https, "/logo.png", encodedImage(picture(1, 1, Qt::red), "png"));
     serve(*https, "/logo.svg", svg);
     EXPECT_EQ(decoded(fetch({icon(secure("/logo.svg"), "image/svg+xml"), icon(secure("/logo.png"))})).size(), QSize(1, 1));
     EXPECT_EQ(fetch({icon(secure("/logo.svg"), "image/svg+xml"), icon(secure("/logo.svg"))}), std::nullopt);

@@ -64,7 +64,7 @@ TEST(JsonText, RefusesANulByteWhereverItStands)
         "1\0x"s, "1\0"s, "true\0"s, "[1]\0"s, "[1]\0[2]"s, "{\"a\":1}\0{\"b\":2}"s, "\0"s, " \0 1"s, "\"a\0b\""s,
     };
     for (const std::string& text : texts) {
-        SCOPED_TRACE(testing::PrintToString(text));
+        SCOPED_TRACE(::testing::PrintToString(text));
         const QByteArray bytes(text.data(), qsizetype(text.size()));
         EXPECT_THROW(JsonText::parse(bytes), JsonDecodeError);
         EXPECT_THROW(JsonText::parseInPlace(withSpareRoom(text)), JsonDecodeError);

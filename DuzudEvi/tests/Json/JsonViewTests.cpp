@@ -102,7 +102,7 @@ TEST(JsonView, ReadingRefusesWhatParseRefuses)
         nested(256, R"({"a":[]})").toStdString(),
     };
     for (const std::string& text : texts) {
-        SCOPED_TRACE(testing::PrintToString(text.substr(0, 40)));
+        SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40)));
         const QByteArray bytes(text.data(), qsizetype(text.size()));
         bool read = false;
         EXPECT_THROW(JsonText::read(bytes, 0, [&read](const JsonView&) { read = true; }), JsonDecodeError);

@@ -10,7 +10,7 @@ using mcptesting::json;
 
 namespace {
 
-using Action = MCPElicitationResponse::Action;
+using MCPElicitationResponseAction = MCPElicitationResponse::Action;
 
 std::optional<MCPElicitation> questionOf(const char* params)
 {
@@ -53,10 +53,10 @@ TEST(MCPElicitationResponse, OnlyAnAcceptedAnswerCarriesContent)
         const char* answer;
     };
     const Case cases[] = {
-        {{Action::accept, filled}, R"({"action": "accept", "content": {"name": "Ana"}})"},
-        {{Action::accept, std::nullopt}, R"({"action": "accept"})"},
-        {{Action::decline, filled}, R"({"action": "decline"})"},
-        {{Action::cancel, filled}, R"({"action": "cancel"})"},
+        {{MCPElicitationResponseAction::accept, filled}, R"({"action": "accept", "content": {"name": "Ana"}})"},
+        {{MCPElicitationResponseAction::accept, std::nullopt}, R"({"action": "accept"})"},
+        {{MCPElicitationResponseAction::decline, filled}, R"({"action": "decline"})"},
+        {{MCPElicitationResponseAction::cancel, filled}, R"({"action": "cancel"})"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.response.json(), json(c.answer)) << c.answer;
@@ -64,9 +64,9 @@ TEST(MCPElicitationResponse, OnlyAnAcceptedAnswerCarriesContent)
 
 TEST(MCPElicitationResponse, ActionsReadOnlyFromTheirExactRawValues)
 {
-    EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("accept")), Action::accept);
-    EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("decline")), Action::decline);
-    EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("cancel")), Action::cancel);
+    EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("accept")), MCPElicitationResponseAction::accept);
+    EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("decline")), MCPElicitationResponseAction::decline);
+    EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("cancel")), MCPElicitationResponseAction::cancel);
     EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QStringLiteral("Accept")), std::nullopt);
     EXPECT_EQ(MCPElicitationResponse::actionFromRawValue(QString()), std::nullopt);
 }

@@ -18,7 +18,7 @@ using mcptesting::ScriptedRequestChannel;
 namespace {
 
 using Era = MCPConnectionInfo::Era;
-using Action = MCPElicitationResponse::Action;
+using MCPElicitationResponseAction = MCPElicitationResponse::Action;
 
 const MCPConnectionInfo modern{Era::modern, QStringLiteral("2026-07-28")};
 const MCPConnectionInfo legacy{Era::legacy, QStringLiteral("2025-11-25")};
@@ -86,16 +86,16 @@ JSONValue paramsOf(const mcptesting::PostedMessage& posted)
 }
 
 // A person who answers every question with the next action and records it.
-MCPElicitationHandler person(std::shared_ptr<std::vector<MCPElicitation>> asked, std::vector<Action> actions)
+MCPElicitationHandler person(std::shared_ptr<std::vector<MCPElicitation>> asked, std::vector<MCPElicitationResponseAction> actions)
 {
-    auto remaining = std::make_shared<std::deque<Action>>(actions.begin(), actions.end());
+    auto remaining = std::make_shared<std::deque<MCPElicitationResponseAction>>(actions.begin(), actions.end());
     return [asked, remaining](MCPElicitation question) -> QCoro::Task<MCPElicitationResponse> {
         asked->push_back(question);
-        const Action action = remaining->empty() ? Action::cancel : remaining->front();
+        const MCPElicitationResponseAction action = remaining->empty() ? MCPElicitationResponseAction::cancel : remaining->front();
         if (!remaining->empty())
             remaining->pop_front();
         std::optional<JSONValue> content;
-        if (action == Action::accept)
+        if (action == MCPElicitationResponseAction::accept)
             content = JSONValue::object({{QStringLiteral("answer"), question.message()}});
         co_return MCPElicitationResponse{action, content};
     };
@@ -280,7 +280,7 @@ TEST(MCPRequestLoop, QuestionsOfAnElicitationErrorAreAskedInTurnUntilOneIsNotAcc
     ScriptedRequestChannel accepted = openChannel(modern);
     accepted.replies = {answering(twoQuestions), result(R"({"done": 1})")};
     MCPRequest made = request(QStringLiteral("tools/call"));
-    made.onElicitation = person(asked, {Action::accept, Action::accept});
+    made.onElicitation = person(asked, {MCPElicitationResponseAction::accept, MCPElicitationResponseAction::accept});
     EXPECT_EQ(run(accepted, made), json(R"({"done": 1})"));
     ASSERT_EQ(asked->size(), 2u);
     EXPECT_EQ((*asked)[0].message(), QStringLiteral("first"));
@@ -290,7 +290,7 @@ TEST(MCPRequestLoop, QuestionsOfAnElicitationErrorAreAskedInTurnUntilOneIsNotAcc
     asked->clear();
     ScriptedRequestChannel declined = openChannel(modern);
     declined.replies = {answering(twoQuestions)};
-    made.onElicitation = person(asked, {Action::decline});
+    made.onElicitation = person(asked, {MCPElicitationResponseAction::decline});
     EXPECT_EQ(failureOf(declined, made).rpcCode(), -32042);
     EXPECT_EQ(asked->size(), 1u);
 
@@ -301,7 +301,7 @@ TEST(MCPRequestLoop, QuestionsOfAnElicitationErrorAreAskedInTurnUntilOneIsNotAcc
     asked->clear();
     ScriptedRequestChannel withoutQuestions = openChannel(legacy);
     withoutQuestions.replies = {answering(R"({"id": 10, "error": {"code": -32042, "message": "m", "data": {}}})")};
-    made.onElicitation = person(asked, {Action::accept});
+    made.onElicitation = person(asked, {MCPElicitationResponseAction::accept});
     EXPECT_EQ(failureOf(withoutQuestions, made), MCPError::rpc(-32042, QStringLiteral("m"), json("{}")));
     EXPECT_TRUE(asked->empty());
 }
@@ -319,7 +319,7 @@ TEST(MCPRequestLoop, InputRequestsAreAnsweredInKeyOrderAndSentBackWithTheState)
         result(R"({"resultType": "done", "value": 3})"),
     };
     MCPRequest made = request(QStringLiteral("tools/call"), R"({"name": "form", "inputResponses": "stale"})");
-    made.onElicitation = person(asked, {Action::accept, Action::decline, Action::cancel});
+    made.onElicitation = person(asked, {MCPElicitationResponseAction::accept, MCPElicitationResponseAction::decline, MCPElicitationResponseAction::cancel});
 
     EXPECT_EQ(run(channel, made), json(R"({"resultType": "done", "value": 3})"));
     ASSERT_EQ(asked->size(), 3u);
@@ -359,7 +359,7 @@ TEST(MCPRequestLoop, InputThatCannotBeGivenFailsAsInputRequired)
                                      std::nullopt};
         }};
         MCPRequest made = request(QStringLiteral("tools/call"));
-        made.onElicitation = person(asked, {Action::accept});
+        made.onElicitation = person(asked, {MCPElicitationResponseAction::accept});
         EXPECT_EQ(failureOf(channel, made), MCPError::inputRequired()) << inputRequests;
     }
     EXPECT_TRUE(asked->empty());
@@ -414,7 +414,7 @@ TEST(MCPRequestLoop, OtherErrorsReachTheCallerAsSentWithoutAResend)
         ScriptedRequestChannel channel = openChannel(modern);
         channel.replies = {answering(c.response)};
         MCPRequest made = request(QStringLiteral("tools/call"));
-        made.onElicitation = person(std::make_shared<std::vector<MCPElicitation>>(), {Action::accept});
+        made.onElicitation = person(std::make_shared<std::vector<MCPElicitation>>(), {MCPElicitationResponseAction::accept});
         EXPECT_EQ(failureOf(channel, made), c.error) << c.response;
         EXPECT_EQ(channel.posted.size(), 1u) << c.response;
         EXPECT_EQ(channel.forgetCount, 0) << c.response;

@@ -20,7 +20,7 @@ using mcptesting::json;
 
 namespace {
 
-using Action = MCPElicitationResponse::Action;
+using MCPElicitationResponseAction = MCPElicitationResponse::Action;
 
 struct SentMessage {
     JSONValue message;
@@ -138,7 +138,7 @@ TEST_F(ServerRequestAnswers, TheIdleLimitIsHeldWhileThePersonThinksAndTheirAnswe
     EXPECT_EQ(holds(), std::vector<bool>{true});
     EXPECT_TRUE(sent().empty());
 
-    answer({Action::accept, json(R"({"name": "Ana"})")});
+    answer({MCPElicitationResponseAction::accept, json(R"({"name": "Ana"})")});
     ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 1; }));
     EXPECT_EQ(holds(), (std::vector<bool>{true, false}));
     EXPECT_EQ(sent()[0].message,
@@ -151,7 +151,7 @@ TEST_F(ServerRequestAnswers, AnAnswerForAConnectionThatIsGoneIsDroppedButItsHold
     handle(R"({"jsonrpc": "2.0", "id": 9, "method": "elicitation/create", "params": {}})", waitingPerson(), sender());
     ASSERT_TRUE(testsupport::waitUntil([&] { return m_asked->size() == 1; }));
     m_connection.reset();
-    answer({Action::decline, std::nullopt});
+    answer({MCPElicitationResponseAction::decline, std::nullopt});
     ASSERT_TRUE(testsupport::waitUntil([&] { return holds().size() == 2; }));
     EXPECT_EQ(holds(), (std::vector<bool>{true, false}));
     EXPECT_TRUE(sent().empty());

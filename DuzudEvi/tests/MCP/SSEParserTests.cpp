@@ -7,30 +7,30 @@ using namespace duzudevi;
 
 namespace {
 
-using Event = SSEParser::Event;
+using SSEParserEvent = SSEParser::Event;
 
 // Feeds the chunks in turn, then ends the body; every event in order.
-std::vector<Event> parsedEvents(SSEParser& parser, const std::vector<QByteArray>& chunks)
+std::vector<SSEParserEvent> parsedEvents(SSEParser& parser, const std::vector<QByteArray>& chunks)
 {
-    std::vector<Event> events;
+    std::vector<SSEParserEvent> events;
     for (const QByteArray& chunk : chunks) {
-        for (Event& event : parser.feed(chunk))
+        for (SSEParserEvent& event : parser.feed(chunk))
             events.push_back(std::move(event));
     }
-    for (Event& event : parser.finish())
+    for (SSEParserEvent& event : parser.finish())
         events.push_back(std::move(event));
     return events;
 }
 
-std::vector<Event> parsedEvents(const std::vector<QByteArray>& chunks)
+std::vector<SSEParserEvent> parsedEvents(const std::vector<QByteArray>& chunks)
 {
     SSEParser parser;
     return parsedEvents(parser, chunks);
 }
 
-Event dataEvent(const QString& data, std::optional<QString> name = std::nullopt, std::optional<QString> id = std::nullopt)
+SSEParserEvent dataEvent(const QString& data, std::optional<QString> name = std::nullopt, std::optional<QString> id = std::nullopt)
 {
-    return Event{std::move(name), data, std::move(id)};
+    return SSEParserEvent{std::move(name), data, std::move(id)};
 }
 
 } // namespace
@@ -51,7 +51,7 @@ TEST(SSEParser, ReadsLinesFieldsAndEventsAsTheyArrive)
     struct Case {
         const char* name;
         std::vector<QByteArray> chunks;
-        std::vector<Event> events;
+        std::vector<SSEParserEvent> events;
     };
     const std::vector<Case> cases = {
         {"a line ended by CR LF, the next in another chunk", {"data: a\r\n", "data: b\n\n"}, {dataEvent("a\nb")}},
@@ -89,8 +89,8 @@ TEST(SSEParser, AFeedReturnsOnlyTheEventsItCompletes)
     SSEParser parser;
 
     EXPECT_TRUE(parser.feed("data: 1\n").empty());
-    EXPECT_EQ(parser.feed("\ndata: 2\n\ndata: 3"), (std::vector<Event>{dataEvent("1"), dataEvent("2")}));
-    EXPECT_EQ(parser.finish(), std::vector<Event>{dataEvent("3")});
+    EXPECT_EQ(parser.feed("\ndata: 2\n\ndata: 3"), (std::vector<SSEParserEvent>{dataEvent("1"), dataEvent("2")}));
+    EXPECT_EQ(parser.finish(), std::vector<SSEParserEvent>{dataEvent("3")});
     // The parser starts over after the end of a body.
     EXPECT_TRUE(parser.finish().empty());
 }
@@ -137,7 +137,7 @@ TEST(SSEParser, TheDefaultCapIsEightMegabytes)
     SSEParser parser;
     const QByteArray line = "data: " + QByteArray(SSEParser::defaultMaximumBytes - 6, 'y') + "\n\n";
 
-    const std::vector<Event> events = parser.feed(line);
+    const std::vector<SSEParserEvent> events = parser.feed(line);
 
     ASSERT_EQ(events.size(), 1U);
     EXPECT_EQ(events.front().data.size(), SSEParser::defaultMaximumBytes - 6);

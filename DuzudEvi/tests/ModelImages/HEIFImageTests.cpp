@@ -61,7 +61,7 @@ void expectQuadrants(const QImage& image, const Quadrants& expected)
     constexpr int tolerance = 8;
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
         const QColor actual = image.pixelColor(quadrantMiddle(image.size(), quadrant));
-        SCOPED_TRACE(testing::Message() << "quadrant " << quadrant << " is " << actual.name().toStdString());
+        SCOPED_TRACE(::testing::Message() << "quadrant " << quadrant << " is " << actual.name().toStdString());
         EXPECT_NEAR(actual.red(), expected[quadrant].red(), tolerance);
         EXPECT_NEAR(actual.green(), expected[quadrant].green(), tolerance);
         EXPECT_NEAR(actual.blue(), expected[quadrant].blue(), tolerance);
@@ -92,7 +92,7 @@ QByteArray withGridCanvas(QByteArray heicBytes, quint16 width, quint16 height)
     return heicBytes;
 }
 
-class HEIFPicture : public testing::Test {
+class HEIFPicture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -119,7 +119,7 @@ TEST_F(HEIFPicture, IsPreparedUprightWithItsColoursInPlace)
         Case{heif_orientation_rotate_270_cw, {48, 64}, {green, yellow, red, blue}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << int(test.orientation));
+        SCOPED_TRACE(::testing::Message() << "orientation " << int(test.orientation));
         const QByteArray bytes = heic(quadrantPicture(64, 48), test.orientation);
         ASSERT_TRUE(HEIFImage::recognises(bytes));
 
@@ -148,7 +148,7 @@ TEST_F(HEIFPicture, IsDecodedReducedUprightWithItsColoursInPlace)
         Case{heif_orientation_rotate_90_cw, 3, {50, 66}, {blue, red, yellow, green}},
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(testing::Message() << "orientation " << int(test.orientation));
+        SCOPED_TRACE(::testing::Message() << "orientation " << int(test.orientation));
         const QByteArray bytes = heic(quadrantPicture(200, 150), test.orientation);
 
         const std::optional<QImage> reduced = HEIFImage::decodeReduced(bytes, test.reduction, 200 * 150 * 4);

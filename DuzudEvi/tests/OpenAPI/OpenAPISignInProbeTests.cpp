@@ -20,7 +20,7 @@ const QByteArray bearerChallenge =
     R"(Bearer resource_metadata="https://api.example.com/.well-known/oauth-protected-resource", scope="repo read")";
 
 // Two https servers on loopback, told apart by their ports: two origins.
-class OpenAPISignInProbe : public testing::Test {
+class OpenAPISignInProbe : public ::testing::Test {
 protected:
     OpenAPISignInProbe()
     {

@@ -59,7 +59,7 @@ struct Published {
     std::optional<QUrl> serverURL;
 };
 
-class PublishedOpenAPIDocument : public testing::TestWithParam<Published> { };
+class PublishedOpenAPIDocument : public ::testing::TestWithParam<Published> { };
 
 } // namespace
 
@@ -112,9 +112,9 @@ TEST_P(PublishedOpenAPIDocument, ReadsIntoACatalogOfEveryOperation)
 }
 
 INSTANTIATE_TEST_SUITE_P(GitHub, PublishedOpenAPIDocument,
-                         testing::Values(Published{"api.github.com.json", QUrl("https://api.github.com")},
+                         ::testing::Values(Published{"api.github.com.json", QUrl("https://api.github.com")},
                                          // Its server is "{protocol}://{hostname}/api/v3" with protocol "http".
                                          Published{"ghes-3.19.json", std::nullopt}),
-                         [](const testing::TestParamInfo<Published>& info) {
+                         [](const ::testing::TestParamInfo<Published>& info) {
                              return info.index == 0 ? std::string("Cloud") : std::string("EnterpriseServer");
                          });

@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
-using namespace testsupport;
+using testsupport::FakeModelServer;
+using testsupport::ScriptedAnswer;
+using testsupport::CapturingLogger;
+using testsupport::ScopedCapturingLogger;
+using testsupport::waitUntil;
+using testsupport::TemporaryFolder;
+using testsupport::CapturedEvent;
 using namespace std::chrono_literals;
 
 namespace {
-
-using Format = AIProviderRequestFormat;
 
 QByteArray eventBlock(const char* name, const Json& data)
 {
@@ -81,7 +85,7 @@ struct Update {
 // A handler on a clock the test moves by hand, with everything it says recorded.
 class HandlerProbe {
 public:
-    explicit HandlerProbe(Format format = Format::anthropicMessages)
+    explicit HandlerProbe(AIProviderRequestFormat format = AIProviderRequestFormat::anthropicMessages)
         : handler(format, [this](ProviderTransferResult result) {
             ++completions;
             this->result = std::move(result);
@@ -348,7 +352,7 @@ protected:
         return built;
     }
 
-    ProviderTransferResult exchange(const ProviderRequest& built, Format format = Format::anthropicMessages)
+    ProviderTransferResult exchange(const ProviderRequest& built, AIProviderRequestFormat format = AIProviderRequestFormat::anthropicMessages)
     {
         std::optional<ProviderTransferResult> result;
         int taskIdentifier = 0;
@@ -400,9 +404,9 @@ TEST_F(ProviderSessionOverLoopback, EveryFormatStreamsThroughSmallChunks)
 {
     makeSession();
     const QString text = QStringLiteral("Grüße, é");
-    for (const Format format : {Format::anthropicMessages, Format::openAIChatCompletions, Format::openAIResponses}) {
+    for (const AIProviderRequestFormat format : {AIProviderRequestFormat::anthropicMessages, AIProviderRequestFormat::openAIChatCompletions, AIProviderRequestFormat::openAIResponses}) {
         for (const bool crlf : {false, true}) {
-            const QString prefix = format == Format::openAIResponses && crlf ? FakeModelServer::codexPrefix
+            const QString prefix = format == AIProviderRequestFormat::openAIResponses && crlf ? FakeModelServer::codexPrefix
                                                                              : FakeModelServer::apiPrefix;
             const QString route = FakeModelServer::route(format, prefix);
             const QByteArray body = FakeModelServer::eventStreamBody(FakeModelServer::textAnswerEvents(format, text), crlf);
@@ -429,7 +433,7 @@ TEST_F(ProviderSessionOverLoopback, ABodyPastTheCapFailsTheRequest)
     ProviderSessionConfiguration configuration;
     configuration.maximumBodyBytes = 1024;
     makeSession(configuration);
-    const QString route = FakeModelServer::route(Format::anthropicMessages);
+    const QString route = FakeModelServer::route(AIProviderRequestFormat::anthropicMessages);
     server.script(route, ScriptedAnswer::json(200, "[\"" + QByteArray(4000, 'x') + "\"]"));
     server.script(route, ScriptedAnswer::streamInChunks(anthropicText(std::string(4000, 'y')), 100));
 
@@ -449,7 +453,7 @@ TEST_F(ProviderSessionOverLoopback, ARequestsOwnShorterTimeOutWins)
     ProviderSessionConfiguration configuration;
     configuration.requestTimeout = 10min;
     makeSession(configuration);
-    server.script(FakeModelServer::route(Format::anthropicMessages), ScriptedAnswer::stall(true));
+    server.script(FakeModelServer::route(AIProviderRequestFormat::anthropicMessages), ScriptedAnswer::stall(true));
     ProviderRequest impatient = request(server.baseURL() + "/messages");
     impatient.timeout = 150ms;
 
@@ -461,7 +465,7 @@ TEST_F(ProviderSessionOverLoopback, RedirectsStayWithinTheOrigin)
 {
     makeSession();
     FakeModelServer elsewhere;
-    const QString route = FakeModelServer::route(Format::anthropicMessages);
+    const QString route = FakeModelServer::route(AIProviderRequestFormat::anthropicMessages);
     elsewhere.setStandingAnswer(route, ScriptedAnswer::streamInChunks(anthropicText("stolen"), 64));
     server.script(route, ScriptedAnswer::whole(307, {}, {{"Location", (elsewhere.baseURL() + "/messages").toUtf8()}}));
     const ProviderTransferResult crossOrigin = exchange(request(server.baseURL() + "/messages"));
@@ -516,7 +520,7 @@ TEST_F(ProviderSessionOverLoopback, AnUntrustedCertificateIsNeverAccepted)
 TEST_F(ProviderSessionOverLoopback, EachRequestLogsItsConnectionMetrics)
 {
     makeSession();
-    const QString route = FakeModelServer::route(Format::anthropicMessages);
+    const QString route = FakeModelServer::route(AIProviderRequestFormat::anthropicMessages);
     server.script(route, ScriptedAnswer::streamInChunks(anthropicText("timed"), 32, 5ms));
     exchange(request(server.baseURL() + "/messages?key=x"));
 

@@ -74,7 +74,7 @@ const std::vector<ReceivingCase> receivingCases = {
      received(Level::error, false, "m")},
 };
 
-class AppRuntimeLogBridgeReceiving : public testing::TestWithParam<ReceivingCase> { };
+class AppRuntimeLogBridgeReceiving : public ::testing::TestWithParam<ReceivingCase> { };
 
 } // namespace
 
@@ -93,7 +93,7 @@ TEST_P(AppRuntimeLogBridgeReceiving, BuildsTheEntryWithFallbacksForMistypedField
     EXPECT_TRUE(logger->events().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AppRuntimeLogBridge, AppRuntimeLogBridgeReceiving, testing::ValuesIn(receivingCases));
+INSTANTIATE_TEST_SUITE_P(AppRuntimeLogBridge, AppRuntimeLogBridgeReceiving, ::testing::ValuesIn(receivingCases));
 
 TEST(AppRuntimeLogBridge, DropsMalformedBodiesWithOneWarningEach)
 {

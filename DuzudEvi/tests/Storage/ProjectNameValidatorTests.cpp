@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
-using Kind = ProjectNameValidator::ValidationError::Kind;
+using ValidationErrorKind = ProjectNameValidator::ValidationError::Kind;
 using ValidationResult = ProjectNameValidator::ValidationResult;
 using ValidationError = ProjectNameValidator::ValidationError;
 
@@ -18,7 +18,7 @@ std::optional<ValidationResult> resultOf(const QString& name)
     return std::nullopt;
 }
 
-std::optional<Kind> failureOf(const QString& name)
+std::optional<ValidationErrorKind> failureOf(const QString& name)
 {
     const ProjectNameValidator::Outcome outcome = ProjectNameValidator::validate(name);
     EXPECT_EQ(ProjectNameValidator::isValid(name), std::holds_alternative<ValidationResult>(outcome));
@@ -59,24 +59,24 @@ TEST(ProjectNameValidator, RefusesNamesInTheOrderOfItsRules)
 {
     struct Case {
         QString name;
-        Kind expected;
+        ValidationErrorKind expected;
     };
     const Case cases[] = {
-        {"", Kind::empty},
-        {" \t\n\u2003", Kind::empty},
-        {QString::fromUtf8("Caf\u00e9"), Kind::containsUnicodeCharacters},
-        {QString::fromUtf8("Cafe\u0301"), Kind::containsUnicodeCharacters},
-        {QString::fromUtf8("App\U0001F600"), Kind::containsUnicodeCharacters},
-        {QString::fromUtf8("\u00e9..."), Kind::containsUnicodeCharacters},
-        {"...", Kind::emptyAfterSanitization},
-        {"!!!", Kind::emptyAfterSanitization},
-        {"-", Kind::startsWithNonLetter},
-        {" - ", Kind::startsWithNonLetter},
-        {"9lives", Kind::startsWithNonLetter},
-        {"_app", Kind::startsWithNonLetter},
-        {".9", Kind::startsWithNonLetter},
-        {"x" + QString(255, u'y'), Kind::tooLong},
-        {"9" + QString(300, u'y'), Kind::tooLong},
+        {"", ValidationErrorKind::empty},
+        {" \t\n\u2003", ValidationErrorKind::empty},
+        {QString::fromUtf8("Caf\u00e9"), ValidationErrorKind::containsUnicodeCharacters},
+        {QString::fromUtf8("Cafe\u0301"), ValidationErrorKind::containsUnicodeCharacters},
+        {QString::fromUtf8("App\U0001F600"), ValidationErrorKind::containsUnicodeCharacters},
+        {QString::fromUtf8("\u00e9..."), ValidationErrorKind::containsUnicodeCharacters},
+        {"...", ValidationErrorKind::emptyAfterSanitization},
+        {"!!!", ValidationErrorKind::emptyAfterSanitization},
+        {"-", ValidationErrorKind::startsWithNonLetter},
+        {" - ", ValidationErrorKind::startsWithNonLetter},
+        {"9lives", ValidationErrorKind::startsWithNonLetter},
+        {"_app", ValidationErrorKind::startsWithNonLetter},
+        {".9", ValidationErrorKind::startsWithNonLetter},
+        {"x" + QString(255, u'y'), ValidationErrorKind::tooLong},
+        {"9" + QString(300, u'y'), ValidationErrorKind::tooLong},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name.toStdString());
@@ -95,14 +95,14 @@ TEST(ProjectNameValidator, ErrorsCarryTheirExactTexts)
     };
     const Case cases[] = {
         {ValidationError::tooLong(255), "Project name cannot exceed 255 characters", std::nullopt},
-        {ValidationError::of(Kind::empty), "Project name cannot be empty", std::nullopt},
-        {ValidationError::of(Kind::emptyAfterSanitization), "Project name contains only invalid characters",
+        {ValidationError::of(ValidationErrorKind::empty), "Project name cannot be empty", std::nullopt},
+        {ValidationError::of(ValidationErrorKind::emptyAfterSanitization), "Project name contains only invalid characters",
          "Use only letters, numbers, hyphens (-), and underscores (_)"},
-        {ValidationError::of(Kind::startsWithNonLetter), "Project name must start with a letter",
+        {ValidationError::of(ValidationErrorKind::startsWithNonLetter), "Project name must start with a letter",
          "Start the name with a letter (A-Z, a-z)"},
-        {ValidationError::of(Kind::containsOnlyInvalidCharacters),
+        {ValidationError::of(ValidationErrorKind::containsOnlyInvalidCharacters),
          "Project name can only contain letters, numbers, hyphens, and underscores", std::nullopt},
-        {ValidationError::of(Kind::containsUnicodeCharacters),
+        {ValidationError::of(ValidationErrorKind::containsUnicodeCharacters),
          "Project name can only contain ASCII letters (no accented characters)",
          "Remove accented characters and use only English letters"},
     };

@@ -9,16 +9,14 @@ using namespace streamtesting;
 
 namespace {
 
-using Format = AIProviderRequestFormat;
-
 const QString jsonDecodeError = QStringLiteral("json_decode_error");
 
-std::string finalEvent(Format format)
+std::string finalEvent(AIProviderRequestFormat format)
 {
     switch (format) {
-    case Format::anthropicMessages: return R"({"type":"message_stop"})";
-    case Format::openAIChatCompletions: return "[DONE]";
-    case Format::openAIResponses: return R"({"type":"response.completed","response":{"id":"r"}})";
+    case AIProviderRequestFormat::anthropicMessages: return R"({"type":"message_stop"})";
+    case AIProviderRequestFormat::openAIChatCompletions: return "[DONE]";
+    case AIProviderRequestFormat::openAIResponses: return R"({"type":"response.completed","response":{"id":"r"}})";
     }
     return {};
 }
@@ -26,9 +24,9 @@ std::string finalEvent(Format format)
 // The same event with one key written with an escape: the full reader reads
 // it as before, and the reader of the frequent events, which takes no
 // escaped key, leaves it alone.
-std::string forTheFullReader(Format format, std::string event)
+std::string forTheFullReader(AIProviderRequestFormat format, std::string event)
 {
-    const bool isChatCompletion = format == Format::openAIChatCompletions;
+    const bool isChatCompletion = format == AIProviderRequestFormat::openAIChatCompletions;
     const std::string key = isChatCompletion ? R"("choices")" : R"("type")";
     const std::string escapedKey = isChatCompletion ? R"("ch\u006fices")" : R"("t\u0079pe")";
     if (const size_t position = event.find(key); position != std::string::npos)
@@ -37,7 +35,7 @@ std::string forTheFullReader(Format format, std::string event)
 }
 
 // The events, then the format's final event, through a decoder and an accumulator.
-StreamOutcome outcomeOf(Format format, const std::vector<std::string>& events, bool fullReaderOnly = false)
+StreamOutcome outcomeOf(AIProviderRequestFormat format, const std::vector<std::string>& events, bool fullReaderOnly = false)
 {
     std::vector<std::string> texts;
     for (const std::string& event : events)
@@ -65,7 +63,7 @@ QString thinking(const char16_t* text)
 
 struct DeltaCase {
     const char* description;
-    Format format;
+    AIProviderRequestFormat format;
     std::vector<std::string> events;
     // The live updates, where the case names them; the full reader's outcome is compared in every case.
     std::optional<QStringList> updates;
@@ -75,7 +73,7 @@ std::vector<DeltaCase> deltaCases()
 {
     const QString nul(QChar(u'\0'));
     return {
-        {"Messages: escapes, surrogate pairs and characters of every length", Format::anthropicMessages,
+        {"Messages: escapes, surrogate pairs and characters of every length", AIProviderRequestFormat::anthropicMessages,
          {R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"say \"hi\"\\ \/ \b\f\n\r\t\u00e9\u20AC\ud83d\ude00"}})",
           "{\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"text_delta\",\"text\":\" caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"}}",
           R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"a\u0000b"}})"},
@@ -83,11 +81,11 @@ std::vector<DeltaCase> deltaCases()
                      response(u"say \"hi\"\\ / \b\f\n\r\t\u00e9\u20AC\U0001F600 caf\u00e9 \u20AC \U0001F600"),
                      response(u"say \"hi\"\\ / \b\f\n\r\t\u00e9\u20AC\U0001F600 caf\u00e9 \u20AC \U0001F600a") + nul
                          + QStringLiteral("b")}},
-        {"Messages: bytes that are not UTF-8 become U+FFFD", Format::anthropicMessages,
+        {"Messages: bytes that are not UTF-8 become U+FFFD", AIProviderRequestFormat::anthropicMessages,
          {"{\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"text_delta\",\"text\":\"a\xFF\xC3\"}}",
           "{\"type\":\"content_block_delta\",\"index\":0,\"delta\":{\"type\":\"text_delta\",\"text\":\"\xA9z\"}}"},
          QStringList{response(u"a\uFFFD\uFFFD"), response(u"a\uFFFD\uFFFD\uFFFDz")}},
-        {"Messages: thinking, signatures and tool arguments", Format::anthropicMessages,
+        {"Messages: thinking, signatures and tool arguments", AIProviderRequestFormat::anthropicMessages,
          {R"({"type":"content_block_start","index":2,"content_block":{"type":"tool_use","id":"t","name":"write_file","input":{}}})",
           R"({"type":"content_block_delta","index":1,"delta":{"type":"thinking_delta","thinking":"plan \u2014 \"a\""}})",
           R"({"type":"content_block_delta","index":1,"delta":{"type":"signature_delta","signature":"c2ln"}})",
@@ -98,7 +96,7 @@ std::vector<DeltaCase> deltaCases()
                      QString::fromUtf8("tool 2 write_file path=caf\xC3\xA9.txt pattern=- bytes=27"),
                      QString::fromUtf8("tool 2 write_file path=caf\xC3\xA9.txt pattern=- bytes=45"),
                      QString::fromUtf8("tool 2 write_file path=caf\xC3\xA9.txt pattern=- bytes=45 complete")}},
-        {"Messages: a missing piece is empty; a piece of another type is the full reader's", Format::anthropicMessages,
+        {"Messages: a missing piece is empty; a piece of another type is the full reader's", AIProviderRequestFormat::anthropicMessages,
          {R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta"}})",
           R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":5}})",
           R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":null}})",
@@ -107,7 +105,7 @@ std::vector<DeltaCase> deltaCases()
           R"({"type":"content_block_delta","index":0,"delta":{"type":"citations_delta","citation":{}}})",
           R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta\u0020","text":"y"}})"},
          QStringList{response(u"x")}},
-        {"Messages: indexes as the full reader reads them", Format::anthropicMessages,
+        {"Messages: indexes as the full reader reads them", AIProviderRequestFormat::anthropicMessages,
          {R"({"type":"content_block_delta","index":"1","delta":{"type":"text_delta","text":"a"}})",
           R"({"type":"content_block_delta","index":1.0,"delta":{"type":"text_delta","text":"b"}})",
           R"({"type":"content_block_delta","index":1e0,"delta":{"type":"text_delta","text":"c"}})",
@@ -116,14 +114,14 @@ std::vector<DeltaCase> deltaCases()
           R"({"type":"content_block_delta","index":1.5,"delta":{"type":"text_delta","text":"f"}})",
           R"({"type":"content_block_delta","delta":{"type":"text_delta","text":"g"}})"},
          QStringList{response(u"a"), response(u"ab"), response(u"abc"), response(u"abcd")}},
-        {"Messages: of repeated members the last counts", Format::anthropicMessages,
+        {"Messages: of repeated members the last counts", AIProviderRequestFormat::anthropicMessages,
          {R"({"type":"content_block_delta","index":0,"index":1,"delta":{"type":"text_delta","text":"a"}})",
           R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"b","text":"c"}})",
           R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"d"},"delta":{"type":"thinking_delta","thinking":"e"}})",
           R"({"type":"ping","type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":"f"}})",
           R"({"type":"content_block_delta","type":"ping","index":1,"delta":{"type":"text_delta","text":"g"}})"},
          QStringList{response(u"a"), response(u"ac"), thinking(u"e"), response(u"acf")}},
-        {"Messages: deltas laid out as the one before, with pieces that are not plain or end early", Format::anthropicMessages,
+        {"Messages: deltas laid out as the one before, with pieces that are not plain or end early", AIProviderRequestFormat::anthropicMessages,
          {R"({"delta":{"text":"a","type":"text_delta"},"index":1,"type":"content_block_delta"})",
           R"({"delta":{"text":"b\u00e9","type":"text_delta"},"index":1,"type":"content_block_delta"})",
           "{\"delta\":{\"text\":\"\xFF\",\"type\":\"text_delta\"},\"index\":1,\"type\":\"content_block_delta\"}",
@@ -134,12 +132,12 @@ std::vector<DeltaCase> deltaCases()
           R"({"delta":{"text":"h","type":"text_delta"},"index":1,"type":"content_block_delta"} )"},
          QStringList{response(u"a"), response(u"ab\u00e9"), response(u"ab\u00e9\uFFFD"), response(u"ab\u00e9\uFFFDc"),
                      response(u"ab\u00e9\uFFFDce"), response(u"ab\u00e9\uFFFDcef"), response(u"ab\u00e9\uFFFDcefh")}},
-        {"Messages: blanks anywhere and members nobody reads", Format::anthropicMessages,
+        {"Messages: blanks anywhere and members nobody reads", AIProviderRequestFormat::anthropicMessages,
          {"{ \"type\" : \"content_block_delta\" ,\t\"index\" : 0 , \"extra\" : {\"a\":[1,-2.5,{\"b\":null}],\"c\":true} ,"
           "\t \"delta\" : { \"type\" : \"text_delta\" , \"text\" : \"x\" , \"more\" : [ ] } }"},
          QStringList{response(u"x")}},
 
-        {"Chat: escapes, surrogate pairs, reasoning and content", Format::openAIChatCompletions,
+        {"Chat: escapes, surrogate pairs, reasoning and content", AIProviderRequestFormat::openAIChatCompletions,
          {R"({"id":"g","choices":[{"index":0,"delta":{"reasoning":"think \"\u00e9\"\n"},"finish_reason":null}]})",
           R"({"id":"g","choices":[{"index":0,"delta":{"content":"\ud83d\ude00 caf\u00e9 \/ \\"},"finish_reason":null}]})",
           R"({"id":"g","choices":[{"index":0,"delta":{"reasoning_content":"rc","content":"!"}}]})",
@@ -148,7 +146,7 @@ std::vector<DeltaCase> deltaCases()
          QStringList{thinking(u"think \"\u00e9\"\n"), response(u"\U0001F600 caf\u00e9 / \\"),
                      thinking(u"think \"\u00e9\"\nrc"), response(u"\U0001F600 caf\u00e9 / \\!"),
                      thinking(u"think \"\u00e9\"\nrcr"), response(u"\U0001F600 caf\u00e9 / \\! \U0001F600\uFFFD")}},
-        {"Chat: chunks laid out as the one before, with pieces that are not plain or end early", Format::openAIChatCompletions,
+        {"Chat: chunks laid out as the one before, with pieces that are not plain or end early", AIProviderRequestFormat::openAIChatCompletions,
          {R"({"id":"g","choices":[{"index":0,"delta":{"content":"a","role":"assistant"},"finish_reason":null}],"model":"m"})",
           R"({"id":"g","choices":[{"index":0,"delta":{"content":"b\u00e9","role":"assistant"},"finish_reason":null}],"model":"m"})",
           "{\"id\":\"g\",\"choices\":[{\"index\":0,\"delta\":{\"content\":\"\xFF\",\"role\":\"assistant\"},\"finish_reason\":null}],\"model\":\"m\"}",
@@ -163,12 +161,12 @@ std::vector<DeltaCase> deltaCases()
                      response(u"ab\u00e9\uFFFDc"), thinking(u"rr"), response(u"ab\u00e9\uFFFDcd"),
                      response(u"ab\u00e9\uFFFDcdf"), response(u"ab\u00e9\uFFFDcdfg"), response(u"ab\u00e9\uFFFDcdfgh"),
                      response(u"ab\u00e9\uFFFDcdfghx"), response(u"ab\u00e9\uFFFDcdfghxy")}},
-        {"Chat: null members are absent", Format::openAIChatCompletions,
+        {"Chat: null members are absent", AIProviderRequestFormat::openAIChatCompletions,
          {R"({"id":"g","choices":[{"index":0,"delta":{"role":null,"content":null,"reasoning":null,"reasoning_content":null},"finish_reason":null,"native_finish_reason":null}]})",
           R"({"id":"g","choices":[{"delta":{"role":"tool","content":"x"}}]})",
           R"({"id":"g","choices":[{"delta":{"role":5,"content":7}}]})"},
          QStringList{response(u"x")}},
-        {"Chat: finish reasons, content parts and details are the full reader's", Format::openAIChatCompletions,
+        {"Chat: finish reasons, content parts and details are the full reader's", AIProviderRequestFormat::openAIChatCompletions,
          {R"({"id":"g","choices":[{"delta":{"content":"a"},"finish_reason":"stop","native_finish_reason":"end"}]})",
           R"({"id":"g","choices":[{"delta":{"content":[{"type":"text","text":"b"},{"type":"image","text":"no"}]}}]})",
           R"({"id":"g","choices":[{"delta":{"reasoning_details":[{"type":"reasoning.text","text":"d"}]}}]})",
@@ -177,14 +175,14 @@ std::vector<DeltaCase> deltaCases()
           R"({"id":"g","choices":[{"delta":"x"}]})", R"({"id":"g","choices":[{"delta":{"content":"x","content":"y"}}]})",
           R"({"id":"g","choices":[{"delta":{"content":"z"}}],"choices":[{"delta":{"content":"w"}}]})"},
          QStringList{response(u"a"), response(u"ab"), response(u"abc"), response(u"abcy"), response(u"abcyw")}},
-        {"Chat: an error member ends the stream", Format::openAIChatCompletions,
+        {"Chat: an error member ends the stream", AIProviderRequestFormat::openAIChatCompletions,
          {R"({"id":"g","choices":[{"delta":{"content":"a"}}]})",
           R"({"id":"g","error":null,"choices":[{"delta":{"content":"b"}}]})"},
          QStringList{response(u"a")}},
-        {"Chat: an error type ends the stream", Format::openAIChatCompletions,
+        {"Chat: an error type ends the stream", AIProviderRequestFormat::openAIChatCompletions,
          {R"({"type":"error","message":"boom","choices":[{"delta":{"content":"b"}}]})"}, QStringList{}},
 
-        {"Responses: escapes, sections and reasoning parts", Format::openAIResponses,
+        {"Responses: escapes, sections and reasoning parts", AIProviderRequestFormat::openAIResponses,
          {R"({"type":"response.output_text.delta","item_id":"m","output_index":1,"content_index":0,"delta":"say \"\u00e9\ud83d\ude00\"\n","sequence_number":5,"logprobs":[]})",
           R"({"type":"response.reasoning_summary_text.delta","output_index":0,"summary_index":0,"delta":"A"})",
           R"({"type":"response.reasoning_summary_text.delta","output_index":0,"summary_index":1,"delta":"B"})",
@@ -192,7 +190,7 @@ std::vector<DeltaCase> deltaCases()
           R"({"type":"response.output_text.delta","output_index":2,"delta":"D"})"},
          QStringList{response(u"say \"\u00e9\U0001F600\"\n"), thinking(u"A"), thinking(u"A\n\nB"), thinking(u"A\n\nB\n\nC"),
                      response(u"say \"\u00e9\U0001F600\"\n\n\nD")}},
-        {"Responses: indexes and pieces as the full reader reads them", Format::openAIResponses,
+        {"Responses: indexes and pieces as the full reader reads them", AIProviderRequestFormat::openAIResponses,
          {R"({"type":"response.output_text.delta","output_index":"1","delta":"a"})",
           R"({"type":"response.output_text.delta","output_index":1.0,"delta":"b"})",
           R"({"type":"response.output_text.delta","output_index":null,"delta":"c"})",
@@ -205,7 +203,7 @@ std::vector<DeltaCase> deltaCases()
           R"({"type":"response.reasoning_summary_text.delta","output_index":0,"summary_index":null,"content_index":1,"delta":"g"})"},
          QStringList{response(u"a"), response(u"ab"), response(u"ab\n\nc"), response(u"ab\n\ncd"),
                      response(u"ab\n\ncd\n\ne"), thinking(u"f"), thinking(u"f\n\ng")}},
-        {"Responses: events laid out as the one before but for their sequence numbers", Format::openAIResponses,
+        {"Responses: events laid out as the one before but for their sequence numbers", AIProviderRequestFormat::openAIResponses,
          {R"({"type":"response.output_text.delta","sequence_number":1,"item_id":"m","output_index":1,"content_index":0,"delta":"a"})",
           R"({"type":"response.output_text.delta","sequence_number":2,"item_id":"m","output_index":1,"content_index":0,"delta":"b\u00e9"})",
           R"({"type":"response.output_text.delta","sequence_number":10,"item_id":"m","output_index":1,"content_index":0,"delta":"c"})",
@@ -219,7 +217,7 @@ std::vector<DeltaCase> deltaCases()
          QStringList{response(u"a"), response(u"ab\u00e9"), response(u"ab\u00e9c"), response(u"ab\u00e9cd"),
                      response(u"ab\u00e9cdf"), response(u"ab\u00e9cdf\n\ng"), response(u"ab\u00e9cdf\n\ngh"),
                      response(u"ab\u00e9cdf\n\nghi"), response(u"ab\u00e9cdf\n\nghij"), response(u"ab\u00e9cdf\n\nghijk")}},
-        {"Responses: tool arguments and repeated members", Format::openAIResponses,
+        {"Responses: tool arguments and repeated members", AIProviderRequestFormat::openAIResponses,
          {R"({"type":"response.output_item.added","output_index":3,"item":{"type":"function_call","name":"grep"}})",
           R"({"type":"response.function_call_arguments.delta","output_index":3,"delta":"{\"pattern\":\"a\\\\.b\", \"file_path\":\"x\u00e9\"}"})",
           R"({"type":"response.output_text.delta","output_index":1,"delta":"a","delta":"b"})",
@@ -231,17 +229,17 @@ std::vector<DeltaCase> deltaCases()
 }
 
 struct FailureCase {
-    Format format;
+    AIProviderRequestFormat format;
     std::string event;
 };
 
 std::vector<FailureCase> failureCases()
 {
     std::vector<FailureCase> cases;
-    const std::vector<std::pair<Format, std::string>> hotEvents{
-        {Format::anthropicMessages, R"({"type":"content_block_delta","index":INDEX,"delta":{"type":"text_delta","text":"PIECE"}EXTRA})"},
-        {Format::openAIChatCompletions, R"({"id":"g","created":INDEX,"choices":[{"delta":{"content":"PIECE"}}]EXTRA})"},
-        {Format::openAIResponses, R"({"type":"response.output_text.delta","output_index":INDEX,"delta":"PIECE"EXTRA})"},
+    const std::vector<std::pair<AIProviderRequestFormat, std::string>> hotEvents{
+        {AIProviderRequestFormat::anthropicMessages, R"({"type":"content_block_delta","index":INDEX,"delta":{"type":"text_delta","text":"PIECE"}EXTRA})"},
+        {AIProviderRequestFormat::openAIChatCompletions, R"({"id":"g","created":INDEX,"choices":[{"delta":{"content":"PIECE"}}]EXTRA})"},
+        {AIProviderRequestFormat::openAIResponses, R"({"type":"response.output_text.delta","output_index":INDEX,"delta":"PIECE"EXTRA})"},
     };
     // Each fault in the place of the index, the piece or another member.
     const std::vector<std::tuple<std::string, std::string, std::string>> faults{
@@ -271,7 +269,7 @@ std::vector<FailureCase> failureCases()
 
 // A body fed as these chunks through the decoder's views, as the request
 // handler reads it, then the accumulator.
-StreamOutcome runThroughViews(Format format, const std::vector<QByteArray>& chunks)
+StreamOutcome runThroughViews(AIProviderRequestFormat format, const std::vector<QByteArray>& chunks)
 {
     ServerSentEventDecoder decoder;
     ProviderStreamAccumulator accumulator(format);
@@ -328,8 +326,8 @@ TEST(DeltaEvents, TheMembersEveryChunkRepeatsFollowTheirChanges)
         R"({"id":"gen-2","created":1.5,"system_fingerprint":"fp","choices":[{"delta":{"content":"f"}}]})",
         R"({"id":"gen-2","created":1.5,"provider":"p","choices":[{"delta":{"content":"g"}}]})",
     };
-    const StreamOutcome outcome = outcomeOf(Format::openAIChatCompletions, events);
-    expectSameOutcome(outcome, outcomeOf(Format::openAIChatCompletions, events, true));
+    const StreamOutcome outcome = outcomeOf(AIProviderRequestFormat::openAIChatCompletions, events);
+    expectSameOutcome(outcome, outcomeOf(AIProviderRequestFormat::openAIChatCompletions, events, true));
     ASSERT_TRUE(outcome.response.has_value());
     const Json& completion = *outcome.response;
     EXPECT_EQ(completion["id"], "gen-2");
@@ -357,19 +355,19 @@ TEST(DeltaEvents, MalformedEventsFailAsJsonDecodeErrors)
 // format's stream of frequent events comes to what it comes to whole.
 TEST(DeltaEvents, StreamsCutAtEveryByteComeToTheSame)
 {
-    const std::vector<std::pair<Format, std::vector<FixtureEvent>>> streams{
-        {Format::anthropicMessages,
+    const std::vector<std::pair<AIProviderRequestFormat, std::vector<FixtureEvent>>> streams{
+        {AIProviderRequestFormat::anthropicMessages,
          {{"message_start", R"({"type":"message_start","message":{"id":"m","content":[]}})"},
           {"content_block_delta", R"({"type":"content_block_delta","index":0,"delta":{"type":"thinking_delta","thinking":"\u00e9\ud83d\ude00\n"}})"},
           {"content_block_delta", "{\"type\":\"content_block_delta\",\"index\":1,\"delta\":{\"type\":\"text_delta\",\"text\":\"caf\xC3\xA9 \\\"q\\\"\"}}"},
           {"content_block_delta", R"({"type":"content_block_delta","index":1,"delta":{"type":"text_delta","text":" \u20AC"}})"},
           {"message_stop", R"({"type":"message_stop"})"}}},
-        {Format::openAIChatCompletions,
+        {AIProviderRequestFormat::openAIChatCompletions,
          {{nullptr, R"({"id":"g","model":"m","choices":[{"delta":{"role":"assistant","reasoning":"\u00e9\ud83d\ude00"}}]})"},
           {nullptr, "{\"id\":\"g\",\"model\":\"m\",\"choices\":[{\"delta\":{\"content\":\"caf\xC3\xA9 \\\"q\\\"\"}}]}"},
           {nullptr, R"({"id":"g","model":"m","choices":[{"delta":{"content":" \u20AC"},"finish_reason":null}]})"},
           {nullptr, "[DONE]"}}},
-        {Format::openAIResponses,
+        {AIProviderRequestFormat::openAIResponses,
          {{"response.reasoning_summary_text.delta", R"({"type":"response.reasoning_summary_text.delta","output_index":0,"summary_index":0,"delta":"\u00e9\ud83d\ude00"})"},
           {"response.output_text.delta", "{\"type\":\"response.output_text.delta\",\"output_index\":1,\"delta\":\"caf\xC3\xA9 \\\"q\\\"\"}"},
           {"response.output_text.delta", R"({"type":"response.output_text.delta","output_index":1,"delta":" \u20AC"})"},

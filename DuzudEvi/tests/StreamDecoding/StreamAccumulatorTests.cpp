@@ -11,8 +11,6 @@ using namespace streamtesting;
 
 namespace {
 
-using Kind = AgentStreamUpdateKind;
-
 constexpr AIProviderRequestFormat allFormats[] = {AIProviderRequestFormat::anthropicMessages,
                                                   AIProviderRequestFormat::openAIChatCompletions,
                                                   AIProviderRequestFormat::openAIResponses};
@@ -159,7 +157,7 @@ TEST(ProviderStreamAccumulator, KindsComeInTheOrderOfTheFormatState)
 {
     ProviderStreamAccumulator accumulator(AIProviderRequestFormat::openAIChatCompletions);
     const auto kinds = accumulator.consume(R"({"id":"g","choices":[{"delta":{"content":"Hi","reasoning":"hmm"}}]})");
-    EXPECT_EQ(kinds, (ProviderStreamAccumulator::Kinds{Kind::thinking, Kind::response}));
+    EXPECT_EQ(kinds, (ProviderStreamAccumulator::Kinds{AgentStreamUpdateKind::thinking, AgentStreamUpdateKind::response}));
     EXPECT_EQ(accumulator.thinkingText(), QStringLiteral("hmm"));
     EXPECT_EQ(accumulator.visibleText(), QStringLiteral("Hi"));
 }

@@ -18,7 +18,7 @@ namespace {
 const QString incomplete = QStringLiteral(
     "provider_stream_incomplete: The AI provider closed the stream before returning a complete response.");
 
-Json json(const char* text)
+Json streamJson(const char* text)
 {
     return JsonText::parse(QByteArrayView(text));
 }
@@ -67,7 +67,7 @@ StreamFixture anthropicFixture()
                "tool 2 read_file path=- pattern=- bytes=0", "tool 2 read_file path=- pattern=- bytes=21",
                "tool 2 read_file path=src/main.c pattern=- bytes=27",
                "tool 2 read_file path=src/main.c pattern=- bytes=27 complete"}),
-        json(R"({"id":"msg_1","type":"message","role":"assistant","model":"m","stop_reason":"tool_use",
+        streamJson(R"({"id":"msg_1","type":"message","role":"assistant","model":"m","stop_reason":"tool_use",
                  "content":[{"type":"thinking","thinking":"Let me look.","signature":"sig1"},
                             {"type":"text","text":"Hello é€"},
                             {"type":"tool_use","id":"toolu_1","name":"read_file","input":{"file_path":"src/main.c"}}],
@@ -91,7 +91,7 @@ StreamFixture chatCompletionsFixture()
             {nullptr, "[DONE]"},
         },
         texts({"thinking: Thinking", "response: Hel", "response: Hello"}),
-        json(R"({"id":"gen-1","object":"chat.completion.chunk","created":1,"model":"m1","provider":"p",
+        streamJson(R"({"id":"gen-1","object":"chat.completion.chunk","created":1,"model":"m1","provider":"p",
                  "usage":{"prompt_tokens":100,"completion_tokens":20,"prompt_tokens_details":{"cached_tokens":60},"completion_tokens_details":{"reasoning_tokens":5}},
                  "choices":[{"index":0,"finish_reason":"tool_calls","native_finish_reason":"tool_calls",
                    "message":{"role":"assistant","content":"Hello","reasoning":"Thinking",
@@ -121,7 +121,7 @@ StreamFixture responsesFixture()
         texts({"thinking: Planning", "response: Hello", "tool 2 read_file path=- pattern=- bytes=0",
                "tool 2 read_file path=README.md pattern=- bytes=25",
                "tool 2 read_file path=README.md pattern=- bytes=25 complete"}),
-        json(R"({"id":"resp_1","status":"completed","model":"gpt-6-sol",
+        streamJson(R"({"id":"resp_1","status":"completed","model":"gpt-6-sol",
                  "usage":{"input_tokens":1000,"input_tokens_details":{"cached_tokens":800},"output_tokens":50,"output_tokens_details":{"reasoning_tokens":10}},
                  "output":[{"type":"reasoning","id":"rs_1","summary":[{"type":"summary_text","text":"Planning"}],"encrypted_content":"enc-1"},
                            {"type":"message","id":"msg_1","role":"assistant","status":"completed","content":[{"type":"output_text","text":"Hello","annotations":[]}]},
@@ -214,7 +214,7 @@ TEST(StreamStates, AnthropicEventsThatChangeNothing)
         R"({"type":"message_stop"})",
     });
     EXPECT_TRUE(outcome.updates.empty());
-    EXPECT_EQ(outcome.response, json(R"({"id":"m1","type":"message","role":"assistant","stop_reason":"end_turn","content":[]})"));
+    EXPECT_EQ(outcome.response, streamJson(R"({"id":"m1","type":"message","role":"assistant","stop_reason":"end_turn","content":[]})"));
 }
 
 TEST(StreamStates, AnthropicBlocksKeepWhatTheyStartedWith)
@@ -246,7 +246,7 @@ TEST(StreamStates, AnthropicBlocksKeepWhatTheyStartedWith)
                                          "tool 3 write_file path=- pattern=- bytes=0",
                                          "tool 3 write_file path=a.txt pattern=- bytes=35",
                                          "tool 3 write_file path=a.txt pattern=- bytes=35 complete", "response: fix!"}));
-    EXPECT_EQ(outcome.response, json(R"({"id":"m1","type":"message","role":"assistant","content":[
+    EXPECT_EQ(outcome.response, streamJson(R"({"id":"m1","type":"message","role":"assistant","content":[
         {"type":"text","text":"from start"},
         {"type":"text","text":"Prefix"},
         {"type":"tool_use","id":"t2","name":"list","input":{"k":1}},
@@ -278,14 +278,14 @@ TEST(StreamStates, AnthropicPiecesGoToTheirOwnBlock)
     state.applyPiece(0, PieceKind::text, "!");
     state.applyPiece(1, PieceKind::signature, "sig");
     copy.applyPiece(0, PieceKind::text, " copy");
-    EXPECT_EQ(contentOf(state), json(R"([{"type":"text","text":"Old text!","thinking":"hm"},{"signature":"sig"}])"));
-    EXPECT_EQ(contentOf(copy), json(R"([{"type":"text","text":"Old copy"}])"));
+    EXPECT_EQ(contentOf(state), streamJson(R"([{"type":"text","text":"Old text!","thinking":"hm"},{"signature":"sig"}])"));
+    EXPECT_EQ(contentOf(copy), streamJson(R"([{"type":"text","text":"Old copy"}])"));
 
     state.startBlock(StreamEventParser::parse(R"({"type":"text","text":"New"})"), 0);
     state.applyPiece(0, PieceKind::text, " start");
     AnthropicState moved = std::move(state);
     moved.applyPiece(0, PieceKind::text, ".");
-    EXPECT_EQ(contentOf(moved), json(R"([{"type":"text","text":"New start."},{"signature":"sig"}])"));
+    EXPECT_EQ(contentOf(moved), streamJson(R"([{"type":"text","text":"New start."},{"signature":"sig"}])"));
 }
 
 // A block's text lies in the live text of its kind while its pieces follow
@@ -316,11 +316,11 @@ TEST(StreamStates, AnthropicBlocksAndLiveTextsAgreeWhereverPiecesGo)
 
     EXPECT_EQ(state.visibleText().text(), QStringLiteral("abcdefg"));
     EXPECT_EQ(state.thinkingText().text(), QStringLiteral("tuv"));
-    EXPECT_EQ(contentOf(state), json(R"([{"type":"text","text":"ace"},{"type":"text","text":"fg"},{"thinking":"tu"},
+    EXPECT_EQ(contentOf(state), streamJson(R"([{"type":"text","text":"ace"},{"type":"text","text":"fg"},{"thinking":"tu"},
                                          {"type":"thinking","thinking":"Had v"},{"type":"text","text":""}])"));
     EXPECT_EQ(copy.visibleText().text(), QStringLiteral("abcdefh"));
     EXPECT_EQ(copy.thinkingText().text(), QStringLiteral("tuvw"));
-    EXPECT_EQ(contentOf(copy), json(R"([{"type":"text","text":"ace"},{"type":"text","text":"fh"},{"thinking":"tu"},
+    EXPECT_EQ(contentOf(copy), streamJson(R"([{"type":"text","text":"ace"},{"type":"text","text":"fh"},{"thinking":"tu"},
                                         {"type":"thinking","thinking":"Had vw"},{"type":"text","text":""}])"));
 }
 
@@ -378,7 +378,7 @@ TEST(StreamStates, AnthropicUsageMergesAndAStreamWithoutAMessageFails)
         R"({"type":"message_stop"})",
     });
     ASSERT_TRUE(merged.response.has_value());
-    EXPECT_EQ((*merged.response)["usage"], json(R"({"input_tokens":7,"output_tokens":9})"));
+    EXPECT_EQ((*merged.response)["usage"], streamJson(R"({"input_tokens":7,"output_tokens":9})"));
 
     const StreamOutcome empty = runEvents(AIProviderRequestFormat::anthropicMessages, {
         R"({"type":"ping"})",
@@ -415,7 +415,7 @@ TEST(StreamStates, ChatCompletionChunksOfEveryShape)
     EXPECT_EQ(outcome.failure, QString());
     // The live thinking grows by "reasoning" when a chunk has it, else by "reasoning_content".
     EXPECT_EQ(updatesOf(outcome), texts({"thinking: R1", "thinking: R1C2", "response: ABC"}));
-    EXPECT_EQ(outcome.response, json(R"({"id":"g1","model":"m2","usage":{"total_tokens":3},"choices":[{"index":0,
+    EXPECT_EQ(outcome.response, streamJson(R"({"id":"g1","model":"m2","usage":{"total_tokens":3},"choices":[{"index":0,
         "finish_reason":null,"native_finish_reason":null,
         "message":{"role":"assistant","content":"ABC","reasoning":"R1","reasoning_content":"C1C2",
           "reasoning_details":[{"type":"reasoning.text","text":"d"}],
@@ -430,7 +430,7 @@ TEST(StreamStates, ChatCompletionsEdgeEnds)
         R"({"id":"g","object":"chat.completion.chunk","choices":[{"delta":{"role":"assistant"}}]})",
         "[DONE]",
     });
-    EXPECT_EQ(idOnly.response, json(R"({"id":"g","object":"chat.completion.chunk","choices":[{"index":0,
+    EXPECT_EQ(idOnly.response, streamJson(R"({"id":"g","object":"chat.completion.chunk","choices":[{"index":0,
         "message":{"role":"assistant","content":""},"finish_reason":null,"native_finish_reason":null}]})"));
 
     const StreamOutcome reasoningOnly = runEvents(AIProviderRequestFormat::openAIChatCompletions, {
@@ -476,7 +476,7 @@ TEST(StreamStates, ResponsesTextSectionsAndReasoningParts)
                                          "response: First item.Second.",
                                          "response: First item.Second.\n\nThird."}));
     // Without finished items the terminal response keeps its own output.
-    EXPECT_EQ(outcome.response, json(R"({"id":"r","status":"completed","output":[{"type":"message"}]})"));
+    EXPECT_EQ(outcome.response, streamJson(R"({"id":"r","status":"completed","output":[{"type":"message"}]})"));
 }
 
 TEST(StreamStates, ResponsesToolCallsStreamedOutOfOrder)
@@ -515,7 +515,7 @@ TEST(StreamStates, ResponsesTerminalEvents)
         R"({"type":"response.output_text.delta","output_index":0,"delta":"partial"})",
         R"({"type":"response.failed","response":{"id":"r","status":"failed","error":{"code":"server_error","message":"oops"}}})",
     });
-    EXPECT_EQ(failed.response, json(R"({"id":"r","status":"failed","error":{"code":"server_error","message":"oops"}})"));
+    EXPECT_EQ(failed.response, streamJson(R"({"id":"r","status":"failed","error":{"code":"server_error","message":"oops"}})"));
 
     const StreamOutcome withoutResponse = runEvents(AIProviderRequestFormat::openAIResponses, {
         R"({"type":"response.output_text.delta","output_index":0,"delta":"text"})",
@@ -527,7 +527,7 @@ TEST(StreamStates, ResponsesTerminalEvents)
         R"({"type":"response.incomplete","response":{"id":"r","status":"incomplete"}})",
         R"({"type":"response.completed","response":"not an object"})",
     });
-    EXPECT_EQ(earlierResponse.response, json(R"({"id":"r","status":"incomplete"})"));
+    EXPECT_EQ(earlierResponse.response, streamJson(R"({"id":"r","status":"incomplete"})"));
 
     // The finished items stand for the terminal response's output, whether
     // they finished before it or after; its other members stay, null ones too.
@@ -539,7 +539,7 @@ TEST(StreamStates, ResponsesTerminalEvents)
         SCOPED_TRACE(itemFirst ? "item first" : "terminal first");
         const StreamOutcome withItems = runEvents(AIProviderRequestFormat::openAIResponses,
                                                   itemFirst ? std::vector{itemDone, completed} : std::vector{completed, itemDone});
-        EXPECT_EQ(withItems.response, json((R"({"id":"r","error":null,"output":[)" + item + "]}").c_str()));
+        EXPECT_EQ(withItems.response, streamJson((R"({"id":"r","error":null,"output":[)" + item + "]}").c_str()));
     }
 
     const StreamOutcome noTerminal = runEvents(AIProviderRequestFormat::openAIResponses, {

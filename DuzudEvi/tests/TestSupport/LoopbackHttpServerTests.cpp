@@ -6,7 +6,9 @@
 #include <QNetworkReply>
 #include <gtest/gtest.h>
 
-using namespace testsupport;
+using testsupport::runTask;
+using testsupport::LoopbackHttpServer;
+using testsupport::HttpResponder;
 
 namespace {
 
@@ -24,7 +26,7 @@ QCoro::Task<std::pair<int, QByteArray>> post(QNetworkAccessManager* network, QUr
 TEST(LoopbackHttpServer, RecordsRequestsAndStreamsChunkedAnswers)
 {
     LoopbackHttpServer server;
-    server.route("POST", "/v1/stream", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.route("POST", "/v1/stream", [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
         streamChunks(responder, {"data: o", "ne\n\n", "data: two\n\n"}, std::chrono::milliseconds(5));
     });
@@ -34,7 +36,7 @@ TEST(LoopbackHttpServer, RecordsRequestsAndStreamsChunkedAnswers)
     EXPECT_EQ(status, 200);
     EXPECT_EQ(body, QByteArray("data: one\n\ndata: two\n\n"));
     ASSERT_EQ(server.requests("/v1/stream").size(), 1);
-    const HttpRequest recorded = server.requests().first();
+    const testsupport::HttpRequest recorded = server.requests().first();
     EXPECT_EQ(recorded.method, QByteArray("POST"));
     EXPECT_EQ(recorded.query.queryItemValue("x"), QStringLiteral("1"));
     EXPECT_EQ(recorded.header("content-type"), QByteArray("application/json"));
@@ -47,7 +49,7 @@ TEST(LoopbackHttpServer, RecordsRequestsAndStreamsChunkedAnswers)
 TEST(LoopbackHttpServer, ACutBodyEndsTheReplyWithAnError)
 {
     LoopbackHttpServer server;
-    server.route("POST", "/cut-body", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.route("POST", "/cut-body", [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->sendRaw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial");
         responder->abort();
     });

@@ -89,7 +89,7 @@ const std::vector<DecodingCase> decodingCases = {
      text(QString(60, QChar(0x6161)) + QString(40, QChar(0x0061)), utf16BigEndian)},
 };
 
-class TextFileEncodingDecoding : public testing::TestWithParam<DecodingCase> { };
+class TextFileEncodingDecoding : public ::testing::TestWithParam<DecodingCase> { };
 
 } // namespace
 
@@ -108,7 +108,7 @@ TEST_P(TextFileEncodingDecoding, ClassifiesDecodesAndWritesBackTheSameBytes)
     EXPECT_EQ(decoded->encoding.encode(decoded->text), testCase.input);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextFileEncoding, TextFileEncodingDecoding, testing::ValuesIn(decodingCases));
+INSTANTIATE_TEST_SUITE_P(TextFileEncoding, TextFileEncodingDecoding, ::testing::ValuesIn(decodingCases));
 
 TEST(TextFileEncoding, EveryUndefinedWindows1252ByteFallsThroughToLatin1)
 {

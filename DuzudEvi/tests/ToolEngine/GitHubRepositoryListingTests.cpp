@@ -8,7 +8,6 @@ using duzudevi::VidivToolManager;
 using gittesting::qs;
 using githubrepotesting::GitHubRepoToolTest;
 using testsupport::FakeGitHubServer;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 using testsupport::runTask;
 
@@ -48,7 +47,7 @@ void servePages(FakeGitHubServer& server, std::vector<Json> pages)
 {
     const QUrl next = server.url(qs("/user/repos?page=next"));
     server.route("GET", qs("/user/repos"),
-                 [pages, next](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
+                 [pages, next](const testsupport::HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
                      const size_t number = request.query.queryItemValue(qs("page")).toULong();
                      const HttpResponder::Headers link =
                          number < pages.size() ? FakeGitHubServer::nextPageLink(next) : HttpResponder::Headers();
@@ -75,7 +74,7 @@ protected:
     QStringList requestedPages() const
     {
         QStringList pages;
-        for (const HttpRequest& request : server->requests("GET", qs("/user/repos")))
+        for (const testsupport::HttpRequest& request : server->requests("GET", qs("/user/repos")))
             pages << request.query.queryItemValue(qs("page"));
         return pages;
     }
@@ -176,7 +175,7 @@ TEST_F(GitHubRepositoryListing, PagesAreReadUntilAHundredMatchOrTheTenthPage)
 
 TEST_F(GitHubRepositoryListing, AFailedPageEndsTheListWithItsError)
 {
-    server->route("GET", qs("/user/repos"), [this](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
+    server->route("GET", qs("/user/repos"), [this](const testsupport::HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
         if (request.query.queryItemValue(qs("page")) == u"1")
             responder->respondJson(200, duzudevi::JsonText::compact(page(0, 1, "x")),
                                    FakeGitHubServer::nextPageLink(server->url(qs("/user/repos?page=2"))));

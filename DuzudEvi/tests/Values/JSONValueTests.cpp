@@ -14,12 +14,12 @@ using namespace duzudevi;
 
 namespace {
 
-using Kind = JSONValue::Kind;
+using JSONValueKind = JSONValue::Kind;
 
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double infinity = std::numeric_limits<double>::infinity();
 
-JSONValue parsed(const char* text)
+JSONValue parsedValue(const char* text)
 {
     return decodeJson<JSONValue>(JsonText::parse(text));
 }
@@ -28,28 +28,28 @@ JSONValue parsed(const char* text)
 
 TEST(JSONValue, LiteralsMakeTheirOwnKinds)
 {
-    EXPECT_EQ(JSONValue(1).kind(), Kind::integer);
-    EXPECT_EQ(JSONValue(qint64(-7)).kind(), Kind::integer);
-    EXPECT_EQ(JSONValue(1.0).kind(), Kind::floatingPoint);
-    EXPECT_EQ(JSONValue(true).kind(), Kind::boolean);
-    EXPECT_EQ(JSONValue("text").kind(), Kind::string);
-    EXPECT_EQ(JSONValue(QStringLiteral("text")).kind(), Kind::string);
-    EXPECT_EQ(JSONValue(nullptr).kind(), Kind::null);
-    EXPECT_EQ(JSONValue().kind(), Kind::null);
+    EXPECT_EQ(JSONValue(1).kind(), JSONValueKind::integer);
+    EXPECT_EQ(JSONValue(qint64(-7)).kind(), JSONValueKind::integer);
+    EXPECT_EQ(JSONValue(1.0).kind(), JSONValueKind::floatingPoint);
+    EXPECT_EQ(JSONValue(true).kind(), JSONValueKind::boolean);
+    EXPECT_EQ(JSONValue("text").kind(), JSONValueKind::string);
+    EXPECT_EQ(JSONValue(QStringLiteral("text")).kind(), JSONValueKind::string);
+    EXPECT_EQ(JSONValue(nullptr).kind(), JSONValueKind::null);
+    EXPECT_EQ(JSONValue().kind(), JSONValueKind::null);
 
     const JSONValue array = JSONValue::array({1, "two", JSONValue::array({})});
-    ASSERT_EQ(array.kind(), Kind::array);
+    ASSERT_EQ(array.kind(), JSONValueKind::array);
     ASSERT_EQ(array.arrayValue()->size(), 3u);
     EXPECT_EQ(array.arrayValue()->at(1), JSONValue("two"));
 
     const JSONValue object = JSONValue::object({{"b", 2}, {"a", 1.5}});
-    ASSERT_EQ(object.kind(), Kind::object);
+    ASSERT_EQ(object.kind(), JSONValueKind::object);
     EXPECT_EQ(object.objectValue()->size(), 2u);
     EXPECT_THROW(JSONValue::object({{"a", 1}, {"a", 2}}), std::invalid_argument);
 
     // An unsigned number beyond the signed range has no integer form.
-    EXPECT_EQ(JSONValue(std::numeric_limits<quint64>::max()).kind(), Kind::floatingPoint);
-    EXPECT_EQ(JSONValue(quint64(std::numeric_limits<qint64>::max())).kind(), Kind::integer);
+    EXPECT_EQ(JSONValue(std::numeric_limits<quint64>::max()).kind(), JSONValueKind::floatingPoint);
+    EXPECT_EQ(JSONValue(quint64(std::numeric_limits<qint64>::max())).kind(), JSONValueKind::integer);
 }
 
 TEST(JSONValue, VariantsConvertByTheirOwnType)
@@ -92,7 +92,7 @@ TEST(JSONValue, UntypedJsonConvertsWithoutMixingNumberKinds)
     const JSONValue expected = JSONValue::array({true, 3, -3, 3.0, 100.0, 18446744073709551615.0, "s", nullptr,
                                                  JSONValue::object({{"a", JSONValue::array({1})}})});
     EXPECT_EQ(JSONValue::fromAny(untyped), expected);
-    EXPECT_EQ(parsed(untyped.dump().c_str()), expected);
+    EXPECT_EQ(parsedValue(untyped.dump().c_str()), expected);
 
     // Bytes have no JSON form: the untyped conversion makes them null, reading fails.
     const Json withBytes = Json::object({{"data", Json::binary({1, 2, 3})}});
@@ -112,7 +112,7 @@ TEST(JSONValue, UntypedFormsRoundTrip)
     });
     EXPECT_EQ(JSONValue::fromVariant(value.anyValue()), value);
     EXPECT_EQ(JSONValue::fromAny(value.toJson()), value);
-    EXPECT_EQ(parsed(value.jsonString().toUtf8().constData()), value);
+    EXPECT_EQ(parsedValue(value.jsonString().toUtf8().constData()), value);
     EXPECT_EQ(encodeJson(value), value.toJson());
 
     EXPECT_EQ(value.anyValue().toMap().value("count").typeId(), QMetaType::LongLong);
@@ -174,13 +174,13 @@ TEST(JSONValue, EqualityKeepsKindsApartAndComparesObjectsAsMaps)
     EXPECT_NE(JSONValue::array({1}), JSONValue::array({1, 1}));
     EXPECT_NE(JSONValue::object({{"a", 1}}), JSONValue::object({{"a", 1.0}}));
     EXPECT_NE(JSONValue::object({{"a", 1}}), JSONValue::object({{"b", 1}}));
-    EXPECT_EQ(parsed(R"({"a": 1, "b": [true, null]})"), parsed(R"({"b": [true, null], "a": 1})"));
+    EXPECT_EQ(parsedValue(R"({"a": 1, "b": [true, null]})"), parsedValue(R"({"b": [true, null], "a": 1})"));
 }
 
 TEST(JSONValue, EqualValuesHashEquallyAndDistinctKindsApart)
 {
     EXPECT_EQ(JSONValue(0.0).hash(), JSONValue(-0.0).hash());
-    EXPECT_EQ(parsed(R"({"a": 1, "b": {"c": "d"}})").hash(), parsed(R"({"b": {"c": "d"}, "a": 1})").hash());
+    EXPECT_EQ(parsedValue(R"({"a": 1, "b": {"c": "d"}})").hash(), parsedValue(R"({"b": {"c": "d"}, "a": 1})").hash());
 
     const std::vector<JSONValue> distinct = {
         JSONValue(),

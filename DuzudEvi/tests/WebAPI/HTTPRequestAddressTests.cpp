@@ -22,7 +22,7 @@ void PrintTo(const AddressCase& value, std::ostream* out)
     *out << value.path;
 }
 
-class AddressUnderBase : public testing::TestWithParam<AddressCase> { };
+class AddressUnderBase : public ::testing::TestWithParam<AddressCase> { };
 
 } // namespace
 
@@ -40,7 +40,7 @@ TEST_P(AddressUnderBase, IsUnderTheBaseOrNone)
 
 INSTANTIATE_TEST_SUITE_P(
     RelativePaths, AddressUnderBase,
-    testing::Values(AddressCase{"/users/42?expand=teams", "https://api.example.com/api/users/42?expand=teams"},
+    ::testing::Values(AddressCase{"/users/42?expand=teams", "https://api.example.com/api/users/42?expand=teams"},
                     AddressCase{"users/42?expand=teams", "https://api.example.com/api/users/42?expand=teams"},
                     AddressCase{"  /users/42\n", "https://api.example.com/api/users/42"},
                     AddressCase{"/api/users", "https://api.example.com/api/api/users"},
@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Climbing, AddressUnderBase,
-    testing::Values(AddressCase{"../admin", nullptr}, AddressCase{"/api/../../x", nullptr},
+    ::testing::Values(AddressCase{"../admin", nullptr}, AddressCase{"/api/../../x", nullptr},
                     AddressCase{"/%2e%2e/admin", nullptr}, AddressCase{"/a/%2E%2E/%2e%2e/x", nullptr},
                     AddressCase{"/a/%2e%2e/b", "https://api.example.com/api/b"}));
 
 INSTANTIATE_TEST_SUITE_P(
     AbsoluteAddresses, AddressUnderBase,
-    testing::Values(AddressCase{"https://api.example.com/api/users", "https://api.example.com/api/users"},
+    ::testing::Values(AddressCase{"https://api.example.com/api/users", "https://api.example.com/api/users"},
                     AddressCase{"https://API.EXAMPLE.COM:443/api/users", "https://api.example.com/api/users"},
                     AddressCase{"https://api.example.com/api", "https://api.example.com/api"},
                     AddressCase{"https://api.example.com/api/x?q=a%20b#f", "https://api.example.com/api/x?q=a%2520b"},
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, AddressUnderBase,
-    testing::Values(AddressCase{"/x?y=2", "https://api.example.com/api/x?key=1&y=2&z=3",
+    ::testing::Values(AddressCase{"/x?y=2", "https://api.example.com/api/x?key=1&y=2&z=3",
                                 QUrl("https://api.example.com/api?key=1"), {{"z", "3"}}},
                     AddressCase{"/x", "https://api.example.com/api/x?a=&b=1&b=2", addressBase, {{"a", ""}, {"b", "1"}, {"b", "2"}}},
                     AddressCase{"/x", "https://api.example.com/api/x?q=a%26b%3Dc", addressBase, {{"q", "a&b=c"}}},

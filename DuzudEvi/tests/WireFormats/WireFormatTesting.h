@@ -9,17 +9,12 @@
 #include "WireFormats/RoundRequestInputs.h"
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "Json/JsonText.h"
+#include "QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <vector>
-
-// Texts in failure messages as text, not as lists of UTF-16 units.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace wireformattesting {
 

@@ -51,7 +51,7 @@ bool grewPastOwnMappingInSharedHeap()
     return inHeapWhenLarge;
 }
 
-class HeapStretchHoldTest : public testing::Test {
+class HeapStretchHoldTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { keepInOwnMappings(); }
 };

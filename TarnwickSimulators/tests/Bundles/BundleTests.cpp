@@ -9,6 +9,7 @@
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
 #include "RunTask.h"
+#include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,6 @@ const QByteArray arm64Tool = simtest::MachOImage(0x0100000C, true, false)
                                  .withRunPath("/Applications/Xcode-15.app/Contents/Developer/Toolchains/lib")
                                  .withRunPath("@executable_path/Frameworks")
                                  .bytes();
-
-struct BufferLogger {
-    std::shared_ptr<AccumulatingBuffer> buffer = std::make_shared<AccumulatingBuffer>();
-    std::shared_ptr<ConsumerLogger> logger = std::make_shared<ConsumerLogger>(buffer);
-    QString text() const { return QString::fromUtf8(buffer->data()); }
-};
 
 template<class Error, class Work>
 QString messageOf(Work work)
@@ -104,7 +99,7 @@ TEST(BundleDescriptor, FindsTheOneApplicationOfAnUnpackedArchive)
     QTemporaryDir one;
     makeBundle(one.filePath("Payload/A.app"), {"CFBundleIdentifier", "a", "CFBundleExecutable", "A"}, "A", arm64Tool);
     simtest::writeFile(one.filePath("Payload/A.app/inside.txt"), "x");
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     EXPECT_EQ(BundleDescriptor::findAppPath(one.path(), logged.logger).identifier, "a");
     EXPECT_FALSE(logged.text().contains("inside.txt"));
 
@@ -133,7 +128,7 @@ TEST(BundleDescriptor, RelocationRewritesXcodeRunPathsThenSigns)
     QTemporaryDir folder;
     const QString path = makeBundle(folder.filePath("R.app"), {"CFBundleIdentifier", "r", "CFBundleExecutable", "R"}, "R", arm64Tool);
     const BundleDescriptor bundle = BundleDescriptor::read(path, false);
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     const CodesignProvider codesign("Apple Development", logged.logger);
     testsupport::runTask(bundle.updatePathsForRelocation(&codesign, "/Applications/Xcode.app/Contents/Developer", logged.logger,
                                                      CancellationToken()));
@@ -151,7 +146,7 @@ TEST(CodesignProvider, SignsReadsTheHashAndReportsTheTool)
     QDir().mkpath(folder.filePath("B.app/_CodeSignature"));
     const QString resources = simtest::writeFile(folder.filePath("B.app/_CodeSignature/CodeResources"), "x");
     QFile::setPermissions(resources, QFileDevice::ReadOwner);
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     const CodesignProvider codesign("Identity", logged.logger);
     tools.install("/usr/bin/codesign", "echo 'Executable=/x' >&2; echo 'CDHash=abc123' >&2; echo 'CDHash=second' >&2");
     testsupport::runTask(codesign.signBundle(folder.filePath("B.app"), CancellationToken()));

@@ -8,6 +8,7 @@
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
 #include "RunTask.h"
+#include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,6 @@ QString missingFieldOf(const QByteArray& text)
     }
     return {};
 }
-
-struct BufferLogger {
-    std::shared_ptr<AccumulatingBuffer> buffer = std::make_shared<AccumulatingBuffer>();
-    std::shared_ptr<ConsumerLogger> logger = std::make_shared<ConsumerLogger>(buffer);
-    QString text() const { return QString::fromUtf8(buffer->data()); }
-};
 
 const char* const validJson = R"({"procName":"P","procPath":"/bin/P","pid":1,"parentProc":"launchd","parentPid":0})";
 
@@ -181,7 +176,7 @@ TEST(CrashLogStore, IngestsOnceQueriesPrunesAndRefusesNamesOutsideItsFolders)
     QDir().mkpath(reports);
     simtest::writeFile(reports + "/demo.ips", fixture("demo.ips"));
     simtest::writeFile(reports + "/notes.txt", "not a report");
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     CrashLogStore store({reports}, logged.logger);
     EXPECT_EQ(store.ingestAllExistingInDirectory().size(), 1);
     EXPECT_TRUE(logged.text().contains("Could not obtain crash info for " + reports + "/notes.txt"));

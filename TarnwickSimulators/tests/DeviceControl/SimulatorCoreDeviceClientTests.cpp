@@ -17,7 +17,6 @@
 #include <set>
 
 using namespace riduzudidoduravavi;
-using CoreDeviceReply::Envelope;
 
 namespace {
 
@@ -56,8 +55,8 @@ struct ClientFixture {
     QCoro::Task<MotionCapabilities> exchangeOnce() const
     {
         const XPCObject request = client->message(QString::fromLatin1(DeviceControlIdentifiers::queryMotionCapabilitiesAction), CoreDeviceEmptyInput());
-        const auto session = client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
-        const Envelope<MotionCapabilities> reply = co_await session.exchange(request, duzudevi::CancellationToken());
+        const auto session = client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
+        const CoreDeviceReply::Envelope<MotionCapabilities> reply = co_await session.exchange(request, duzudevi::CancellationToken());
         co_return reply.output;
     }
 
@@ -118,7 +117,7 @@ TEST(SimulatorCoreDeviceClient, ASilentGuestTimesOutAfterFiveSecondsAndTheChanne
     ClientFixture fixture;
     fixture.guests.expectCommand({{"command", "script"}, {"service", motionService}, {"reply", "never"}});
     const XPCObject request = fixture.client->message(QString::fromLatin1(DeviceControlIdentifiers::queryMotionCapabilitiesAction), CoreDeviceEmptyInput());
-    const auto session = fixture.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
+    const auto session = fixture.client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
     EXPECT_EQ(session.timeout(), 5.0);
     EXPECT_EQ(failureText([&] { testsupport::runTask(session.exchange(request, duzudevi::CancellationToken())); }),
               QStringLiteral("Timed out waiting for the simulator CoreDevice reply"));
@@ -130,7 +129,7 @@ TEST(SimulatorCoreDeviceClient, CancellingTheCallerEndsTheWaitAndClosesTheChanne
     ClientFixture fixture;
     fixture.guests.expectCommand({{"command", "script"}, {"service", motionService}, {"reply", "never"}});
     const XPCObject request = fixture.client->message(QString::fromLatin1(DeviceControlIdentifiers::queryMotionCapabilitiesAction), CoreDeviceEmptyInput());
-    const auto session = fixture.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
+    const auto session = fixture.client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
     duzudevi::CancellationToken cancellation;
     QTimer::singleShot(200, [cancellation] { cancellation.cancel(); });
     EXPECT_THROW(testsupport::runTask(session.exchange(request, cancellation)), duzudevi::CancelledError);
@@ -138,7 +137,7 @@ TEST(SimulatorCoreDeviceClient, CancellingTheCallerEndsTheWaitAndClosesTheChanne
 
     duzudevi::CancellationToken already;
     already.cancel();
-    const auto second = fixture.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
+    const auto second = fixture.client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QString::fromLatin1(motionService));
     EXPECT_THROW(testsupport::runTask(second.exchange(request, already)), duzudevi::CancelledError);
     EXPECT_EQ(fixture.requests().size(), 1u) << "a caller cancelled before the exchange sends nothing";
 }
@@ -170,15 +169,15 @@ TEST(SimulatorCoreDeviceClient, LateAndBadRepliesAreToldWithTheirTexts)
 TEST(SimulatorCoreDeviceClient, ConnectionFailuresBecomeTheirTexts)
 {
     ClientFixture shutDown(SimulatorCoreDeviceClient::sessionTimeout, QStringLiteral("Shutdown"));
-    EXPECT_EQ(failureText([&] { shutDown.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService)); }),
+    EXPECT_EQ(failureText([&] { shutDown.client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QString::fromLatin1(motionService)); }),
               QStringLiteral("Simulator CoreDevice service unavailable: ") + QString::fromLatin1(motionService)
                   + QStringLiteral(": the simulator is Shutdown, not booted"));
 
     ClientFixture booted;
-    EXPECT_EQ(failureText([&] { booted.client->session<Envelope<MotionCapabilities>>(QStringLiteral("com.example.absent")); }),
+    EXPECT_EQ(failureText([&] { booted.client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QStringLiteral("com.example.absent")); }),
               QStringLiteral("Simulator CoreDevice capability not supported: com.example.absent"));
     XPCSymbolTable::hideForTests(XPCSymbolTable::connectionCreatorName);
-    EXPECT_EQ(failureText([&] { booted.client->session<Envelope<MotionCapabilities>>(QString::fromLatin1(motionService)); }),
+    EXPECT_EQ(failureText([&] { booted.client->session<CoreDeviceReply::Envelope<MotionCapabilities>>(QString::fromLatin1(motionService)); }),
               QStringLiteral("Simulator CoreDevice capability not supported: Simulator XPC symbols"));
     XPCSymbolTable::restoreForTests();
     booted.guests.expectCommand({{"command", "remove"}, {"service", motionService}});

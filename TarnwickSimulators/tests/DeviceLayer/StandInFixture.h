@@ -50,7 +50,7 @@ inline const QString phoneAppProgram = QStringLiteral(TARNWICK_TEST_PHONE_APP);
 // under it, and a fresh device-set folder per test. The root stays one
 // folder for the whole process, since the framework loader fixes its
 // place on first use.
-class StandInDevices : public testing::Test {
+class StandInDevices : public ::testing::Test {
 protected:
     static QString hostRoot()
     {

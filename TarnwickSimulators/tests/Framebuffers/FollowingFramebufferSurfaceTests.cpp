@@ -93,7 +93,7 @@ SimulatorDisplayConfiguration activeOn(const QString& uniqueID, quint64 generati
     return configuration;
 }
 
-class FollowingSurface : public testing::Test {
+class FollowingSurface : public ::testing::Test {
 protected:
     simtest::CapturedLog log;
     std::map<QString, std::shared_ptr<ScreenSurface>> screens{{QStringLiteral("A"), std::make_shared<ScreenSurface>(1)},

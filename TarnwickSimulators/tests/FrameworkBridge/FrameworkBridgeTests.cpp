@@ -18,7 +18,7 @@ using radureriredad::ProductFamily;
 namespace {
 
 // The companion Resources folder moved into a temporary folder, with the iOS tool in it.
-class BridgeResources : public testing::Test {
+class BridgeResources : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -19,7 +19,7 @@ namespace {
 
 // A folder standing for "/", with bundles of the test framework's code
 // placed where a test asks.
-class FrameworkTree : public testing::Test {
+class FrameworkTree : public ::testing::Test {
 protected:
     void SetUp() override
     {

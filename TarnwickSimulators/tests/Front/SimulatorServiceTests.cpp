@@ -47,7 +47,7 @@ struct HeardReplies {
     int rotateReplies = 0;
 };
 
-void spinUntil(const std::function<bool()>& done)
+void spinServiceUntil(const std::function<bool()>& done)
 {
     QElapsedTimer guard;
     guard.start();
@@ -78,7 +78,7 @@ protected:
             heard.attachError = error;
             ++heard.attachReplies;
         });
-        spinUntil([&] { return heard.attachReplies > before; });
+        spinServiceUntil([&] { return heard.attachReplies > before; });
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     EXPECT_TRUE(first->pointSize().isEmpty());
     service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
     service.input(udid, {SimulatorInput::Key{0x04, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
+    spinServiceUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
     EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: screen size unknown")), 1)
         << "a touch is not sent to the screen's corner";
     EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 1) << "the key reached the HID daemon";
@@ -154,12 +154,12 @@ TEST_F(ServiceObject, ABootedPhoneAttachesWithItsDisplaysSurfaceAndReattachingRe
     EXPECT_NE(service.attachedSimulator(udid), first) << "a second attach replaces the first";
     first->enqueue({SimulatorInput::Key{0x06, true}});
     service.input(udid, {SimulatorInput::Key{0x05, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 2; });
+    spinServiceUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 2; });
 
     QHash<QString, std::optional<QString>> rotations;
     for (const QString& name : {QStringLiteral("landscapeLeft"), QStringLiteral("faceUp"), QStringLiteral("sideways")})
         service.rotate(udid, name, [&rotations, name](const std::optional<QString>& error) { rotations.insert(name, error); });
-    spinUntil([&] { return rotations.size() == 3; });
+    spinServiceUntil([&] { return rotations.size() == 3; });
     EXPECT_EQ(rotations.value(QStringLiteral("landscapeLeft")), std::nullopt) << "the workspace port took it";
     EXPECT_EQ(rotations.value(QStringLiteral("faceUp")), QStringLiteral("Device orientation faceUp cannot be set; choose portrait, portraitUpsideDown, landscapeLeft or landscapeRight"));
     EXPECT_EQ(rotations.value(QStringLiteral("sideways")), QStringLiteral("Unknown orientation."));
@@ -192,14 +192,14 @@ TEST_F(ServiceObject, OfTwoOverlappingAttachesOfOneDeviceTheOneReplacedIsClosed)
     };
     service.attach(udid, folder, QStringLiteral("/Developer"), reply);
     service.attach(udid, folder, QStringLiteral("/Developer"), reply);
-    spinUntil([&] { return replies == 2; });
+    spinServiceUntil([&] { return replies == 2; });
     ASSERT_EQ(replies, 2);
     ASSERT_TRUE(firstFinished);
     ASSERT_NE(service.attachedSimulator(udid), firstFinished);
 
     firstFinished->enqueue({SimulatorInput::Key{0x06, true}});
     service.input(udid, {SimulatorInput::Key{0x05, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
+    spinServiceUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
     testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
     EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Key")), 1) << "the replaced one took no more input";
     radureriredad::ControlCoreGlobalConfiguration::setDefaultLogger(nullptr);
@@ -223,7 +223,7 @@ TEST_F(ServiceObject, ClosingLiftsAFingerStillHeldDown)
     service.input(udid, {SimulatorInput::Touch{0, 0.5, 0.5, std::nullopt}});
     // The key goes out once the touch's send has ended, so the close finds the finger down.
     service.input(udid, {SimulatorInput::Key{0x04, true}});
-    spinUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
+    spinServiceUntil([&] { return serviceLog.count(QStringLiteral("Sending Key")) == 1; });
     testsupport::runTask(service.closeAll(std::chrono::milliseconds(1000)));
     EXPECT_EQ(serviceLog.count(QStringLiteral("Sending Touch")), 2) << "the finger was lifted before the session closed";
     EXPECT_EQ(serviceLog.count(QStringLiteral("Input did not reach the simulator: ")), 0);

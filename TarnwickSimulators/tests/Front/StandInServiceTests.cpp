@@ -28,7 +28,7 @@ void openToEveryone(const QString& path)
 
 // A host root with a developer folder, a catalog of one phone and a device
 // set, readable by the regular user the service runs as.
-class StandInService : public testing::Test {
+class StandInService : public ::testing::Test {
 protected:
     QTemporaryDir scratch;
     QString hostRoot;

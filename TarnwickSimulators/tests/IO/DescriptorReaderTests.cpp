@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 using namespace radureriredad;
-using Outcome = DescriptorReader::Outcome;
+using DescriptorReaderOutcome = DescriptorReader::Outcome;
 
 namespace {
 
@@ -47,12 +47,12 @@ TEST(DescriptorReader, ReadsToEndOfFileAndClosesWhenAsked)
     DescriptorReader reader(pipe.read, true, buffer);
     ASSERT_EQ(::write(pipe.write, "abc", 3), 3);
     pipe.closeWrite();
-    EXPECT_EQ(testsupport::runTask(reader.finished(duzudevi::CancellationToken())), Outcome::endOfFile());
+    EXPECT_EQ(testsupport::runTask(reader.finished(duzudevi::CancellationToken())), DescriptorReaderOutcome::endOfFile());
     EXPECT_EQ(buffer->data(), "abc");
     EXPECT_TRUE(buffer->finishedConsuming().hasHappened());
     EXPECT_FALSE(isOpen(pipe.read));
     // Any number of later waits get the same outcome at once.
-    EXPECT_EQ(testsupport::runTask(reader.finished(duzudevi::CancellationToken())), Outcome::endOfFile());
+    EXPECT_EQ(testsupport::runTask(reader.finished(duzudevi::CancellationToken())), DescriptorReaderOutcome::endOfFile());
 }
 
 TEST(DescriptorReader, StopEndsAnOpenPipe)
@@ -61,7 +61,7 @@ TEST(DescriptorReader, StopEndsAnOpenPipe)
     const auto buffer = std::make_shared<AccumulatingBuffer>();
     DescriptorReader reader(stopped.read, false, buffer);
     reader.stop();
-    EXPECT_EQ(testsupport::runTask(reader.finished(duzudevi::CancellationToken())), Outcome::stopped());
+    EXPECT_EQ(testsupport::runTask(reader.finished(duzudevi::CancellationToken())), DescriptorReaderOutcome::stopped());
     EXPECT_TRUE(buffer->finishedConsuming().hasHappened());
     EXPECT_TRUE(isOpen(stopped.read));
     ::close(stopped.read);
@@ -71,7 +71,7 @@ TEST(DescriptorReader, ALimitEndsASilentPipe)
 {
     Pipe silent;
     DescriptorReader limited(silent.read, true, std::make_shared<AccumulatingBuffer>());
-    EXPECT_EQ(testsupport::runTask(limited.finished(0.05, duzudevi::CancellationToken())), Outcome::stopped());
+    EXPECT_EQ(testsupport::runTask(limited.finished(0.05, duzudevi::CancellationToken())), DescriptorReaderOutcome::stopped());
 }
 
 TEST(DescriptorReader, CancellingTheWaitStopsTheReader)
@@ -80,14 +80,14 @@ TEST(DescriptorReader, CancellingTheWaitStopsTheReader)
     DescriptorReader waited(cancelled.read, true, std::make_shared<AccumulatingBuffer>());
     duzudevi::CancellationToken token;
     QTimer::singleShot(20, [token] { token.cancel(); });
-    EXPECT_EQ(testsupport::runTask(waited.finished(token)), Outcome::stopped());
+    EXPECT_EQ(testsupport::runTask(waited.finished(token)), DescriptorReaderOutcome::stopped());
 }
 
 TEST(DescriptorReader, ABadDescriptorFails)
 {
     const auto buffer = std::make_shared<AccumulatingBuffer>();
     DescriptorReader reader(1000000, false, buffer);
-    const Outcome outcome = testsupport::runTask(reader.finished(duzudevi::CancellationToken()));
-    EXPECT_EQ(outcome.kind, Outcome::Kind::failed);
+    const DescriptorReaderOutcome outcome = testsupport::runTask(reader.finished(duzudevi::CancellationToken()));
+    EXPECT_EQ(outcome.kind, DescriptorReaderOutcome::Kind::failed);
     EXPECT_TRUE(buffer->finishedConsuming().hasHappened());
 }

@@ -12,6 +12,7 @@
 #include "Support/StandInDisplayDrawing.h"
 
 #include "Foundation/CancellableSleep.h"
+#include "Support/PauseFor.h"
 
 #include <QJsonObject>
 
@@ -27,11 +28,6 @@ using simtest::InSimulatorDevices;
 namespace {
 
 const QString demoID = QStringLiteral("com.example.demo");
-
-QCoro::Task<> pause(int milliseconds)
-{
-    co_await duzudevi::sleepFor(std::chrono::milliseconds(milliseconds), duzudevi::CancellationToken());
-}
 
 ApplicationLaunchConfiguration launchOf(const QString& bundleID, QStringList arguments = {},
                                         ApplicationLaunchMode mode = ApplicationLaunchMode::failIfRunning)
@@ -150,7 +146,7 @@ TEST_F(InSimulatorDevices, InstallRefusesAnEarlierCopyThatIsStoppedOrTraced)
 
     ::kill(pid, SIGSTOP);
     while (processState(pid) != 'T')
-        testsupport::runTask(pause(10));
+        testsupport::runTask(simtest::pauseFor(10));
     EXPECT_EQ(simtest::failureOf(applications.install(bundle)),
               QStringLiteral("Cannot install 'com.example.demo' because its existing process (PID %1) is suspended. "
                              "Resume or terminate the app, then retry.").arg(pid));
@@ -162,7 +158,7 @@ TEST_F(InSimulatorDevices, InstallRefusesAnEarlierCopyThatIsStoppedOrTraced)
                              "(PID %1). Detach the debugger or terminate the app, then retry.").arg(pid));
     ::kill(pid, SIGSTOP);
     while (processState(pid) != 't')
-        testsupport::runTask(pause(10));
+        testsupport::runTask(simtest::pauseFor(10));
     EXPECT_EQ(simtest::failureOf(applications.install(bundle)),
               QStringLiteral("Cannot install 'com.example.demo' because its existing process (PID %1) is suspended. "
                              "A debugger is attached; detach the debugger or terminate the app, then retry.").arg(pid));

@@ -18,7 +18,7 @@ namespace {
 
 const QString themeChanged = QStringLiteral("com.apple.example.theme-changed");
 
-QCoro::Task<> settle()
+QCoro::Task<> settleNotifications()
 {
     co_await duzudevi::sleepFor(std::chrono::milliseconds(100), duzudevi::CancellationToken());
 }
@@ -49,7 +49,7 @@ TEST_F(InSimulatorDevices, DarwinNotificationsArriveAsNewestOnlySignalsUntilTheS
     EXPECT_EQ(deviceHandlers(standIn), handlersBefore + 1);
     for (int index = 0; index < 10; ++index)
         standIn->darwinNotifications().post(themeChanged);
-    testsupport::runTask(settle());
+    testsupport::runTask(settleNotifications());
     EXPECT_TRUE(testsupport::runTask(subscription.changes.next({})).has_value());
     // Ten notifications nobody read left one signal: the next wait finds nothing until the end.
     QTimer::singleShot(100, [standIn] { standIn->changeState(1); });

@@ -5,6 +5,7 @@
 #include "RADurerirEdad/Data/AccumulatingBuffer.h"
 
 #include "Foundation/CancellableSleep.h"
+#include "Support/PauseFor.h"
 
 #include <QTimer>
 
@@ -12,11 +13,6 @@ using namespace riduzudidoduravavi;
 using simtest::InSimulatorDevices;
 
 namespace {
-
-QCoro::Task<> pauseFor(int milliseconds)
-{
-    co_await duzudevi::sleepFor(std::chrono::milliseconds(milliseconds), duzudevi::CancellationToken());
-}
 
 std::shared_ptr<ProcessLogOperation> asProcessOperation(const std::shared_ptr<radureriredad::LogOperation>& operation)
 {
@@ -72,7 +68,7 @@ TEST_F(InSimulatorDevices, CancellingALiveStreamSendsTermThenKill)
         ASSERT_TRUE(stream);
         stream->cancellationGracePeriod = 0.3;
         while (!QFileInfo::exists(dataPath() + QStringLiteral("/log-started")))
-            testsupport::runTask(pauseFor(10));
+            testsupport::runTask(simtest::pauseFor(10));
         duzudevi::CancellationToken cancellation;
         QTimer::singleShot(50, [cancellation] { cancellation.cancel(); });
         EXPECT_EQ(simtest::failureOf(stream->waitUntilCompleted(cancellation)), "The request was cancelled.");

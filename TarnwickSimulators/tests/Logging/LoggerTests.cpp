@@ -4,6 +4,7 @@
 #include "RADurerirEdad/Logging/ControlCoreGlobalConfiguration.h"
 #include "RADurerirEdad/Logging/LoggingDataConsumer.h"
 #include "RADurerirEdad/Logging/SystemLogLogger.h"
+#include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,11 @@ using namespace radureriredad;
 
 namespace {
 
-struct BufferLogger {
-    std::shared_ptr<AccumulatingBuffer> buffer = std::make_shared<AccumulatingBuffer>();
-    std::shared_ptr<ConsumerLogger> logger = std::make_shared<ConsumerLogger>(buffer);
-    QString text() const { return QString::fromUtf8(buffer->data()); }
-};
-
 } // namespace
 
 TEST(ConsumerLogger, WritesTrimmedLinesWithNameAndDate)
 {
-    BufferLogger plain;
+    simulatortests::BufferLogger plain;
     plain.logger->log("  word \n");
     plain.logger->log(" \n \n");
     EXPECT_EQ(plain.text(), "word\n");
@@ -33,7 +28,7 @@ TEST(ConsumerLogger, WritesTrimmedLinesWithNameAndDate)
     named->log("booted");
     EXPECT_EQ(plain.text(), "word\n[simulator_set] booted\n");
 
-    BufferLogger dated;
+    simulatortests::BufferLogger dated;
     const LoggerPointer both = dated.logger->withName("n")->withDateFormatEnabled(true);
     both->log("m");
     EXPECT_TRUE(dated.text().contains(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d{4} \\[n\\] m\n$")))
@@ -46,7 +41,7 @@ TEST(ConsumerLogger, WritesTrimmedLinesWithNameAndDate)
 
 TEST(ConsumerLogger, LevelsAreTheSameLoggerAtInfo)
 {
-    BufferLogger target;
+    simulatortests::BufferLogger target;
     EXPECT_EQ(target.logger->debug().get(), target.logger.get());
     EXPECT_EQ(target.logger->error().get(), target.logger.get());
     EXPECT_EQ(target.logger->info()->level(), ControlCoreLogLevel::info);
@@ -54,8 +49,8 @@ TEST(ConsumerLogger, LevelsAreTheSameLoggerAtInfo)
 
 TEST(CompositeLogger, PassesTrimmedTextToEveryChildAndEmptyDropsAll)
 {
-    BufferLogger first;
-    BufferLogger second;
+    simulatortests::BufferLogger first;
+    simulatortests::BufferLogger second;
     const auto composite = std::make_shared<CompositeLogger>(std::vector<LoggerPointer>{first.logger, second.logger});
     composite->withName("n")->error()->log("  hello  ");
     EXPECT_EQ(first.text(), "[n] hello\n");
@@ -77,7 +72,7 @@ TEST(SystemLogLogger, DerivesLevelsAndMapsThemToSyslogPriorities)
 
 TEST(LoggingDataConsumer, LogsEachChunkAndCarriesASplitCharacter)
 {
-    BufferLogger target;
+    simulatortests::BufferLogger target;
     LoggingDataConsumer consumer(target.logger);
     consumer.consumeData("\n\n");
     consumer.consumeData("\nhello\n");
@@ -98,7 +93,7 @@ TEST(ControlCoreGlobalConfiguration, DefaultLoggerFollowsTheSwitchesAndLogsOverr
     qunsetenv("OS_ACTIVITY_DT_MODE");
     qunsetenv("RADURERIREDAD_LOGGING");
 
-    BufferLogger replacement;
+    simulatortests::BufferLogger replacement;
     ControlCoreGlobalConfiguration::defaultLogger();
     ControlCoreGlobalConfiguration::setDefaultLogger(replacement.logger);
     EXPECT_EQ(replacement.text(), "Overriding the Default Logger with ConsumerLogger\n");

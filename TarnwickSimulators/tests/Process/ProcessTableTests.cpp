@@ -6,6 +6,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessLaunch.h"
 
 #include "RunTask.h"
+#include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,6 @@ struct NamedSleeper {
             testsupport::runTask(running->terminate(SIGKILL, 1));
     }
     qint32 pid() const { return running->processIdentifier(); }
-};
-
-struct BufferLogger {
-    std::shared_ptr<AccumulatingBuffer> buffer = std::make_shared<AccumulatingBuffer>();
-    std::shared_ptr<ConsumerLogger> logger = std::make_shared<ConsumerLogger>(buffer);
-    QString text() const { return QString::fromUtf8(buffer->data()); }
 };
 
 } // namespace
@@ -140,7 +135,7 @@ TEST(ProcessTerminator, SignalsWaitsAndEscalates)
 {
     auto fetcher = std::make_shared<ProcessFetcher>();
     auto queue = std::make_shared<duzudevi::SerialQueue>("radureriredad.tests.terminator");
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     NamedSleeper sleeper;
     const ProcessTerminator terminator({}, fetcher, queue, logged.logger);
     testsupport::runTask(terminator.terminate(sleeper.pid(), CancellationToken()));

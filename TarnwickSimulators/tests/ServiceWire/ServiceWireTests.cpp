@@ -24,10 +24,10 @@ using duzudevi::Json;
 
 namespace {
 
-struct SocketPair {
+struct WirePair {
     int app = -1;
     int service = -1;
-    SocketPair()
+    WirePair()
     {
         int ends[2];
         if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
@@ -93,7 +93,7 @@ private:
 
 TEST(WireChannel, CarriesDatagramsWithASurfaceAndEndsWithThePeer)
 {
-    SocketPair pair;
+    WirePair pair;
     WireChannel app(pair.app);
     WireChannel service(pair.service);
     const Received got(service);
@@ -130,7 +130,7 @@ int openDescriptorCount()
 
 TEST(WireChannel, AnEmptyDatagramIsDroppedAndOnlyThePeersHangUpEndsIt)
 {
-    SocketPair pair;
+    WirePair pair;
     WireChannel service(pair.service);
     QList<QByteArray> received;
     QObject::connect(&service, &WireChannel::received, [&](const QByteArray& datagram, const QList<int>& passed) {
@@ -170,7 +170,7 @@ TEST(WireChannel, AnEmptyDatagramIsDroppedAndOnlyThePeersHangUpEndsIt)
 // datagram goes out whole once `writable` says there is room.
 TEST(WireChannel, ANonBlockingEndSaysWhenItIsFullAndWhenItHasRoomAgain)
 {
-    SocketPair pair;
+    WirePair pair;
     ASSERT_EQ(::fcntl(pair.app, F_SETFL, ::fcntl(pair.app, F_GETFL) | O_NONBLOCK), 0);
     WireChannel app(pair.app);
     WireChannel service(pair.service);

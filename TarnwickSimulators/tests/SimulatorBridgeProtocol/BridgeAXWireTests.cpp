@@ -19,7 +19,7 @@ TEST(BridgeAXWire, RawValuesThatDifferFromTheirCaseNames)
     EXPECT_EQ(rawValue(Node::windowDisplayID), "XC_kAXXCAttributeWindowDisplayId");
     EXPECT_EQ(rawValue(Node::userInteractionEnabled), "XC_kAXXCAttributeIsUserInteractionEnabled");
     EXPECT_EQ(rawValue(Phase::traverse), "traverse_ms");
-    EXPECT_EQ(rawValue(Envelope::errorKind), "error_kind");
+    EXPECT_EQ(rawValue(BridgeAXWire::Envelope::errorKind), "error_kind");
     EXPECT_EQ(rawValue(Action::scrollToVisible), "scroll-to-visible");
     EXPECT_EQ(rawValue(Quiescence::Event::touchesCompleted), "touches_completed");
     EXPECT_EQ(rawValue(Quiescence::Key::busySignals), "signals");

@@ -5,6 +5,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessRunner.h"
 
 #include "RunTask.h"
+#include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using duzudevi::CancellationToken;
 
 namespace {
 
-const HostSubprocessLauncher host;
+const HostSubprocessLauncher launcher;
 
 Subprocess shell(const QString& script, SubprocessEnvironment environment = SubprocessEnvironment::inherit())
 {
@@ -31,14 +32,8 @@ Subprocess shell(const QString& script, SubprocessEnvironment environment = Subp
 CompletedSubprocess runText(const Subprocess& subprocess, ExitPolicy policy = ExitPolicy::any(),
                             SubprocessInput input = SubprocessInput::closed(), std::optional<double> timeout = std::nullopt)
 {
-    return testsupport::runTask(runForText(subprocess, &host, std::move(input), policy, timeout, nullptr, CancellationToken()));
+    return testsupport::runTask(runForText(subprocess, &launcher, std::move(input), policy, timeout, nullptr, CancellationToken()));
 }
-
-struct BufferLogger {
-    std::shared_ptr<AccumulatingBuffer> buffer = std::make_shared<AccumulatingBuffer>();
-    std::shared_ptr<ConsumerLogger> logger = std::make_shared<ConsumerLogger>(buffer);
-    QString text() const { return QString::fromUtf8(buffer->data()); }
-};
 
 bool processExists(qint32 pid) { return ::kill(pid, 0) == 0; }
 
@@ -90,12 +85,12 @@ TEST(HostSubprocessLauncher, TheChildSeesOnlyItsStandardDescriptorsAndDefaultSig
     EXPECT_EQ(listed.outputText(), "0\n1\n2\nSigBlk:\t0000000000000000");
 
     const CompletedSubprocess closedOutput =
-        testsupport::runTask(run(shell("echo x >&1 || echo closed >&2"), &host, SubprocessOutput::closed(),
+        testsupport::runTask(run(shell("echo x >&1 || echo closed >&2"), &launcher, SubprocessOutput::closed(),
                              SubprocessOutput::string(), SubprocessInput::closed(), ExitPolicy::any(), std::nullopt,
                              nullptr, CancellationToken()));
     EXPECT_TRUE(closedOutput.errorText().endsWith("closed"));
     const CompletedSubprocess nullOutput =
-        testsupport::runTask(run(shell("echo gone"), &host, SubprocessOutput::nullDevice(), SubprocessOutput::string(),
+        testsupport::runTask(run(shell("echo gone"), &launcher, SubprocessOutput::nullDevice(), SubprocessOutput::string(),
                              SubprocessInput::closed(), ExitPolicy::mustExitZero(), std::nullopt, nullptr, CancellationToken()));
     EXPECT_EQ(nullOutput.errorText(), "");
 }
@@ -114,7 +109,7 @@ TEST(SubprocessOutput, StringDataFileAndCapturedErrorForms)
     existing.write("0123456789");
     existing.close();
     const CompletedSubprocess written =
-        testsupport::runTask(run(shell("printf new"), &host, SubprocessOutput::toFile(path), SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("printf new"), &launcher, SubprocessOutput::toFile(path), SubprocessOutput::nullDevice(),
                              SubprocessInput::closed(), ExitPolicy::mustExitZero(), std::nullopt, nullptr, CancellationToken()));
     EXPECT_EQ(std::get<QString>(written.standardOutput), path);
     QFile result(path);
@@ -126,7 +121,7 @@ TEST(SubprocessOutput, StringDataFileAndCapturedErrorForms)
     const QString link = folder.filePath("link");
     ASSERT_TRUE(QFile::link(folder.filePath("elsewhere"), link));
     try {
-        testsupport::runTask(run(shell("true"), &host, SubprocessOutput::toFile(link), SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("true"), &launcher, SubprocessOutput::toFile(link), SubprocessOutput::nullDevice(),
                              SubprocessInput::closed(), ExitPolicy::any(), std::nullopt, nullptr, CancellationToken()));
         FAIL();
     } catch (const SubprocessError& error) {
@@ -134,9 +129,9 @@ TEST(SubprocessOutput, StringDataFileAndCapturedErrorForms)
     }
     EXPECT_FALSE(QFile::exists(folder.filePath("elsewhere")));
 
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     const CompletedSubprocess captured =
-        testsupport::runTask(run(shell("head -c 1000 /dev/zero | tr '\\0' x >&2"), &host, SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("head -c 1000 /dev/zero | tr '\\0' x >&2"), &launcher, SubprocessOutput::nullDevice(),
                              SubprocessOutput::toLoggerCapturingErrorMessage(logged.logger), SubprocessInput::closed(),
                              ExitPolicy::any(), std::nullopt, nullptr, CancellationToken()));
     EXPECT_EQ(captured.errorText(), QString(200, u'x'));
@@ -170,7 +165,7 @@ TEST(SubprocessInput, WriteAndWaitReturnsOnceTheChunkIsInThePipe)
     // Not connected yet: buffered at once.
     testsupport::runTask(source->writeAndWait("first "));
     const auto output = std::make_shared<AccumulatingBuffer>();
-    const RunningSubprocess running = launch(shell("cat"), host, SubprocessOutput::toConsumer(output),
+    const RunningSubprocess running = launch(shell("cat"), launcher, SubprocessOutput::toConsumer(output),
                                              SubprocessOutput::nullDevice(), SubprocessInput::fromSource(source), nullptr);
     testsupport::runTask(source->writeAndWait("second\n"));
     source->finish();
@@ -180,11 +175,11 @@ TEST(SubprocessInput, WriteAndWaitReturnsOnceTheChunkIsInThePipe)
 
 TEST(RunningSubprocess, ASigtermIgnoringChildIsKilledAfterTheGrace)
 {
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     // The child says when its trap is set, so the signal never comes first.
     auto ready = std::make_shared<AsyncEvent<Happened>>();
     const RunningSubprocess running =
-        launch(shell("trap '' TERM; echo ready; while :; do sleep 0.05; done"), host,
+        launch(shell("trap '' TERM; echo ready; while :; do sleep 0.05; done"), launcher,
                SubprocessOutput::toLines([ready](const QString&) { ready->happen(); }), SubprocessOutput::nullDevice(),
                SubprocessInput::closed(), logged.logger);
     testsupport::runTask(ready->waitIgnoringCancellation());
@@ -198,14 +193,14 @@ TEST(RunningSubprocess, ASigtermIgnoringChildIsKilledAfterTheGrace)
 
 TEST(RunningSubprocess, TimedWaitsAndAGrandchildHoldingThePipe)
 {
-    const RunningSubprocess sleeping = launch(shell("sleep 30"), host, SubprocessOutput::nullDevice(),
+    const RunningSubprocess sleeping = launch(shell("sleep 30"), launcher, SubprocessOutput::nullDevice(),
                                               SubprocessOutput::nullDevice(), SubprocessInput::closed(), nullptr);
     EXPECT_EQ(testsupport::runTask(sleeping.terminationStatus(0, CancellationToken())), std::nullopt);
     testsupport::runTask(sleeping.terminate(SIGTERM, 1));
     EXPECT_EQ(testsupport::runTask(sleeping.terminationStatus(0, CancellationToken())), TerminationStatus::signalled(SIGTERM));
 
     const auto output = std::make_shared<AccumulatingBuffer>();
-    const RunningSubprocess parent = launch(shell("echo early; (sleep 30; echo late) & exit 0"), host,
+    const RunningSubprocess parent = launch(shell("echo early; (sleep 30; echo late) & exit 0"), launcher,
                                             SubprocessOutput::toConsumer(output), SubprocessOutput::nullDevice(),
                                             SubprocessInput::closed(), nullptr);
     testsupport::runTask(parent.exit()->reaped.waitIgnoringCancellation());
@@ -217,9 +212,9 @@ TEST(RunningSubprocess, TimedWaitsAndAGrandchildHoldingThePipe)
 
 TEST(SubprocessRunner, JudgesEndingsAndLimits)
 {
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     try {
-        testsupport::runTask(run(shell("echo bad input >&2; exit 3"), &host, SubprocessOutput::nullDevice(),
+        testsupport::runTask(run(shell("echo bad input >&2; exit 3"), &launcher, SubprocessOutput::nullDevice(),
                              SubprocessOutput::toLoggerCapturingErrorMessage(logged.logger), SubprocessInput::closed(),
                              ExitPolicy::mustExitZero(), std::nullopt, nullptr, CancellationToken()));
         FAIL();
@@ -256,7 +251,7 @@ TEST(SubprocessRunner, StreamsChunksAndEndsTheProcessWhenTheConsumerFails)
         co_return;
     };
     const CompletedSubprocess streamed =
-        testsupport::runTask(stream(shell("printf 0123456789"), &host, SubprocessOutput::string(), SubprocessInput::closed(),
+        testsupport::runTask(stream(shell("printf 0123456789"), &launcher, SubprocessOutput::string(), SubprocessInput::closed(),
                                 ExitPolicy::mustExitZero(), 4, 1, nullptr, collect, CancellationToken()));
     EXPECT_EQ(streamed.terminationStatus, TerminationStatus::exited(0));
     QByteArray joined;
@@ -270,7 +265,7 @@ TEST(SubprocessRunner, StreamsChunksAndEndsTheProcessWhenTheConsumerFails)
         throw std::runtime_error("refused");
         co_return;
     };
-    EXPECT_THROW(testsupport::runTask(stream(shell("trap '' TERM; echo go; sleep 30"), &host, SubprocessOutput::nullDevice(),
+    EXPECT_THROW(testsupport::runTask(stream(shell("trap '' TERM; echo go; sleep 30"), &launcher, SubprocessOutput::nullDevice(),
                                          SubprocessInput::closed(), ExitPolicy::any(), 64, 0.1, nullptr, refuse,
                                          CancellationToken())),
                  std::runtime_error);

@@ -7,6 +7,7 @@
 #include "Support/FakeHostTools.h"
 #include "Support/MachOBuilder.h"
 #include "RunTask.h"
+#include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using namespace radureriredad;
 namespace {
 
 template<class Error, class Work>
-QString messageOf(Work work)
+QString messageOfWork(Work work)
 {
     try {
         work();
@@ -38,12 +39,6 @@ QString shimFolder(const QTemporaryDir& base, bool withMacOS)
         simtest::writeFile(folder + "/libShimulator-macOS.dylib", "mac");
     return folder;
 }
-
-struct BufferLogger {
-    std::shared_ptr<AccumulatingBuffer> buffer = std::make_shared<AccumulatingBuffer>();
-    std::shared_ptr<ConsumerLogger> logger = std::make_shared<ConsumerLogger>(buffer);
-    QString text() const { return QString::fromUtf8(buffer->data()); }
-};
 
 // A developer folder whose xctrace records its arguments and, interrupted,
 // exits with the given status.
@@ -66,28 +61,28 @@ TEST(XCTestShimConfiguration, ChecksTheFolderAndBothShims)
     const QString complete = shimFolder(base, true);
     const XCTestShimConfiguration configuration = testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete));
     EXPECT_EQ(configuration.macOSTestShimPath, complete + "/libShimulator-macOS.dylib");
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(base.filePath("none"))); }),
+    EXPECT_EQ(messageOfWork<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(base.filePath("none"))); }),
               "A shim directory was searched for at '" + base.filePath("none") + "', but it was not there");
 
     QTemporaryDir partial;
     const QString folder = shimFolder(partial, false);
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(folder)); }),
+    EXPECT_EQ(messageOfWork<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(folder)); }),
               "No shim located at expected location of " + folder + "/libShimulator-macOS.dylib");
     BundledResources::setHostDirectoryPath(folder);
-    EXPECT_EQ(messageOf<XCTestShimError>([] { testsupport::runTask(XCTestShimConfiguration::defaultShimConfiguration()); }),
+    EXPECT_EQ(messageOfWork<XCTestShimError>([] { testsupport::runTask(XCTestShimConfiguration::defaultShimConfiguration()); }),
               "Could not find all shims [libShimulator-iOS.dylib, libShimulator-macOS.dylib] in the expected directory " + folder
                   + ": No shim located at expected location of " + folder + "/libShimulator-macOS.dylib");
     BundledResources::setHostDirectoryPath(std::nullopt);
 
     // Others may not write where the shims come from.
     QFile::setPermissions(complete, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::WriteOther);
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
+    EXPECT_EQ(messageOfWork<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
               "The shim directory " + complete + " can be written by other users, so its shims are not used");
 
     // With signatures asked for, and no signing tool here, a shim is unsigned.
     QFile::setPermissions(complete, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("RADURERIREDAD_CONFIRM_SIGNED_SHIMS", "YES");
-    EXPECT_EQ(messageOf<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
+    EXPECT_EQ(messageOfWork<XCTestShimError>([&] { testsupport::runTask(XCTestShimConfiguration::fromDirectory(complete)); }),
               "Shim at path " + complete + "/libShimulator-iOS.dylib was required to be signed, but it was not");
     qunsetenv("RADURERIREDAD_CONFIRM_SIGNED_SHIMS");
 
@@ -115,7 +110,7 @@ TEST(XCTraceRecordConfiguration, BuildsTheToolsArguments)
     EXPECT_EQ(unlaunched.arguments("U", "/t").size(), 9);
     EXPECT_TRUE(launching.description().startsWith("xctrace record: template T | duration 60.9 | process to launch MyApp | process to attach nil"));
     EXPECT_TRUE(launching.description().endsWith(" | target arguments [x, y] | target environment {A => 1} | record all processes No"));
-    EXPECT_EQ(messageOf<XCTraceError>([] { XCTraceRecordOperation::xctracePath(QString()); }),
+    EXPECT_EQ(messageOfWork<XCTraceError>([] { XCTraceRecordOperation::xctracePath(QString()); }),
               "xctrace does not exist at expected path /usr/bin/xctrace");
 }
 
@@ -123,7 +118,7 @@ TEST(XCTraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
 {
     QTemporaryDir base;
     QDir().mkpath(base.filePath("auxiliary"));
-    BufferLogger logged;
+    simulatortests::BufferLogger logged;
     XCTraceRecordConfiguration configuration;
     configuration.templateName = "Time Profiler";
     configuration.shim = XCTestShimConfiguration{"/r/libShimulator-iOS.dylib", "/r/libShimulator-macOS.dylib"};
@@ -143,10 +138,10 @@ TEST(XCTraceRecordOperation, RecordsWithAFakeToolAndStopsIt)
     const XCTraceRecordOperation failing =
         testsupport::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 3), logged.logger));
     ASSERT_TRUE(testsupport::waitUntil([&] { return logged.text().count("recording") == 2; }));
-    EXPECT_EQ(messageOf<XCTraceError>([&] { testsupport::runTask(failing.stop(5)); }), "Xctrace record exited with failure - status: 3");
+    EXPECT_EQ(messageOfWork<XCTraceError>([&] { testsupport::runTask(failing.stop(5)); }), "Xctrace record exited with failure - status: 3");
 
     configuration.shim.reset();
-    EXPECT_EQ(messageOf<XCTraceError>([&] {
+    EXPECT_EQ(messageOfWork<XCTraceError>([&] {
                   testsupport::runTask(XCTraceRecordOperation::start(target, configuration, fakeDeveloperFolder(base, 0), logged.logger));
               }),
               "Failed to locate the shim file for xctrace method swizzling");

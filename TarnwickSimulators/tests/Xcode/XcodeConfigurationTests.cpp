@@ -12,7 +12,7 @@ using namespace radureriredad;
 
 namespace {
 
-class DeveloperFolder : public testing::Test {
+class DeveloperFolder : public ::testing::Test {
 protected:
     void SetUp() override { XcodeConfiguration::resetForTests(2000); }
     void TearDown() override { XcodeConfiguration::resetForTests(); }

@@ -19,7 +19,6 @@
 namespace vosk::testing::ad_browser_engine_tests {
 namespace {
 
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 using testsupport::waitUntil;
 
@@ -58,14 +57,14 @@ protected:
 
     void serve(const QString& path, const QByteArray& body, const QByteArray& type = "text/html; charset=utf-8")
     {
-        server.route("GET", path, [body, type](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        server.route("GET", path, [body, type](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
             responder->respond(200, body, {{"Content-Type", type}});
         });
     }
 
     void redirect(const QString& path, const QString& target)
     {
-        server.route("GET", path, [target](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        server.route("GET", path, [target](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
             responder->respond(302, {}, {{"Location", target.toUtf8()}});
         });
     }

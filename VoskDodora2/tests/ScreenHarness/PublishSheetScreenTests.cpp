@@ -34,7 +34,7 @@
 namespace vosk::screens {
 namespace {
 
-using Kind = PublishSheetShowing::Kind;
+using PublishSheetShowingKind = PublishSheetShowing::Kind;
 using testsupport::AnswerGate;
 
 const QString shopLink = QStringLiteral("https://shop.sites.example/");
@@ -120,7 +120,7 @@ protected:
     }
 
     // The screen, once the fade from the one before is over.
-    static bool shows(PublishSheet* sheet, Kind kind)
+    static bool shows(PublishSheet* sheet, PublishSheetShowingKind kind)
     {
         return waitUntil([&] { return sheet->showing().kind == kind && !sheet->findChild<SnapshotFade*>(); });
     }
@@ -139,14 +139,14 @@ TEST_F(PublishSheetScreenTest, APublishShowsItsStepsWithoutCloseThenTheLiveLinkW
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->height(), PublishSheet::sheetHeight);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    ASSERT_EQ(sheet->showing().kind, Kind::invitation);
+    ASSERT_EQ(sheet->showing().kind, PublishSheetShowingKind::invitation);
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Publish Orchard"));
     ASSERT_TRUE(sheet->publishButton() && sheet->closeButton());
     EXPECT_EQ(sheet->publishButton()->text(), QStringLiteral("Publish"));
     EXPECT_EQ(sheet->unpublishButton(), nullptr) << "nothing to take offline";
 
     click(sheet->publishButton());
-    ASSERT_TRUE(shows(sheet, Kind::working));
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::working));
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Publishing Orchard"));
     EXPECT_EQ(sheet->closeButton(), nullptr) << "no Close while publishing";
     ASSERT_TRUE(sheet->steps());
@@ -162,7 +162,7 @@ TEST_F(PublishSheetScreenTest, APublishShowsItsStepsWithoutCloseThenTheLiveLinkW
 
     app().backend().holdPollsWith(nullptr);
     gate->release();
-    ASSERT_TRUE(shows(sheet, Kind::live)) << int(sheet->showing().kind);
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::live)) << int(sheet->showing().kind);
     PublishModel& model = PublishModels::shared().model(orchard);
     ASSERT_TRUE(model.link());
     const QString link = *model.link();
@@ -243,7 +243,7 @@ TEST_F(PublishSheetScreenTest, ALiveSitesBadgeSpringsBackWhenTheChangeFailsAndUn
     ASSERT_TRUE(answerQuestion(question, QStringLiteral("Cancel")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(sheet->hasUnpublished());
-    EXPECT_EQ(sheet->showing().kind, Kind::invitation) << "Cancel does nothing";
+    EXPECT_EQ(sheet->showing().kind, PublishSheetShowingKind::invitation) << "Cancel does nothing";
 
     auto gate = std::make_shared<AnswerGate>();
     app().backend().enqueue("DELETE", site, testsupport::FakeVoskBackend::Answer::heldBy(gate, 204, {}));
@@ -251,7 +251,7 @@ TEST_F(PublishSheetScreenTest, ALiveSitesBadgeSpringsBackWhenTheChangeFailsAndUn
     question = waitForQuestion(QStringLiteral("Unpublish Shop?"));
     ASSERT_TRUE(question);
     ASSERT_TRUE(answerQuestion(question, QStringLiteral("Unpublish")));
-    ASSERT_TRUE(shows(sheet, Kind::unpublishing));
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::unpublishing));
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Unpublishing Shop"));
     EXPECT_EQ(sheet->closeButton(), nullptr) << "no Close while the site goes offline";
     press(sheet, Qt::Key_Escape);
@@ -259,7 +259,7 @@ TEST_F(PublishSheetScreenTest, ALiveSitesBadgeSpringsBackWhenTheChangeFailsAndUn
 
     ASSERT_TRUE(waitUntil([&] { return !app().backend().requests("DELETE", site).isEmpty(); }));
     gate->release();
-    ASSERT_TRUE(shows(sheet, Kind::unpublished));
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::unpublished));
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Shop Is Offline"));
     ASSERT_TRUE(sheet->closeButton());
     EXPECT_EQ(sheet->publishButton(), nullptr) << "only Close";
@@ -273,7 +273,7 @@ TEST_F(PublishSheetScreenTest, AFailureOffersTheAgentAFixOnlyWithAHandOffAndReop
     PublishSheet* sheet = openSheet(sketches);
     ASSERT_TRUE(sheet);
     click(sheet->publishButton());
-    ASSERT_TRUE(shows(sheet, Kind::failure));
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::failure));
     PublishFailureView* failure = sheet->failureView();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->failure().code, QStringLiteral("files"));
@@ -292,9 +292,9 @@ TEST_F(PublishSheetScreenTest, AFailureOffersTheAgentAFixOnlyWithAHandOffAndReop
     ASSERT_TRUE(waitUntil([&] { return !m_sheet || !m_sheet->isVisible(); }));
     sheet = openSheet(sketches, false);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->showing().kind, Kind::invitation) << "a new sheet's flags start false";
+    EXPECT_EQ(sheet->showing().kind, PublishSheetShowingKind::invitation) << "a new sheet's flags start false";
     click(sheet->publishButton());
-    ASSERT_TRUE(shows(sheet, Kind::failure));
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::failure));
     ASSERT_TRUE(sheet->failureView());
     EXPECT_EQ(sheet->failureView()->askAgentButton(), nullptr) << "no hand-off given";
 }
@@ -311,12 +311,12 @@ TEST_F(PublishSheetScreenTest, OpenedWhileAPublishFromElsewhereRunsItShowsTheWor
     PublishSheet* sheet = openSheet(garden);
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->hasWatched());
-    EXPECT_EQ(sheet->showing().kind, Kind::working);
+    EXPECT_EQ(sheet->showing().kind, PublishSheetShowingKind::working);
     EXPECT_EQ(sheet->closeButton(), nullptr);
 
     app().backend().holdPollsWith(nullptr);
     gate->release();
-    ASSERT_TRUE(shows(sheet, Kind::live)) << "the run's outcome, not the invitation";
+    ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::live)) << "the run's outcome, not the invitation";
     EXPECT_EQ(sheet->title()->text(), QStringLiteral("Garden Is Live"));
 }
 
@@ -334,7 +334,7 @@ TEST_F(PublishSheetScreenTest, NoLineOfTheInvitationIsCutShorterThanItsText)
             storeLiveSite(site, app().backend().addProject(QString::fromUtf8(example.project)));
         PublishSheet* sheet = openSheet(site);
         ASSERT_TRUE(sheet);
-        ASSERT_TRUE(shows(sheet, Kind::invitation));
+        ASSERT_TRUE(shows(sheet, PublishSheetShowingKind::invitation));
         EXPECT_EQ(sheet->shownLink() != nullptr, example.isLive);
         EXPECT_EQ(cutLabels(sheet), QStringList());
         sheet->reject();

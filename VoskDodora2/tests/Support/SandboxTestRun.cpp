@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace tests {
+namespace shelltests {
 
 namespace {
 
@@ -142,4 +142,4 @@ void handOver(const QString& folder, SandboxUser user)
         (void)::lchown(QFile::encodeName(entries.next()).constData(), nobodyUid, nobodyUid);
 }
 
-} // namespace tests
+} // namespace shelltests

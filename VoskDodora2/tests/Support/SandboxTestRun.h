@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tests {
+namespace shelltests {
 
 // Who runs bubblewrap in a sandbox test: the test's own user, or (when the
 // tests run as root) the unprivileged "nobody" through setpriv.
@@ -55,4 +55,4 @@ SandboxTestRun runPlain(const QStringList& arguments);
 // sandbox, so only the sandbox can refuse its writes.
 void handOver(const QString& folder, SandboxUser user);
 
-} // namespace tests
+} // namespace shelltests

@@ -17,7 +17,6 @@
 namespace vosk {
 namespace {
 
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 using testsupport::waitUntil;
 
@@ -29,7 +28,7 @@ class AnalyticsServiceTest : public ::testing::Test {
 protected:
     AnalyticsServiceTest()
     {
-        server.route("POST", QStringLiteral("/batch/"), [this](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        server.route("POST", QStringLiteral("/batch/"), [this](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
             responder->respondJson(status, R"({"status":1})");
         });
     }
@@ -45,13 +44,13 @@ protected:
         return HttpAnalyticsClient::make(configuration(), limits);
     }
 
-    QList<HttpRequest> batches() const { return server.requests(QStringLiteral("/batch/")); }
+    QList<testsupport::HttpRequest> batches() const { return server.requests(QStringLiteral("/batch/")); }
 
-    static QJsonObject bodyOf(const HttpRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
+    static QJsonObject bodyOf(const testsupport::HttpRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
 
-    static QJsonArray eventsOf(const HttpRequest& request) { return bodyOf(request).value(QStringLiteral("batch")).toArray(); }
+    static QJsonArray eventsOf(const testsupport::HttpRequest& request) { return bodyOf(request).value(QStringLiteral("batch")).toArray(); }
 
-    static QStringList namesOf(const HttpRequest& request)
+    static QStringList namesOf(const testsupport::HttpRequest& request)
     {
         QStringList names;
         for (const QJsonValue& event : eventsOf(request))
@@ -104,7 +103,7 @@ TEST_F(AnalyticsServiceTest, AFlushSendsTheEventsInOrderAsTheAnonymousDeviceThen
     ASSERT_TRUE(waitForBatches(1));
     EXPECT_TRUE(waitUntil([&] { return client->queuedCount() == 0; }));
 
-    const HttpRequest batch = batches().front();
+    const testsupport::HttpRequest batch = batches().front();
     EXPECT_EQ(batch.header("content-type"), QByteArrayLiteral("application/json"));
     EXPECT_EQ(bodyOf(batch).value(QStringLiteral("api_key")).toString(), projectKey);
     EXPECT_EQ(namesOf(batch), (QStringList{"onboarding_intro_viewed", "$identify", "$set", "prompt_submitted"}));
@@ -226,7 +225,7 @@ TEST_F(AnalyticsServiceTest, AStartedWrapperSendsWhatTheAppCapturesToTheService)
     ASSERT_TRUE(waitForBatches(1));
     ProductAnalyticsManager::start(std::shared_ptr<AnalyticsClient>());
 
-    const HttpRequest batch = batches().front();
+    const testsupport::HttpRequest batch = batches().front();
     EXPECT_EQ(namesOf(batch), (QStringList{"$identify", "prompt_submitted"}));
     const QJsonArray events = eventsOf(batch);
     EXPECT_EQ(events[0][QStringLiteral("properties")][QStringLiteral("$set")].toObject(),

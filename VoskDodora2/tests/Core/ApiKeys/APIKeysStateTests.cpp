@@ -15,7 +15,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = APIKeysState::AppKeys::Kind;
+using AppKeysKind = APIKeysState::AppKeys::Kind;
 const QString listingPath = QStringLiteral("projects/p-1/api-keys");
 
 ApiKeyEntry stateEntry(const char* key)
@@ -108,8 +108,8 @@ TEST_F(APIKeysStateTests, AppsComeIOSFirstWithWhatIsKnownOfEachValue)
     const std::vector<std::pair<QString, QStringList>> expected{
         {"App", {"MAPS_KEY+", "WEATHER_KEY-"}}, {"Blog", {}}, {"Site", {"STRIPE_KEY+", "MAIL_KEY-"}}};
     EXPECT_EQ(shown(), expected);
-    EXPECT_EQ(app("App").kind, Kind::iOSApp);
-    EXPECT_EQ(app("Blog").kind, Kind::webApp);
+    EXPECT_EQ(app("App").kind, AppKeysKind::iOSApp);
+    EXPECT_EQ(app("Blog").kind, AppKeysKind::webApp);
     EXPECT_EQ(state.missingKeyCount(), 2);
     EXPECT_TRUE(state.hasKeys());
     // A website without keys causes no request.

@@ -17,7 +17,7 @@ using vosk::InstallLinkStore;
 namespace {
 
 // A store on a wall clock and boot-clock sleeps that the test moves by hand.
-class InstallLinkStoreTest : public testing::Test {
+class InstallLinkStoreTest : public ::testing::Test {
 protected:
     InstallLinkStore::Link linkFor(const QString& chatID, double secondsLeft, const QString& appName = "Pebble")
     {

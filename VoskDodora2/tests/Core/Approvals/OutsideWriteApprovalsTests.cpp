@@ -26,7 +26,7 @@ using namespace vosk;
 using duzudevi::AgentScope;
 using duzudevi::AgentTool;
 using duzudevi::Json;
-using Kind = FolderWriteAnswer::Kind;
+using FolderWriteAnswerKind = FolderWriteAnswer::Kind;
 
 namespace {
 
@@ -39,12 +39,12 @@ public:
         std::scoped_lock lock(mutex);
         askedOnMainThread = askedOnMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         questions.push_back(question);
-        FolderWriteAnswer answer{Kind::refused, QStringLiteral("No answer was scripted.")};
+        FolderWriteAnswer answer{FolderWriteAnswerKind::refused, QStringLiteral("No answer was scripted.")};
         if (!answers.empty()) {
             answer = answers.front();
             answers.pop_front();
         }
-        if (answer.kind == Kind::refused)
+        if (answer.kind == FolderWriteAnswerKind::refused)
             answer.sentenceForAgent.replace(QStringLiteral("SUBJECT"), question.subject);
         co_return answer;
     }
@@ -126,7 +126,7 @@ protected:
 
 TEST_F(OutsideWriteApprovalsTest, AllowLetsTheWriteThroughAndHoldsForThatChatOnly)
 {
-    script({{Kind::allowed, {}}});
+    script({{FolderWriteAnswerKind::allowed, {}}});
     const duzudevi::ToolExecutionResult first = create("chat-a", home("outside/a.txt"));
     EXPECT_TRUE(first.success) << first.message.toStdString();
     EXPECT_EQ(read(home("outside/a.txt")), "written");
@@ -147,7 +147,7 @@ TEST_F(OutsideWriteApprovalsTest, AllowLetsTheWriteThroughAndHoldsForThatChatOnl
     EXPECT_EQ(asker->questions.size(), 1u);
 
     // Another chat of the same project is asked.
-    script({{Kind::refused, declinedSentence}});
+    script({{FolderWriteAnswerKind::refused, declinedSentence}});
     const duzudevi::ToolExecutionResult other = create("chat-b", home("outside/d.txt"));
     EXPECT_FALSE(other.success);
     EXPECT_EQ(asker->questions.size(), 2u);
@@ -156,7 +156,7 @@ TEST_F(OutsideWriteApprovalsTest, AllowLetsTheWriteThroughAndHoldsForThatChatOnl
 
 TEST_F(OutsideWriteApprovalsTest, AlwaysAllowHoldsForEveryChatOfTheProjectOrEveryChatOutsideProjects)
 {
-    script({{Kind::allowedAlways, {}}, {Kind::allowedAlways, {}}});
+    script({{FolderWriteAnswerKind::allowedAlways, {}}, {FolderWriteAnswerKind::allowedAlways, {}}});
     EXPECT_TRUE(create("chat-a", home("outside/a.txt")).success);
     EXPECT_EQ(read(home("outside/a.txt")), "written");
     EXPECT_EQ(MacApprovals::load(project), QList<MacApprovals::Grant>{MacApprovals::Grant::folder(outside)});
@@ -187,7 +187,7 @@ TEST_F(OutsideWriteApprovalsTest, EveryOtherAnswerWritesNothingAndIsTheToolsResu
     };
     for (const QString& sentence : sentences) {
         SCOPED_TRACE(sentence.toStdString());
-        script({{Kind::refused, sentence}});
+        script({{FolderWriteAnswerKind::refused, sentence}});
         const duzudevi::ToolExecutionResult result = create("chat-a", home("LinkToOutside/a.txt"));
         EXPECT_FALSE(result.success);
         // The question names the folder the file would land in, not the link on the way.
@@ -207,14 +207,14 @@ TEST_F(OutsideWriteApprovalsTest, AfterARefusalTheSecondFolderIsNeverAsked)
     const Json move{{"source_path", source.toStdString()},
                     {"destination_path", home("elsewhere/moved.txt").toStdString()}};
 
-    script({{Kind::refused, declinedSentence}});
+    script({{FolderWriteAnswerKind::refused, declinedSentence}});
     const duzudevi::ToolExecutionResult refused = run("chat-a", "move_file", move);
     EXPECT_FALSE(refused.success);
     EXPECT_EQ(refused.message, QString(declinedSentence).replace("SUBJECT", "changing files in ~/outside"));
     EXPECT_EQ(askedPaths(), QStringList{outside});
 
     // Allowed for the first folder, refused for the second: still nothing moves.
-    script({{Kind::allowed, {}}, {Kind::refused, declinedSentence}});
+    script({{FolderWriteAnswerKind::allowed, {}}, {FolderWriteAnswerKind::refused, declinedSentence}});
     EXPECT_FALSE(run("chat-a", "move_file", move).success);
     EXPECT_EQ(askedPaths(), (QStringList{outside, outside, home("elsewhere")}));
     EXPECT_EQ(read(source), "moving");

@@ -7,6 +7,7 @@
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
 #include "SelfSignedTlsServer.h"
+#include "ClosedLoopbackPort.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -20,13 +21,6 @@ using Responder = std::shared_ptr<testsupport::HttpResponder>;
 namespace {
 
 constexpr const char* bearer = "Bearer backend-secret-token";
-
-quint16 portWithNothingListening()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 class VoskTransportOverLoopback : public ::testing::Test {
 protected:
@@ -161,7 +155,7 @@ TEST_F(VoskTransportOverLoopback, FailuresAreLoggedOnceWithTheirClassAndThrownUn
     if (!tlsServer.unavailableReason().isEmpty())
         GTEST_SKIP() << tlsServer.unavailableReason().toStdString();
 
-    HttpRequest refused = request(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(portWithNothingListening())));
+    HttpRequest refused = request(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(testsupport::portWithNothingListening())));
     HttpRequest timedOut = request(server.url("/silent"));
     timedOut.idleTimeout = 200ms;
     HttpRequest untrusted = request(tlsServer.url("/v1"));

@@ -3,6 +3,7 @@
 #include "Core/Browser/PagePictureEncoding.h"
 
 #include "RunTask.h"
+#include "Support/JpegImages.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -19,13 +20,6 @@ QImage filled(QSize size, QColor colour, QImage::Format format = QImage::Format_
     QImage image(size, format);
     image.fill(colour);
     return image;
-}
-
-QImage decoded(QByteArray data)
-{
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, "jpeg");
-    return reader.read();
 }
 
 } // namespace
@@ -62,7 +56,7 @@ TEST(PagePictureEncoding, EncodesAJpegOfThePicturesSizeAndColours)
     const std::optional<EncodedPagePicture> encoded = PagePictureEncoding::encode(picture);
     ASSERT_TRUE(encoded);
     EXPECT_TRUE(encoded->isBlank);
-    const QImage back = decoded(encoded->jpeg);
+    const QImage back = vosk::tests::decodedJpeg(encoded->jpeg);
     ASSERT_EQ(back.size(), picture.size());
     const QColor centre = back.pixelColor(32, 24);
     EXPECT_NEAR(centre.red(), 20, 3);
@@ -84,5 +78,5 @@ TEST(PagePictureEncoding, EncodesInTheBackground)
         = testsupport::runTask(PagePictureEncoding::encodeInBackground(picture));
     ASSERT_TRUE(encoded);
     EXPECT_FALSE(encoded->isBlank);
-    EXPECT_EQ(decoded(encoded->jpeg).size(), picture.size());
+    EXPECT_EQ(vosk::tests::decodedJpeg(encoded->jpeg).size(), picture.size());
 }

@@ -6,12 +6,11 @@
 
 using namespace vosk;
 using namespace std::chrono_literals;
-using State = HostWindowState;
 using PagePlacementRules::Hosts;
 
 namespace {
 
-constexpr std::optional<State> gone = std::nullopt;
+constexpr std::optional<HostWindowState> gone = std::nullopt;
 
 } // namespace
 
@@ -25,13 +24,13 @@ TEST(PagePlacement, FrontHostIsTheNewestShownOneElseTheNewestLiving)
     const std::vector<Case> cases{
         {"no hosts", {}, std::nullopt},
         {"only gone hosts", {gone, gone}, std::nullopt},
-        {"two foreground hosts: the newest", {State::foregroundActive, State::foregroundInactive}, 1},
-        {"a background host is passed over", {State::foregroundInactive, State::background}, 0},
-        {"an unattached host is passed over", {State::foregroundActive, State::unattached}, 0},
-        {"a host in no window is passed over", {State::foregroundActive, State::noWindow}, 0},
-        {"a window of its own counts as shown", {State::foregroundActive, State::windowWithoutScene}, 1},
-        {"a gone newest host is skipped", {State::foregroundActive, gone}, 0},
-        {"none shown: the newest living", {State::background, State::noWindow, gone}, 1},
+        {"two foreground hosts: the newest", {HostWindowState::foregroundActive, HostWindowState::foregroundInactive}, 1},
+        {"a background host is passed over", {HostWindowState::foregroundInactive, HostWindowState::background}, 0},
+        {"an unattached host is passed over", {HostWindowState::foregroundActive, HostWindowState::unattached}, 0},
+        {"a host in no window is passed over", {HostWindowState::foregroundActive, HostWindowState::noWindow}, 0},
+        {"a window of its own counts as shown", {HostWindowState::foregroundActive, HostWindowState::windowWithoutScene}, 1},
+        {"a gone newest host is skipped", {HostWindowState::foregroundActive, gone}, 0},
+        {"none shown: the newest living", {HostWindowState::background, HostWindowState::noWindow, gone}, 1},
     };
     for (const Case& example : cases)
         EXPECT_EQ(PagePlacementRules::frontHost(example.hosts), example.front) << example.what;
@@ -50,17 +49,17 @@ TEST(PagePlacement, Decisions)
     const PagePlacement behind{PagePlace::behindStage};
     const PagePlacement sceneLess{PagePlace::sceneLessStage};
     const std::vector<Case> cases{
-        {"shown host, idle page", {State::foregroundActive}, true, true, {PagePlace::host, 0}},
-        {"the newest of two shown hosts", {State::foregroundActive, State::foregroundInactive}, true, false,
+        {"shown host, idle page", {HostWindowState::foregroundActive}, true, true, {PagePlace::host, 0}},
+        {"the newest of two shown hosts", {HostWindowState::foregroundActive, HostWindowState::foregroundInactive}, true, false,
          {PagePlace::host, 1}},
-        {"a lone host in no window still takes the page", {State::noWindow}, true, true, {PagePlace::host, 0}},
-        {"host in a background window, agent at work", {State::background}, true, false, behind},
-        {"host in a background window, idle", {State::background}, true, true, parked},
+        {"a lone host in no window still takes the page", {HostWindowState::noWindow}, true, true, {PagePlace::host, 0}},
+        {"host in a background window, agent at work", {HostWindowState::background}, true, false, behind},
+        {"host in a background window, idle", {HostWindowState::background}, true, true, parked},
         {"no host, agent at work", {}, true, false, behind},
         {"no host, idle", {}, true, true, parked},
         {"only gone hosts, agent at work", {gone}, true, false, behind},
-        {"application in the background, agent at work", {State::foregroundActive}, false, false, sceneLess},
-        {"application in the background, idle", {State::foregroundActive}, false, true, parked},
+        {"application in the background, agent at work", {HostWindowState::foregroundActive}, false, false, sceneLess},
+        {"application in the background, idle", {HostWindowState::foregroundActive}, false, true, parked},
         {"application in the background without hosts, agent at work", {}, false, false, sceneLess},
     };
     for (const Case& example : cases) {

@@ -14,6 +14,7 @@
 
 #include "CapturingLogger.h"
 #include "RunTask.h"
+#include "Support/JpegImages.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -138,18 +139,12 @@ struct CaptureFixture {
     WebPageCapture capture;
 };
 
-const QUrl address(QStringLiteral("https://example.com/page"));
+const QUrl pageAddress(QStringLiteral("https://example.com/page"));
 
 WebPageCapture::Request requestFor(QUrl url)
 {
     return WebPageCapture::Request{url, false, WebPageViewport::desktop,
                                    ToolCallContext{std::nullopt, QStringLiteral("run"), QStringLiteral("chat")}};
-}
-
-QImage decoded(QByteArray data)
-{
-    QBuffer buffer(&data);
-    return QImageReader(&buffer, "jpeg").read();
 }
 
 std::optional<WebPageFailure> failureOf(const std::exception_ptr& failure)
@@ -170,7 +165,7 @@ TEST(WebPageCapture, AHiddenCaptureLoadsPicturesAndTearsItsPageDown)
 {
     CaptureFixture fixture;
     fixture.picture = flat(QColor(30, 90, 200), QSize(640, 400));
-    const auto running = fixture.start(fixture.capture.capture(requestFor(address)));
+    const auto running = fixture.start(fixture.capture.capture(requestFor(pageAddress)));
     fixture.runUntilDone(running);
     const WebPageCapture::Rendering rendering = fixture.result(running);
 
@@ -179,7 +174,7 @@ TEST(WebPageCapture, AHiddenCaptureLoadsPicturesAndTearsItsPageDown)
     EXPECT_EQ(rendering.pageSize, QSize(1280, 800));
     EXPECT_EQ(rendering.mode, WebPageMode::full);
     EXPECT_TRUE(rendering.isBlank);
-    EXPECT_EQ(decoded(rendering.image).size(), QSize(640, 400));
+    EXPECT_EQ(vosk::tests::decodedJpeg(rendering.image).size(), QSize(640, 400));
 
     // The page is gone once the capture ends, its engine with it.
     ASSERT_EQ(fixture.engines.size(), 1u);
@@ -208,7 +203,7 @@ TEST(WebPageCapture, ACaptureWhoseLoadFailsOrTimesOutStillTearsItsPageDown)
     for (const Case& example : cases) {
         CaptureFixture fixture;
         fixture.loadOutcome = example.outcome;
-        const auto running = fixture.start(fixture.capture.capture(requestFor(address)));
+        const auto running = fixture.start(fixture.capture.capture(requestFor(pageAddress)));
         fixture.runUntilDone(running);
         EXPECT_EQ(failureOf(running->failure), example.failure) << example.what;
         ASSERT_EQ(fixture.engines.size(), 1u);
@@ -223,7 +218,7 @@ TEST(WebPageCapture, TheLoadTimesOutAfterTwentySeconds)
     CaptureFixture fixture;
     fixture.loadOutcome = [](FakeWebPageEngine&) {};
     std::unique_ptr<WebPageSession> page = fixture.makePage(WebPageViewport::desktop, false);
-    const auto running = fixture.start(fixture.capture.load(page.get(), address));
+    const auto running = fixture.start(fixture.capture.load(page.get(), pageAddress));
     fixture.time.advance(19s);
     EXPECT_FALSE(running->done);
     fixture.time.advance(1s);

@@ -19,7 +19,6 @@ using namespace vosk;
 using namespace std::chrono_literals;
 using vosk::testing::FakePageHost;
 using vosk::testing::FakeWebPageEngine;
-using State = HostWindowState;
 
 namespace {
 
@@ -36,7 +35,7 @@ struct PlacementFixture {
         session->setPlacement(std::move(madePlacement));
     }
 
-    FakePageHost& host(State state, QSizeF size = QSizeF(1000, 700), QColor colour = Qt::red)
+    FakePageHost& host(HostWindowState state, QSizeF size = QSizeF(1000, 700), QColor colour = Qt::red)
     {
         hosts.push_back(std::make_unique<FakePageHost>(size, colour));
         windows.set(hosts.back().get(), state);
@@ -74,8 +73,8 @@ QColor handOffColour(const WebPageSession& session)
 TEST(WebViewPlacement, TheNewestOfTwoShownHostsShowsThePageAndRemovingItHandsThePageBack)
 {
     PlacementFixture fixture;
-    FakePageHost& older = fixture.host(State::foregroundInactive, QSizeF(1000, 700), Qt::green);
-    FakePageHost& newer = fixture.host(State::foregroundActive, QSizeF(1000, 700), Qt::blue);
+    FakePageHost& older = fixture.host(HostWindowState::foregroundInactive, QSizeF(1000, 700), Qt::green);
+    FakePageHost& newer = fixture.host(HostWindowState::foregroundActive, QSizeF(1000, 700), Qt::blue);
     fixture.placement->addHost(older, first);
     fixture.placement->addHost(newer, second);
 
@@ -96,8 +95,8 @@ TEST(WebViewPlacement, TheNewestOfTwoShownHostsShowsThePageAndRemovingItHandsThe
 TEST(WebViewPlacement, RaisingTheShownHostChangesNothingAndRaisingAnotherMovesThePage)
 {
     PlacementFixture fixture;
-    FakePageHost& older = fixture.host(State::foregroundActive, QSizeF(1000, 700), Qt::green);
-    FakePageHost& newer = fixture.host(State::foregroundInactive, QSizeF(1000, 700), Qt::blue);
+    FakePageHost& older = fixture.host(HostWindowState::foregroundActive, QSizeF(1000, 700), Qt::green);
+    FakePageHost& newer = fixture.host(HostWindowState::foregroundInactive, QSizeF(1000, 700), Qt::blue);
     fixture.placement->addHost(older, first);
     fixture.placement->addHost(newer, second);
     const int shows = newer.shows;
@@ -119,8 +118,8 @@ TEST(WebViewPlacement, RaisingTheShownHostChangesNothingAndRaisingAnotherMovesTh
 TEST(WebViewPlacement, AddingAHostUnderAKnownViewOrTokenReplacesItsEntry)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::foregroundActive);
-    FakePageHost& other = fixture.host(State::foregroundActive);
+    FakePageHost& panel = fixture.host(HostWindowState::foregroundActive);
+    FakePageHost& other = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(panel, first);
     fixture.placement->addHost(panel, second);
     // One entry for the view: removing it leaves no host, and the page goes.
@@ -140,7 +139,7 @@ TEST(WebViewPlacement, AddingAHostUnderAKnownViewOrTokenReplacesItsEntry)
 TEST(WebViewPlacement, AHostInABackgroundWindowIsPassedOverForTheStageWhileTheAgentWorks)
 {
     PlacementFixture fixture;
-    FakePageHost& minimised = fixture.host(State::background);
+    FakePageHost& minimised = fixture.host(HostWindowState::background);
     fixture.agentActs();
     fixture.placement->addHost(minimised, first);
 
@@ -154,7 +153,7 @@ TEST(WebViewPlacement, AHostInABackgroundWindowIsPassedOverForTheStageWhileTheAg
 TEST(WebViewPlacement, InTheBackgroundAWorkingPageStaysStagedAndParksAMinuteAfterTheLastAction)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::foregroundActive);
+    FakePageHost& panel = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(panel, first);
     fixture.windows.foreground = false;
     fixture.agentActs();
@@ -174,16 +173,16 @@ TEST(WebViewPlacement, InTheBackgroundAWorkingPageStaysStagedAndParksAMinuteAfte
 TEST(WebViewPlacement, WhileBusyHostsAndWindowChangesLeaveThePageAlone)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::foregroundActive);
+    FakePageHost& panel = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(panel, first);
     fixture.session->beginAgentAction(std::nullopt);
     ASSERT_TRUE(panel.holdsPage);
 
-    FakePageHost& other = fixture.host(State::foregroundActive);
+    FakePageHost& other = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(other, second);
     EXPECT_TRUE(panel.holdsPage);
     fixture.placement->removeHost(other);
-    fixture.windows.set(&panel, State::background);
+    fixture.windows.set(&panel, HostWindowState::background);
     fixture.windows.activate();
     fixture.windows.changeVisibility();
     vosk::testing::ManualMonotonicTime::settle();
@@ -200,12 +199,12 @@ TEST(WebViewPlacement, WhileBusyHostsAndWindowChangesLeaveThePageAlone)
 TEST(WebViewPlacement, AWindowComingBackMovesThePageOnTheNextTurn)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::background);
+    FakePageHost& panel = fixture.host(HostWindowState::background);
     fixture.agentActs();
     fixture.placement->addHost(panel, first);
     ASSERT_EQ(fixture.placement->place(), PagePlace::behindStage);
 
-    fixture.windows.set(&panel, State::foregroundActive);
+    fixture.windows.set(&panel, HostWindowState::foregroundActive);
     fixture.windows.changeVisibility();
     EXPECT_FALSE(panel.holdsPage);
     vosk::testing::ManualMonotonicTime::settle();
@@ -231,7 +230,7 @@ TEST(WebViewPlacement, PagesAreSizedAndFittedToTheirHost)
     };
     for (const Case& example : cases) {
         PlacementFixture fixture(example.viewport);
-        FakePageHost& panel = fixture.host(State::foregroundActive, example.host);
+        FakePageHost& panel = fixture.host(HostWindowState::foregroundActive, example.host);
         fixture.placement->addHost(panel, first);
         EXPECT_EQ(fixture.session->pageSize(), example.pageSize) << example.what;
         EXPECT_EQ(panel.shownPageSize, example.pageSize) << example.what;
@@ -243,7 +242,7 @@ TEST(WebViewPlacement, PagesAreSizedAndFittedToTheirHost)
 TEST(WebViewPlacement, ALaterLayoutOfTheShowingHostLaysThePageOutAgain)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::foregroundActive);
+    FakePageHost& panel = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(panel, first);
     panel.size = QSizeF(800, 600);
     fixture.placement->hostDidLayout(panel);
@@ -261,7 +260,7 @@ TEST(WebViewPlacement, ALandscapePhonePageIsLaidOutSidewaysInTheStage)
 TEST(WebViewPlacement, APressInALockedPageWaitsForTheUnlockToTakeTheKeyboard)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::foregroundActive);
+    FakePageHost& panel = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(panel, first);
     fixture.agentActs();
     ASSERT_TRUE(fixture.session->isLockedForUser());
@@ -280,14 +279,14 @@ TEST(WebViewPlacement, APressInALockedPageWaitsForTheUnlockToTakeTheKeyboard)
 TEST(WebViewPlacement, AfterTearDownNothingMovesThePage)
 {
     PlacementFixture fixture;
-    FakePageHost& panel = fixture.host(State::foregroundActive);
+    FakePageHost& panel = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(panel, first);
     fixture.agentActs();
     fixture.session->tearDown();
     EXPECT_FALSE(panel.holdsPage);
     EXPECT_FALSE(fixture.placement->hasRestTimer());
 
-    FakePageHost& other = fixture.host(State::foregroundActive);
+    FakePageHost& other = fixture.host(HostWindowState::foregroundActive);
     fixture.placement->addHost(other, second);
     fixture.placement->raiseHost(first);
     fixture.windows.activate();

@@ -89,7 +89,7 @@ TEST(BuildLayoutPathTests, RebasedArgumentsAndFolderKeys)
     EXPECT_EQ(rebased.scheme, QString("App"));
 }
 
-class ProjectSnapshotTests : public testing::Test {
+class ProjectSnapshotTests : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     testsupport::ScopedCapturingLogger logger;

@@ -5,14 +5,14 @@
 namespace vosk {
 namespace {
 
-using State = TemporaryCameraController::State;
+using TemporaryCameraControllerState = TemporaryCameraController::State;
 using Stage = CameraSheetLayout::Stage;
 using Bottom = CameraSheetLayout::Bottom;
 
 TEST(CameraSheetLayoutTests, ThePhotoDecidesFirstThenTheState)
 {
     struct Case {
-        State state;
+        TemporaryCameraControllerState state;
         bool hasPhoto;
         bool isCapturing;
         Stage stage;
@@ -20,16 +20,16 @@ TEST(CameraSheetLayoutTests, ThePhotoDecidesFirstThenTheState)
         bool showsAttach;
     };
     const Case cases[] = {
-        {State::Idle, false, false, Stage::Spinner, Bottom::Nothing, false},
-        {State::RequestingPermission, false, false, Stage::Spinner, Bottom::Nothing, false},
-        {State::Configuring, false, false, Stage::Spinner, Bottom::Nothing, false},
-        {State::Ready, false, false, Stage::LivePicture, Bottom::Shutter, false},
-        {State::Ready, false, true, Stage::LivePicture, Bottom::Shutter, false},
-        {State::Ready, true, false, Stage::Photo, Bottom::Retake, true},
-        {State::Denied, false, false, Stage::Message, Bottom::Nothing, false},
-        {State::Unavailable, false, false, Stage::Message, Bottom::Nothing, false},
-        {State::Failed, false, false, Stage::Message, Bottom::Nothing, false},
-        {State::Failed, true, false, Stage::Photo, Bottom::Retake, true},
+        {TemporaryCameraControllerState::Idle, false, false, Stage::Spinner, Bottom::Nothing, false},
+        {TemporaryCameraControllerState::RequestingPermission, false, false, Stage::Spinner, Bottom::Nothing, false},
+        {TemporaryCameraControllerState::Configuring, false, false, Stage::Spinner, Bottom::Nothing, false},
+        {TemporaryCameraControllerState::Ready, false, false, Stage::LivePicture, Bottom::Shutter, false},
+        {TemporaryCameraControllerState::Ready, false, true, Stage::LivePicture, Bottom::Shutter, false},
+        {TemporaryCameraControllerState::Ready, true, false, Stage::Photo, Bottom::Retake, true},
+        {TemporaryCameraControllerState::Denied, false, false, Stage::Message, Bottom::Nothing, false},
+        {TemporaryCameraControllerState::Unavailable, false, false, Stage::Message, Bottom::Nothing, false},
+        {TemporaryCameraControllerState::Failed, false, false, Stage::Message, Bottom::Nothing, false},
+        {TemporaryCameraControllerState::Failed, true, false, Stage::Photo, Bottom::Retake, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state) * 4 + c.hasPhoto * 2 + c.isCapturing);
@@ -43,10 +43,10 @@ TEST(CameraSheetLayoutTests, ThePhotoDecidesFirstThenTheState)
 
 TEST(CameraSheetLayoutTests, TheShutterDimsAndRefusesWhileAPhotoIsOnItsWay)
 {
-    const CameraSheetLayout idle = CameraSheetLayout::of(State::Ready, false, false);
+    const CameraSheetLayout idle = CameraSheetLayout::of(TemporaryCameraControllerState::Ready, false, false);
     EXPECT_DOUBLE_EQ(idle.shutterOpacity, 1);
     EXPECT_TRUE(idle.isShutterEnabled);
-    const CameraSheetLayout capturing = CameraSheetLayout::of(State::Ready, false, true);
+    const CameraSheetLayout capturing = CameraSheetLayout::of(TemporaryCameraControllerState::Ready, false, true);
     EXPECT_DOUBLE_EQ(capturing.shutterOpacity, 0.55);
     EXPECT_FALSE(capturing.isShutterEnabled);
 }
@@ -54,12 +54,12 @@ TEST(CameraSheetLayoutTests, TheShutterDimsAndRefusesWhileAPhotoIsOnItsWay)
 TEST(CameraSheetLayoutTests, EachFinalStateSaysWhyInTheLinuxWording)
 {
     using Message = CameraSheetLayout::Message;
-    EXPECT_EQ(CameraSheetLayout::of(State::Denied, false, false).message,
+    EXPECT_EQ(CameraSheetLayout::of(TemporaryCameraControllerState::Denied, false, false).message,
               (Message{"camera.fill", "camera access is off",
                        "Allow camera access in your system settings to take a photo."}));
-    EXPECT_EQ(CameraSheetLayout::of(State::Unavailable, false, false).message,
+    EXPECT_EQ(CameraSheetLayout::of(TemporaryCameraControllerState::Unavailable, false, false).message,
               (Message{"camera.fill", "camera unavailable", "This computer does not have an available camera."}));
-    EXPECT_EQ(CameraSheetLayout::of(State::Failed, false, false).message,
+    EXPECT_EQ(CameraSheetLayout::of(TemporaryCameraControllerState::Failed, false, false).message,
               (Message{"exclamationmark.triangle.fill", "camera unavailable", "Tarnwick could not start the camera."}));
 }
 

@@ -13,7 +13,7 @@
 namespace vosk {
 namespace {
 
-using State = TemporaryCameraController::State;
+using TemporaryCameraControllerState = TemporaryCameraController::State;
 using testing::FakeCameraBackend;
 using testing::FakeCameraScript;
 
@@ -46,15 +46,15 @@ TEST(TemporaryCameraControllerTests, StartEndsInTheStateTheCameraAllows)
         CameraBackend::Setup setup;
         bool startSucceeds;
         bool throwsOnConfigure;
-        State expected;
+        TemporaryCameraControllerState expected;
     };
     const Case cases[] = {
-        {"configured and running", CameraBackend::Setup::Configured, true, false, State::Ready},
-        {"no video input", CameraBackend::Setup::NoCamera, true, false, State::Unavailable},
-        {"device may not be opened", CameraBackend::Setup::CannotOpen, true, false, State::Denied},
-        {"device cannot be set up", CameraBackend::Setup::Failed, true, false, State::Failed},
-        {"camera error on start", CameraBackend::Setup::Configured, false, false, State::Failed},
-        {"set-up throws", CameraBackend::Setup::Configured, true, true, State::Failed},
+        {"configured and running", CameraBackend::Setup::Configured, true, false, TemporaryCameraControllerState::Ready},
+        {"no video input", CameraBackend::Setup::NoCamera, true, false, TemporaryCameraControllerState::Unavailable},
+        {"device may not be opened", CameraBackend::Setup::CannotOpen, true, false, TemporaryCameraControllerState::Denied},
+        {"device cannot be set up", CameraBackend::Setup::Failed, true, false, TemporaryCameraControllerState::Failed},
+        {"camera error on start", CameraBackend::Setup::Configured, false, false, TemporaryCameraControllerState::Failed},
+        {"set-up throws", CameraBackend::Setup::Configured, true, true, TemporaryCameraControllerState::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,11 +66,11 @@ TEST(TemporaryCameraControllerTests, StartEndsInTheStateTheCameraAllows)
         QSignalSpy states(controller.get(), &TemporaryCameraController::stateChanged);
         controller->start();
         // Linux asks nobody: straight to configuring, never to the question.
-        EXPECT_EQ(controller->state(), State::Configuring);
+        EXPECT_EQ(controller->state(), TemporaryCameraControllerState::Configuring);
         settle(*controller);
         EXPECT_EQ(controller->state(), c.expected);
         for (const QList<QVariant>& change : states)
-            EXPECT_NE(change.at(0).value<State>(), State::RequestingPermission);
+            EXPECT_NE(change.at(0).value<TemporaryCameraControllerState>(), TemporaryCameraControllerState::RequestingPermission);
         EXPECT_EQ(script->threadName, QString::fromLatin1(TemporaryCameraController::sessionQueueName));
     }
 }
@@ -81,7 +81,7 @@ TEST(TemporaryCameraControllerTests, AFinalStateIsNeverLeftByAnotherStart)
         auto script = std::make_shared<FakeCameraScript>();
         script->setup = setup;
         auto controller = readyController(script);
-        const State reached = controller->state();
+        const TemporaryCameraControllerState reached = controller->state();
         controller->start();
         controller->stop();
         controller->start();
@@ -101,7 +101,7 @@ TEST(TemporaryCameraControllerTests, ASecondStartWhileConfiguringChangesNothing)
     controller->start();
     script->openConfigureGate();
     settle(*controller);
-    EXPECT_EQ(controller->state(), State::Ready);
+    EXPECT_EQ(controller->state(), TemporaryCameraControllerState::Ready);
     EXPECT_EQ(script->configureCount, 1);
     EXPECT_EQ(script->startCount, 1);
 }
@@ -144,7 +144,7 @@ TEST(TemporaryCameraControllerTests, AFailedPhotoLeavesTheShutterUsableAndTheCam
         settle(*controller);
         EXPECT_FALSE(controller->isCapturing());
         EXPECT_FALSE(controller->capturedImage().has_value());
-        EXPECT_EQ(controller->state(), State::Ready);
+        EXPECT_EQ(controller->state(), TemporaryCameraControllerState::Ready);
     }
 }
 
@@ -226,7 +226,7 @@ TEST(TemporaryCameraControllerTests, AStopDuringConfigurationEndsWithTheCameraSt
     controller->stop();
     script->openConfigureGate();
     settle(*controller);
-    EXPECT_EQ(controller->state(), State::Ready);
+    EXPECT_EQ(controller->state(), TemporaryCameraControllerState::Ready);
     EXPECT_EQ(script->startCount, 1);
     EXPECT_EQ(script->stopCount, 1);
     EXPECT_FALSE(script->isRunning);
@@ -286,7 +286,7 @@ TEST(TemporaryCameraControllerTests, TheComputersOwnCameraIsUnavailableOnAMachin
         [] { return std::make_unique<QtCameraBackend>([] { return QList<QCameraDevice>{}; }); });
     controller.start();
     settle(controller);
-    EXPECT_EQ(controller.state(), State::Unavailable);
+    EXPECT_EQ(controller.state(), TemporaryCameraControllerState::Unavailable);
 }
 
 TEST(TemporaryCameraControllerTests, ADeviceThisUserMayNotOpenCountsAsRefused)

@@ -15,7 +15,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = ChatFileLink::Failure::Kind;
+using FileLinkFailureKind = ChatFileLink::Failure::Kind;
 
 QUrl linkTo(const QString& path)
 {
@@ -96,7 +96,7 @@ protected:
     {
         return testsupport::runTask(ChatFileLink::destination(linkTo(path), chat, services(hasChatFolder)));
     }
-    std::optional<Kind> failureOf(const QString& path) const
+    std::optional<FileLinkFailureKind> failureOf(const QString& path) const
     {
         try {
             open(path, chatID);
@@ -132,11 +132,11 @@ TEST_F(ChatFileLinkTests, LinksThatCannotBeOpenedSayWhy)
     QFile::remove(temp.filePath("real/garden/deleted.txt"));
     ASSERT_EQ(::mkfifo(temp.filePath("real/garden/pipe").toUtf8().constData(), 0600), 0);
 
-    EXPECT_EQ(failureOf(temp.filePath("outside/secret.txt")), Kind::outsideScope) << "exists, but outside";
-    EXPECT_EQ(failureOf("../outside/secret.txt"), Kind::outsideScope);
-    EXPECT_EQ(failureOf("escape.txt"), Kind::outsideScope) << "its target is outside";
-    EXPECT_EQ(failureOf("deleted.txt"), Kind::missing);
-    EXPECT_EQ(failureOf("pipe"), Kind::missing);
+    EXPECT_EQ(failureOf(temp.filePath("outside/secret.txt")), FileLinkFailureKind::outsideScope) << "exists, but outside";
+    EXPECT_EQ(failureOf("../outside/secret.txt"), FileLinkFailureKind::outsideScope);
+    EXPECT_EQ(failureOf("escape.txt"), FileLinkFailureKind::outsideScope) << "its target is outside";
+    EXPECT_EQ(failureOf("deleted.txt"), FileLinkFailureKind::missing);
+    EXPECT_EQ(failureOf("pipe"), FileLinkFailureKind::missing);
     EXPECT_THROW(testsupport::runTask(ChatFileLink::destination(QUrl("tarnwick://file?path=a&path=b"), chatID, services())),
                  ChatFileLink::Failure);
 
@@ -152,7 +152,7 @@ TEST_F(ChatFileLinkTests, LinksThatCannotBeOpenedSayWhy)
 TEST_F(ChatFileLinkTests, AScopeThatReachesEveryPathStillOpensOnlyWhatLiesInTheChatsFolders)
 {
     const duzudevi::AgentScope everywhere(temp.filePath("garden"), {}, std::nullopt, true);
-    const auto kindOf = [&everywhere](const QString& path) -> std::optional<Kind> {
+    const auto kindOf = [&everywhere](const QString& path) -> std::optional<FileLinkFailureKind> {
         try {
             ChatFileTarget::make(path, everywhere);
         } catch (const ChatFileLink::Failure& failure) {
@@ -160,8 +160,8 @@ TEST_F(ChatFileLinkTests, AScopeThatReachesEveryPathStillOpensOnlyWhatLiesInTheC
         }
         return std::nullopt;
     };
-    EXPECT_EQ(kindOf(temp.filePath("outside/secret.txt")), Kind::outsideScope);
-    EXPECT_EQ(kindOf(QStringLiteral("~/")), Kind::outsideScope);
+    EXPECT_EQ(kindOf(temp.filePath("outside/secret.txt")), FileLinkFailureKind::outsideScope);
+    EXPECT_EQ(kindOf(QStringLiteral("~/")), FileLinkFailureKind::outsideScope);
     EXPECT_EQ(kindOf(temp.filePath("garden/src/main.cpp")), std::nullopt);
 }
 

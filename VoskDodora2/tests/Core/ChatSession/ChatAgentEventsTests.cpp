@@ -11,7 +11,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = ToolActionLine::Kind;
+using ToolActionLineKind = ToolActionLine::Kind;
 
 // A view model of a real chat whose request is stored, on a clock the test moves.
 class ChatAgentEventsTests : public ::testing::Test {
@@ -104,9 +104,9 @@ TEST_F(ChatAgentEventsTests, StartedToolsTakeOverTheStreamedLinesOfTheirRoundAnd
     const auto& log = model->activity().progressLog();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].text, QStringLiteral("Wrote notes.md"));
-    EXPECT_EQ(log[0].kind, Kind::toolCompleted);
+    EXPECT_EQ(log[0].kind, ToolActionLineKind::toolCompleted);
     EXPECT_FALSE(log[0].isLive);
-    EXPECT_EQ(log[3].kind, Kind::toolCompleted);
+    EXPECT_EQ(log[3].kind, ToolActionLineKind::toolCompleted);
     ASSERT_EQ(savedLog().size(), 4u);
     EXPECT_EQ(savedLog()[1].text, QStringLiteral("Writing plan.md"));
 
@@ -124,7 +124,7 @@ TEST_F(ChatAgentEventsTests, StatusNotesAndRoundTextsNeverRepeatTheLastLine)
 
     const auto& log = model->activity().progressLog();
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0].kind, Kind::thinking);
+    EXPECT_EQ(log[0].kind, ToolActionLineKind::thinking);
     EXPECT_EQ(log[1].text, QStringLiteral("Here is the plan."));
     EXPECT_EQ(log[2].text, QStringLiteral("Next I write it."));
     EXPECT_EQ(savedLog().size(), 3u);

@@ -18,7 +18,6 @@ namespace {
 
 using tests::roadmapOf;
 using tests::roadmapTicket;
-using Status = RoadmapItemStatus;
 
 const QString garden = QStringLiteral("app/UserProjects/Garden");
 
@@ -74,7 +73,7 @@ protected:
 
 TEST_F(ChatRoadmapProgressTests, ATicketInProgressWinsOverALaterFinishedOne)
 {
-    runTurn({a, b}, {tests::withStatus(a, Status::inProgress), tests::withStatus(b, Status::done)});
+    runTurn({a, b}, {tests::withStatus(a, RoadmapItemStatus::inProgress), tests::withStatus(b, RoadmapItemStatus::done)});
     model->followWorkingRoadmapItem();
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("a"));
     model->announceFinishedRoadmapItem();
@@ -85,7 +84,7 @@ TEST_F(ChatRoadmapProgressTests, ATicketInProgressWinsOverALaterFinishedOne)
 
 TEST_F(ChatRoadmapProgressTests, OnlyFinishingATicketMakesItBothTheWorkingAndTheFinishedOne)
 {
-    runTurn({a, b}, {a, tests::withStatus(b, Status::done)});
+    runTurn({a, b}, {a, tests::withStatus(b, RoadmapItemStatus::done)});
     model->followWorkingRoadmapItem();
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("b"));
     model->announceFinishedRoadmapItem();
@@ -94,7 +93,7 @@ TEST_F(ChatRoadmapProgressTests, OnlyFinishingATicketMakesItBothTheWorkingAndThe
 
 TEST_F(ChatRoadmapProgressTests, ATicketDoneBeforeTheTurnIsNeverAnnounced)
 {
-    runTurn({tests::withStatus(a, Status::done), b}, {tests::withStatus(a, Status::done), b});
+    runTurn({tests::withStatus(a, RoadmapItemStatus::done), b}, {tests::withStatus(a, RoadmapItemStatus::done), b});
     model->followWorkingRoadmapItem();
     model->announceFinishedRoadmapItem();
     EXPECT_FALSE(model->workingRoadmapItemID());
@@ -124,7 +123,7 @@ TEST_F(ChatRoadmapProgressTests, NothingFollowsWhileNoTurnRunsOrWithoutASnapshot
 {
     writeRoadmap({a});
     model->recordRoadmapTurnStart();
-    writeRoadmap({tests::withStatus(a, Status::inProgress)});
+    writeRoadmap({tests::withStatus(a, RoadmapItemStatus::inProgress)});
     model->followWorkingRoadmapItem();
     EXPECT_FALSE(model->workingRoadmapItemID()) << "not processing";
 
@@ -140,7 +139,7 @@ TEST_F(ChatRoadmapProgressTests, NothingFollowsWhileNoTurnRunsOrWithoutASnapshot
 TEST_F(ChatRoadmapProgressTests, AProjectWithTheRoadmapSwitchedOffFollowsTheWorkingTicketButAnnouncesNothing)
 {
     RoadmapSwitch::setOff(gardenFolder(), true);
-    runTurn({a}, {tests::withStatus(a, Status::done)});
+    runTurn({a}, {tests::withStatus(a, RoadmapItemStatus::done)});
     model->followWorkingRoadmapItem();
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("a"));
     model->announceFinishedRoadmapItem();

@@ -17,7 +17,6 @@ namespace {
 
 using tests::roadmapOf;
 using tests::roadmapTicket;
-using Status = RoadmapItemStatus;
 
 const QString header = QStringLiteral("\n\n---\nFrom the app, not the user: the project's roadmap as this request starts.\n");
 const QString gardenPath = QStringLiteral("app/UserProjects/Garden");
@@ -53,7 +52,7 @@ protected:
                                              {"input_schema", {{"type", "object"}, {"properties", duzudevi::Json::object()}}}});
         tools->script.answer = [folder = gardenFolder(), finishesID](const duzudevi::AgentTool& call) {
             if (call.name == QStringLiteral("update_roadmap_item"))
-                RoadmapStore(folder).updateItem(finishesID, {.status = Status::done});
+                RoadmapStore(folder).updateItem(finishesID, {.status = RoadmapItemStatus::done});
             return duzudevi::ToolExecutionResult::text(call.name, true, QStringLiteral("done"));
         };
         tools->script.statusTextFor = [](const duzudevi::AgentTool& call, bool completed) -> std::optional<QString> {
@@ -125,13 +124,13 @@ TEST_F(ChatRoadmapPromptsTests, ATicketTurnImplementsTheLastOpenTicketWithItsDra
     settings.mockups = {{QStringLiteral("m1"), QStringLiteral("Main settings"), QStringLiteral("Toggles"), QStringLiteral("img-1")},
                         {QStringLiteral("m2"), QStringLiteral("About"), QStringLiteral("Credits"), QStringLiteral("img-2")},
                         {QStringLiteral("m3"), QStringLiteral("Undrawn"), QStringLiteral("Later"), std::nullopt}};
-    writeRoadmap({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Garden map"), Status::done), settings});
+    writeRoadmap({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Garden map"), RoadmapItemStatus::done), settings});
     tests::writeMockupPicture(gardenFolder(), QStringLiteral("img-1"));
     offerRoadmapTool(QStringLiteral("t3"));
     scriptText(QStringLiteral("The settings screen is in."));
 
     model->startRoadmapItem(settings);
-    EXPECT_EQ(storedRoadmap().items[1].status, Status::inProgress) << "marked before the turn is accepted";
+    EXPECT_EQ(storedRoadmap().items[1].status, RoadmapItemStatus::inProgress) << "marked before the turn is accepted";
     EXPECT_EQ(model->workingRoadmapItemID(), QStringLiteral("t3"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return model->isProcessing(); }));
     ASSERT_TRUE(waitForTurnEnd());
@@ -189,7 +188,7 @@ TEST_F(ChatRoadmapPromptsTests, AnUpdatedRoadmapMidTurnPointsTheChatAtItsTicketA
     EXPECT_TRUE(model->isProcessing());
     const auto snapshot = RoadmapTranscript::shared().turnStart(chat->id());
     ASSERT_TRUE(snapshot);
-    EXPECT_EQ(snapshot->items[1].status, Status::pending) << "the roadmap as the turn started";
+    EXPECT_EQ(snapshot->items[1].status, RoadmapItemStatus::pending) << "the roadmap as the turn started";
 
     model->pause(Reason::manuallyPaused, QStringLiteral("Paused."));
     EXPECT_EQ(RoadmapTranscript::shared().turnStart(chat->id()), snapshot) << "a resumed turn compares with the same start";
@@ -198,9 +197,9 @@ TEST_F(ChatRoadmapPromptsTests, AnUpdatedRoadmapMidTurnPointsTheChatAtItsTicketA
 TEST_F(ChatRoadmapPromptsTests, AStartThatCannotBeginPutsAPendingTicketBackButNeverADoneOne)
 {
     const struct {
-        Status before;
+        RoadmapItemStatus before;
         const char* reportedStatus;
-    } cases[] = {{Status::pending, "pending"}, {Status::done, "done"}};
+    } cases[] = {{RoadmapItemStatus::pending, "pending"}, {RoadmapItemStatus::done, "done"}};
     for (const auto& [before, reportedStatus] : cases) {
         SCOPED_TRACE(reportedStatus);
         const RoadmapItem ticket = tests::withStatus(roadmapTicket(QStringLiteral("t2"), QStringLiteral("Watering log")), before);
@@ -258,7 +257,7 @@ TEST_F(ChatRoadmapPromptsTests, RoadmapRequestsAreRefusedWhileARequestIsPausedOr
     EXPECT_EQ(refused[0].fields.value(QStringLiteral("hasResumableRequest")), true);
     EXPECT_EQ(refused[0].fields.value(QStringLiteral("isProcessing")), false);
     EXPECT_EQ(rejections(QStringLiteral("requestMoreRoadmapIdeas")), 1);
-    EXPECT_EQ(storedRoadmap().items[0].status, Status::pending);
+    EXPECT_EQ(storedRoadmap().items[0].status, RoadmapItemStatus::pending);
     EXPECT_TRUE(submissions().isEmpty());
 
     const auto loose = duzudevi::ChatStore::shared().createThread(std::nullopt, QStringLiteral("Loose"));
@@ -281,7 +280,7 @@ TEST_F(ChatRoadmapPromptsTests, ATicketAnotherRunningChatWorksOnIsLeftAloneSilen
     model->startRoadmapItem(ticket);
 
     EXPECT_FALSE(model->workingRoadmapItemID());
-    EXPECT_EQ(storedRoadmap().items[0].status, Status::pending);
+    EXPECT_EQ(storedRoadmap().items[0].status, RoadmapItemStatus::pending);
     EXPECT_TRUE(submissions().isEmpty());
     EXPECT_TRUE(environment.logger->eventsWithAction(QStringLiteral("startRoadmapItem")).isEmpty());
     RunningChats::shared().setRunning(other->id(), false);
@@ -291,7 +290,7 @@ TEST_F(ChatRoadmapPromptsTests, ATicketAnotherRunningChatWorksOnIsLeftAloneSilen
 TEST_F(ChatRoadmapPromptsTests, AskingForMoreIdeasSendsTheAppsRequestWithTheRoadmapAndShowsItsShortPrompt)
 {
     SignedInHostedModels signedIn(defaults, server.baseURL());
-    const Roadmap roadmap = roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"), Status::done)});
+    const Roadmap roadmap = roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"), RoadmapItemStatus::done)});
     tests::writeProjectRoadmap(gardenFolder(), roadmap);
     model->setWorkingRoadmapItemID(QStringLiteral("t1"));
     duzudevi::Card question;

@@ -21,7 +21,7 @@ QImage filledImage(QRgb colour)
     return image;
 }
 
-duzudevi::Card questionCard(const QString& id)
+duzudevi::Card askingCard(const QString& id)
 {
     duzudevi::Card card;
     card.id = id;
@@ -200,7 +200,7 @@ TEST_F(ChatSendPromptTests, AnExplicitTextKeepsTheDraftClosesOpenCardsAndForgets
 {
     SignedInHostedModels signedIn(defaults, server.baseURL());
     scriptText(QStringLiteral("Planted."));
-    chat->append(ConversationEntry::formCard(questionCard(QStringLiteral("colour")), duzudevi::Date::now(), false));
+    chat->append(ConversationEntry::formCard(askingCard(QStringLiteral("colour")), duzudevi::Date::now(), false));
     IntegrationOfferStore::shared().decline(chat->id(), QStringLiteral("stripe"));
     model->draft().setText(QStringLiteral("Water them"));
     model->addImages({filledImage(qRgb(0, 200, 0))});

@@ -27,9 +27,7 @@ namespace ChatTitleGenerator = vosk::ChatTitleGenerator;
 
 namespace {
 
-using Format = AIProviderRequestFormat;
-
-HostedModel hostedModel(const QString& id, Format format)
+HostedModel hostedModelOf(const QString& id, AIProviderRequestFormat format)
 {
     return HostedModel{.id = id, .displayName = id, .requestFormat = format, .contextWindow = std::nullopt,
                        .acceptsImages = false};
@@ -49,8 +47,8 @@ protected:
         previousKeychain = KeychainManager::shared().setBackend(keychain);
         AIProviderSettings::resetForTesting();
         AIProviderSettings::setFreeModelCatalog(HostedModelCatalog(
-            {hostedModel(QStringLiteral("glm-5"), Format::openAIChatCompletions),
-             hostedModel(QStringLiteral("claude-x"), Format::anthropicMessages)},
+            {hostedModelOf(QStringLiteral("glm-5"), AIProviderRequestFormat::openAIChatCompletions),
+             hostedModelOf(QStringLiteral("claude-x"), AIProviderRequestFormat::anthropicMessages)},
             QStringLiteral("glm-5")));
         HostedModelEndpoint endpoint;
         endpoint.baseURL = server.baseURL();
@@ -85,7 +83,7 @@ protected:
 
     QList<testsupport::CapturedEvent> titleWarnings() const { return logger->eventsWithAction(QStringLiteral("chatTitle")); }
 
-    const QString completions = FakeModelServer::route(Format::openAIChatCompletions);
+    const QString completions = FakeModelServer::route(AIProviderRequestFormat::openAIChatCompletions);
     testsupport::ScopedCapturingLogger logger;
     testsupport::ScopedUserDefaults defaults;
     testsupport::TemporaryFolder folder;
@@ -223,7 +221,7 @@ TEST(ChatTitleGeneratorTexts, CleaningKeepsTheBareTitleOfTheFirstLineAndRejectsL
 TEST_F(ChatTitleGeneratorTest, TheRequestGoesInTheWireFormatOfTheChatsModel)
 {
     vosk::ChatModelPicks::shared().setPick(chat->id(), ModelChoice(AIProvider::freeModels, QStringLiteral("claude-x")));
-    const QString messages = FakeModelServer::route(Format::anthropicMessages);
+    const QString messages = FakeModelServer::route(AIProviderRequestFormat::anthropicMessages);
     server.script(messages, ScriptedAnswer::json(200, R"({"content":[{"type":"text","text":"Tidy the parser"}]})"));
 
     EXPECT_EQ(runTask(ChatTitleGenerator::requestTitle(QStringLiteral("Clean up parser.cpp"), chat->id())),

@@ -10,7 +10,7 @@ namespace vosk::testing {
 namespace {
 
 using EntryType = duzudevi::ConversationEntry::EntryType;
-using Kind = ToolActionLine::Kind;
+using ToolActionLineKind = ToolActionLine::Kind;
 
 // The ends of turns: what the answer leaves in the history, what analytics
 // hear of the turn, hand-offs, and the free allowance's refusal.
@@ -107,13 +107,13 @@ TEST_F(ChatTurnEndingTests, ACompletedTurnReportsItsToolsOnceEachWithIntegration
 TEST_F(ChatTurnEndingTests, CompactionNotesAreNoToolCalls)
 {
     model->activity().setProgressLog({
-        {QUuid::createUuid(), QStringLiteral("Read README.md"), Kind::toolCompleted, false},
-        {QUuid::createUuid(), QStringLiteral("Compacted the context as asked"), Kind::toolCompleted, false},
-        {QUuid::createUuid(), QStringLiteral("Read main.cpp"), Kind::toolCompleted, false},
-        {QUuid::createUuid(), QStringLiteral("Compacted the context to fit the window"), Kind::toolCompleted, false},
-        {QUuid::createUuid(), QStringLiteral("Searching files"), Kind::toolStarted, true},
-        {QUuid::createUuid(), QStringLiteral("Ran the tests"), Kind::toolCompleted, false},
-        {QUuid::createUuid(), QStringLiteral("Compacted the context"), Kind::thinking, false},
+        {QUuid::createUuid(), QStringLiteral("Read README.md"), ToolActionLineKind::toolCompleted, false},
+        {QUuid::createUuid(), QStringLiteral("Compacted the context as asked"), ToolActionLineKind::toolCompleted, false},
+        {QUuid::createUuid(), QStringLiteral("Read main.cpp"), ToolActionLineKind::toolCompleted, false},
+        {QUuid::createUuid(), QStringLiteral("Compacted the context to fit the window"), ToolActionLineKind::toolCompleted, false},
+        {QUuid::createUuid(), QStringLiteral("Searching files"), ToolActionLineKind::toolStarted, true},
+        {QUuid::createUuid(), QStringLiteral("Ran the tests"), ToolActionLineKind::toolCompleted, false},
+        {QUuid::createUuid(), QStringLiteral("Compacted the context"), ToolActionLineKind::thinking, false},
     });
     EXPECT_EQ(model->completedToolLineCount(), 3);
 }

@@ -11,7 +11,7 @@ using vosk::ToolActionLine;
 
 namespace {
 
-using Kind = ToolActionLine::Kind;
+using ToolActionLineKind = ToolActionLine::Kind;
 
 ResumableChatRequest requestWithLog(std::optional<std::vector<ResumableChatProgressLine>> log)
 {
@@ -35,11 +35,11 @@ std::vector<QString> textsOf(const std::vector<ToolActionLine>& lines)
 TEST(ToolActionLineTests, SavingAndRestoringKeepsTextsKindsAndOrderWithNewIdsAndNothingLive)
 {
     const std::vector<ToolActionLine> log{
-        {QUuid::createUuid(), QStringLiteral("Retrying"), Kind::thinking, false},
-        {QUuid::createUuid(), QStringLiteral("Looking at the tests"), Kind::thinkingSummary, false},
-        {QUuid::createUuid(), QStringLiteral("First, the parser."), Kind::response, false},
-        {QUuid::createUuid(), QStringLiteral("Running npm test"), Kind::toolStarted, true},
-        {QUuid::createUuid(), QStringLiteral("Read main.cpp"), Kind::toolCompleted, false},
+        {QUuid::createUuid(), QStringLiteral("Retrying"), ToolActionLineKind::thinking, false},
+        {QUuid::createUuid(), QStringLiteral("Looking at the tests"), ToolActionLineKind::thinkingSummary, false},
+        {QUuid::createUuid(), QStringLiteral("First, the parser."), ToolActionLineKind::response, false},
+        {QUuid::createUuid(), QStringLiteral("Running npm test"), ToolActionLineKind::toolStarted, true},
+        {QUuid::createUuid(), QStringLiteral("Read main.cpp"), ToolActionLineKind::toolCompleted, false},
     };
 
     const std::vector<ResumableChatProgressLine> saved = vosk::resumableProgressLines(log);
@@ -93,7 +93,7 @@ TEST(ToolActionLineTests, APausedRequestEndsWithExactlyOnePauseLine)
         const std::vector<ToolActionLine> lines = vosk::pausedActivityLines(requestWithLog(testCase.log));
         EXPECT_EQ(textsOf(lines), testCase.shown);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().kind, Kind::thinking);
+        EXPECT_EQ(lines.back().kind, ToolActionLineKind::thinking);
         EXPECT_FALSE(lines.back().isLive);
     }
     EXPECT_TRUE(vosk::pausedActivityLines(std::nullopt).empty()) << "no request shows nothing";

@@ -18,8 +18,6 @@
 namespace vosk::testing {
 namespace {
 
-using Outcome = TurnOutcome;
-
 // Real chats on disk: "garden" has two chats, one chat is outside projects.
 class UnreadChatsStoreTests : public ::testing::Test {
 protected:
@@ -65,15 +63,15 @@ TEST_F(UnreadChatsStoreTests, AnEndSeenInTheActiveAppLeavesNoMarkAndOneBehindIsC
 {
     auto store = makeStore();
     store->chatAppeared(gardenChat);
-    store->record(Outcome::finished, gardenChat);
+    store->record(TurnOutcome::finished, gardenChat);
     EXPECT_TRUE(store->unseenChats().isEmpty()) << "watched";
     EXPECT_FALSE(defaults->contains(UnreadChatsStore::settingsKey)) << "nothing changed, nothing written";
 
     appState.setActive(false);
-    store->record(Outcome::finished, gardenChat);
+    store->record(TurnOutcome::finished, gardenChat);
     deliverNotificationFor(gardenChat);
     deliverNotificationFor(looseChat);
-    EXPECT_EQ(store->state(gardenChat), Outcome::finished);
+    EXPECT_EQ(store->state(gardenChat), TurnOutcome::finished);
     EXPECT_EQ(stored(), (QVariantMap{{gardenChat, "finished"}}));
     EXPECT_EQ(desktop->badge, 1);
 
@@ -106,13 +104,13 @@ TEST_F(UnreadChatsStoreTests, APauseIsMarkedEvenWhenWatchedAndOnlyARunOrDiscardC
     auto store = makeStore();
     QSignalSpy paused(store.get(), &UnreadChatsStore::pausedChatsChanged);
     store->chatAppeared(gardenChat);
-    store->record(Outcome::paused, gardenChat);
-    store->record(Outcome::paused, gardenChat);
-    EXPECT_EQ(store->state(gardenChat), Outcome::paused);
+    store->record(TurnOutcome::paused, gardenChat);
+    store->record(TurnOutcome::paused, gardenChat);
+    EXPECT_EQ(store->state(gardenChat), TurnOutcome::paused);
     EXPECT_EQ(paused.size(), 1) << "published on change only";
     store->chatAppeared(gardenChat);
     store->refreshVisible();
-    EXPECT_EQ(store->state(gardenChat), Outcome::paused) << "seeing the chat does not clear a pause";
+    EXPECT_EQ(store->state(gardenChat), TurnOutcome::paused) << "seeing the chat does not clear a pause";
     EXPECT_FALSE(defaults->contains(UnreadChatsStore::settingsKey)) << "pauses are not stored";
     store->clearPause(gardenChat);
     EXPECT_EQ(store->state(gardenChat), std::nullopt);
@@ -123,13 +121,13 @@ TEST_F(UnreadChatsStoreTests, ALaterOutcomeReplacesAnEarlierOneAndTheBadgeCounts
 {
     auto store = makeStore();
     QSignalSpy unseen(store.get(), &UnreadChatsStore::unseenChatsChanged);
-    store->record(Outcome::failed, gardenChat);
-    store->record(Outcome::failed, gardenChat);
-    store->record(Outcome::finished, gardenChat);
-    store->record(Outcome::paused, gardenChat);
-    store->record(Outcome::paused, looseChat);
+    store->record(TurnOutcome::failed, gardenChat);
+    store->record(TurnOutcome::failed, gardenChat);
+    store->record(TurnOutcome::finished, gardenChat);
+    store->record(TurnOutcome::paused, gardenChat);
+    store->record(TurnOutcome::paused, looseChat);
     EXPECT_EQ(unseen.size(), 2);
-    EXPECT_EQ(store->unseenChats().value(gardenChat), Outcome::finished);
+    EXPECT_EQ(store->unseenChats().value(gardenChat), TurnOutcome::finished);
     EXPECT_EQ(desktop->badge, 2) << "garden is unseen and paused: one chat";
     EXPECT_EQ(store->unreadChats(QStringLiteral("garden")), QSet<QString>{gardenChat});
     EXPECT_EQ(store->unreadChats(std::nullopt), QSet<QString>{looseChat});
@@ -142,13 +140,13 @@ TEST_F(UnreadChatsStoreTests, ALaterOutcomeReplacesAnEarlierOneAndTheBadgeCounts
 
 TEST_F(UnreadChatsStoreTests, EndsComeBackAfterARelaunchAndPausesOnlyAtTheFirstPruneForIdleChatsWithARequestOnDisk)
 {
-    makeStore()->record(Outcome::failed, gardenChat);
+    makeStore()->record(TurnOutcome::failed, gardenChat);
     writeResumableFile(otherGardenChat);
     writeResumableFile(looseChat);
     sessions.setRunning(looseChat, true);
 
     auto relaunched = makeStore();
-    EXPECT_EQ(relaunched->state(gardenChat), Outcome::failed);
+    EXPECT_EQ(relaunched->state(gardenChat), TurnOutcome::failed);
     EXPECT_EQ(relaunched->state(otherGardenChat), std::nullopt) << "not before the first prune";
     relaunched->prune();
     EXPECT_EQ(relaunched->pausedChats(), QSet<QString>{otherGardenChat}) << "the running chat's request is its own";
@@ -162,9 +160,9 @@ TEST_F(UnreadChatsStoreTests, EndsComeBackAfterARelaunchAndPausesOnlyAtTheFirstP
 TEST_F(UnreadChatsStoreTests, PruningDropsTheMarksOfChatsThatAreGone)
 {
     auto store = makeStore();
-    store->record(Outcome::finished, gardenChat);
-    store->record(Outcome::failed, looseChat);
-    store->record(Outcome::paused, otherGardenChat);
+    store->record(TurnOutcome::finished, gardenChat);
+    store->record(TurnOutcome::failed, looseChat);
+    store->record(TurnOutcome::paused, otherGardenChat);
     chats().deleteThread(gardenChat);
     chats().deleteThread(otherGardenChat);
     store->prune();
@@ -178,7 +176,7 @@ TEST_F(UnreadChatsStoreTests, LoadingDropsPausesAndUnknownTextsAndAnOddlyShapedV
 {
     defaults->setValue(UnreadChatsStore::settingsKey,
                        QVariantMap{{gardenChat, "finished"}, {looseChat, "paused"}, {otherGardenChat, "seen"}});
-    EXPECT_EQ(makeStore()->unseenChats(), (QMap<QString, Outcome>{{gardenChat, Outcome::finished}}));
+    EXPECT_EQ(makeStore()->unseenChats(), (QMap<QString, TurnOutcome>{{gardenChat, TurnOutcome::finished}}));
     EXPECT_EQ(desktop->badge, 0) << "the badge is not touched at load";
 
     defaults->setValue(UnreadChatsStore::settingsKey, QVariantMap{{gardenChat, "finished"}, {looseChat, 3}});

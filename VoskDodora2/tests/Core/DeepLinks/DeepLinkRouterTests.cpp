@@ -18,8 +18,6 @@
 namespace vosk::testing {
 namespace {
 
-using Action = ProjectDeepLinkAction;
-
 QUrl link(const char* text)
 {
     return QUrl(QString::fromUtf8(text));
@@ -76,16 +74,16 @@ TEST_F(DeepLinkRouterTest, ProjectLinksPublishTheProjectWithTheirActionAndTheAsk
 {
     const struct {
         const char* url;
-        Action action;
+        ProjectDeepLinkAction action;
     } cases[] = {
-        {"tarnwick://project/ABC", Action::chat},
-        {"tarnwick://project/ABC?action=run", Action::run},
-        {"tarnwick://project/ABC?action=resume", Action::resume},
-        {"tarnwick://project/ABC?action=Run", Action::chat},
-        {"tarnwick://project/ABC?action=", Action::chat},
-        {"tarnwick://project/ABC?action", Action::chat},
-        {"tarnwick://project/ABC?action=run&action=resume", Action::run},
-        {"tarnwick://project/ABC/more?other=1", Action::chat},
+        {"tarnwick://project/ABC", ProjectDeepLinkAction::chat},
+        {"tarnwick://project/ABC?action=run", ProjectDeepLinkAction::run},
+        {"tarnwick://project/ABC?action=resume", ProjectDeepLinkAction::resume},
+        {"tarnwick://project/ABC?action=Run", ProjectDeepLinkAction::chat},
+        {"tarnwick://project/ABC?action=", ProjectDeepLinkAction::chat},
+        {"tarnwick://project/ABC?action", ProjectDeepLinkAction::chat},
+        {"tarnwick://project/ABC?action=run&action=resume", ProjectDeepLinkAction::run},
+        {"tarnwick://project/ABC/more?other=1", ProjectDeepLinkAction::chat},
     };
     for (const auto& testCase : cases) {
         router.setPendingProjectLink(std::nullopt);
@@ -105,7 +103,7 @@ TEST_F(DeepLinkRouterTest, ADisconnectedOrMissingWindowGivesTheFrontOneAndNoWind
     EXPECT_EQ(router.pendingProjectLink()->sceneID, QStringLiteral("front"));
     connectedScenes.clear();
     router.handleDeepLink(link("tarnwick://project/XYZ"), QStringLiteral("front"));
-    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{QStringLiteral("XYZ"), Action::chat, std::nullopt, std::nullopt}))
+    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{QStringLiteral("XYZ"), ProjectDeepLinkAction::chat, std::nullopt, std::nullopt}))
         << "the second request replaced the first";
 }
 
@@ -136,18 +134,18 @@ TEST_F(DeepLinkRouterTest, NotificationTapsOpenTheChatOrProjectAndAreCountedFirs
 
     router.handleNotification({{QStringLiteral("chatID"), gardenChat}, {QStringLiteral("kind"), QStringLiteral("completion")}},
                               QStringLiteral("back"));
-    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{gardenID, Action::chat, gardenChat, QStringLiteral("back")}));
+    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{gardenID, ProjectDeepLinkAction::chat, gardenChat, QStringLiteral("back")}));
     EXPECT_EQ(lastTap().value(QStringLiteral("opened")), QStringLiteral("project_chat"));
     EXPECT_EQ(lastTap().value(QStringLiteral("kind")), QStringLiteral("completion"));
     EXPECT_EQ(lastTap().value(QStringLiteral("project_id")), gardenID) << "sent with the project's context";
 
     router.handleNotification({{QStringLiteral("chatID"), looseChat}}, std::nullopt);
-    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{std::nullopt, Action::chat, looseChat, QStringLiteral("front")}));
+    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{std::nullopt, ProjectDeepLinkAction::chat, looseChat, QStringLiteral("front")}));
     EXPECT_EQ(lastTap().value(QStringLiteral("opened")), QStringLiteral("chat"));
     EXPECT_EQ(lastTap().value(QStringLiteral("kind")), QStringLiteral("other"));
 
     router.handleNotification({{QStringLiteral("chatID"), QString()}, {QStringLiteral("projectID"), gardenID}}, std::nullopt);
-    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{gardenID, Action::chat, std::nullopt, QStringLiteral("front")}));
+    EXPECT_EQ(router.pendingProjectLink(), (ProjectDeepLink{gardenID, ProjectDeepLinkAction::chat, std::nullopt, QStringLiteral("front")}));
     EXPECT_EQ(lastTap().value(QStringLiteral("opened")), QStringLiteral("project"));
     EXPECT_EQ(order, (QStringList{"1", "2", "3"})) << "each tap is counted before its link is published";
 }

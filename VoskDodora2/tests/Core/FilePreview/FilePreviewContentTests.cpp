@@ -13,7 +13,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = FilePreviewContent::Kind;
+using FilePreviewContentKind = FilePreviewContent::Kind;
 
 // Files of every kind a preview meets, in a temporary folder.
 class FilePreviewFiles : public ::testing::Test {
@@ -51,12 +51,12 @@ protected:
 TEST_F(FilePreviewFiles, ImagesAreDecodedNoLargerThanAPreviewNeeds)
 {
     const FilePreviewContent small = FilePreviewContent::load(writeImage(QStringLiteral("small.png"), {40, 30}, Qt::red));
-    ASSERT_EQ(small.kind, Kind::image);
+    ASSERT_EQ(small.kind, FilePreviewContentKind::image);
     EXPECT_EQ(small.image.size(), QSize(40, 30));
     EXPECT_EQ(small.image.pixelColor(5, 5), QColor(Qt::red));
 
     const FilePreviewContent wide = FilePreviewContent::load(writeImage(QStringLiteral("wide.png"), {6000, 30}, Qt::blue));
-    ASSERT_EQ(wide.kind, Kind::image);
+    ASSERT_EQ(wide.kind, FilePreviewContentKind::image);
     EXPECT_EQ(wide.image.width(), FilePreviewContent::imageSideLimit);
     EXPECT_EQ(wide.image.height(), 20);
 
@@ -64,7 +64,7 @@ TEST_F(FilePreviewFiles, ImagesAreDecodedNoLargerThanAPreviewNeeds)
     QByteArray huge("P6\n20000 20000\n255\n");
     huge.append(QByteArray(300, '\x7f'));
     const FilePreviewContent refused = FilePreviewContent::load(write(QStringLiteral("huge.ppm"), huge));
-    EXPECT_EQ(refused.kind, Kind::unavailable);
+    EXPECT_EQ(refused.kind, FilePreviewContentKind::unavailable);
     EXPECT_TRUE(refused.isTooLarge);
 }
 
@@ -84,7 +84,7 @@ TEST_F(FilePreviewFiles, WebPagesAndDrawingsShowAsTheirTextAndNothingOfThemRuns)
     };
     for (const Case& c : cases) {
         const FilePreviewContent content = FilePreviewContent::load(write(QString::fromLatin1(c.name), c.bytes));
-        EXPECT_EQ(content.kind, Kind::text) << c.name;
+        EXPECT_EQ(content.kind, FilePreviewContentKind::text) << c.name;
         EXPECT_EQ(content.text, QString::fromUtf8(c.bytes)) << c.name;
         EXPECT_FALSE(content.isTextCut) << c.name;
     }
@@ -97,7 +97,7 @@ TEST_F(FilePreviewFiles, FilesOfTheCodeLanguagesShowAsTextWhateverTheirRegistere
     const QByteArray source = "export const answer: number = 42;\n";
     for (const char* name : {"module.mts", "App.ts", "script.cts", "Guide.MD"}) {
         const FilePreviewContent content = FilePreviewContent::load(write(QString::fromLatin1(name), source));
-        EXPECT_EQ(content.kind, Kind::text) << name;
+        EXPECT_EQ(content.kind, FilePreviewContentKind::text) << name;
         EXPECT_EQ(content.text, QString::fromUtf8(source)) << name;
     }
 }
@@ -106,7 +106,7 @@ TEST_F(FilePreviewFiles, LongTextsAreCutAtTheLimitAndAHalvedCharacterIsDropped)
 {
     constexpr qint64 limit = FilePreviewContent::textByteLimit;
     const FilePreviewContent exact = FilePreviewContent::load(write(QStringLiteral("exact.txt"), QByteArray(limit, 'a')));
-    ASSERT_EQ(exact.kind, Kind::text);
+    ASSERT_EQ(exact.kind, FilePreviewContentKind::text);
     EXPECT_EQ(exact.text.size(), limit);
     EXPECT_FALSE(exact.isTextCut);
 
@@ -114,7 +114,7 @@ TEST_F(FilePreviewFiles, LongTextsAreCutAtTheLimitAndAHalvedCharacterIsDropped)
     QByteArray longer(limit - 1, 'a');
     longer.append("\xc3\xa9 and more");
     const FilePreviewContent cut = FilePreviewContent::load(write(QStringLiteral("longer.txt"), longer));
-    ASSERT_EQ(cut.kind, Kind::text);
+    ASSERT_EQ(cut.kind, FilePreviewContentKind::text);
     EXPECT_TRUE(cut.isTextCut);
     EXPECT_EQ(cut.text.size(), limit - 1);
     EXPECT_FALSE(cut.text.contains(QChar::ReplacementCharacter));
@@ -123,7 +123,7 @@ TEST_F(FilePreviewFiles, LongTextsAreCutAtTheLimitAndAHalvedCharacterIsDropped)
 TEST_F(FilePreviewFiles, PdfPagesOpenWithTheirSizes)
 {
     const FilePreviewContent pdf = FilePreviewContent::load(writePdf(QStringLiteral("document.pdf")));
-    ASSERT_EQ(pdf.kind, Kind::pdf);
+    ASSERT_EQ(pdf.kind, FilePreviewContentKind::pdf);
     ASSERT_TRUE(pdf.pdf);
     EXPECT_EQ(pdf.pdf->pageCount(), 2);
     EXPECT_NEAR(pdf.pdf->pageSize(0).width(), 595, 1);
@@ -131,7 +131,7 @@ TEST_F(FilePreviewFiles, PdfPagesOpenWithTheirSizes)
 
     const FilePreviewContent damaged =
         FilePreviewContent::load(write(QStringLiteral("damaged.pdf"), "%PDF-1.4\nnothing else"));
-    EXPECT_EQ(damaged.kind, Kind::unavailable);
+    EXPECT_EQ(damaged.kind, FilePreviewContentKind::unavailable);
 }
 
 TEST_F(FilePreviewFiles, OtherFilesHaveNoPreview)
@@ -140,11 +140,11 @@ TEST_F(FilePreviewFiles, OtherFilesHaveNoPreview)
     for (int index = 0; index < 4096; ++index)
         binary.append(char((index * 7919) % 256));
     binary[0] = '\0';
-    EXPECT_EQ(FilePreviewContent::load(write(QStringLiteral("blob.bin"), binary)).kind, Kind::unavailable);
-    EXPECT_EQ(FilePreviewContent::load(folder.path()).kind, Kind::unavailable) << "a folder";
-    EXPECT_EQ(FilePreviewContent::load(path(QStringLiteral("missing.txt"))).kind, Kind::unavailable);
+    EXPECT_EQ(FilePreviewContent::load(write(QStringLiteral("blob.bin"), binary)).kind, FilePreviewContentKind::unavailable);
+    EXPECT_EQ(FilePreviewContent::load(folder.path()).kind, FilePreviewContentKind::unavailable) << "a folder";
+    EXPECT_EQ(FilePreviewContent::load(path(QStringLiteral("missing.txt"))).kind, FilePreviewContentKind::unavailable);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.txt"))));
-    EXPECT_EQ(FilePreviewContent::load(path(QStringLiteral("zero.txt"))).kind, Kind::unavailable)
+    EXPECT_EQ(FilePreviewContent::load(path(QStringLiteral("zero.txt"))).kind, FilePreviewContentKind::unavailable)
         << "a device is never read";
 }
 

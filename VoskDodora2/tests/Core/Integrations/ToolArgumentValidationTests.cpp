@@ -9,7 +9,7 @@ using vosk::validateToolArguments;
 
 namespace {
 
-JSONValue parsed(const char* text)
+JSONValue jsonValueOf(const char* text)
 {
     return JSONValue::fromAny(duzudevi::JsonText::parse(QByteArray(text)));
 }
@@ -17,11 +17,11 @@ JSONValue parsed(const char* text)
 QStringList problemsOf(const char* arguments, const char* schema)
 {
     QStringList problems;
-    validateToolArguments(parsed(arguments), parsed(schema), QString(), problems);
+    validateToolArguments(jsonValueOf(arguments), jsonValueOf(schema), QString(), problems);
     return problems;
 }
 
-struct Case {
+struct ValidationCase {
     const char* what;
     const char* arguments;
     const char* schema;
@@ -32,7 +32,7 @@ struct Case {
 
 TEST(ToolArgumentValidation, SentencesForEachKindOfProblem)
 {
-    const Case cases[] = {
+    const ValidationCase cases[] = {
         {"an array for an object", "[]", R"({"type": "object"})", {"The arguments must be an object, not an array."}},
         {"a whole double is an integer", R"({"count": 2.0})",
          R"({"properties": {"count": {"type": "integer"}}})", {}},
@@ -89,13 +89,13 @@ TEST(ToolArgumentValidation, SentencesForEachKindOfProblem)
          R"({"required": ["z", "y"], "additionalProperties": false, "properties": {"b": {"type": "string"}, "a": {"type": "string"}}})",
          {"z is required.", "y is required.", "a must be a string, not an integer.", "b must be a string, not an integer."}},
     };
-    for (const Case& item : cases)
+    for (const ValidationCase& item : cases)
         EXPECT_EQ(problemsOf(item.arguments, item.schema), item.problems) << item.what;
 }
 
 TEST(ToolArgumentValidation, AGivenPathNamesTheValueAndProblemsAreAppended)
 {
     QStringList problems {"earlier"};
-    validateToolArguments(parsed("1"), parsed(R"({"type": "boolean"})"), "options.flag", problems);
+    validateToolArguments(jsonValueOf("1"), jsonValueOf(R"({"type": "boolean"})"), "options.flag", problems);
     EXPECT_EQ(problems, (QStringList{"earlier", "options.flag must be a boolean, not an integer."}));
 }

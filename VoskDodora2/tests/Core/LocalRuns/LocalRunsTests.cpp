@@ -28,8 +28,6 @@ QCoro::Task<> passOnceRunning(RunClock::Sleep pass, QString commandLine, std::ch
     co_await pass(duration);
 }
 
-using Outcome = StartOutcome;
-
 TEST_F(LocalRunsTest, launchFileServerRunsInTheSandboxAndIsUpOnItsDeclaredPort)
 {
     const ScopedRepository site = repository(QStringLiteral("site"));
@@ -161,8 +159,8 @@ TEST_F(LocalRunsTest, concurrentStartsShareOneProcessAndThePersonSeesItStarting)
     const quint16 port = unusedPorts().first;
     const QString command = allowedServer(site, port, {}, QStringLiteral("echo start >> starts.log; sleep 0.5; "));
 
-    const Outcome person = begin(site, gardenChat, false);
-    const Outcome agent = begin(site, gardenChat, true);
+    const StartOutcome person = begin(site, gardenChat, false);
+    const StartOutcome agent = begin(site, gardenChat, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return runs.bar(gardenChat).has_value(); }));
     EXPECT_EQ(runs.bar(gardenChat)->phase, RunBar::Phase(RunBar::Starting{CommandSummary::of(command)}));
     finished(person);
@@ -202,7 +200,7 @@ TEST_F(LocalRunsTest, theServedAddressIsKnownOnlyWhileTheRunIsUp)
     const ScopedRepository waiting = repository(QStringLiteral("waiting"));
     const QString command = launchFile(waiting, QStringLiteral("sleep"), {QStringLiteral("600")}, std::nullopt);
     MacApprovals::allowAlways(MacApprovals::Grant::command(command), gardenChat);
-    const Outcome starting = begin(waiting, gardenChat, true);
+    const StartOutcome starting = begin(waiting, gardenChat, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return runs.hasRun(waiting.url); }));
     EXPECT_EQ(runs.servedURL(waiting.url), std::nullopt) << "a run that starts serves nothing yet";
     runs.stop(waiting);
@@ -224,7 +222,7 @@ TEST_F(LocalRunsTest, stopWhileStartingEndsTheStartAndARunThatIsUpStays)
     const QString command = launchFile(site, QStringLiteral("sleep"), {QStringLiteral("600")}, std::nullopt);
     MacApprovals::allowAlways(MacApprovals::Grant::command(command), gardenChat);
 
-    const Outcome starting = begin(site, gardenChat, false);
+    const StartOutcome starting = begin(site, gardenChat, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return runs.hasRun(site.url); }));
     runs.stop(site);
     finished(starting);
@@ -316,7 +314,7 @@ TEST_F(LocalRunsTest, personAnswersTheQuestionAndAnAllowedCommandIsAllowedAlways
                                        {QStringLiteral("serve.py"), QStringLiteral("--port"), QString::number(port)}, port);
     const MacApprovals::Grant grant = MacApprovals::Grant::runCommand(command);
 
-    const Outcome declined = begin(site, gardenChat, true);
+    const StartOutcome declined = begin(site, gardenChat, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
     EXPECT_EQ(question(gardenChat), (Target{Target::RunCommand{command, QStringLiteral(".tarnwick/launch.json"), QString()}}));
     shared->answer(gardenChat, false);
@@ -330,7 +328,7 @@ TEST_F(LocalRunsTest, personAnswersTheQuestionAndAnAllowedCommandIsAllowedAlways
     EXPECT_FALSE(MacApprovals::isAllowed(grant, gardenChat));
 
     shared->forgetDeclinedTargets(gardenChat);
-    const Outcome allowed = begin(site, gardenChat, false);
+    const StartOutcome allowed = begin(site, gardenChat, false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
     shared->answer(gardenChat, true);
     finished(allowed);
@@ -365,7 +363,7 @@ TEST_F(LocalRunsTest, allowingARunLeavesBashToAskBeforeRunningTheSameTextOutside
                                        {{QStringLiteral("url"), page}});
 
     // The question names the page the run opens.
-    const Outcome started = begin(site, gardenChat, true);
+    const StartOutcome started = begin(site, gardenChat, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return question(gardenChat).has_value(); }));
     EXPECT_EQ(question(gardenChat), (Target{Target::RunCommand{command, QStringLiteral(".tarnwick/launch.json"), page}}));
     shared->answer(gardenChat, true);

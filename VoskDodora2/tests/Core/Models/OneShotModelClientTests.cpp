@@ -18,6 +18,7 @@
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
 #include "Keychain/KeychainManager.h"
+#include "ClosedLoopbackPort.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -33,8 +34,6 @@ using vosk::OneShotModelClient::Credentials;
 namespace OneShotModelClient = vosk::OneShotModelClient;
 
 namespace {
-
-using Format = AIProviderRequestFormat;
 
 const QString gatewayKey = QStringLiteral("gateway-key-0001");
 const QString systemText = QStringLiteral("Write a short title.");
@@ -73,14 +72,14 @@ protected:
         return {provider, gatewayKey, server.baseURL(), QStringLiteral("glm-5"), headers, false};
     }
 
-    static QCoro::Task<QString> send(Format format, Credentials credentials, qint64 maxTokens = 512)
+    static QCoro::Task<QString> send(AIProviderRequestFormat format, Credentials credentials, qint64 maxTokens = 512)
     {
         switch (format) {
-        case Format::anthropicMessages:
+        case AIProviderRequestFormat::anthropicMessages:
             return OneShotModelClient::anthropicMessages(std::move(credentials), systemText, promptText, maxTokens);
-        case Format::openAIChatCompletions:
+        case AIProviderRequestFormat::openAIChatCompletions:
             return OneShotModelClient::chatCompletions(std::move(credentials), systemText, promptText, maxTokens);
-        case Format::openAIResponses:
+        case AIProviderRequestFormat::openAIResponses:
             break;
         }
         return OneShotModelClient::responses(std::move(credentials), systemText, promptText, maxTokens);
@@ -150,24 +149,17 @@ int headerCount(const testsupport::HttpRequest& request, const QByteArray& name)
     return count;
 }
 
-HostedModel model(const QString& id, Format format)
+HostedModel model(const QString& id, AIProviderRequestFormat format)
 {
     return HostedModel{.id = id, .displayName = id, .requestFormat = format, .contextWindow = std::nullopt,
                        .acceptsImages = false};
-}
-
-quint16 portWithNothingListening()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 } // namespace
 
 TEST_F(OneShotModelClientTest, AnthropicMessagesSendsTheKeyAsXApiKeyAndAnswersTheFirstTextBlockAsReceived)
 {
-    const QString path = FakeModelServer::route(Format::anthropicMessages);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::anthropicMessages);
     server.script(path, ScriptedAnswer::json(200, R"({"content":[{"type":"thinking","thinking":"hm"},
         {"type":"text","text":"  Login fix \n"},{"type":"text","text":"later"}]})"));
     const Credentials credentials = hosted(AIProvider::premiumModels,
@@ -175,7 +167,7 @@ TEST_F(OneShotModelClientTest, AnthropicMessagesSendsTheKeyAsXApiKeyAndAnswersTh
                                             {QStringLiteral("X-Api-Key"), QStringLiteral("stale")},
                                             {QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")}});
 
-    EXPECT_EQ(runTask(send(Format::anthropicMessages, credentials)), QStringLiteral("  Login fix \n"));
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::anthropicMessages, credentials)), QStringLiteral("  Login fix \n"));
 
     const testsupport::HttpRequest request = sentTo(path);
     EXPECT_EQ(request.method, "POST");
@@ -196,15 +188,15 @@ TEST_F(OneShotModelClientTest, AnthropicMessagesSendsTheKeyAsXApiKeyAndAnswersTh
 
 TEST_F(OneShotModelClientTest, ChatCompletionsSendsABearerTokenAndAsksFreeModelsAloneForLowEffort)
 {
-    const QString path = FakeModelServer::route(Format::openAIChatCompletions);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIChatCompletions);
     const QByteArray answer = R"({"choices":[{"message":{"role":"assistant","content":" Login fix "}}]})";
     server.script(path, ScriptedAnswer::json(200, answer));
     server.script(path, ScriptedAnswer::json(200, answer));
     const QMap<QString, QString> headers{{QStringLiteral("authorization"), QStringLiteral("Bearer stale")}};
 
-    EXPECT_EQ(runTask(send(Format::openAIChatCompletions, hosted(AIProvider::freeModels, headers), 40)),
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::openAIChatCompletions, hosted(AIProvider::freeModels, headers), 40)),
               QStringLiteral(" Login fix "));
-    EXPECT_EQ(runTask(send(Format::openAIChatCompletions, hosted(AIProvider::premiumModels, headers), 40)),
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::openAIChatCompletions, hosted(AIProvider::premiumModels, headers), 40)),
               QStringLiteral(" Login fix "));
 
     const auto requests = server.requests(path);
@@ -224,7 +216,7 @@ TEST_F(OneShotModelClientTest, ChatCompletionsSendsABearerTokenAndAsksFreeModels
 
 TEST_F(OneShotModelClientTest, ResponsesReadsTheWholeEventStreamsTextDeltasAndRaisesTheOutputLimitTo16)
 {
-    const QString path = FakeModelServer::route(Format::openAIResponses);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIResponses);
     const QByteArray stream = "event: response.created\n"
                               "data: {\"type\":\"response.created\",\"response\":{}}\n\n"
                               "event: response.output_text.delta\n"
@@ -237,9 +229,9 @@ TEST_F(OneShotModelClientTest, ResponsesReadsTheWholeEventStreamsTextDeltasAndRa
     server.script(path, ScriptedAnswer::streamInChunks(stream, 7));
     const QMap<QString, QString> headers{{QStringLiteral("Accept"), QStringLiteral("application/json")}};
 
-    EXPECT_EQ(runTask(send(Format::openAIResponses, hosted(AIProvider::freeModels, headers), 8)),
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::openAIResponses, hosted(AIProvider::freeModels, headers), 8)),
               QStringLiteral("Fix login"));
-    EXPECT_EQ(runTask(send(Format::openAIResponses, hosted(AIProvider::premiumModels), 600)),
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::openAIResponses, hosted(AIProvider::premiumModels), 600)),
               QStringLiteral("Fix login")) << "a stream in small chunks reads the same";
 
     const auto requests = server.requests(path);
@@ -263,25 +255,25 @@ TEST_F(OneShotModelClientTest, AnAnswerWithoutUsableTextIsAnInvalidResponse)
 {
     struct Case {
         const char* name;
-        Format format;
+        AIProviderRequestFormat format;
         QByteArray body;
     };
     const QList<Case> cases{
-        {"first text block empty, a later one not", Format::anthropicMessages,
+        {"first text block empty, a later one not", AIProviderRequestFormat::anthropicMessages,
          R"({"content":[{"type":"text","text":""},{"type":"text","text":"later"}]})"},
-        {"text block of white space", Format::anthropicMessages, R"({"content":[{"type":"text","text":" \n\t"}]})"},
-        {"no text block", Format::anthropicMessages, R"({"content":[{"type":"thinking","thinking":"x"}]})"},
-        {"text not a string", Format::anthropicMessages, R"({"content":[{"type":"text","text":5}]})"},
-        {"no content", Format::anthropicMessages, R"({"id":"msg"})"},
-        {"content of spaces and newlines", Format::openAIChatCompletions,
+        {"text block of white space", AIProviderRequestFormat::anthropicMessages, R"({"content":[{"type":"text","text":" \n\t"}]})"},
+        {"no text block", AIProviderRequestFormat::anthropicMessages, R"({"content":[{"type":"thinking","thinking":"x"}]})"},
+        {"text not a string", AIProviderRequestFormat::anthropicMessages, R"({"content":[{"type":"text","text":5}]})"},
+        {"no content", AIProviderRequestFormat::anthropicMessages, R"({"id":"msg"})"},
+        {"content of spaces and newlines", AIProviderRequestFormat::openAIChatCompletions,
          R"({"choices":[{"message":{"content":"  \n \n"}}]})"},
-        {"content null", Format::openAIChatCompletions, R"({"choices":[{"message":{"content":null}}]})"},
-        {"no choices", Format::openAIChatCompletions, R"({"choices":[]})"},
-        {"choice without message", Format::openAIChatCompletions, R"({"choices":[{"text":"x"}]})"},
-        {"only blank deltas", Format::openAIResponses,
+        {"content null", AIProviderRequestFormat::openAIChatCompletions, R"({"choices":[{"message":{"content":null}}]})"},
+        {"no choices", AIProviderRequestFormat::openAIChatCompletions, R"({"choices":[]})"},
+        {"choice without message", AIProviderRequestFormat::openAIChatCompletions, R"({"choices":[{"text":"x"}]})"},
+        {"only blank deltas", AIProviderRequestFormat::openAIResponses,
          "data: {\"type\":\"response.output_text.delta\",\"delta\":\" \"}\ndata: {\"type\":\"response.output_text.delta\",\"delta\":\"\\n\"}\n"},
-        {"no deltas", Format::openAIResponses, "event: done\ndata: [DONE]\n"},
-        {"delta not a string", Format::openAIResponses, "data: {\"type\":\"response.output_text.delta\",\"delta\":7}\n"},
+        {"no deltas", AIProviderRequestFormat::openAIResponses, "event: done\ndata: [DONE]\n"},
+        {"delta not a string", AIProviderRequestFormat::openAIResponses, "data: {\"type\":\"response.output_text.delta\",\"delta\":7}\n"},
     };
     for (const Case& testCase : cases) {
         server.script(FakeModelServer::route(testCase.format), ScriptedAnswer::whole(200, testCase.body));
@@ -304,7 +296,7 @@ TEST_F(OneShotModelClientTest, AFailedStatusIsAnApiErrorWithTheBodysMessageAndOn
         {500, "<html><body>Internal Server Error</body></html>", QStringLiteral("Request failed")},
         {429, R"({"error":"slow down"})", QStringLiteral("Request failed")},
     };
-    for (const Format format : {Format::anthropicMessages, Format::openAIChatCompletions, Format::openAIResponses}) {
+    for (const AIProviderRequestFormat format : {AIProviderRequestFormat::anthropicMessages, AIProviderRequestFormat::openAIChatCompletions, AIProviderRequestFormat::openAIResponses}) {
         for (const Case& testCase : cases) {
             logger->clear();
             server.script(FakeModelServer::route(format), ScriptedAnswer::whole(testCase.status, testCase.body));
@@ -315,7 +307,7 @@ TEST_F(OneShotModelClientTest, AFailedStatusIsAnApiErrorWithTheBodysMessageAndOn
             EXPECT_EQ(error.providerName(), QStringLiteral("Premium Models"));
 
             const auto logged = oneShotLog();
-            if (format == Format::openAIResponses) {
+            if (format == AIProviderRequestFormat::openAIResponses) {
                 EXPECT_TRUE(logged.isEmpty()) << "the stream's failure writes no log line";
                 continue;
             }
@@ -332,14 +324,14 @@ TEST_F(OneShotModelClientTest, AFailedStatusIsAnApiErrorWithTheBodysMessageAndOn
 
 TEST_F(OneShotModelClientTest, TheLoggedErrorBodyIsCutTo300CharactersLeavesOutTheKeyAndIsLeftOutWhenNotUtf8)
 {
-    const QString path = FakeModelServer::route(Format::openAIChatCompletions);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIChatCompletions);
     const QByteArray echo = R"({"error":{"message":"Key )" + gatewayKey.toUtf8() + R"( is revoked"}})";
     server.script(path, ScriptedAnswer::whole(401, echo));
     server.script(path, ScriptedAnswer::whole(502, QByteArray(400, 'x')));
     server.script(path, ScriptedAnswer::whole(502, QByteArray("bad \xff\xfe bytes")));
 
     for (int attempt = 0; attempt < 3; ++attempt)
-        vidivErrorOf(send(Format::openAIChatCompletions, hosted(AIProvider::freeModels)));
+        vidivErrorOf(send(AIProviderRequestFormat::openAIChatCompletions, hosted(AIProvider::freeModels)));
 
     const auto logged = oneShotLog();
     ASSERT_EQ(logged.size(), 3);
@@ -352,25 +344,25 @@ TEST_F(OneShotModelClientTest, TheLoggedErrorBodyIsCutTo300CharactersLeavesOutTh
 
 TEST_F(OneShotModelClientTest, ASuccessfulBodyThatIsNotAJsonObjectIsInvalidAndUnreadableJsonPassesThrough)
 {
-    const QString path = FakeModelServer::route(Format::anthropicMessages);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::anthropicMessages);
     server.script(path, ScriptedAnswer::json(200, R"(["content"])"));
     server.script(path, ScriptedAnswer::whole(200, "not json"));
 
-    EXPECT_EQ(vidivErrorOf(send(Format::anthropicMessages, hosted(AIProvider::freeModels))).kind(),
+    EXPECT_EQ(vidivErrorOf(send(AIProviderRequestFormat::anthropicMessages, hosted(AIProvider::freeModels))).kind(),
               VidivError::Kind::invalidResponse);
     const auto logged = oneShotLog();
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0].message, QStringLiteral("One-shot model call returned non-JSON-object body"));
     EXPECT_EQ(logged[0].field("provider"), QStringLiteral("Free Models"));
 
-    EXPECT_THROW(runTask(send(Format::anthropicMessages, hosted(AIProvider::freeModels))), JsonDecodeError);
+    EXPECT_THROW(runTask(send(AIProviderRequestFormat::anthropicMessages, hosted(AIProvider::freeModels))), JsonDecodeError);
 }
 
 TEST_F(OneShotModelClientTest, ATransportFailurePassesThroughUnchanged)
 {
     Credentials credentials = hosted(AIProvider::freeModels);
-    credentials.baseURL = QStringLiteral("http://127.0.0.1:%1/v1").arg(portWithNothingListening());
-    for (const Format format : {Format::anthropicMessages, Format::openAIResponses})
+    credentials.baseURL = QStringLiteral("http://127.0.0.1:%1/v1").arg(testsupport::portWithNothingListening());
+    for (const AIProviderRequestFormat format : {AIProviderRequestFormat::anthropicMessages, AIProviderRequestFormat::openAIResponses})
         EXPECT_THROW(runTask(send(format, credentials)), HttpError);
 }
 
@@ -410,7 +402,7 @@ TEST_F(OneShotModelClientTest, AnUnreadableBaseUrlIsAConfigurationErrorAndAPlain
         logger->clear();
         Credentials credentials = hosted(AIProvider::freeModels);
         credentials.baseURL = base + QStringLiteral("?key=") + gatewayKey;
-        const VidivError error = vidivErrorOf(send(Format::openAIChatCompletions, credentials));
+        const VidivError error = vidivErrorOf(send(AIProviderRequestFormat::openAIChatCompletions, credentials));
         EXPECT_EQ(error.kind(), VidivError::Kind::serviceError) << base.toStdString();
         EXPECT_EQ(error.message(), QStringLiteral("The model's address is not a secure (https) address, so nothing was "
                                                   "sent to it."));
@@ -425,7 +417,7 @@ TEST_F(OneShotModelClientTest, AnUnreadableBaseUrlIsAConfigurationErrorAndAPlain
 TEST_F(OneShotModelClientTest, HostedEndpointCredentialsCarryTheEndpointsKeyAndTheModelsHeadersIntoTheRequest)
 {
     AIProviderSettings::setFreeModelCatalog(HostedModelCatalog(
-        {model(QStringLiteral("glm-5"), Format::openAIChatCompletions), model(QStringLiteral("claude-x"), Format::anthropicMessages)},
+        {model(QStringLiteral("glm-5"), AIProviderRequestFormat::openAIChatCompletions), model(QStringLiteral("claude-x"), AIProviderRequestFormat::anthropicMessages)},
         QStringLiteral("glm-5")));
     HostedModelEndpoint endpoint;
     endpoint.baseURL = server.baseURL();
@@ -440,13 +432,13 @@ TEST_F(OneShotModelClientTest, HostedEndpointCredentialsCarryTheEndpointsKeyAndT
         runTask(OneShotModelClient::oneShotCredentials(AIProvider::freeModels, QStringLiteral(" claude-x\n")));
     EXPECT_EQ(credentials, (Credentials{AIProvider::freeModels, gatewayKey, server.baseURL(), QStringLiteral("claude-x"),
                                         {{QStringLiteral("x-vosk-mode"), QStringLiteral("think")}}, false}));
-    ASSERT_EQ(AIProviderSettings::requestFormat(credentials.model, credentials.provider), Format::anthropicMessages);
-    server.script(FakeModelServer::route(Format::anthropicMessages),
+    ASSERT_EQ(AIProviderSettings::requestFormat(credentials.model, credentials.provider), AIProviderRequestFormat::anthropicMessages);
+    server.script(FakeModelServer::route(AIProviderRequestFormat::anthropicMessages),
                   ScriptedAnswer::json(200, R"({"content":[{"type":"text","text":"Login fix"}]})"));
 
-    EXPECT_EQ(runTask(send(Format::anthropicMessages, credentials)), QStringLiteral("Login fix"));
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::anthropicMessages, credentials)), QStringLiteral("Login fix"));
 
-    const testsupport::HttpRequest request = sentTo(FakeModelServer::route(Format::anthropicMessages));
+    const testsupport::HttpRequest request = sentTo(FakeModelServer::route(AIProviderRequestFormat::anthropicMessages));
     EXPECT_EQ(request.header("x-api-key"), gatewayKey.toUtf8());
     EXPECT_EQ(request.header("x-vosk-mode"), "think");
     EXPECT_EQ(JsonText::parse(request.body).at("model"), "claude-x");
@@ -465,10 +457,10 @@ TEST_F(OneShotModelClientTest, ApiKeyCredentialsReachTheOpenAIApiWithTheStoredKe
     const Credentials credentials = runTask(OneShotModelClient::oneShotCredentials(AIProvider::openAI, QString()));
     EXPECT_EQ(credentials, (Credentials{AIProvider::openAI, key, server.baseURL(), AIProviderSettings::selectedOpenAIModel(),
                                         {}, false}));
-    const QString path = FakeModelServer::route(Format::openAIResponses);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIResponses);
     server.script(path, ScriptedAnswer::whole(200, "data: {\"type\":\"response.output_text.delta\",\"delta\":\"Title\"}\n"));
 
-    EXPECT_EQ(runTask(send(Format::openAIResponses, credentials, 8)), QStringLiteral("Title"));
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::openAIResponses, credentials, 8)), QStringLiteral("Title"));
 
     const testsupport::HttpRequest request = sentTo(path);
     EXPECT_EQ(request.header("authorization"), "Bearer " + key.toUtf8());
@@ -492,10 +484,10 @@ TEST_F(OneShotModelClientTest, ChatGPTCredentialsReachTheCodexBackendWithTheAcce
     EXPECT_EQ(credentials.headers,
               (ChatGPTCredentials{accessToken, tokens.account.accountID, tokens.residency, tokens.isFedRAMP}.requestHeaders()));
     EXPECT_TRUE(credentials.usesChatGPTBackend);
-    const QString path = FakeModelServer::route(Format::openAIResponses, FakeModelServer::codexPrefix);
+    const QString path = FakeModelServer::route(AIProviderRequestFormat::openAIResponses, FakeModelServer::codexPrefix);
     server.script(path, ScriptedAnswer::whole(200, "data: {\"type\":\"response.output_text.delta\",\"delta\":\"Title\"}\n"));
 
-    EXPECT_EQ(runTask(send(Format::openAIResponses, credentials, 8)), QStringLiteral("Title"));
+    EXPECT_EQ(runTask(send(AIProviderRequestFormat::openAIResponses, credentials, 8)), QStringLiteral("Title"));
 
     const testsupport::HttpRequest request = sentTo(path);
     EXPECT_EQ(request.header("authorization"), "Bearer " + accessToken.toUtf8());
@@ -520,7 +512,7 @@ TEST_F(OneShotModelClientTest, CredentialsThatCannotBeHadFailWithTheirSentence)
         {"no free endpoint",
          [] {
              AIProviderSettings::setFreeModelCatalog(
-                 HostedModelCatalog({model(QStringLiteral("glm-5"), Format::openAIChatCompletions)}, std::nullopt));
+                 HostedModelCatalog({model(QStringLiteral("glm-5"), AIProviderRequestFormat::openAIChatCompletions)}, std::nullopt));
          },
          AIProvider::freeModels, QStringLiteral("Free models are not available in this build.")},
         {"no premium endpoint", [] {}, AIProvider::premiumModels, QStringLiteral("Premium models are not available right now.")},

@@ -16,7 +16,7 @@
 namespace vosk::testing {
 namespace {
 
-AgentBackgroundTasks::Run run(const QUuid& runID)
+AgentBackgroundTasks::Run backgroundRun(const QUuid& runID)
 {
     AgentBackgroundTasks::Run made;
     made.runID = runID;
@@ -33,9 +33,9 @@ TEST(AgentBackgroundTasksSleepTest, TheInhibitorIsHeldFromTheFirstRunUntilTheLas
 
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
-    tasks.insert(run(first));
-    tasks.insert(run(second));
-    tasks.insert(run(second));
+    tasks.insert(backgroundRun(first));
+    tasks.insert(backgroundRun(second));
+    tasks.insert(backgroundRun(second));
     EXPECT_EQ(inhibitor->calls(), std::vector<bool>{true});
     tasks.end(first);
     tasks.end(QUuid::createUuid());
@@ -43,7 +43,7 @@ TEST(AgentBackgroundTasksSleepTest, TheInhibitorIsHeldFromTheFirstRunUntilTheLas
     tasks.end(second);
     EXPECT_EQ(inhibitor->calls(), (std::vector<bool>{true, false}));
 
-    tasks.insert(run(first));
+    tasks.insert(backgroundRun(first));
     auto replacement = std::make_shared<RecordingSleepInhibitor>();
     tasks.setSleepInhibitor(replacement);
     EXPECT_EQ(inhibitor->calls(), (std::vector<bool>{true, false, true, false})) << "the one let go is released";

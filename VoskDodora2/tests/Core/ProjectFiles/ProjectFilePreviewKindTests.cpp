@@ -13,8 +13,6 @@
 namespace vosk::project_file_preview_kind_tests {
 namespace {
 
-using Kind = ProjectFilePreviewKind;
-
 void write(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(duzudevi::Paths::parent(path));
@@ -44,22 +42,22 @@ TEST(ProjectFilePreviewKind, GoesByLocationNameTypeAndThenBytes)
     struct Row {
         QString name;
         QByteArray bytes;
-        Kind kind;
+        ProjectFilePreviewKind kind;
     };
     const QList<Row> rows{
-        {"screenshot", png, Kind::image},
-        {"photo.png", png, Kind::image},
-        {"PHOTO.PNG", png, Kind::image},
-        {"logo.SVG", svg, Kind::text},
-        {"drawing", svg, Kind::text},
-        {"module.mts", "export const a = 1;\n", Kind::text},
-        {"main.ts", "let a = 1;\n", Kind::text},
-        {"README.md", "# Read me\n", Kind::text},
-        {"clip.mp4", "not really a movie", Kind::video},
-        {"voice.m4a", "not really a sound", Kind::audio},
-        {"song.mp3", "not really a sound", Kind::audio},
-        {"notes.txt", "hello\n", Kind::text},
-        {"empty.zzqx", "", Kind::text},
+        {"screenshot", png, ProjectFilePreviewKind::image},
+        {"photo.png", png, ProjectFilePreviewKind::image},
+        {"PHOTO.PNG", png, ProjectFilePreviewKind::image},
+        {"logo.SVG", svg, ProjectFilePreviewKind::text},
+        {"drawing", svg, ProjectFilePreviewKind::text},
+        {"module.mts", "export const a = 1;\n", ProjectFilePreviewKind::text},
+        {"main.ts", "let a = 1;\n", ProjectFilePreviewKind::text},
+        {"README.md", "# Read me\n", ProjectFilePreviewKind::text},
+        {"clip.mp4", "not really a movie", ProjectFilePreviewKind::video},
+        {"voice.m4a", "not really a sound", ProjectFilePreviewKind::audio},
+        {"song.mp3", "not really a sound", ProjectFilePreviewKind::audio},
+        {"notes.txt", "hello\n", ProjectFilePreviewKind::text},
+        {"empty.zzqx", "", ProjectFilePreviewKind::text},
     };
     for (const Row& row : rows)
         write(root + "/" + row.name, row.bytes);
@@ -78,18 +76,18 @@ TEST(ProjectFilePreviewKind, AFileOutsideTheRootIsTextWhateverItsNameOrBytes)
     write(base + "/project-sibling/clip.mp4", "movie");
     ASSERT_TRUE(QFile::link(base + "/outside", root + "/out"));
 
-    EXPECT_EQ(projectFilePreviewKind(root, root + "/out/photo.png"), Kind::text);
-    EXPECT_EQ(projectFilePreviewKind(root, root + "/out/screenshot"), Kind::text);
-    EXPECT_EQ(projectFilePreviewKind(root, root + "/../outside/photo.png"), Kind::text);
-    EXPECT_EQ(projectFilePreviewKind(root, base + "/project-sibling/clip.mp4"), Kind::text);
+    EXPECT_EQ(projectFilePreviewKind(root, root + "/out/photo.png"), ProjectFilePreviewKind::text);
+    EXPECT_EQ(projectFilePreviewKind(root, root + "/out/screenshot"), ProjectFilePreviewKind::text);
+    EXPECT_EQ(projectFilePreviewKind(root, root + "/../outside/photo.png"), ProjectFilePreviewKind::text);
+    EXPECT_EQ(projectFilePreviewKind(root, base + "/project-sibling/clip.mp4"), ProjectFilePreviewKind::text);
 }
 
 TEST(ProjectFilePreviewKind, NamesItsKindsForAnalytics)
 {
-    EXPECT_EQ(duzudevi::enumToString(Kind::image), "image");
-    EXPECT_EQ(duzudevi::enumToString(Kind::video), "video");
-    EXPECT_EQ(duzudevi::enumToString(Kind::audio), "audio");
-    EXPECT_EQ(duzudevi::enumToString(Kind::text), "text");
+    EXPECT_EQ(duzudevi::enumToString(ProjectFilePreviewKind::image), "image");
+    EXPECT_EQ(duzudevi::enumToString(ProjectFilePreviewKind::video), "video");
+    EXPECT_EQ(duzudevi::enumToString(ProjectFilePreviewKind::audio), "audio");
+    EXPECT_EQ(duzudevi::enumToString(ProjectFilePreviewKind::text), "text");
 }
 
 } // namespace

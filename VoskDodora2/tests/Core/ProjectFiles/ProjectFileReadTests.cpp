@@ -14,7 +14,7 @@
 namespace vosk::project_file_read_tests {
 namespace {
 
-using Outcome = ProjectFileRead::Outcome;
+using ProjectFileReadOutcome = ProjectFileRead::Outcome;
 
 void write(const QString& path, const QByteArray& bytes)
 {
@@ -54,23 +54,23 @@ TEST(ProjectFileRead, ReadsOnlyWhatStillLiesInsideTheRoot)
     Folders folders;
     struct Case {
         QString file;
-        Outcome outcome;
+        ProjectFileReadOutcome outcome;
         FilePreviewContent::Kind kind;
     };
     using Kind = FilePreviewContent::Kind;
     const QList<Case> cases{
-        {folders.root + "/notes.txt", Outcome::read, Kind::text},
-        {folders.root + "/picture.png", Outcome::read, Kind::image},
+        {folders.root + "/notes.txt", ProjectFileReadOutcome::read, Kind::text},
+        {folders.root + "/picture.png", ProjectFileReadOutcome::read, Kind::image},
         // A final link is never followed, even one that stays inside.
-        {folders.root + "/link-out.txt", Outcome::outsideRoot, Kind::unavailable},
-        {folders.root + "/link-in.txt", Outcome::outsideRoot, Kind::unavailable},
+        {folders.root + "/link-out.txt", ProjectFileReadOutcome::outsideRoot, Kind::unavailable},
+        {folders.root + "/link-in.txt", ProjectFileReadOutcome::outsideRoot, Kind::unavailable},
         // A folder on the way that became a link out.
-        {folders.root + "/folder-out/secret.txt", Outcome::outsideRoot, Kind::unavailable},
-        {folders.root + "/sibling-link/key.txt", Outcome::outsideRoot, Kind::unavailable},
-        {folders.base + "/project-secrets/key.txt", Outcome::outsideRoot, Kind::unavailable},
-        {folders.root + "/gone.txt", Outcome::missing, Kind::unavailable},
+        {folders.root + "/folder-out/secret.txt", ProjectFileReadOutcome::outsideRoot, Kind::unavailable},
+        {folders.root + "/sibling-link/key.txt", ProjectFileReadOutcome::outsideRoot, Kind::unavailable},
+        {folders.base + "/project-secrets/key.txt", ProjectFileReadOutcome::outsideRoot, Kind::unavailable},
+        {folders.root + "/gone.txt", ProjectFileReadOutcome::missing, Kind::unavailable},
         // A pipe put in a file's place is not waited on.
-        {folders.root + "/pipe", Outcome::read, Kind::unavailable},
+        {folders.root + "/pipe", ProjectFileReadOutcome::read, Kind::unavailable},
     };
     for (const Case& test : cases) {
         const ProjectFileRead read = ProjectFileRead::load(folders.root, test.file);
@@ -79,7 +79,7 @@ TEST(ProjectFileRead, ReadsOnlyWhatStillLiesInsideTheRoot)
     }
     EXPECT_EQ(ProjectFileRead::load(folders.root, folders.root + "/notes.txt").content.text, "hello from the project\n");
     EXPECT_EQ(ProjectFileRead::load(folders.root + "/missing-root", folders.root + "/notes.txt").outcome,
-              Outcome::outsideRoot);
+              ProjectFileReadOutcome::outsideRoot);
 }
 
 } // namespace

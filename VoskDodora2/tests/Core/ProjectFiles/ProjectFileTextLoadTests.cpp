@@ -15,7 +15,7 @@ namespace {
 using project_text_folders::ProjectTextFolders;
 using project_text_folders::utf16Bytes;
 using project_text_folders::writeFile;
-using Kind = ProjectFileTextLoadState::Kind;
+using ProjectFileTextLoadStateKind = ProjectFileTextLoadState::Kind;
 
 QString textOf(const ProjectFileTextLoadState& state)
 {
@@ -28,38 +28,38 @@ TEST(ProjectFileTextLoad, DecodesOnlyWhatSomeEncodingTakesWithoutLoss)
     struct Case {
         const char* name;
         QByteArray bytes;
-        Kind kind;
+        ProjectFileTextLoadStateKind kind;
         QString text;
     };
     const QString accented = QStringLiteral("h\u00E9llo \u2713\n");
     const QList<Case> cases{
-        {"utf-8", accented.toUtf8(), Kind::loaded, accented},
-        {"utf-8 with its mark, which is dropped", "\xEF\xBB\xBF" + accented.toUtf8(), Kind::loaded, accented},
-        {"utf-16 little endian with its mark", "\xFF\xFE" + utf16Bytes(accented, QDataStream::LittleEndian), Kind::loaded,
+        {"utf-8", accented.toUtf8(), ProjectFileTextLoadStateKind::loaded, accented},
+        {"utf-8 with its mark, which is dropped", "\xEF\xBB\xBF" + accented.toUtf8(), ProjectFileTextLoadStateKind::loaded, accented},
+        {"utf-16 little endian with its mark", "\xFF\xFE" + utf16Bytes(accented, QDataStream::LittleEndian), ProjectFileTextLoadStateKind::loaded,
          accented},
-        {"utf-16 big endian with its mark", "\xFE\xFF" + utf16Bytes(accented, QDataStream::BigEndian), Kind::loaded,
+        {"utf-16 big endian with its mark", "\xFE\xFF" + utf16Bytes(accented, QDataStream::BigEndian), ProjectFileTextLoadStateKind::loaded,
          accented},
         // Not UTF-8 (0x87 starts nothing), but little-endian UTF-16 without a zero byte.
         {"utf-16 little endian without a mark", utf16Bytes(QStringLiteral("\u4E2D\u6587"), QDataStream::LittleEndian),
-         Kind::loaded, QStringLiteral("\u4E2D\u6587")},
+         ProjectFileTextLoadStateKind::loaded, QStringLiteral("\u4E2D\u6587")},
         // Read little endian, DC4E is a lone low surrogate; big endian it is a letter.
-        {"utf-16 big endian without a mark", utf16Bytes(QStringLiteral("\u4EDC"), QDataStream::BigEndian), Kind::loaded,
+        {"utf-16 big endian without a mark", utf16Bytes(QStringLiteral("\u4EDC"), QDataStream::BigEndian), ProjectFileTextLoadStateKind::loaded,
          QStringLiteral("\u4EDC")},
         // Without a mark, NULs mean binary, so ASCII stored as UTF-16 is not text here.
-        {"ascii as utf-16 without a mark", utf16Bytes(QStringLiteral("ab"), QDataStream::LittleEndian), Kind::notText, {}},
-        {"binary with NULs", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), Kind::notText, {}},
+        {"ascii as utf-16 without a mark", utf16Bytes(QStringLiteral("ab"), QDataStream::LittleEndian), ProjectFileTextLoadStateKind::notText, {}},
+        {"binary with NULs", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), ProjectFileTextLoadStateKind::notText, {}},
         // Neither UTF-8 nor, in either byte order, UTF-16: a lone low surrogate both ways.
-        {"no lossless decoding", "\xDC\xDC", Kind::notText, {}},
-        {"an odd byte count is no utf-16", "\xDC\xDC\xDC", Kind::notText, {}},
-        {"a utf-16 mark then a broken unit", QByteArray("\xFF\xFE\x00\xDC", 4), Kind::notText, {}},
-        {"empty", QByteArray(), Kind::loaded, QString()},
+        {"no lossless decoding", "\xDC\xDC", ProjectFileTextLoadStateKind::notText, {}},
+        {"an odd byte count is no utf-16", "\xDC\xDC\xDC", ProjectFileTextLoadStateKind::notText, {}},
+        {"a utf-16 mark then a broken unit", QByteArray("\xFF\xFE\x00\xDC", 4), ProjectFileTextLoadStateKind::notText, {}},
+        {"empty", QByteArray(), ProjectFileTextLoadStateKind::loaded, QString()},
     };
     for (const Case& test : cases) {
         const QString path = folders.file(QStringLiteral("file.txt"));
         writeFile(path, test.bytes);
         const ProjectFileTextLoadState state = loadProjectFileText(folders.root, path);
         EXPECT_EQ(state.kind, test.kind) << test.name;
-        if (test.kind == Kind::loaded)
+        if (test.kind == ProjectFileTextLoadStateKind::loaded)
             EXPECT_EQ(textOf(state), test.text) << test.name;
         else
             EXPECT_EQ(state.byteCount, test.bytes.size()) << test.name;
@@ -119,11 +119,11 @@ TEST(ProjectFileTextLoad, ReadsNoFileAboveSixteenMegabytes)
     ASSERT_EQ(::truncate(QFile::encodeName(aboveLimit).constData(), projectFileTextByteLimit + 2), 0);
 
     const ProjectFileTextLoadState above = loadProjectFileText(folders.root, aboveLimit);
-    EXPECT_EQ(above.kind, Kind::notText);
+    EXPECT_EQ(above.kind, ProjectFileTextLoadStateKind::notText);
     EXPECT_EQ(above.byteCount, 16 * 1024 * 1024 + 2);
 
     const ProjectFileTextLoadState at = loadProjectFileText(folders.root, atLimit);
-    EXPECT_EQ(at.kind, Kind::loaded);
+    EXPECT_EQ(at.kind, ProjectFileTextLoadStateKind::loaded);
     EXPECT_EQ(textOf(at).size(), (projectFileTextByteLimit - 2) / 2);
 }
 
@@ -138,7 +138,7 @@ TEST(ProjectFileTextLoad, RefusesFilesOutsideTheRootAndFollowsOnlyLinksThatStayI
     for (const QString& path : {folders.file("link-out.txt"), folders.file("folder-out/secret.txt"),
                                 folders.root + "/../outside/secret.txt", folders.secret()}) {
         const ProjectFileTextLoadState state = loadProjectFileText(folders.root, path);
-        EXPECT_EQ(state.kind, Kind::failed) << path.toStdString();
+        EXPECT_EQ(state.kind, ProjectFileTextLoadStateKind::failed) << path.toStdString();
         EXPECT_EQ(state.message, refusal) << path.toStdString();
     }
     EXPECT_EQ(textOf(loadProjectFileText(folders.root, folders.file("link-in.txt"))), "inside\n");
@@ -160,7 +160,7 @@ TEST(ProjectFileTextLoad, ReportsAndLogsAFileItCannotRead)
     for (const Case& test : cases) {
         logger->clear();
         const ProjectFileTextLoadState state = loadProjectFileText(folders.root, test.path);
-        EXPECT_EQ(state.kind, Kind::failed);
+        EXPECT_EQ(state.kind, ProjectFileTextLoadStateKind::failed);
         EXPECT_EQ(state.message, test.message);
         const QList<testsupport::CapturedEvent> events = logger->eventsWithAction("loadProjectFileText");
         ASSERT_EQ(events.size(), 1) << test.path.toStdString();

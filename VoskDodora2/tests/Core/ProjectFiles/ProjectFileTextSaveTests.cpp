@@ -22,7 +22,7 @@ using project_text_folders::contentsOf;
 using project_text_folders::ProjectTextFolders;
 using project_text_folders::utf16Bytes;
 using project_text_folders::writeFile;
-using Kind = ProjectFileTextSaveOutcome::Kind;
+using ProjectFileTextSaveOutcomeKind = ProjectFileTextSaveOutcome::Kind;
 using Rule = ProjectFileConflictRule;
 
 const QString refusal = QStringLiteral("Refusing to save a file outside the project directory.");
@@ -48,7 +48,7 @@ TEST(ProjectFileTextSave, WritesEditedTextAsUtf8ByteForByte)
     const ProjectFileTextSaveOutcome outcome =
         saveProjectFileText(folders.root, path, edited, file.stamp, Rule::keepChangesOnDisk);
 
-    ASSERT_EQ(outcome.kind, Kind::saved) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::saved) << outcome.message.toStdString();
     EXPECT_EQ(contentsOf(path), QByteArray("a\xC2\xA0"
                                            "b\xE2\x80\xA8"
                                            "c\nd\xC2\xA0"
@@ -83,7 +83,7 @@ TEST(ProjectFileTextSave, KeepsTheFilesPermissions)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0750), 0);
     const ProjectLoadedTextFile file = loaded(folders.root, path);
 
-    ASSERT_EQ(saveProjectFileText(folders.root, path, "echo two\n", file.stamp, Rule::keepChangesOnDisk).kind, Kind::saved);
+    ASSERT_EQ(saveProjectFileText(folders.root, path, "echo two\n", file.stamp, Rule::keepChangesOnDisk).kind, ProjectFileTextSaveOutcomeKind::saved);
 
     EXPECT_EQ(contentsOf(path), "echo two\n");
     EXPECT_EQ(testsupport::permissionBits(path), mode_t(0750));
@@ -98,7 +98,7 @@ TEST(ProjectFileTextSave, RefusesFilesOutsideTheRoot)
                                 folders.root + "/../outside/secret.txt", folders.secret()}) {
         for (const Rule rule : {Rule::keepChangesOnDisk, Rule::overwrite}) {
             const ProjectFileTextSaveOutcome outcome = saveProjectFileText(folders.root, path, "taken\n", {}, rule);
-            EXPECT_EQ(outcome.kind, Kind::outsideRoot) << path.toStdString();
+            EXPECT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::outsideRoot) << path.toStdString();
             EXPECT_EQ(outcome.message, refusal) << path.toStdString();
         }
     }
@@ -140,7 +140,7 @@ TEST(ProjectFileTextSave, RefusesALinkSwappedInSinceTheLoad)
             const ProjectFileTextSaveOutcome outcome =
                 saveProjectFileText(folders.root, test.loadedPath, "taken\n", file.stamp, rule);
 
-            EXPECT_EQ(outcome.kind, Kind::outsideRoot) << test.name;
+            EXPECT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::outsideRoot) << test.name;
             EXPECT_EQ(outcome.message, refusal) << test.name;
             EXPECT_EQ(contentsOf(folders.secret()), "outside secret\n") << test.name;
             EXPECT_EQ(QDir(folders.outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -161,7 +161,7 @@ TEST(ProjectFileTextSave, WritesThroughAFinalLinkThatStaysInside)
     const ProjectFileTextSaveOutcome outcome =
         saveProjectFileText(folders.root, link, "edited\n", file.stamp, Rule::keepChangesOnDisk);
 
-    ASSERT_EQ(outcome.kind, Kind::saved) << outcome.message.toStdString();
+    ASSERT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::saved) << outcome.message.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), folders.file("notes.txt"));
     EXPECT_EQ(contentsOf(folders.file("notes.txt")), "edited\n");
@@ -229,7 +229,7 @@ TEST(ProjectFileTextSave, LeavesAFileChangedOnDiskSinceTheLoadAlone)
     for (const OutsideChange& change : outsideChanges()) {
         const ProjectFileTextSaveOutcome outcome = saveOverOutsideChange(folders.root, path, change, Rule::keepChangesOnDisk);
 
-        EXPECT_EQ(outcome.kind, Kind::changedOnDisk) << change.name;
+        EXPECT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::changedOnDisk) << change.name;
         EXPECT_EQ(contentsOf(path), change.contentsAfter) << change.name;
     }
 }
@@ -241,7 +241,7 @@ TEST(ProjectFileTextSave, OverwritesAFileChangedOnDiskWhenAskedTo)
     for (const OutsideChange& change : outsideChanges()) {
         const ProjectFileTextSaveOutcome outcome = saveOverOutsideChange(folders.root, path, change, Rule::overwrite);
 
-        EXPECT_EQ(outcome.kind, Kind::saved) << change.name << " " << outcome.message.toStdString();
+        EXPECT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::saved) << change.name << " " << outcome.message.toStdString();
         EXPECT_EQ(contentsOf(path), "person's edit\n") << change.name;
     }
 }
@@ -255,13 +255,13 @@ TEST(ProjectFileTextSave, SavesAgainWithTheStampOfItsLastSave)
 
     const ProjectFileTextSaveOutcome first =
         saveProjectFileText(folders.root, path, "two\n", file.stamp, Rule::keepChangesOnDisk);
-    ASSERT_EQ(first.kind, Kind::saved);
+    ASSERT_EQ(first.kind, ProjectFileTextSaveOutcomeKind::saved);
     ASSERT_TRUE(first.file);
     EXPECT_NE(first.file->stamp, file.stamp);
     const ProjectFileTextSaveOutcome second =
         saveProjectFileText(folders.root, path, "three\n", first.file->stamp, Rule::keepChangesOnDisk);
 
-    EXPECT_EQ(second.kind, Kind::saved);
+    EXPECT_EQ(second.kind, ProjectFileTextSaveOutcomeKind::saved);
     EXPECT_EQ(contentsOf(path), "three\n");
 }
 
@@ -279,7 +279,7 @@ TEST(ProjectFileTextSave, ReportsAndLogsAFailedWrite)
     const ProjectFileTextSaveOutcome outcome =
         saveProjectFileText(folders.root, path, "person's edit\n", file.stamp, Rule::overwrite);
 
-    EXPECT_EQ(outcome.kind, Kind::failed);
+    EXPECT_EQ(outcome.kind, ProjectFileTextSaveOutcomeKind::failed);
     EXPECT_EQ(outcome.message, path + " is not a regular file");
     EXPECT_EQ(outcome.analyticsErrorDetail, "write_failed");
     const QList<testsupport::CapturedEvent> events = logger->eventsWithAction("saveFile");

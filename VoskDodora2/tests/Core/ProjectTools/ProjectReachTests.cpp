@@ -21,7 +21,7 @@ namespace {
 
 using duzudevi::Json;
 using duzudevi::ProjectModel;
-using Outcome = std::shared_ptr<TaskOutcome<PackToolOutcome>>;
+using PackUseOutcome = std::shared_ptr<TaskOutcome<PackToolOutcome>>;
 
 const QString usingOrchardDeclined
     = QStringLiteral("The user did not allow using Orchard. That stands until they write again: do not ask again "
@@ -60,7 +60,7 @@ protected:
     std::shared_ptr<ProjectModel> orchard() const { return projects->projectNamed(QStringLiteral("Orchard")); }
 
     // A use_project call by the chat's own agent, left running.
-    Outcome startUse(const QString& chatID, const Json& name, duzudevi::CancellationToken cancellation = {}) const
+    PackUseOutcome startUse(const QString& chatID, const Json& name, duzudevi::CancellationToken cancellation = {}) const
     {
         const QString invocation = QUuid::createUuid().toString(QUuid::WithoutBraces);
         ToolCallThreads::registerCalls({invocation}, ToolCallContext{std::nullopt, chatID, chatID});
@@ -73,7 +73,7 @@ protected:
     // A call that ends without a question.
     PackToolOutcome use(const QString& chatID, const Json& name) const
     {
-        const Outcome outcome = finished(startUse(chatID, name));
+        const PackUseOutcome outcome = finished(startUse(chatID, name));
         EXPECT_FALSE(shared->request(chatID)) << "a question was left on the chat";
         return outcome->value.value_or(PackToolOutcome());
     }
@@ -84,7 +84,7 @@ protected:
         const std::optional<AccessRequest> request = shared->request(chatID);
         return request ? std::optional(request->target) : std::nullopt;
     }
-    static PackToolOutcome resultOf(const Outcome& outcome)
+    static PackToolOutcome resultOf(const PackUseOutcome& outcome)
     {
         return finished(outcome)->value.value_or(PackToolOutcome::failure("the call threw"));
     }
@@ -140,7 +140,7 @@ TEST_F(ProjectReachTests, TheChatsOwnProjectAndOneItUsesAreAnsweredAtOnce)
 TEST_F(ProjectReachTests, AllowLetsTheChatsProjectUseItOnce)
 {
     // No project is called "orchard": letter case is then ignored.
-    const Outcome outcome = startUse(gardenChat, "orchard");
+    const PackUseOutcome outcome = startUse(gardenChat, "orchard");
     EXPECT_EQ(questionOf(gardenChat), (Target{Target::Project{orchard()->id(), "Orchard"}}));
     shared->answer(gardenChat, true);
 
@@ -159,7 +159,7 @@ TEST_F(ProjectReachTests, AllowLetsTheChatsProjectUseItOnce)
 TEST_F(ProjectReachTests, AllowMovesAChatInNoProjectIntoIt)
 {
     // A whole path to a project's folder names the project.
-    const Outcome outcome = startUse(looseChat, "~/code/Orchard/");
+    const PackUseOutcome outcome = startUse(looseChat, "~/code/Orchard/");
     EXPECT_EQ(questionOf(looseChat), (Target{Target::Project{orchard()->id(), "Orchard"}}));
     shared->answer(looseChat, true);
 
@@ -174,7 +174,7 @@ TEST_F(ProjectReachTests, AllowMovesAChatInNoProjectIntoIt)
 
 TEST_F(ProjectReachTests, AlwaysAllowTurnsTheSwitchOnSoALaterCallAsksNothingAndClearsNothing)
 {
-    const Outcome outcome = startUse(gardenChat, "Orchard");
+    const PackUseOutcome outcome = startUse(gardenChat, "Orchard");
     ASSERT_TRUE(questionOf(gardenChat));
     shared->answerAlways(gardenChat);
     EXPECT_TRUE(resultOf(outcome).message.startsWith("The user allowed it. Garden now uses it"));
@@ -183,7 +183,7 @@ TEST_F(ProjectReachTests, AlwaysAllowTurnsTheSwitchOnSoALaterCallAsksNothingAndC
     // Another chat's question stays where it is.
     const auto waiting = startTask(shared->ask(looseChat, folderWrite(), false, {}));
     ASSERT_TRUE(shared->request(looseChat));
-    const Outcome later = startUse(looseChat, "Orchard");
+    const PackUseOutcome later = startUse(looseChat, "Orchard");
     EXPECT_EQ(resultOf(later),
               PackToolOutcome::plain(true, "Orchard is set to be used without asking. This chat is now in Orchard: from "
                                            "your next round its folder, " + orchardFolder + ", is the project root, "
@@ -200,7 +200,7 @@ TEST_F(ProjectReachTests, ASwitchThatCannotBeSavedIsLoggedAndTheCallGoesOnAsAllo
     ASSERT_TRUE(QDir(stateFolder).removeRecursively());
     environment.temp.writeFile(QDir(environment.temp.path()).relativeFilePath(stateFolder), "in the way");
 
-    const Outcome outcome = startUse(gardenChat, "Orchard");
+    const PackUseOutcome outcome = startUse(gardenChat, "Orchard");
     ASSERT_TRUE(questionOf(gardenChat));
     shared->answerAlways(gardenChat);
     EXPECT_TRUE(resultOf(outcome).message.startsWith("The user allowed it. Garden now uses it"));
@@ -215,7 +215,7 @@ TEST_F(ProjectReachTests, ASwitchThatCannotBeSavedIsLoggedAndTheCallGoesOnAsAllo
 
 TEST_F(ProjectReachTests, ARefusalStandsUntilThePersonWritesAgain)
 {
-    const Outcome outcome = startUse(gardenChat, "Orchard");
+    const PackUseOutcome outcome = startUse(gardenChat, "Orchard");
     ASSERT_TRUE(questionOf(gardenChat));
     shared->answer(gardenChat, false);
     EXPECT_EQ(resultOf(outcome), PackToolOutcome::failure(usingOrchardDeclined));
@@ -228,7 +228,7 @@ TEST_F(ProjectReachTests, ARefusalStandsUntilThePersonWritesAgain)
 TEST_F(ProjectReachTests, AStoppedCallIsWithdrawnAndChangesNothing)
 {
     duzudevi::CancellationToken cancellation;
-    const Outcome outcome = startUse(gardenChat, "Orchard", cancellation);
+    const PackUseOutcome outcome = startUse(gardenChat, "Orchard", cancellation);
     ASSERT_TRUE(questionOf(gardenChat));
     cancellation.cancel();
     EXPECT_EQ(resultOf(outcome), PackToolOutcome::failure("Stopped."));
@@ -238,7 +238,7 @@ TEST_F(ProjectReachTests, AStoppedCallIsWithdrawnAndChangesNothing)
 
 TEST_F(ProjectReachTests, AProjectRemovedWhileAskedIsNoLongerThere)
 {
-    const Outcome outcome = startUse(gardenChat, "Orchard");
+    const PackUseOutcome outcome = startUse(gardenChat, "Orchard");
     ASSERT_TRUE(questionOf(gardenChat));
     projects->removeProject(orchard());
     shared->answer(gardenChat, true);
@@ -251,7 +251,7 @@ TEST_F(ProjectReachTests, AFolderThatIsNoProjectYetBecomesOneWhereItIs)
 {
     const QString loose = environment.temp.makeFolder(QStringLiteral("home/code/Sketches"));
     environment.temp.writeFile(QStringLiteral("home/code/Sketches/idea.md"), "an idea\n");
-    const Outcome outcome = startUse(gardenChat, " ~/code/Sketches ");
+    const PackUseOutcome outcome = startUse(gardenChat, " ~/code/Sketches ");
     EXPECT_EQ(questionOf(gardenChat), (Target{Target::AddFolder{"Sketches", loose, "~/code/Sketches"}}));
     shared->answer(gardenChat, true);
 
@@ -270,7 +270,7 @@ TEST_F(ProjectReachTests, AFolderThatIsNoProjectYetBecomesOneWhereItIs)
 TEST_F(ProjectReachTests, AFolderTheUserDoesNotAllowStaysAFolder)
 {
     const QString loose = environment.temp.makeFolder(QStringLiteral("elsewhere/Drafts"));
-    const Outcome outcome = startUse(looseChat, loose.toStdString());
+    const PackUseOutcome outcome = startUse(looseChat, loose.toStdString());
     ASSERT_TRUE(questionOf(looseChat));
     shared->answer(looseChat, false);
     EXPECT_EQ(resultOf(outcome),

@@ -14,6 +14,7 @@
 #include "GitCommandLine.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
+#include "Support/FolderEntries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,11 +26,6 @@ namespace {
 QString git(const QString& repository, const QStringList& arguments)
 {
     return testsupport::gitOutput(QStringList{QStringLiteral("-C"), repository} + arguments);
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The sentence of what the call threw; empty when it threw nothing.
@@ -74,13 +70,13 @@ TEST_F(NewProjectCreationTest, EachKindLeavesItsFolderOnDiskAndIsListed)
     ASSERT_TRUE(folder && repository && game && app);
 
     EXPECT_EQ(folder->path(), location + QStringLiteral("/Notes")) << "the name is trimmed";
-    EXPECT_EQ(entriesOf(location + QStringLiteral("/Notes")), QStringList()) << "no repository in an empty folder";
+    EXPECT_EQ(vosk::tests::entriesOf(location + QStringLiteral("/Notes")), QStringList()) << "no repository in an empty folder";
 
     EXPECT_EQ(git(repository->path(), {"rev-parse", "--is-inside-work-tree"}), QStringLiteral("true\n"));
     EXPECT_EQ(git(repository->path(), {"symbolic-ref", "HEAD"}), QStringLiteral("refs/heads/main\n"));
     EXPECT_EQ(git(repository->path(), {"rev-list", "--all", "--count"}), QStringLiteral("0\n")) << "no commits yet";
 
-    EXPECT_EQ(entriesOf(game->path()), QStringList{QStringLiteral(".git")}) << "the game template writes no files";
+    EXPECT_EQ(vosk::tests::entriesOf(game->path()), QStringList{QStringLiteral(".git")}) << "the game template writes no files";
     EXPECT_EQ(git(game->path(), {"rev-list", "--all", "--count"}), QStringLiteral("0\n"));
     EXPECT_EQ(RunConfigurationStore::repoTypes(game->path()), (QMap<QString, RepoType>{{".", RepoType::game}}));
 
@@ -129,7 +125,7 @@ TEST_F(NewProjectCreationTest, ARegistrationThatFailsRemovesTheFolderItMadeSoThe
             EXPECT_EQ(failure,
                 QStringLiteral("Lost was added but could not be opened. Pull down to refresh the list."))
                 << "the second attempt fails the same way, not with a taken name";
-            EXPECT_EQ(entriesOf(location), QStringList()) << "the folder this creation made is gone";
+            EXPECT_EQ(vosk::tests::entriesOf(location), QStringList()) << "the folder this creation made is gone";
         }
     }
     // A template's repository, made by the git step, goes too.
@@ -138,7 +134,7 @@ TEST_F(NewProjectCreationTest, ARegistrationThatFailsRemovesTheFolderItMadeSoThe
             NewProjectKind::fromTemplate(ProjectTemplate::game), QStringLiteral("Pong"), location, &folderProjects));
     });
     EXPECT_TRUE(failure.endsWith(QStringLiteral("could not be opened. Pull down to refresh the list.")));
-    EXPECT_EQ(entriesOf(location), QStringList());
+    EXPECT_EQ(vosk::tests::entriesOf(location), QStringList());
     const auto failed = analytics.client().events(QStringLiteral("project_create_failed"));
     ASSERT_EQ(failed.size(), 5);
     EXPECT_EQ(failed[0].properties.value("reason").toString(), QStringLiteral("not_listed"));

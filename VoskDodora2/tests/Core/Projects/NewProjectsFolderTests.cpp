@@ -11,7 +11,7 @@ namespace NewProjectsFolder = vosk::NewProjectsFolder;
 
 namespace {
 
-class NewProjectsFolderTest : public testing::Test {
+class NewProjectsFolderTest : public ::testing::Test {
 protected:
     testsupport::ScopedUserDefaults defaults;
     testsupport::TemporaryFolder temp;

@@ -14,6 +14,7 @@
 #include "GitCommandLine.h"
 #include "RunTask.h"
 #include "ScopedUserDefaults.h"
+#include "Support/FolderEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,11 +53,6 @@ template <class Error, class Call> Error intakeFailureOf(Call&& call)
 QString intakeGit(const QString& repository, const QStringList& arguments)
 {
     return testsupport::gitOutput(QStringList{QStringLiteral("-C"), repository} + arguments);
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Real chats and projects with projects anywhere, the new-projects folder in
@@ -209,7 +205,7 @@ TEST_F(ProjectIntakeTest, CreateFolderTrimsAndRefusesBadOrTakenNames)
         EXPECT_EQ(error.kind(), refusal.kind) << refusal.name.toStdString();
         EXPECT_EQ(error.detail(), refusal.detail) << refusal.name.toStdString();
     }
-    EXPECT_EQ(entriesOf(parent), (QStringList{".hidden", "MY APP", "Notes"})) << "a refused name makes nothing";
+    EXPECT_EQ(vosk::tests::entriesOf(parent), (QStringList{".hidden", "MY APP", "Notes"})) << "a refused name makes nothing";
     const QString longest = QString(127, QChar(0x00e9)) + QStringLiteral("a");
     EXPECT_EQ(ProjectIntake::createFolder(longest, parent, true).name, longest) << "255 bytes still make a name";
 
@@ -296,7 +292,7 @@ TEST_F(ProjectIntakeTest, TheGameTemplateIsAnEmptyTaggedRepository)
         made.name, made.folder, *projects, ProjectIntake::creationProperties("template", ProjectTemplate::game, true));
     ProjectIntake::saveTemplateRepoType(QStringLiteral("."), made.folder, ProjectTemplate::game);
 
-    EXPECT_EQ(entriesOf(made.folder), QStringList{".git"});
+    EXPECT_EQ(vosk::tests::entriesOf(made.folder), QStringList{".git"});
     EXPECT_THROW(intakeGit(made.folder, {"rev-parse", "--verify", "-q", "HEAD"}), std::exception) << "no commit";
     EXPECT_EQ(RunConfigurationStore::repoTypes(made.folder), (QMap<QString, RepoType>{{".", RepoType::game}}));
 }
@@ -352,7 +348,7 @@ TEST_F(ProjectIntakeTest, TakingOverAFolderInPlaceIsReportedOnce)
     const auto again = ProjectIntake::addFolderInPlace(folder + QStringLiteral("/."), *projects, false);
     ASSERT_TRUE(first);
     EXPECT_EQ(again->id(), first->id());
-    EXPECT_EQ(entriesOf(folder), QStringList{"index.html"}) << "nothing moved or added";
+    EXPECT_EQ(vosk::tests::entriesOf(folder), QStringList{"index.html"}) << "nothing moved or added";
     const auto created = events("project_created");
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created[0].properties,

@@ -27,6 +27,7 @@
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/TaskOutcome.h"
+#include "Support/FolderEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +45,6 @@ namespace {
 
 using duzudevi::ProjectFileCoordinator;
 using namespace std::chrono_literals;
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -212,8 +208,8 @@ TEST(ProjectToFolderConversionTest, TheRepositoryMovesIntoAFolderNamedAfterThePr
     EXPECT_EQ(outcome->value, std::optional<QString>("Shop"));
 
     // The files: the repository whole in its new folder, nothing left beside.
-    EXPECT_EQ(entriesOf(folder), QStringList{"Shop"});
-    EXPECT_EQ(entriesOf(world.outerFolder), QStringList{"Shop"});
+    EXPECT_EQ(vosk::tests::entriesOf(folder), QStringList{"Shop"});
+    EXPECT_EQ(vosk::tests::entriesOf(world.outerFolder), QStringList{"Shop"});
     EXPECT_EQ(readBytes(world.innerFolder() + "/docs/guide.md"), "Guide\n");
     EXPECT_EQ(testsupport::gitOutput({"-C", world.innerFolder(), "log", "--format=%s"}), "First\n");
     EXPECT_EQ(world.shop->layout(), duzudevi::ProjectLayout::folder({"Shop"}));
@@ -434,8 +430,8 @@ TEST(ProjectToFolderConversionTest, AFailedMovePutsTheContentBackOrSaysWhereItIs
 
         if (testCase.contentBack) {
             EXPECT_EQ(failure->message(), reported);
-            EXPECT_EQ(entriesOf(world.outerFolder), QStringList{"Shop"});
-            EXPECT_EQ(entriesOf(world.shopFolder), (QStringList{".git", "README.md", "docs"}));
+            EXPECT_EQ(vosk::tests::entriesOf(world.outerFolder), QStringList{"Shop"});
+            EXPECT_EQ(vosk::tests::entriesOf(world.shopFolder), (QStringList{".git", "README.md", "docs"}));
             EXPECT_TRUE(world.conversionLogs().isEmpty());
             continue;
         }
@@ -449,7 +445,7 @@ TEST(ProjectToFolderConversionTest, AFailedMovePutsTheContentBackOrSaysWhereItIs
             reported + ". Its files could not be put back and are in the hidden folder \"" + hidden + "\".");
         EXPECT_EQ(readBytes(hidden + "/README.md"), "Shop\n");
         // The re-made folder was empty, so it went.
-        EXPECT_EQ(entriesOf(world.outerFolder), QStringList{QFileInfo(hidden).fileName()});
+        EXPECT_EQ(vosk::tests::entriesOf(world.outerFolder), QStringList{QFileInfo(hidden).fileName()});
         const auto logs = world.conversionLogs();
         ASSERT_EQ(logs.size(), 1);
         EXPECT_EQ(logs[0].level, duzudevi::VidivLogLevel::error);
@@ -459,8 +455,8 @@ TEST(ProjectToFolderConversionTest, AFailedMovePutsTheContentBackOrSaysWhereItIs
 
         // The next launch finds the record of the change and puts the content back.
         InterruptedProjectChanges::finish();
-        EXPECT_EQ(entriesOf(world.outerFolder), QStringList{"Shop"});
-        EXPECT_EQ(entriesOf(world.shopFolder), (QStringList{".git", "README.md", "docs"}));
+        EXPECT_EQ(vosk::tests::entriesOf(world.outerFolder), QStringList{"Shop"});
+        EXPECT_EQ(vosk::tests::entriesOf(world.shopFolder), (QStringList{".git", "README.md", "docs"}));
         EXPECT_TRUE(RunConfigurationStore::configuration(".", world.shopFolder));
     }
 }
@@ -504,7 +500,7 @@ TEST(ProjectToFolderConversionTest, AProjectOfTheLongestNameBecomesAFolderToo)
     const auto outcome = finished(startTask(convertProjectToFolder(project, "asking", {})));
     EXPECT_EQ(outcome->value, std::optional<QString>(name)) << outcome->errorText();
     EXPECT_EQ(readBytes(folder + "/" + name + "/README.md"), "Long\n");
-    EXPECT_EQ(entriesOf(environment.temp.filePath("work")), QStringList{name});
+    EXPECT_EQ(vosk::tests::entriesOf(environment.temp.filePath("work")), QStringList{name});
     duzudevi::ProjectLocations::setSharedForTesting(nullptr);
 }
 
@@ -513,12 +509,12 @@ TEST(ProjectToFolderConversionTest, AProjectThatIsAFolderOfRepositoriesIsLeftAlo
     ConversionWorld world;
     world.chatIn("Outer");
     const auto outer = world.project("Outer");
-    const QStringList before = entriesOf(world.outerFolder);
+    const QStringList before = vosk::tests::entriesOf(world.outerFolder);
 
     const std::optional<QString> result
         = testsupport::runTask(convertProjectToFolder(outer, "asking", {}, world.conversion()));
     EXPECT_EQ(result, std::nullopt);
-    EXPECT_EQ(entriesOf(world.outerFolder), before);
+    EXPECT_EQ(vosk::tests::entriesOf(world.outerFolder), before);
     EXPECT_TRUE(world.sleeps.sleeps().empty());
     EXPECT_TRUE(world.analytics.client().events().isEmpty());
     EXPECT_TRUE(world.conversionLogs().isEmpty());

@@ -7,10 +7,10 @@
 namespace vosk {
 namespace {
 
-using Kind = PublishSheetShowing::Kind;
-using Inputs = PublishSheetShowing::Inputs;
+using PublishSheetShowingKind = PublishSheetShowing::Kind;
+using PublishInputs = PublishSheetShowing::Inputs;
 
-const PublishFailure buildFailure{std::nullopt, QStringLiteral("publish_failed"), QStringLiteral("The build failed."), {}, {}, {}};
+const PublishFailure publishBuildFailure{std::nullopt, QStringLiteral("publish_failed"), QStringLiteral("The build failed."), {}, {}, {}};
 const PublishFailure goLiveFailure{std::nullopt, QStringLiteral("go_live"), QStringLiteral("Couldn't go live."), {}, {}, {}};
 const PublishFailure unpublishFailure{std::nullopt, QStringLiteral("network"), QStringLiteral("Offline."), {}, {}, {}};
 const QString liveLink = QStringLiteral("https://orchard.example.site");
@@ -24,39 +24,39 @@ TEST(PublishSheetShowing, TheFirstRuleThatHoldsDecides)
 {
     struct Row {
         const char* name;
-        Inputs inputs;
+        PublishInputs inputs;
         PublishSheetShowing expected;
     };
     const Row rows[] = {
-        {"a fresh model invites", {}, PublishSheetShowing::of(Kind::invitation)},
-        {"a ready phase from an earlier run is not shown", {.phase = readyLive()}, PublishSheetShowing::of(Kind::invitation)},
-        {"nor a failed one", {.phase = PublishPhase::failed(buildFailure)}, PublishSheetShowing::of(Kind::invitation)},
+        {"a fresh model invites", {}, PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
+        {"a ready phase from an earlier run is not shown", {.phase = readyLive()}, PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
+        {"nor a failed one", {.phase = PublishPhase::failed(publishBuildFailure)}, PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
         {"nor an earlier go-live failure", {.phase = readyLive(std::nullopt), .goLiveFailure = goLiveFailure},
-         PublishSheetShowing::of(Kind::invitation)},
+         PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
         {"a watched run that went live", {.phase = readyLive(), .hasWatched = true}, PublishSheetShowing::live(liveLink)},
         {"a watched preview invites again", {.phase = readyLive(std::nullopt), .hasWatched = true},
-         PublishSheetShowing::of(Kind::invitation)},
+         PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
         {"an empty live link is no live site", {.phase = readyLive(QString()), .hasWatched = true},
-         PublishSheetShowing::of(Kind::invitation)},
-        {"a watched run that failed", {.phase = PublishPhase::failed(buildFailure), .hasWatched = true},
-         PublishSheetShowing::failed(buildFailure)},
+         PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
+        {"a watched run that failed", {.phase = PublishPhase::failed(publishBuildFailure), .hasWatched = true},
+         PublishSheetShowing::failed(publishBuildFailure)},
         {"a go-live failure wins over the ready phase",
          {.phase = readyLive(std::nullopt), .goLiveFailure = goLiveFailure, .hasWatched = true},
          PublishSheetShowing::failed(goLiveFailure)},
-        {"watched without a phase", {.hasWatched = true}, PublishSheetShowing::of(Kind::invitation)},
+        {"watched without a phase", {.hasWatched = true}, PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
         {"a running phase that is not busy is not work", {.phase = PublishPhase::building(), .hasWatched = true},
-         PublishSheetShowing::of(Kind::invitation)},
-        {"busy works", {.phase = PublishPhase::uploading(3, 10), .isBusy = true}, PublishSheetShowing::of(Kind::working)},
+         PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
+        {"busy works", {.phase = PublishPhase::uploading(3, 10), .isBusy = true}, PublishSheetShowing::of(PublishSheetShowingKind::working)},
         {"busy wins over an unpublish confirmed here", {.isBusy = true, .hasUnpublished = true},
-         PublishSheetShowing::of(Kind::working)},
+         PublishSheetShowing::of(PublishSheetShowingKind::working)},
         {"unpublishing wins over busy", {.isBusy = true, .isUnpublishing = true, .hasUnpublished = true},
-         PublishSheetShowing::of(Kind::unpublishing)},
+         PublishSheetShowing::of(PublishSheetShowingKind::unpublishing)},
         {"unpublished here, even with a ready live phase",
-         {.phase = readyLive(), .hasWatched = true, .hasUnpublished = true}, PublishSheetShowing::of(Kind::unpublished)},
+         {.phase = readyLive(), .hasWatched = true, .hasUnpublished = true}, PublishSheetShowing::of(PublishSheetShowingKind::unpublished)},
         {"an unpublish that failed", {.unpublishFailure = unpublishFailure, .hasUnpublished = true},
          PublishSheetShowing::failed(unpublishFailure)},
         {"an unpublish failure not confirmed here is not shown", {.unpublishFailure = unpublishFailure},
-         PublishSheetShowing::of(Kind::invitation)},
+         PublishSheetShowing::of(PublishSheetShowingKind::invitation)},
     };
     for (const Row& row : rows)
         EXPECT_EQ(PublishSheetShowing::derive(row.inputs), row.expected) << row.name;
@@ -73,12 +73,12 @@ TEST(PublishSheetBar, GoneWhileWorkingElseCloseLedOnTheInvitationByPublishAndUnp
     const Row rows[] = {
         {"first publish", {}, {true, QStringLiteral("Publish"), false}},
         {"a site with a link", {.hasLink = true}, {true, QStringLiteral("Publish Changes"), true}},
-        {"publishing", {.showing = Kind::working, .isPublishing = true, .hasLink = true}, {}},
-        {"going live", {.showing = Kind::working, .isGoingLive = true}, {}},
-        {"unpublishing", {.showing = Kind::unpublishing, .isUnpublishing = true, .hasLink = true}, {}},
-        {"live", {.showing = Kind::live, .hasLink = true}, {true, std::nullopt, false}},
-        {"failure", {.showing = Kind::failure, .hasLink = true}, {true, std::nullopt, false}},
-        {"unpublished", {.showing = Kind::unpublished}, {true, std::nullopt, false}},
+        {"publishing", {.showing = PublishSheetShowingKind::working, .isPublishing = true, .hasLink = true}, {}},
+        {"going live", {.showing = PublishSheetShowingKind::working, .isGoingLive = true}, {}},
+        {"unpublishing", {.showing = PublishSheetShowingKind::unpublishing, .isUnpublishing = true, .hasLink = true}, {}},
+        {"live", {.showing = PublishSheetShowingKind::live, .hasLink = true}, {true, std::nullopt, false}},
+        {"failure", {.showing = PublishSheetShowingKind::failure, .hasLink = true}, {true, std::nullopt, false}},
+        {"unpublished", {.showing = PublishSheetShowingKind::unpublished}, {true, std::nullopt, false}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Bar::of(row.inputs), row.expected) << row.name;

@@ -29,7 +29,7 @@ std::vector<QString> titlesOf(const std::vector<Row>& rows)
     return titles;
 }
 
-const PublishPhase readyPreview = PublishPhase::ready({4, QStringLiteral("https://p.example/4"), std::nullopt});
+const PublishPhase readyPreviewPhase = PublishPhase::ready({4, QStringLiteral("https://p.example/4"), std::nullopt});
 const PublishPhase failedRun =
     PublishPhase::failed({std::nullopt, QStringLiteral("files"), QStringLiteral("No files."), {}, {}, {}});
 
@@ -46,8 +46,8 @@ TEST(PublishStepRows, TheRunningStepIsActiveTheOnesAboveDoneAndGoingLiveFollowsT
         {"uploading", PublishPhase::uploading(3, 10), false, {done, active, pending, pending, pending}},
         {"building", PublishPhase::building(), false, {done, done, active, pending, pending}},
         {"deploying", PublishPhase::deploying(), false, {done, done, done, active, pending}},
-        {"going live after the run", readyPreview, true, {done, done, done, done, active}},
-        {"live", readyPreview, false, {done, done, done, done, done}},
+        {"going live after the run", readyPreviewPhase, true, {done, done, done, done, active}},
+        {"live", readyPreviewPhase, false, {done, done, done, done, done}},
         {"failed", failedRun, false, {done, done, done, done, done}},
         {"going live without a run", std::nullopt, true, {done, done, done, done, active}},
         {"no phase", std::nullopt, false, {done, done, done, done, done}},
@@ -82,7 +82,7 @@ TEST(PublishStepRows, TheRunningRowSaysWhatTheBackgroundRunSaysAndNothingRunsOnc
         {PublishPhase::building(), false, QStringLiteral("Building")},
         {PublishPhase::deploying(), true, QStringLiteral("Deploying")},
         {PublishPhase::deploying(), false, QStringLiteral("Starting the preview")},
-        {readyPreview, true, std::nullopt},
+        {readyPreviewPhase, true, std::nullopt},
         {failedRun, true, std::nullopt},
     };
     for (const Row& row : rows) {

@@ -20,7 +20,7 @@ using repositorytesting::fullNamesOf;
 using repositorytesting::listOf;
 using repositorytesting::repositoryJson;
 using vosk::GitHubRepository;
-namespace GitHubAPI = vosk::GitHubAPI;
+namespace VoskGitHubAPI = vosk::GitHubAPI;
 
 namespace {
 
@@ -34,18 +34,18 @@ protected:
         server->json("GET", QStringLiteral("/user/repos"), body, status, headers);
     }
 
-    GitHubAPI::APIError listingFailure()
+    VoskGitHubAPI::APIError listingFailure()
     {
         try {
-            runTask(GitHubAPI::listRepositories(GitHubAPI::repositoriesURL()));
-        } catch (const GitHubAPI::APIError& error) {
+            runTask(VoskGitHubAPI::listRepositories(VoskGitHubAPI::repositoriesURL()));
+        } catch (const VoskGitHubAPI::APIError& error) {
             return error;
         }
         ADD_FAILURE() << "the listing did not fail with an APIError";
-        return GitHubAPI::APIError::unreadableResponse();
+        return VoskGitHubAPI::APIError::unreadableResponse();
     }
 
-    GitHubAPI::TokenCheck checkToken() { return runTask(GitHubAPI::currentUser()); }
+    VoskGitHubAPI::TokenCheck checkToken() { return runTask(VoskGitHubAPI::currentUser()); }
 
     testsupport::ScopedCapturingLogger logger;
     testsupport::ScopedGitHubSignIn signIn;
@@ -71,9 +71,9 @@ TEST_F(RepositoryBrowserClient, PagesThroughLinkOnTheAPIHostOnlyWithGitHubsHeade
 
     QStringList listed;
     QList<bool> refused;
-    std::optional<QUrl> page = GitHubAPI::repositoriesURL();
+    std::optional<QUrl> page = VoskGitHubAPI::repositoriesURL();
     while (page) {
-        const GitHubAPI::RepositoryPage answer = runTask(GitHubAPI::listRepositories(*page));
+        const VoskGitHubAPI::RepositoryPage answer = runTask(VoskGitHubAPI::listRepositories(*page));
         listed << fullNamesOf(answer.repositories);
         refused << answer.nextRefused;
         page = answer.next;
@@ -112,13 +112,13 @@ TEST_F(RepositoryBrowserClient, ReadsTheNextPageFromTheLinkFieldOnlyOnTheAPIHost
         {"", std::nullopt},
     };
     for (const auto& entry : cases) {
-        const std::optional<QUrl> next = GitHubAPI::nextPage(entry.field);
+        const std::optional<QUrl> next = VoskGitHubAPI::nextPage(entry.field);
         EXPECT_EQ(next.has_value(), entry.next.has_value()) << entry.field.toStdString();
         if (next && entry.next) {
             EXPECT_EQ(next->toEncoded(), *entry.next) << entry.field.toStdString();
         }
     }
-    EXPECT_EQ(GitHubAPI::nextPage(std::nullopt), std::nullopt);
+    EXPECT_EQ(VoskGitHubAPI::nextPage(std::nullopt), std::nullopt);
 }
 
 TEST_F(RepositoryBrowserClient, DecodesEveryFieldOfARepository)
@@ -141,7 +141,7 @@ TEST_F(RepositoryBrowserClient, DecodesEveryFieldOfARepository)
     full["created_at"] = nullptr;
     answerList(listOf({full}));
 
-    const GitHubAPI::RepositoryPage page = runTask(GitHubAPI::listRepositories(GitHubAPI::repositoriesURL()));
+    const VoskGitHubAPI::RepositoryPage page = runTask(VoskGitHubAPI::listRepositories(VoskGitHubAPI::repositoriesURL()));
 
     ASSERT_EQ(page.repositories.size(), 1u);
     const GitHubRepository& repository = page.repositories[0];
@@ -190,9 +190,9 @@ TEST_F(RepositoryBrowserClient, APageWithOneUnreadableRepositoryFailsWholeWithOn
         logger->clear();
         answerList(listOf({repositoryJson(QStringLiteral("octo/fine"), 1), repository}));
 
-        const GitHubAPI::APIError failure = listingFailure();
+        const VoskGitHubAPI::APIError failure = listingFailure();
 
-        EXPECT_EQ(failure.kind(), GitHubAPI::APIError::Kind::unreadableResponse) << repository.dump();
+        EXPECT_EQ(failure.kind(), VoskGitHubAPI::APIError::Kind::unreadableResponse) << repository.dump();
         EXPECT_EQ(failure.message(), u"GitHub sent a response that could not be read.");
         const auto logged = logger->eventsWithAction(QStringLiteral("list_github_repositories"));
         ASSERT_EQ(logged.size(), 1) << repository.dump();
@@ -211,26 +211,26 @@ TEST_F(RepositoryBrowserClient, TurnsGitHubsRefusalsIntoTheirErrors)
     const struct {
         int status;
         HttpResponder::Headers headers;
-        GitHubAPI::APIError::Kind kind;
+        VoskGitHubAPI::APIError::Kind kind;
         QString message;
     } cases[] = {
-        {401, {}, GitHubAPI::APIError::Kind::signInRejected,
+        {401, {}, VoskGitHubAPI::APIError::Kind::signInRejected,
          QStringLiteral("GitHub no longer accepts this sign-in. It may have been revoked on github.com.")},
-        {403, {}, GitHubAPI::APIError::Kind::unexpectedStatus, QStringLiteral("GitHub answered with an error (403). Try again.")},
-        {403, {{"X-RateLimit-Remaining", "1"}}, GitHubAPI::APIError::Kind::unexpectedStatus,
+        {403, {}, VoskGitHubAPI::APIError::Kind::unexpectedStatus, QStringLiteral("GitHub answered with an error (403). Try again.")},
+        {403, {{"X-RateLimit-Remaining", "1"}}, VoskGitHubAPI::APIError::Kind::unexpectedStatus,
          QStringLiteral("GitHub answered with an error (403). Try again.")},
         {403, {{"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", QByteArray::number(reset)}},
-         GitHubAPI::APIError::Kind::rateLimited, QStringLiteral("GitHub's rate limit is used up until ") + resetTime + u'.'},
-        {429, {}, GitHubAPI::APIError::Kind::rateLimited, usedUp},
-        {429, {{"X-RateLimit-Reset", "soon"}}, GitHubAPI::APIError::Kind::rateLimited, usedUp},
-        {429, {{"X-RateLimit-Reset", "1700000000s"}}, GitHubAPI::APIError::Kind::rateLimited, usedUp},
-        {204, {}, GitHubAPI::APIError::Kind::unexpectedStatus, QStringLiteral("GitHub answered with an error (204). Try again.")},
-        {502, {}, GitHubAPI::APIError::Kind::unexpectedStatus, QStringLiteral("GitHub answered with an error (502). Try again.")},
+         VoskGitHubAPI::APIError::Kind::rateLimited, QStringLiteral("GitHub's rate limit is used up until ") + resetTime + u'.'},
+        {429, {}, VoskGitHubAPI::APIError::Kind::rateLimited, usedUp},
+        {429, {{"X-RateLimit-Reset", "soon"}}, VoskGitHubAPI::APIError::Kind::rateLimited, usedUp},
+        {429, {{"X-RateLimit-Reset", "1700000000s"}}, VoskGitHubAPI::APIError::Kind::rateLimited, usedUp},
+        {204, {}, VoskGitHubAPI::APIError::Kind::unexpectedStatus, QStringLiteral("GitHub answered with an error (204). Try again.")},
+        {502, {}, VoskGitHubAPI::APIError::Kind::unexpectedStatus, QStringLiteral("GitHub answered with an error (502). Try again.")},
     };
     for (const auto& entry : cases) {
         answerList(entry.status == 204 ? QByteArray() : QByteArray("{\"message\":\"no\"}"), entry.status, entry.headers);
 
-        const GitHubAPI::APIError failure = listingFailure();
+        const VoskGitHubAPI::APIError failure = listingFailure();
 
         EXPECT_EQ(failure.kind(), entry.kind) << entry.status;
         EXPECT_EQ(failure.message(), entry.message) << entry.status;
@@ -242,11 +242,11 @@ TEST_F(RepositoryBrowserClient, ChecksTheTokenThreeWays)
 {
     const struct {
         int status;
-        GitHubAPI::TokenCheck check;
-    } cases[] = {{200, GitHubAPI::TokenCheck::accepted},
-                 {401, GitHubAPI::TokenCheck::rejected},
-                 {403, GitHubAPI::TokenCheck::unknown},
-                 {500, GitHubAPI::TokenCheck::unknown}};
+        VoskGitHubAPI::TokenCheck check;
+    } cases[] = {{200, VoskGitHubAPI::TokenCheck::accepted},
+                 {401, VoskGitHubAPI::TokenCheck::rejected},
+                 {403, VoskGitHubAPI::TokenCheck::unknown},
+                 {500, VoskGitHubAPI::TokenCheck::unknown}};
     for (const auto& entry : cases) {
         server->json("GET", QStringLiteral("/user"), R"({"login":"octo"})", entry.status);
         EXPECT_EQ(checkToken(), entry.check) << entry.status;
@@ -254,7 +254,7 @@ TEST_F(RepositoryBrowserClient, ChecksTheTokenThreeWays)
     EXPECT_EQ(server->requests("GET", QStringLiteral("/user")).last().header("authorization"), "Bearer gho_browser_token");
 
     server.reset();
-    EXPECT_EQ(checkToken(), GitHubAPI::TokenCheck::unknown) << "no answer at all";
+    EXPECT_EQ(checkToken(), VoskGitHubAPI::TokenCheck::unknown) << "no answer at all";
 }
 
 TEST_F(RepositoryBrowserClient, SignedOutSendsNothing)
@@ -262,30 +262,30 @@ TEST_F(RepositoryBrowserClient, SignedOutSendsNothing)
     signIn->setToken(std::nullopt);
 
     EXPECT_EQ(listingFailure().message(), u"Sign in with GitHub to see your repositories.");
-    EXPECT_EQ(checkToken(), GitHubAPI::TokenCheck::unknown);
+    EXPECT_EQ(checkToken(), VoskGitHubAPI::TokenCheck::unknown);
     EXPECT_TRUE(server->requests().isEmpty());
 }
 
 TEST_F(RepositoryBrowserClient, GivesTheAuthorizationPageOnlyForAClientID)
 {
     signIn->setClientID(QStringLiteral(" \tIv1.abc123 "));
-    EXPECT_EQ(GitHubAPI::revokeAccessURL(),
+    EXPECT_EQ(VoskGitHubAPI::revokeAccessURL(),
               QUrl(QStringLiteral("https://github.com/settings/connections/applications/Iv1.abc123")));
 
     for (const std::optional<QString>& clientID : {std::optional<QString>(QStringLiteral("   ")), std::optional<QString>()}) {
         signIn->setClientID(clientID);
-        EXPECT_EQ(GitHubAPI::revokeAccessURL(), std::nullopt);
+        EXPECT_EQ(VoskGitHubAPI::revokeAccessURL(), std::nullopt);
     }
 }
 
 TEST_F(RepositoryBrowserClient, NeverSendsTheTokenToAPageOffTheAPIHost)
 {
     answerList(listOf({}));
-    QUrl plain = GitHubAPI::repositoriesURL();
+    QUrl plain = VoskGitHubAPI::repositoriesURL();
     plain.setScheme(QStringLiteral("http"));
     const QUrl pages[] = {server->url(QStringLiteral("/user/repos"), FakeGitHubServer::otherHost), plain};
     for (const QUrl& page : pages) {
-        EXPECT_THROW(runTask(GitHubAPI::listRepositories(page)), GitHubAPI::APIError) << page.toString().toStdString();
+        EXPECT_THROW(runTask(VoskGitHubAPI::listRepositories(page)), VoskGitHubAPI::APIError) << page.toString().toStdString();
     }
     EXPECT_TRUE(server->requests().isEmpty());
 }

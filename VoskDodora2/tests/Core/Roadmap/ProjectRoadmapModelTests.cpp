@@ -22,7 +22,6 @@ namespace {
 
 using tests::roadmapOf;
 using tests::roadmapTicket;
-using Status = RoadmapItemStatus;
 
 class ProjectRoadmapModelTests : public ::testing::Test {
 protected:
@@ -77,20 +76,20 @@ TEST_F(ProjectRoadmapModelTests, SetStatusStoresAndPublishesAtOnce)
     ASSERT_TRUE(settle(model));
     QSignalSpy published(&model, &ProjectRoadmapModel::roadmapChanged);
 
-    EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), Status::inProgress));
+    EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), RoadmapItemStatus::inProgress));
     EXPECT_EQ(published.size(), 1);
-    EXPECT_EQ(model.roadmap().items[0].status, Status::inProgress);
-    EXPECT_EQ(RoadmapStore(folder).read().items[0].status, Status::inProgress);
+    EXPECT_EQ(model.roadmap().items[0].status, RoadmapItemStatus::inProgress);
+    EXPECT_EQ(RoadmapStore(folder).read().items[0].status, RoadmapItemStatus::inProgress);
     ASSERT_TRUE(settle(model));
     EXPECT_EQ(published.size(), 1) << "the store's announcement reads an equal roadmap, which is not published again";
 
-    EXPECT_FALSE(model.setStatus(QStringLiteral("t9"), Status::done));
+    EXPECT_FALSE(model.setStatus(QStringLiteral("t9"), RoadmapItemStatus::done));
     const auto failures = environment.logger->eventsWithAction("set_roadmap_item_status");
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.first().message, QStringLiteral("A roadmap edit failed"));
-    EXPECT_EQ(model.roadmap().items[0].status, Status::inProgress);
+    EXPECT_EQ(model.roadmap().items[0].status, RoadmapItemStatus::inProgress);
 
-    EXPECT_FALSE(ProjectRoadmapModel::inert().setStatus(QStringLiteral("t1"), Status::done));
+    EXPECT_FALSE(ProjectRoadmapModel::inert().setStatus(QStringLiteral("t1"), RoadmapItemStatus::done));
     EXPECT_EQ(environment.logger->eventsWithAction("set_roadmap_item_status").size(), 1) << "the inert model says nothing";
 }
 
@@ -101,14 +100,14 @@ TEST_F(ProjectRoadmapModelTests, AnEditDuringTheFirstReadIsNeverUndoneByThatRead
         tests::writeProjectRoadmap(folder, roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"))}));
         // Most often the first read is still under way here.
         ProjectRoadmapModel& model = sharedModel(folder);
-        QList<Status> published;
+        QList<RoadmapItemStatus> published;
         const auto connection = QObject::connect(&model, &ProjectRoadmapModel::roadmapChanged, [&] {
             published.append(model.roadmap().items.at(0).status);
         });
-        ASSERT_TRUE(model.setStatus(QStringLiteral("t1"), Status::inProgress));
+        ASSERT_TRUE(model.setStatus(QStringLiteral("t1"), RoadmapItemStatus::inProgress));
         ASSERT_TRUE(settle(model));
         QObject::disconnect(connection);
-        EXPECT_EQ(published, QList<Status>{Status::inProgress}) << "attempt " << attempt;
+        EXPECT_EQ(published, QList<RoadmapItemStatus>{RoadmapItemStatus::inProgress}) << "attempt " << attempt;
     }
 }
 
@@ -127,7 +126,7 @@ TEST_F(ProjectRoadmapModelTests, TicketsArrivingInAProjectWithARoadmapCountAsOne
     ASSERT_TRUE(settle(model));
     EXPECT_EQ(model.landings(), 1);
 
-    EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), Status::done));
+    EXPECT_TRUE(model.setStatus(QStringLiteral("t1"), RoadmapItemStatus::done));
     ASSERT_TRUE(settle(model));
     EXPECT_EQ(model.landings(), 1) << "a roadmap that keeps its tickets lands once";
 }
@@ -158,7 +157,7 @@ TEST_F(ProjectRoadmapModelTests, GlyphsAreDecodedOnceAndTheSameImagesAreNotPubli
     const qint64 firstImage = model.glyphs().value(QStringLiteral("t1")).cacheKey();
     QSignalSpy glyphsPublished(&model, &ProjectRoadmapModel::glyphsChanged);
 
-    ASSERT_TRUE(model.setStatus(QStringLiteral("t3"), Status::done));
+    ASSERT_TRUE(model.setStatus(QStringLiteral("t3"), RoadmapItemStatus::done));
     ASSERT_TRUE(settle(model));
     EXPECT_TRUE(glyphsPublished.isEmpty());
     EXPECT_EQ(model.glyphs().value(QStringLiteral("t1")).cacheKey(), firstImage);

@@ -10,7 +10,6 @@ namespace {
 
 using tests::roadmapOf;
 using tests::roadmapTicket;
-using Status = RoadmapItemStatus;
 
 TEST(RoadmapPromptsTests, APromptIsDetailedByItsLinesSentencesOrWords)
 {
@@ -47,10 +46,10 @@ TEST(RoadmapPromptsTests, TheBlockOfAnEmptyRoadmapSaysWhatTheFirstRequestIs)
 
 TEST(RoadmapPromptsTests, TheListingCountsDoneTicketsAndNamesEachWithItsStatusAndMockups)
 {
-    RoadmapItem log = roadmapTicket(QStringLiteral("t2"), QStringLiteral("Watering log"), Status::inProgress);
+    RoadmapItem log = roadmapTicket(QStringLiteral("t2"), QStringLiteral("Watering log"), RoadmapItemStatus::inProgress);
     log.mockups = {{QStringLiteral("m1"), QStringLiteral("Log screen"), QStringLiteral("A list"), QStringLiteral("img")},
                    {QStringLiteral("m2"), QStringLiteral("Reminder"), QStringLiteral("A sheet"), std::nullopt}};
-    const Roadmap roadmap = roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Garden map"), Status::done), log,
+    const Roadmap roadmap = roadmapOf({roadmapTicket(QStringLiteral("t1"), QStringLiteral("Garden map"), RoadmapItemStatus::done), log,
                                        roadmapTicket(QStringLiteral("t3"), QStringLiteral("Settings screen"))});
     EXPECT_EQ(roadmapListing(roadmap), QStringLiteral("Roadmap (1 of 3 done):\n"
                                                       "- [t1] DONE: Garden map\n"
@@ -78,20 +77,20 @@ TEST(RoadmapPromptsTests, TheTicketPromptAsksForThatTicketOnlyAndMoreTicketsAfte
 TEST(RoadmapChangeSummaryTests, CountsAddedRemovedFinishedAndEditedTicketsByID)
 {
     const RoadmapItem map = roadmapTicket(QStringLiteral("t1"), QStringLiteral("Map"));
-    const RoadmapItem log = roadmapTicket(QStringLiteral("t2"), QStringLiteral("Log"), Status::inProgress);
-    const RoadmapItem done = roadmapTicket(QStringLiteral("t3"), QStringLiteral("Done"), Status::done);
+    const RoadmapItem log = roadmapTicket(QStringLiteral("t2"), QStringLiteral("Log"), RoadmapItemStatus::inProgress);
+    const RoadmapItem done = roadmapTicket(QStringLiteral("t3"), QStringLiteral("Done"), RoadmapItemStatus::done);
     RoadmapItem renamed = map;
     renamed.title = QStringLiteral("Bed map");
     RoadmapItem finished = log;
-    finished.status = Status::done;
+    finished.status = RoadmapItemStatus::done;
     finished.title = QStringLiteral("Finished log");
     RoadmapItem started = map;
-    started.status = Status::inProgress;
+    started.status = RoadmapItemStatus::inProgress;
     RoadmapItem reopened = done;
-    reopened.status = Status::pending;
+    reopened.status = RoadmapItemStatus::pending;
     RoadmapItem redrawn = map;
     redrawn.glyphImage = QByteArray("png");
-    const RoadmapItem added = roadmapTicket(QStringLiteral("t4"), QStringLiteral("New"), Status::done);
+    const RoadmapItem added = roadmapTicket(QStringLiteral("t4"), QStringLiteral("New"), RoadmapItemStatus::done);
 
     const struct {
         const char* name;

@@ -98,14 +98,14 @@ TEST_F(BackgroundCommandsTest, serverInTheSandboxIsFoundListeningCheckedAndStopp
 TEST_F(BackgroundCommandsTest, commandThatFailsAtOnceAnswersAtOnce)
 {
     const PackToolOutcome failed = start(QStringLiteral("exit 1"), Confinement::unconfined);
-    EXPECT_EQ(::tests::withoutRunningTimes(failed.message), QStringLiteral("Process 1 ended within <time>. It exited with code 1. Nothing of it runs in the "
+    EXPECT_EQ(::shelltests::withoutRunningTimes(failed.message), QStringLiteral("Process 1 ended within <time>. It exited with code 1. Nothing of it runs in the "
                                              "background.\n\nIt has printed nothing yet."));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.analytics["ended"], true);
 
     // A stop of a process that ended by itself answers with its own ending.
     const PackToolOutcome confined = executeCall({{"command", "echo hi"}, {"run_in_background", true}});
-    EXPECT_EQ(::tests::withoutRunningTimes(confined.message), QStringLiteral("Process 2 ended within <time>. It exited with code 0. Nothing of it runs in the "
+    EXPECT_EQ(::shelltests::withoutRunningTimes(confined.message), QStringLiteral("Process 2 ended within <time>. It exited with code 0. Nothing of it runs in the "
                                                "background.\n\nWhat it printed so far:\n\nhi"));
     EXPECT_TRUE(confined.success);
     const PackToolOutcome stopped = check({{"action", "stop"}, {"id", 2}});
@@ -123,7 +123,7 @@ TEST_F(BackgroundCommandsTest, sameCallStartsNothingNewWhileItRuns)
     EXPECT_FALSE(Registry::shared().background(chat, 2));
     // A watcher that never listens: the call answers after 15 seconds.
     const PackToolOutcome watcher = start(QStringLiteral("sleep 30"), Confinement::unconfined, QStringLiteral("call-2"));
-    EXPECT_EQ(::tests::withoutRunningTimes(watcher.message),
+    EXPECT_EQ(::shelltests::withoutRunningTimes(watcher.message),
               QStringLiteral("Started in the background as process 2.\nAfter <time> it runs and does not listen on a port yet.\n\n"
                              "It has printed nothing yet.\n\nbackground_process with id 2 shows what it prints next (output) or "
                              "stops it (stop)."));

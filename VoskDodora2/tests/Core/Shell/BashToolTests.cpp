@@ -44,18 +44,18 @@ TEST(BashToolTests, answersTheEndingOutputAndRunningTime)
 {
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome printed = runUnconfined(QStringLiteral("echo hello"), folder.path());
-    EXPECT_EQ(::tests::withoutRunningTimes(printed.message), QStringLiteral("Exit code 0.\n\nhello\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(printed.message), QStringLiteral("Exit code 0.\n\nhello\n\nRan for <time>."));
     EXPECT_TRUE(printed.success);
     EXPECT_EQ(printed.analytics, analytics(0, false));
 
     const PackToolOutcome failed = runUnconfined(QStringLiteral("echo 'Operation not permitted' >/dev/null; exit 3"), folder.path());
-    EXPECT_EQ(::tests::withoutRunningTimes(failed.message), QStringLiteral("Exit code 3.\n\n(no output)\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(failed.message), QStringLiteral("Exit code 3.\n\n(no output)\n\nRan for <time>."));
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.analytics, analytics(3, false));
 
     // An unconfined command never gets the sandbox note.
     const PackToolOutcome blocked = runUnconfined(QStringLiteral("echo 'Operation not permitted'; kill -SEGV $$"), folder.path());
-    EXPECT_EQ(::tests::withoutRunningTimes(blocked.message),
+    EXPECT_EQ(::shelltests::withoutRunningTimes(blocked.message),
               QStringLiteral("Ended by signal 11 (SIGSEGV).\n\nOperation not permitted\n\nRan for <time>."));
     EXPECT_EQ(blocked.analytics, analytics(139, false));
 }
@@ -64,7 +64,7 @@ TEST(BashToolTests, timeoutStopsTheWholeGroup)
 {
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome outcome = runUnconfined(QStringLiteral("sleep 600 & echo $! > child; sleep 600"), folder.path(), 1);
-    EXPECT_EQ(::tests::withoutRunningTimes(outcome.message), QStringLiteral("Timed out after 1 s and was stopped, with everything it started.\n\n"
+    EXPECT_EQ(::shelltests::withoutRunningTimes(outcome.message), QStringLiteral("Timed out after 1 s and was stopped, with everything it started.\n\n"
                                               "(no output)\n\nRan for <time>."));
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(outcome.analytics, analytics(143, true));
@@ -80,9 +80,9 @@ TEST(BashToolTests, runsInTheChatsFolderAfresh)
     const testsupport::TemporaryFolder parent;
     const QString folder = parent.makeFolder(QStringLiteral("it's here"));
     QDir(folder).mkdir(QStringLiteral("sub"));
-    EXPECT_EQ(::tests::withoutRunningTimes(runUnconfined(QStringLiteral("cd sub && pwd"), folder).message),
+    EXPECT_EQ(::shelltests::withoutRunningTimes(runUnconfined(QStringLiteral("cd sub && pwd"), folder).message),
               QStringLiteral("Exit code 0.\n\n") + folder + QStringLiteral("/sub\n\nRan for <time>."));
-    EXPECT_EQ(::tests::withoutRunningTimes(runUnconfined(QStringLiteral("pwd"), folder).message),
+    EXPECT_EQ(::shelltests::withoutRunningTimes(runUnconfined(QStringLiteral("pwd"), folder).message),
               QStringLiteral("Exit code 0.\n\n") + folder + QStringLiteral("\n\nRan for <time>."));
     // A folder that is gone: the command never runs elsewhere.
     const PackToolOutcome missing = runUnconfined(QStringLiteral("touch ran"), parent.filePath(QStringLiteral("gone")));
@@ -94,7 +94,7 @@ TEST(BashToolTests, longOutputKeepsItsStartAndItsEnd)
 {
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome outcome = runUnconfined(QStringLiteral("head -c 40000 /dev/zero | tr '\\0' x"), folder.path());
-    EXPECT_EQ(::tests::withoutRunningTimes(outcome.message), QStringLiteral("Exit code 0.\n\n") + QString(15000, u'x') + ShellOutput::marker(10000)
+    EXPECT_EQ(::shelltests::withoutRunningTimes(outcome.message), QStringLiteral("Exit code 0.\n\n") + QString(15000, u'x') + ShellOutput::marker(10000)
                                    + QString(15000, u'x') + QStringLiteral("\n\nRan for <time>."));
 }
 
@@ -114,7 +114,7 @@ TEST(BashToolTests, confinedCommandWritesInTheChatsFolderButNotInItsProtectedEnt
     folder.writeFile(QStringLiteral(".git/config"), "original\n");
     const duzudevi::AgentScope scope(folder.path());
     const PackToolOutcome written = executeBash({{"command", "echo made > made.txt && cat made.txt"}}, scope);
-    EXPECT_EQ(::tests::withoutRunningTimes(written.message), QStringLiteral("Exit code 0.\n\nmade\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(written.message), QStringLiteral("Exit code 0.\n\nmade\n\nRan for <time>."));
     EXPECT_EQ(written.analytics["unconfined"], false);
     EXPECT_EQ(folder.readFile(QStringLiteral("made.txt")), QByteArray("made\n"));
 
@@ -132,7 +132,7 @@ TEST(BashToolTests, confinedCommandHasOnlyItsStandardDescriptors)
     const testsupport::TemporaryFolder folder;
     const PackToolOutcome listed =
         executeBash({{"command", "ls /proc/$$/fd"}}, duzudevi::AgentScope(folder.path()));
-    EXPECT_EQ(::tests::withoutRunningTimes(listed.message), QStringLiteral("Exit code 0.\n\n0\n1\n2\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(listed.message), QStringLiteral("Exit code 0.\n\n0\n1\n2\n\nRan for <time>."));
 }
 
 TEST(BashToolTests, refusesBadCallsBeforeStartingAnything)

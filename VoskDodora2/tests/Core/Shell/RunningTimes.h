@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-namespace tests {
+namespace shelltests {
 
 // The text with each running time it names ("Ran for 3 s.", "ended within
 // 0 s.", "After 15 s it runs") written as "<time>": how long a command takes depends on how loaded
@@ -14,4 +14,4 @@ inline QString withoutRunningTimes(QString text)
     return text.replace(runningTime, QStringLiteral("\\1 <time>"));
 }
 
-} // namespace tests
+} // namespace shelltests

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tests;
+using namespace shelltests;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <unistd.h>
 
-namespace tests {
+namespace shelltests {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::string sandboxUserName(const ::testing::TestParamInfo<SandboxUser>& info)
     return info.param == SandboxUser::nobody ? "AsNobody" : "AsTestUser";
 }
 
-} // namespace tests
+} // namespace shelltests

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tests {
+namespace shelltests {
 
 // A fixture folder that every user reaches. By default outside the
 // temporary roots (/tmp is always writable in the sandbox), so that writes
@@ -58,4 +58,4 @@ protected:
 
 std::string sandboxUserName(const ::testing::TestParamInfo<SandboxUser>& info);
 
-} // namespace tests
+} // namespace shelltests

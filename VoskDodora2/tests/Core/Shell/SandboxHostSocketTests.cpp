@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tests;
+using namespace shelltests;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tests;
+using namespace shelltests;
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
     const QString busAddress = "unix:path=" + runtimeFolder + "/bus";
     QProcess bus;
     bus.start("/usr/bin/dbus-daemon", {"--session", "--nofork", "--address=" + busAddress, "--print-address=1"});
-    ASSERT_TRUE(bus.waitForReadyRead(::tests::hangGuardMilliseconds)) << "dbus-daemon did not start";
+    ASSERT_TRUE(bus.waitForReadyRead(::shelltests::hangGuardMilliseconds)) << "dbus-daemon did not start";
     const QStringList askBus{"/usr/bin/dbus-send", "--bus=" + busAddress, "--print-reply", "--dest=org.freedesktop.DBus",
                              "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"};
     ASSERT_EQ(runPlain(askBus).exitStatus, 0) << "the bus is not reachable outside the sandbox";

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tests;
+using namespace shelltests;
 using namespace vosk::ShellSessions;
 
 namespace {

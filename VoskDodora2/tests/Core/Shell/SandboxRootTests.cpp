@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tests;
+using namespace shelltests;
 using namespace vosk::ShellSessions;
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tests;
+using namespace shelltests;
 
 namespace {
 

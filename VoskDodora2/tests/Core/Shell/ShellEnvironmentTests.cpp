@@ -49,7 +49,7 @@ TEST(ShellEnvironmentTests, capturesTheLoginEnvironmentThroughAPrivateFile)
     const testsupport::TemporaryFolder folder;
     const QString temporary = folder.makeFolder(QStringLiteral("tmp"));
     const ShellEnvironment::Loaded loaded = ShellEnvironment::capture(
-        writeShell(folder), fakeFallback(folder, false), temporary, ::tests::hangGuard);
+        writeShell(folder), fakeFallback(folder, false), temporary, ::shelltests::hangGuard);
 
     EXPECT_TRUE(loaded.isTheShells);
     EXPECT_EQ(loaded.environment.value(QStringLiteral("FROM_LOGIN")), QStringLiteral("a=b=c"));

@@ -303,18 +303,18 @@ TEST_F(ShellPermissionsTests, BashAsksForTheNetworkAndAfterAllowReachesALoopback
     shared->answer(gardenChat, true);
     finished(withNetwork);
     ASSERT_TRUE(withNetwork->value) << withNetwork->errorText();
-    EXPECT_EQ(::tests::withoutRunningTimes(withNetwork->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(withNetwork->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
     EXPECT_EQ(withNetwork->value->analytics["network"], true);
-    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(::tests::hangGuardMilliseconds));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(::shelltests::hangGuardMilliseconds));
     while (server.hasPendingConnections())
         delete server.nextPendingConnection();
 
     // Later commands of the chat have the network without asking.
     const auto later = finished(bash({{"command", connect}}));
     ASSERT_TRUE(later->value) << later->errorText();
-    EXPECT_EQ(::tests::withoutRunningTimes(later->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(later->value->message), QStringLiteral("Exit code 0.\n\nreached\n\nRan for <time>."));
     EXPECT_FALSE(question(gardenChat));
-    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(::tests::hangGuardMilliseconds));
+    EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(::shelltests::hangGuardMilliseconds));
 }
 
 TEST_F(ShellPermissionsTests, BashRefusedOrStoppedWhileAskingRunsNothingAndSaysWhy)
@@ -386,7 +386,7 @@ TEST_F(ShellPermissionsTests, BashRunsAnAllowedCommandWithoutTheSandbox)
     shared->answer(gardenChat, true);
     finished(allowed);
     ASSERT_TRUE(allowed->value) << allowed->errorText();
-    EXPECT_EQ(::tests::withoutRunningTimes(allowed->value->message), QStringLiteral("Exit code 0.\n\n(no output)\n\nRan for <time>."));
+    EXPECT_EQ(::shelltests::withoutRunningTimes(allowed->value->message), QStringLiteral("Exit code 0.\n\n(no output)\n\nRan for <time>."));
     EXPECT_EQ(allowed->value->analytics["unconfined"], true);
 
     const auto again = finished(bash({{"command", command}, {"unconfined", true}, {"reason", "Once more"}}));

@@ -245,7 +245,7 @@ TEST(ShellSessionRegistryTests, quitSignalToTheApplicationEndsItsBackgroundGroup
     for (const int quitSignal : {SIGTERM, SIGINT, SIGHUP}) {
         QProcess host;
         host.start(QStringLiteral(TARNWICK_SHELL_HOST), {QStringLiteral("sleep 1000 & sleep 1000 & wait")});
-        ASSERT_TRUE(host.waitForReadyRead(::tests::hangGuardMilliseconds));
+        ASSERT_TRUE(host.waitForReadyRead(::shelltests::hangGuardMilliseconds));
         const pid_t group = host.readLine().trimmed().toInt();
         ASSERT_GT(group, 0);
         ASSERT_TRUE(testsupport::waitUntil([group] { return processGroupMembers(group, 8).size() == 3; }));

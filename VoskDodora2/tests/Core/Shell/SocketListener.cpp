@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tests {
+namespace shelltests {
 
 namespace {
 
@@ -79,4 +79,4 @@ void SocketListener::listenNow()
         ADD_FAILURE() << "listen failed";
 }
 
-} // namespace tests
+} // namespace shelltests

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace tests {
+namespace shelltests {
 
 // A listening socket of the test (a host process to the sandbox); it tells
 // whether anybody connected.
@@ -31,4 +31,4 @@ private:
     quint16 m_port = 0;
 };
 
-} // namespace tests
+} // namespace shelltests

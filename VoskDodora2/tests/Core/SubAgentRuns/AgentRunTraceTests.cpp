@@ -25,8 +25,8 @@ namespace {
 
 using duzudevi::ConversationEntry;
 using duzudevi::Json;
-using Kind = AgentRunTrace::Step::Kind;
-using Outcome = AgentRunTrace::Outcome;
+using RunStepKind = AgentRunTrace::Step::Kind;
+using AgentRunTraceOutcome = AgentRunTrace::Outcome;
 using namespace vosk::testing::AgentRunFiles;
 
 class AgentRunTraceTest : public ::testing::Test {
@@ -65,17 +65,17 @@ TEST_F(AgentRunTraceTest, TheOutcomeFollowsTheStoredRequestAndTheLastEntry)
         std::vector<ConversationEntry> history;
         std::optional<duzudevi::ResumableChatRequest> request;
         QString brief;
-        Outcome outcome;
+        AgentRunTraceOutcome outcome;
     };
     const std::vector<Case> cases{
-        {"nothing stored", {}, std::nullopt, {}, {Outcome::Kind::ended, {}}},
-        {"freshly started", {brief}, runningRequest(), "Look at example.com", {Outcome::Kind::inProgress, {}}},
-        {"paused by the person", {brief}, manuallyPaused, "Look at example.com", {Outcome::Kind::inProgress, {}}},
+        {"nothing stored", {}, std::nullopt, {}, {AgentRunTraceOutcome::Kind::ended, {}}},
+        {"freshly started", {brief}, runningRequest(), "Look at example.com", {AgentRunTraceOutcome::Kind::inProgress, {}}},
+        {"paused by the person", {brief}, manuallyPaused, "Look at example.com", {AgentRunTraceOutcome::Kind::inProgress, {}}},
         {"failed with a message", {brief}, failed(QStringLiteral("The model is busy.")), "Look at example.com",
-            {Outcome::Kind::failed, "The model is busy."}},
-        {"failed without a message", {brief}, failed(std::nullopt), "Look at example.com", {Outcome::Kind::failed, {}}},
-        {"finished", {brief, answer}, std::nullopt, "Look at example.com", {Outcome::Kind::finished, "The report."}},
-        {"stopped without an answer", {brief}, std::nullopt, "Look at example.com", {Outcome::Kind::ended, {}}},
+            {AgentRunTraceOutcome::Kind::failed, "The model is busy."}},
+        {"failed without a message", {brief}, failed(std::nullopt), "Look at example.com", {AgentRunTraceOutcome::Kind::failed, {}}},
+        {"finished", {brief, answer}, std::nullopt, "Look at example.com", {AgentRunTraceOutcome::Kind::finished, "The report."}},
+        {"stopped without an answer", {brief}, std::nullopt, "Look at example.com", {AgentRunTraceOutcome::Kind::ended, {}}},
     };
     for (const Case& example : cases) {
         const AgentRunTrace trace = traceOf(example.history, example.request);
@@ -116,19 +116,19 @@ TEST_F(AgentRunTraceTest, AFinishedRunShowsItsStretchesAndCompactionsButNotTheRe
         std::nullopt);
 
     EXPECT_EQ(trace.brief, "   ") << "the first prompt is the brief, as stored";
-    EXPECT_EQ(trace.outcome, (Outcome{Outcome::Kind::finished, "Report part one\n\nReport part two"}));
-    std::vector<std::pair<Kind, QString>> kinds;
+    EXPECT_EQ(trace.outcome, (AgentRunTraceOutcome{AgentRunTraceOutcome::Kind::finished, "Report part one\n\nReport part two"}));
+    std::vector<std::pair<RunStepKind, QString>> kinds;
     for (const AgentRunTrace::Step& step : trace.steps)
         kinds.push_back({step.kind, step.tool ? step.tool->line : step.text});
-    const std::vector<std::pair<Kind, QString>> expected{
-        {Kind::compaction, "before the first"},
-        {Kind::reasoning, "Where to start"},
-        {Kind::text, "One"},
-        {Kind::text, "Two"},
-        {Kind::tool, "Read b.html"},
-        {Kind::compaction, "between"},
-        {Kind::tool, "Listed files"},
-        {Kind::message, "Also check the footer"},
+    const std::vector<std::pair<RunStepKind, QString>> expected{
+        {RunStepKind::compaction, "before the first"},
+        {RunStepKind::reasoning, "Where to start"},
+        {RunStepKind::text, "One"},
+        {RunStepKind::text, "Two"},
+        {RunStepKind::tool, "Read b.html"},
+        {RunStepKind::compaction, "between"},
+        {RunStepKind::tool, "Listed files"},
+        {RunStepKind::message, "Also check the footer"},
     };
     ASSERT_EQ(kinds.size(), expected.size());
     for (size_t index = 0; index < expected.size(); ++index) {
@@ -153,9 +153,9 @@ TEST_F(AgentRunTraceTest, AStoppedRunEndsWithItsCheckpointAndACallStillRunning)
         = traceOf({ConversationEntry::userPrompt(QStringLiteral("Brief"), duzudevi::Date::now()),
                       ConversationEntry::compaction(QStringLiteral("after everything"), duzudevi::Date::now())},
             runningRequest(going));
-    EXPECT_EQ(trace.outcome.kind, Outcome::Kind::inProgress);
+    EXPECT_EQ(trace.outcome.kind, AgentRunTraceOutcome::Kind::inProgress);
     ASSERT_EQ(trace.steps.size(), 3u);
-    EXPECT_EQ(trace.steps[0].kind, Kind::compaction) << "a compaction before the checkpoint's stretch";
+    EXPECT_EQ(trace.steps[0].kind, RunStepKind::compaction) << "a compaction before the checkpoint's stretch";
     EXPECT_EQ(trace.steps[1].text, "Looking");
     ASSERT_TRUE(trace.steps[2].tool);
     EXPECT_FALSE(trace.steps[2].tool->result);
@@ -183,7 +183,7 @@ TEST_F(AgentRunTraceTest, ACompactionDuringARunKeepsTheStretchBeforeIt)
     const AgentRunTrace trace = testsupport::runTask(AgentRunTrace::load(run.id, model->store()));
     ASSERT_EQ(trace.steps.size(), 3u) << "the stretch before, the summary, and the checkpoint again";
     EXPECT_EQ(trace.steps[0].tool->line, "Listed files");
-    EXPECT_EQ(trace.steps[1].kind, Kind::compaction);
+    EXPECT_EQ(trace.steps[1].kind, RunStepKind::compaction);
     EXPECT_EQ(trace.steps[1].text, "Listed the files");
     EXPECT_EQ(model->conversationHistory().size(), 3u);
     tests::closeChatsAndProjects(projects);

@@ -14,7 +14,6 @@
 
 using namespace vosk;
 using namespace proxytests;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -77,7 +76,7 @@ TEST(WebConnectionProxyBackpressure, AClientThatDoesNotReadHoldsItsServerBackAnd
     ASSERT_TRUE(proxy.start());
     EndlessAnswerServer endless;
     testsupport::LoopbackHttpServer other(std::make_unique<QTcpServer>(), publicStandIn);
-    other.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "relayed"); });
+    other.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "relayed"); });
 
     ProxyClient idle(proxy.port(), 16 * 1024);
     ASSERT_TRUE(idle.send(plainRequest("GET", endless.url())));

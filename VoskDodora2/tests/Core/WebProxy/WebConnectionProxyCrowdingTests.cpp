@@ -19,7 +19,6 @@
 
 using namespace vosk;
 using namespace proxytests;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -82,7 +81,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(proxy.start());
-        streams.route("GET", "/events", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        streams.route("GET", "/events", [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
             responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
             responder->sendChunk("data: first\n\n");
         });
@@ -172,7 +171,7 @@ TEST(WebConnectionProxyCrowdingOfKeptConnections, ClosesAConnectionWaitingForIts
     ASSERT_TRUE(proxy.start());
     SilentServer silent({});
     testsupport::LoopbackHttpServer answering(std::make_unique<QTcpServer>(), publicStandIn);
-    answering.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "kept"); });
+    answering.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "kept"); });
     const auto waitOnSilence = [&](const QString& name) {
         auto client = std::make_unique<ProxyClient>(proxy.port());
         EXPECT_TRUE(client->send(plainRequest("GET", silent.url(u'/' + name))));

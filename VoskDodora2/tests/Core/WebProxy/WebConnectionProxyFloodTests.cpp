@@ -19,7 +19,6 @@
 
 using namespace vosk;
 using namespace proxytests;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -119,7 +118,7 @@ TEST_P(WebConnectionProxyFlood, ClosesConnectionsPastItsLimitsAndAnswersARequest
     WebConnectionProxy proxy(standInPolicy(), limits);
     ASSERT_TRUE(proxy.start());
     testsupport::LoopbackHttpServer server(std::make_unique<QTcpServer>(), publicStandIn);
-    server.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "passed"); });
+    server.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "passed"); });
     UnfinishedHeadFlood flood(proxy.port());
     LoadSeen seen;
     ASSERT_TRUE(testsupport::waitUntil([&] {

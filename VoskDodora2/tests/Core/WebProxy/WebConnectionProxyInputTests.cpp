@@ -19,7 +19,6 @@
 using namespace vosk;
 using namespace proxytests;
 using namespace std::chrono_literals;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -172,7 +171,7 @@ TEST(WebConnectionProxyLimits, RefusesAnAnswerWhoseHeadIsOverTheLimit)
     WebConnectionProxy proxy(standInPolicy());
     ASSERT_TRUE(proxy.start());
     testsupport::LoopbackHttpServer standIn(std::make_unique<QTcpServer>(), publicStandIn);
-    standIn.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    standIn.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->sendRaw("HTTP/1.1 200 OK\r\nX-Big: " + overTheHeadLimit + "\r\n\r\n");
     });
 
@@ -192,7 +191,7 @@ TEST(WebConnectionProxyLimits, ALookupThatNeverAnswersHoldsUpNoOtherRequest)
     WebConnectionProxy proxy(fastAndSlow);
     ASSERT_TRUE(proxy.start());
     testsupport::LoopbackHttpServer standIn(std::make_unique<QTcpServer>(), publicStandIn);
-    standIn.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "fast"); });
+    standIn.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "fast"); });
 
     ProxyClient slow(proxy.port());
     ASSERT_TRUE(slow.send(plainRequest("GET", QUrl(QStringLiteral("http://slow.test/")))));

@@ -17,7 +17,6 @@
 
 using namespace vosk;
 using namespace proxytests;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -58,7 +57,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(proxy.start());
-        server.setFallback([](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
+        server.setFallback([](const testsupport::HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
             responder->respond(200, request.target + ' ' + request.body);
         });
     }
@@ -76,7 +75,7 @@ protected:
     QList<QByteArray> targetsSeen() const
     {
         QList<QByteArray> targets;
-        for (const HttpRequest& request : server.requests())
+        for (const testsupport::HttpRequest& request : server.requests())
             targets.append(request.target);
         return targets;
     }
@@ -100,14 +99,14 @@ TEST_F(WebConnectionProxyKeepAlive, AnswersRequestsOneAfterAnotherEachOnAServerC
     EXPECT_FALSE(client.received().contains("Connection: close"));
     EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(listener->connections(), 3);
-    for (const HttpRequest& request : server.requests())
+    for (const testsupport::HttpRequest& request : server.requests())
         EXPECT_EQ(request.header("connection"), "close");
 }
 
 TEST_F(WebConnectionProxyKeepAlive, TakesARequestSentBeforeTheLastWasAnsweredOnlyOnceThatAnswerWentOut)
 {
     bool secondCameFirst = false;
-    server.route("GET", "/slow", [&](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.route("GET", "/slow", [&](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         // Time for a second request to reach the server, were it sent on at once.
         QTimer::singleShot(100, &server, [&, responder] {
             secondCameFirst = server.requests().size() > 1;
@@ -157,7 +156,7 @@ TEST(WebConnectionProxyKeptHold, JudgesEachRequestOfAKeptConnectionAfresh)
     WebConnectionProxy proxy(standInPolicy());
     ASSERT_TRUE(proxy.start());
     testsupport::LoopbackHttpServer local;
-    local.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "local"); });
+    local.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "local"); });
     ProxyClient client(proxy.port());
     ASSERT_TRUE(client.send(plainRequest("GET", local.url("/before"))));
     ASSERT_TRUE(client.readUntil("local"));
@@ -183,7 +182,7 @@ class WebConnectionProxyClosing : public WebConnectionProxyKeepAlive, public ::t
 
 TEST_P(WebConnectionProxyClosing, EndsTheConnectionAfterTheAnswerAndTakesNoNextRequest)
 {
-    server.route("GET", "/first", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.route("GET", "/first", [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         GetParam().answer(*responder);
     });
     ProxyClient client(proxy.port());
@@ -234,7 +233,7 @@ TEST(WebConnectionProxyKeptWait, ClosesAKeptConnectionThatSendsNoNextRequestInTi
     WebConnectionProxy proxy(standInPolicy(), limits);
     ASSERT_TRUE(proxy.start());
     testsupport::LoopbackHttpServer server(std::make_unique<QTcpServer>(), publicStandIn);
-    server.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "kept"); });
+    server.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "kept"); });
     ProxyClient client(proxy.port());
     ASSERT_TRUE(client.send(plainRequest("GET", server.url("/"))));
     ASSERT_TRUE(client.readUntil("kept"));

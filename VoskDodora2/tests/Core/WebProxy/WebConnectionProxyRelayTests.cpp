@@ -13,7 +13,6 @@
 
 using namespace vosk;
 using namespace proxytests;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -28,7 +27,7 @@ protected:
 
 TEST_F(WebConnectionProxyRelay, RelaysARequestInOriginFormWithoutTheFieldsOfTheClientsConnection)
 {
-    server.route("GET", "/hello", [](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.route("GET", "/hello", [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->respond(201, "hi there",
                            {{"X-Answer", "yes"}, {"Connection", "keep-alive, X-Hop"}, {"X-Hop", "1"}, {"Keep-Alive", "timeout=5"}});
     });
@@ -45,9 +44,9 @@ TEST_F(WebConnectionProxyRelay, RelaysARequestInOriginFormWithoutTheFieldsOfTheC
     EXPECT_FALSE(answer.head().contains("X-Hop"));
     EXPECT_FALSE(answer.head().contains("Keep-Alive"));
 
-    const QList<HttpRequest> requests = server.requests();
+    const QList<testsupport::HttpRequest> requests = server.requests();
     ASSERT_EQ(requests.size(), 1);
-    const HttpRequest& request = requests.first();
+    const testsupport::HttpRequest& request = requests.first();
     EXPECT_EQ(request.target, "/hello?q=a%20b");
     EXPECT_EQ(request.header("connection"), "close");
     EXPECT_EQ(request.header("user-agent"), "proxy-tests");
@@ -58,7 +57,7 @@ TEST_F(WebConnectionProxyRelay, RelaysARequestInOriginFormWithoutTheFieldsOfTheC
 
 TEST_F(WebConnectionProxyRelay, RelaysARequestBodyThatFollowsItsHead)
 {
-    server.route("POST", "/upload", [](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
+    server.route("POST", "/upload", [](const testsupport::HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
         responder->respond(200, QByteArray::number(request.body.size()));
     });
     const QByteArray body(300 * 1024, 'b');
@@ -88,7 +87,7 @@ class WebConnectionProxyFraming : public WebConnectionProxyRelay, public ::testi
 
 TEST_P(WebConnectionProxyFraming, EndsTheClientsConnectionWhereTheAnswerEnds)
 {
-    server.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { GetParam().answer(*responder); });
+    server.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { GetParam().answer(*responder); });
 
     const ProxiedAnswer answer = exchange(proxy.port(), plainRequest(GetParam().method, server.url("/framed")));
 
@@ -123,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WebConnectionProxyRelay, PassesInterimAnswersOnBeforeTheFinalOne)
 {
-    server.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+    server.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
         responder->sendRaw("HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     });
 
@@ -136,7 +135,7 @@ TEST_F(WebConnectionProxyRelay, PassesInterimAnswersOnBeforeTheFinalOne)
 TEST(WebConnectionProxyAddresses, TriesTheNextOfTheHostsAddressesWhenOneDoesNotAnswer)
 {
     testsupport::LoopbackHttpServer standIn(std::make_unique<QTcpServer>(), publicStandIn);
-    standIn.setFallback([](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "second"); });
+    standIn.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "second"); });
     // Nothing listens on 127.0.0.3.
     WebConnectionProxy proxy(
         standInPolicy({{QStringLiteral("two.test"), {QHostAddress(QStringLiteral("127.0.0.3")), publicStandIn}}}));

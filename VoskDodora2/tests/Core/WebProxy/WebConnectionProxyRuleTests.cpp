@@ -21,7 +21,6 @@
 using namespace vosk;
 using namespace proxytests;
 using namespace std::chrono_literals;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 
 namespace {
@@ -41,7 +40,7 @@ std::unique_ptr<testsupport::LoopbackHttpServer> serverOn(const QHostAddress& ad
     } catch (const std::runtime_error&) {
         return nullptr;
     }
-    server->setFallback([name](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, name); });
+    server->setFallback([name](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, name); });
     return server;
 }
 

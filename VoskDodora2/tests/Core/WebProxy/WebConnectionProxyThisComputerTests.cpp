@@ -19,7 +19,6 @@
 
 using namespace vosk;
 using namespace proxytests;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 namespace ownNetwork = testsupport::OwnNetworkNamespace;
 
@@ -35,7 +34,7 @@ std::unique_ptr<testsupport::LoopbackHttpServer> namedServer(const QHostAddress&
     } catch (const std::runtime_error&) {
         return nullptr;
     }
-    server->setFallback([name](const HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, name); });
+    server->setFallback([name](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, name); });
     return server;
 }
 

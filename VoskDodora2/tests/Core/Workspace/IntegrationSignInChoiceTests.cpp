@@ -8,7 +8,7 @@
 namespace vosk::integration_sign_in_choice_tests {
 namespace {
 
-using State = WorkspaceIntegration::State;
+using WorkspaceIntegrationState = WorkspaceIntegration::State;
 
 const WorkspaceIntegration linear{QStringLiteral("i-linear"), QStringLiteral("Linear"), true};
 const WorkspaceIntegration notion{QStringLiteral("i-notion"), QStringLiteral("Notion"), true};
@@ -17,7 +17,7 @@ const WorkspaceIntegration stripeOff{QStringLiteral("i-stripe"), QStringLiteral(
 struct ChoiceCase {
     const char* name;
     QList<WorkspaceIntegration> integrations;
-    QHash<QString, State> states;
+    QHash<QString, WorkspaceIntegrationState> states;
     QSet<QString> offIDs;
     std::optional<QString> chosenID;
 };
@@ -36,24 +36,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, IntegrationSignIn,
     ::testing::Values(
         ChoiceCase{"none", {}, {}, {}, std::nullopt},
-        ChoiceCase{"needsSignIn", {linear}, {{linear.id, State::needsSignIn}}, {}, linear.id},
-        ChoiceCase{"keyRefused", {linear}, {{linear.id, State::keyRefused}}, {}, linear.id},
-        ChoiceCase{"unreachable", {linear}, {{linear.id, State::unreachable}}, {}, std::nullopt},
-        ChoiceCase{"ready", {linear}, {{linear.id, State::ready}}, {}, std::nullopt},
+        ChoiceCase{"needsSignIn", {linear}, {{linear.id, WorkspaceIntegrationState::needsSignIn}}, {}, linear.id},
+        ChoiceCase{"keyRefused", {linear}, {{linear.id, WorkspaceIntegrationState::keyRefused}}, {}, linear.id},
+        ChoiceCase{"unreachable", {linear}, {{linear.id, WorkspaceIntegrationState::unreachable}}, {}, std::nullopt},
+        ChoiceCase{"ready", {linear}, {{linear.id, WorkspaceIntegrationState::ready}}, {}, std::nullopt},
         ChoiceCase{"noStateYet", {linear}, {}, {}, std::nullopt},
-        ChoiceCase{"switchedOffForTheProject", {linear}, {{linear.id, State::needsSignIn}}, {linear.id}, std::nullopt},
-        ChoiceCase{"turnedOff", {stripeOff}, {{stripeOff.id, State::needsSignIn}}, {}, std::nullopt},
+        ChoiceCase{"switchedOffForTheProject", {linear}, {{linear.id, WorkspaceIntegrationState::needsSignIn}}, {linear.id}, std::nullopt},
+        ChoiceCase{"turnedOff", {stripeOff}, {{stripeOff.id, WorkspaceIntegrationState::needsSignIn}}, {}, std::nullopt},
         ChoiceCase{"earlierInStoredOrder",
                    {notion, linear},
-                   {{linear.id, State::needsSignIn}, {notion.id, State::keyRefused}},
+                   {{linear.id, WorkspaceIntegrationState::needsSignIn}, {notion.id, WorkspaceIntegrationState::keyRefused}},
                    {},
                    notion.id},
         ChoiceCase{"earlierOneSwitchedOff",
                    {notion, linear},
-                   {{linear.id, State::needsSignIn}, {notion.id, State::needsSignIn}},
+                   {{linear.id, WorkspaceIntegrationState::needsSignIn}, {notion.id, WorkspaceIntegrationState::needsSignIn}},
                    {notion.id},
                    linear.id},
-        ChoiceCase{"earlierOneReady", {notion, linear}, {{notion.id, State::ready}, {linear.id, State::keyRefused}}, {},
+        ChoiceCase{"earlierOneReady", {notion, linear}, {{notion.id, WorkspaceIntegrationState::ready}, {linear.id, WorkspaceIntegrationState::keyRefused}}, {},
                    linear.id}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -9,11 +9,11 @@
 namespace vosk::xcode_status_tests {
 namespace {
 
-using Status = XcodeStatus::Status;
+using XcodeState = XcodeStatus::Status;
 
 class XcodeStatusTest : public ::testing::Test {
 protected:
-    Status check(ShellProcess::Environment environment = {})
+    XcodeState check(ShellProcess::Environment environment = {})
     {
         return testsupport::runTask(XcodeStatus::check(std::move(environment)));
     }
@@ -25,8 +25,8 @@ protected:
 TEST(XcodeStatusHere, aComputerThatCannotRunXcodeSaysSoAndRunsNothingFurther)
 {
     HostToolPaths::replace(HostToolPaths());
-    const Status status = testsupport::runTask(XcodeStatus::check({}));
-    EXPECT_EQ(status, Status(XcodeProblem::unavailableHere()));
+    const XcodeState status = testsupport::runTask(XcodeStatus::check({}));
+    EXPECT_EQ(status, XcodeState(XcodeProblem::unavailableHere()));
     EXPECT_EQ(agentSetupMessage(XcodeProblem::unavailableHere()),
               "Xcode is not available on this computer, so iOS apps cannot be built or run here. Tell the user.");
 }
@@ -36,7 +36,7 @@ TEST_F(XcodeStatusTest, theDeveloperFolderOfTheEnvironmentDecidesEvenWhenItIsToo
     const QString old = tools.addXcode(QStringLiteral("Xcode-16.app"), QStringLiteral("16.4"));
     tools.addXcode(QStringLiteral("Xcode.app"), QStringLiteral("26.1"));
     tools.replyReady();
-    EXPECT_EQ(check({{QStringLiteral("DEVELOPER_DIR"), old}}), Status(XcodeProblem::tooOld(QStringLiteral("16.4"))));
+    EXPECT_EQ(check({{QStringLiteral("DEVELOPER_DIR"), old}}), XcodeState(XcodeProblem::tooOld(QStringLiteral("16.4"))));
     EXPECT_TRUE(tools.xcrunCalls().isEmpty()) << "no readiness check runs for a version that is too old";
 }
 
@@ -49,10 +49,10 @@ TEST_F(XcodeStatusTest, discoveryGoesFromXcodeSelectToTheNewestInstalledXcode)
     // The command-line tools folder is no Xcode: the installed ones decide.
     tools.selectXcode(QStringLiteral("/Library/Developer/CommandLineTools"));
     tools.setSpotlight({tools.applicationsFolder() + QStringLiteral("/Xcode-beta.app")});
-    EXPECT_EQ(check(), Status(XcodeInstall{newest, QStringLiteral("26.10")}));
+    EXPECT_EQ(check(), XcodeState(XcodeInstall{newest, QStringLiteral("26.10")}));
 
     tools.selectXcode(older);
-    EXPECT_EQ(check(), Status(XcodeInstall{older, QStringLiteral("26.9")}));
+    EXPECT_EQ(check(), XcodeState(XcodeInstall{older, QStringLiteral("26.9")}));
 
     const QList<QStringList> calls = tools.xcrunCalls();
     ASSERT_GE(calls.size(), 3);
@@ -66,15 +66,15 @@ TEST_F(XcodeStatusTest, eachReadinessCheckHasItsProblem)
     const QString developer = tools.addXcode(QStringLiteral("Xcode.app"), QStringLiteral("26.0.1"));
     const QString app = tools.applicationsFolder() + QStringLiteral("/Xcode.app");
     const ShellProcess::Environment environment{{QStringLiteral("DEVELOPER_DIR"), developer}};
-    EXPECT_EQ(check(environment), Status(XcodeProblem::noSimulators(developer))) << "no runtime listing";
+    EXPECT_EQ(check(environment), XcodeState(XcodeProblem::noSimulators(developer))) << "no runtime listing";
 
     const QByteArray watchOnly = R"({"runtimes": [{"platform": "watchOS", "isAvailable": true, "identifier": "w",
         "version": "26.0", "supportedDeviceTypes": [{"identifier": "i", "name": "iPhone 17", "productFamily": "iPhone"}]}]})";
     tools.reply({"simctl", "list", "runtimes"}, {0, watchOnly, {}, 0});
-    EXPECT_EQ(check(environment), Status(XcodeProblem::noSimulators(developer)));
+    EXPECT_EQ(check(environment), XcodeState(XcodeProblem::noSimulators(developer)));
 
     tools.reply({"xcodebuild", "-license"}, {1, "You have not agreed to the Xcode license.", {}, 0});
-    EXPECT_EQ(check(environment), Status(XcodeProblem::needsSetup(app)))
+    EXPECT_EQ(check(environment), XcodeState(XcodeProblem::needsSetup(app)))
         << "the license alone fails the setup, though the first launch check passes";
     EXPECT_EQ(agentSetupMessage(XcodeProblem::needsSetup(app)),
               "Xcode has not finished setting up: it needs opening once, for its license and components. Tell the user. "
@@ -83,10 +83,10 @@ TEST_F(XcodeStatusTest, eachReadinessCheckHasItsProblem)
 
 TEST_F(XcodeStatusTest, noXcodeAnywhereOnAComputerThatCouldRunOne)
 {
-    EXPECT_EQ(testsupport::runTask(XcodeStatus::current()), Status(XcodeProblem::noXcode()));
+    EXPECT_EQ(testsupport::runTask(XcodeStatus::current()), XcodeState(XcodeProblem::noXcode()));
     const QString installed = tools.addXcode(QStringLiteral("Xcode.app"), QStringLiteral("26.0"));
     tools.replyReady();
-    EXPECT_EQ(testsupport::runTask(XcodeStatus::current()), Status(XcodeInstall{installed, QStringLiteral("26.0")}))
+    EXPECT_EQ(testsupport::runTask(XcodeStatus::current()), XcodeState(XcodeInstall{installed, QStringLiteral("26.0")}))
         << "a problem is never kept";
     EXPECT_EQ(agentSetupMessage(XcodeProblem::noXcode()),
               "Xcode is not installed on this computer, so nothing can be built. Tell the user to install it. "

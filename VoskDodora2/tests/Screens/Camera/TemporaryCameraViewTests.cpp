@@ -13,7 +13,7 @@
 namespace vosk {
 namespace {
 
-using State = TemporaryCameraController::State;
+using TemporaryCameraControllerState = TemporaryCameraController::State;
 using testing::FakeCameraBackend;
 using testing::FakeCameraScript;
 
@@ -75,7 +75,7 @@ TEST(TemporaryCameraViewTests, TheSpinnerShowsAloneWhileTheCameraStarts)
     Sheet sheet;
     sheet.script->configureGateOpen = false;
     sheet.open(false);
-    EXPECT_EQ(sheet.view->camera().state(), State::Configuring);
+    EXPECT_EQ(sheet.view->camera().state(), TemporaryCameraControllerState::Configuring);
     EXPECT_FALSE(sheet.view->shutterButton()->isVisible());
     EXPECT_FALSE(sheet.view->retakeButton()->isVisible());
     EXPECT_FALSE(sheet.view->attachButton()->isVisible());
@@ -95,7 +95,7 @@ TEST(TemporaryCameraViewTests, TheLivePictureFillsTheSheetUnderTheShutter)
     // A tall picture on a wide sheet is cropped, never letterboxed.
     sheet.script->liveFrame = testing::solidFrame(QSize(90, 160), QColor(200, 0, 0));
     sheet.open();
-    ASSERT_EQ(sheet.view->camera().state(), State::Ready);
+    ASSERT_EQ(sheet.view->camera().state(), TemporaryCameraControllerState::Ready);
     EXPECT_TRUE(sheet.view->shutterButton()->isVisible());
     EXPECT_FALSE(sheet.view->attachButton()->isVisible());
     EXPECT_EQ(sheet.view->shutterButton()->accessibleName(), "Take photo");

@@ -7,7 +7,7 @@ namespace {
 
 using duzudevi::ConversationEntry;
 using duzudevi::Date;
-using Kind = TranscriptRow::Kind;
+using TranscriptRowKind = TranscriptRow::Kind;
 
 const Date start = Date::fromSecondsSinceReference(1000);
 
@@ -50,7 +50,7 @@ std::vector<TranscriptRow> entryRows(qsizetype from, qsizetype to)
 {
     std::vector<TranscriptRow> rows;
     for (qsizetype index = from; index < to; ++index)
-        rows.push_back({Kind::entry, index});
+        rows.push_back({TranscriptRowKind::entry, index});
     return rows;
 }
 
@@ -87,15 +87,15 @@ TEST(TranscriptPagingTests, MarkersNameTheRowsAsTheScrollRulesKnowThem)
         TranscriptRow row;
         const char* marker;
     } cases[] = {
-        {{Kind::loadOlder}, "load-older-messages"},
-        {{Kind::entry, 17}, "conversation-entry-17"},
-        {{Kind::agentActivity}, "agent-activity"},
-        {{Kind::pendingResponseStage}, "pending-response-stage"},
-        {{Kind::endedTurnNote}, "ended-turn-note"},
-        {{Kind::waitingSteers}, "waiting-steers"},
-        {{Kind::error}, "error"},
-        {{Kind::bottom}, "bottom"},
-        {{Kind::closingLoading}, ""},
+        {{TranscriptRowKind::loadOlder}, "load-older-messages"},
+        {{TranscriptRowKind::entry, 17}, "conversation-entry-17"},
+        {{TranscriptRowKind::agentActivity}, "agent-activity"},
+        {{TranscriptRowKind::pendingResponseStage}, "pending-response-stage"},
+        {{TranscriptRowKind::endedTurnNote}, "ended-turn-note"},
+        {{TranscriptRowKind::waitingSteers}, "waiting-steers"},
+        {{TranscriptRowKind::error}, "error"},
+        {{TranscriptRowKind::bottom}, "bottom"},
+        {{TranscriptRowKind::closingLoading}, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.row.marker(), QString::fromLatin1(c.marker));
@@ -111,24 +111,24 @@ TEST(ChatTranscriptSnapshotTests, RowsFollowTheStateInTheirOrder)
         return snapshot.rows();
     };
     const auto with = [](std::vector<TranscriptRow> rows, std::initializer_list<TranscriptRow> more) {
-        rows.insert(rows.begin(), TranscriptRow{Kind::loadOlder});
+        rows.insert(rows.begin(), TranscriptRow{TranscriptRowKind::loadOlder});
         rows.insert(rows.end(), more);
         return rows;
     };
 
-    EXPECT_EQ(rowsOf([](ChatState&) {}), with(entryRows(2, 12), {{Kind::bottom}}));
+    EXPECT_EQ(rowsOf([](ChatState&) {}), with(entryRows(2, 12), {{TranscriptRowKind::bottom}}));
     // A flying prompt gets its row and an empty stage below it.
     EXPECT_EQ(rowsOf([](ChatState& s) { s.pendingAt(12); }),
-              with(entryRows(2, 13), {{Kind::pendingResponseStage}, {Kind::bottom}}));
+              with(entryRows(2, 13), {{TranscriptRowKind::pendingResponseStage}, {TranscriptRowKind::bottom}}));
     // A reply awaited without a slot: the live activity follows the last row.
     EXPECT_EQ(rowsOf([](ChatState& s) { s.isProcessing = true; }),
-              with(entryRows(2, 12), {{Kind::agentActivity}, {Kind::bottom}}));
+              with(entryRows(2, 12), {{TranscriptRowKind::agentActivity}, {TranscriptRowKind::bottom}}));
     // The answer streams past the history: one row more, no activity.
     EXPECT_EQ(rowsOf([](ChatState& s) {
                   s.isProcessing = true;
                   s.responseSlot = ChatResponseStream::Slot{12, false};
               }),
-              with(entryRows(2, 13), {{Kind::bottom}}));
+              with(entryRows(2, 13), {{TranscriptRowKind::bottom}}));
     // Steers wait below the activity; an error closes the rows after the loading
     // animation.
     EXPECT_EQ(rowsOf([](ChatState& s) {
@@ -136,13 +136,13 @@ TEST(ChatTranscriptSnapshotTests, RowsFollowTheStateInTheirOrder)
                   s.pendingSteers = {ChatSteer{QUuid::createUuid(), QStringLiteral("faster"), start}};
                   s.hasTurnError = true;
               }),
-              with(entryRows(2, 12), {{Kind::agentActivity}, {Kind::waitingSteers}, {Kind::error}, {Kind::bottom}}));
+              with(entryRows(2, 12), {{TranscriptRowKind::agentActivity}, {TranscriptRowKind::waitingSteers}, {TranscriptRowKind::error}, {TranscriptRowKind::bottom}}));
     EXPECT_EQ(rowsOf([](ChatState& s) {
                   s.isLoadingPlaybackRunning = true;
                   s.loadingTurnStartIndex = 12;
                   s.hasTurnError = true;
               }),
-              with(entryRows(2, 12), {{Kind::closingLoading}, {Kind::error}, {Kind::bottom}}));
+              with(entryRows(2, 12), {{TranscriptRowKind::closingLoading}, {TranscriptRowKind::error}, {TranscriptRowKind::bottom}}));
 }
 
 TEST(ChatTranscriptSnapshotTests, APromptWhoseTurnEndedWithoutAnAnswerGetsTheEndedNoteUnderIt)
@@ -167,7 +167,7 @@ TEST(ChatTranscriptSnapshotTests, APromptWhoseTurnEndedWithoutAnAnswerGetsTheEnd
         c.set(snapshot);
         EXPECT_EQ(snapshot.endsWithoutAnswer(), c.endsWithoutAnswer) << c.state;
         const std::vector<TranscriptRow> rows = snapshot.rows();
-        const bool noted = std::any_of(rows.begin(), rows.end(), [](const TranscriptRow& row) { return row.kind == Kind::endedTurnNote; });
+        const bool noted = std::any_of(rows.begin(), rows.end(), [](const TranscriptRow& row) { return row.kind == TranscriptRowKind::endedTurnNote; });
         EXPECT_EQ(noted, c.endsWithoutAnswer) << c.state;
     }
 
@@ -175,8 +175,8 @@ TEST(ChatTranscriptSnapshotTests, APromptWhoseTurnEndedWithoutAnAnswerGetsTheEnd
     ChatState idle(unanswered);
     idle.isLoadingPlaybackRunning = true;
     idle.loadingTurnStartIndex = 2;
-    EXPECT_EQ(idle.rows(), (std::vector<TranscriptRow>{{Kind::entry, 0}, {Kind::entry, 1}, {Kind::entry, 2},
-                                                       {Kind::endedTurnNote}, {Kind::closingLoading}, {Kind::bottom}}));
+    EXPECT_EQ(idle.rows(), (std::vector<TranscriptRow>{{TranscriptRowKind::entry, 0}, {TranscriptRowKind::entry, 1}, {TranscriptRowKind::entry, 2},
+                                                       {TranscriptRowKind::endedTurnNote}, {TranscriptRowKind::closingLoading}, {TranscriptRowKind::bottom}}));
     // An answered prompt, an empty chat: nothing to say.
     const auto answered = conversation(4);
     EXPECT_FALSE(ChatState(answered).endsWithoutAnswer());

@@ -45,7 +45,7 @@ namespace {
 using namespace std::chrono_literals;
 using duzudevi::ConversationEntry;
 using duzudevi::Date;
-using Kind = TranscriptRow::Kind;
+using TranscriptRowKind = TranscriptRow::Kind;
 
 const Date chatStart = Date::fromSecondsSinceReference(800'000'000);
 
@@ -92,16 +92,16 @@ protected:
     {
         std::vector<qsizetype> indexes;
         for (const TranscriptRow& row : view->rows()) {
-            if (row.kind == Kind::entry)
+            if (row.kind == TranscriptRowKind::entry)
                 indexes.push_back(row.entryIndex);
         }
         return indexes;
     }
-    std::vector<Kind> kinds() const
+    std::vector<TranscriptRowKind> kinds() const
     {
-        std::vector<Kind> result;
+        std::vector<TranscriptRowKind> result;
         for (const TranscriptRow& row : view->rows()) {
-            if (row.kind != Kind::entry)
+            if (row.kind != TranscriptRowKind::entry)
                 result.push_back(row.kind);
         }
         return result;
@@ -132,7 +132,7 @@ TEST_F(ChatViewTests, ALongChatOpensAtItsEndWithTheLastTenEntriesAndPagesBackKee
     open();
     EXPECT_EQ(entryIndexes(), range(15, 25));
     // The last prompt has no answer: the note under it says so.
-    EXPECT_EQ(kinds(), (std::vector{Kind::loadOlder, Kind::endedTurnNote, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::loadOlder, TranscriptRowKind::endedTurnNote, TranscriptRowKind::bottom}));
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_GT(bar->maximum(), 0);
@@ -148,7 +148,7 @@ TEST_F(ChatViewTests, ALongChatOpensAtItsEndWithTheLastTenEntriesAndPagesBackKee
     view->loadOlderMessages();
     time.advance(1ms);
     EXPECT_EQ(entryIndexes(), range(0, 25));
-    EXPECT_EQ(kinds(), (std::vector{Kind::endedTurnNote, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::endedTurnNote, TranscriptRowKind::bottom}));
 }
 
 TEST_F(ChatViewTests, APressWhileTheOpenedChatSettlesAtItsEndKeepsTheEarliestShownEntryAtTheTop)
@@ -226,12 +226,12 @@ TEST_F(ChatViewTests, OnlyTheStreamedRowFollowsTheAnswerAsItStreamsPastTheHistor
     fill(2);
     open();
     model->setIsProcessing(true);
-    EXPECT_EQ(kinds(), (std::vector{Kind::agentActivity, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::agentActivity, TranscriptRowKind::bottom}));
     ChatResponseStream stream;
     stream.response = ChatResponseStream::Response{2, now(), QStringLiteral("Hel"), false};
     model->setResponseStream(stream);
     EXPECT_EQ(entryIndexes(), range(0, 3));
-    EXPECT_EQ(kinds(), (std::vector{Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::bottom}));
     ChatBubbleView* streamed = view->bubbleAt(2);
     ASSERT_TRUE(streamed && streamed->responseView());
     EXPECT_TRUE(streamed->inputs().isStreamingResponse);
@@ -314,7 +314,7 @@ TEST_F(ChatViewTests, AFlyingPromptGetsItsRowAndAnEmptyStageAndItsRealBubbleStay
     view->setFlight(actions);
     view->setFlightState(flight);
     EXPECT_EQ(entryIndexes(), range(0, 3));
-    EXPECT_EQ(kinds(), (std::vector{Kind::pendingResponseStage, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::pendingResponseStage, TranscriptRowKind::bottom}));
     EXPECT_EQ(view->latestUserTurnHeight(), 44);
     ASSERT_TRUE(view->bubbleAt(2)->promptBubble());
     EXPECT_EQ(view->bubbleAt(2)->inputs().entry.displayText(), QStringLiteral("Build it"));
@@ -347,7 +347,7 @@ TEST_F(ChatViewTests, APausedRequestShowsItsSavedLinesEndingInPausedAndAStanding
     request.loopSegments = std::vector{duzudevi::AgentLoopSegment{chatStart, chatStart.addingSeconds(40)}};
     chat->setResumableChatRequest(request);
     open();
-    EXPECT_EQ(kinds(), (std::vector{Kind::agentActivity, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::agentActivity, TranscriptRowKind::bottom}));
     AgentActivityView* activity = view->activityView();
     ASSERT_TRUE(activity);
     ASSERT_EQ(activity->progressLog().size(), 2u);
@@ -360,8 +360,8 @@ TEST_F(ChatViewTests, AFailedTurnShowsItsSentenceAsPlainTextInTheLastRow)
     fill(2);
     open();
     model->setTurnError(duzudevi::VidivError::serviceError(QStringLiteral("<b>Overloaded</b>")));
-    EXPECT_EQ(view->rows().back().kind, Kind::bottom);
-    EXPECT_EQ(view->rows()[view->rows().size() - 2].kind, Kind::error);
+    EXPECT_EQ(view->rows().back().kind, TranscriptRowKind::bottom);
+    EXPECT_EQ(view->rows()[view->rows().size() - 2].kind, TranscriptRowKind::error);
     ASSERT_TRUE(view->errorBanner());
     EXPECT_EQ(view->errorBanner()->messageLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(view->errorBanner()->message().contains(QStringLiteral("<b>Overloaded</b>")));
@@ -411,7 +411,7 @@ TEST_F(ChatViewTests, WaitingSteersStandBelowTheActivityWhileTheTurnRuns)
     open();
     model->setIsProcessing(true);
     model->setPendingSteers({ChatSteer{QUuid::createUuid(), QStringLiteral("Use blue"), now()}});
-    EXPECT_EQ(kinds(), (std::vector{Kind::agentActivity, Kind::waitingSteers, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::agentActivity, TranscriptRowKind::waitingSteers, TranscriptRowKind::bottom}));
     auto bubbles = view->rowWidget(TranscriptMarkers::waitingSteers)->findChildren<SteerBubble*>();
     ASSERT_EQ(bubbles.size(), 1);
     EXPECT_FALSE(bubbles.front()->item().isDelivered);
@@ -544,9 +544,9 @@ TEST_F(ChatViewTests, ATurnThatEndsWithoutAnAnswerLeavesTheClosingLoadingAnimati
     model->setIsProcessing(true);
     EXPECT_TRUE(view->loadingPlayback()->startedAt());
     model->setIsProcessing(false);
-    EXPECT_EQ(kinds(), (std::vector{Kind::closingLoading, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::closingLoading, TranscriptRowKind::bottom}));
     model->setTurnError(duzudevi::VidivError::serviceError(QStringLiteral("Stopped")));
-    EXPECT_EQ(kinds(), (std::vector{Kind::closingLoading, Kind::error, Kind::bottom}));
+    EXPECT_EQ(kinds(), (std::vector{TranscriptRowKind::closingLoading, TranscriptRowKind::error, TranscriptRowKind::bottom}));
 }
 
 } // namespace

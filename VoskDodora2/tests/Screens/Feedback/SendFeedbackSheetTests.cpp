@@ -22,7 +22,7 @@ using testsupport::CapturedEvent;
 using testsupport::FakeVoskBackend;
 using testsupport::waitUntil;
 
-const QString entryPoint = QStringLiteral("threads_menu");
+const QString feedbackEntryPoint = QStringLiteral("threads_menu");
 const QUrl invite(QStringLiteral("https://chat.example.com/invite/tarnwick"));
 
 class SendFeedbackSheetTest : public testing::VoskBackendFixture {
@@ -42,7 +42,7 @@ protected:
         environment.sender = [](const QString& from) {
             return FeedbackRequest::Sender{from, QStringLiteral("2.2"), QString(), QStringLiteral("12.0.0")};
         };
-        auto sheet = std::make_unique<SendFeedbackSheet>(entryPoint, &window, environment);
+        auto sheet = std::make_unique<SendFeedbackSheet>(feedbackEntryPoint, &window, environment);
         window.show();
         sheet->open();
         return sheet;
@@ -85,7 +85,7 @@ TEST_F(SendFeedbackSheetTest, SendsTheTrimmedMessageOnceAndThanksInStages)
     backend.enqueue("POST", FeedbackRequest::path,
         FakeVoskBackend::Answer::delayed(200, R"({"id":"fb-1"})", std::chrono::milliseconds(100)));
     auto sheet = makeSheet();
-    EXPECT_EQ(onlyEvent(QStringLiteral("feedback_opened")).value(QStringLiteral("entry_point")), entryPoint);
+    EXPECT_EQ(onlyEvent(QStringLiteral("feedback_opened")).value(QStringLiteral("entry_point")), feedbackEntryPoint);
     type(*sheet, QStringLiteral("  Love <it>!\n\n"));
     ASSERT_TRUE(sheet->sendButton()->isEnabled());
 
@@ -110,7 +110,7 @@ TEST_F(SendFeedbackSheetTest, SendsTheTrimmedMessageOnceAndThanksInStages)
     const QVariantMap submitted = onlyEvent(QStringLiteral("feedback_submitted"));
     EXPECT_EQ(submitted.value(QStringLiteral("feedback_id")), QStringLiteral("fb-1"));
     EXPECT_EQ(submitted.value(QStringLiteral("length")).toLongLong(), 10);
-    EXPECT_EQ(submitted.value(QStringLiteral("entry_point")), entryPoint);
+    EXPECT_EQ(submitted.value(QStringLiteral("entry_point")), feedbackEntryPoint);
     EXPECT_GE(submitted.value(QStringLiteral("latency_ms")).toLongLong(), 0);
 
     struct RevealCase {
@@ -182,7 +182,7 @@ TEST_F(SendFeedbackSheetTest, AFailureKeepsTheMessageAndSaysWhatToDo)
                 logged = true;
                 EXPECT_EQ(event.level, duzudevi::VidivLogLevel::error);
                 EXPECT_EQ(event.field(QStringLiteral("action")), QStringLiteral("submitFeedback"));
-                EXPECT_EQ(event.field(QStringLiteral("entryPoint")), entryPoint);
+                EXPECT_EQ(event.field(QStringLiteral("entryPoint")), feedbackEntryPoint);
                 EXPECT_EQ(event.fields.value(QStringLiteral("length")).toLongLong(), 5);
             }
         EXPECT_TRUE(logged);

@@ -19,7 +19,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = FilePreviewContent::Kind;
+using FilePreviewContentKind = FilePreviewContent::Kind;
 
 // A guard against a hang only: reading these files takes a moment.
 constexpr int hangGuardMilliseconds = 120'000;
@@ -72,7 +72,7 @@ TEST_F(QuickLookPreviewTest, ReloadsOnlyForANewAddressAndKeepsItsViews)
     preview.show();
     const QUrl picture = writeImage(QStringLiteral("picture.png"), Qt::red);
     showFile(picture);
-    ASSERT_EQ(preview.shownKind(), Kind::image);
+    ASSERT_EQ(preview.shownKind(), FilePreviewContentKind::image);
     const int loads = preview.loadCount();
     EXPECT_EQ(preview.grab().toImage().pixelColor(200, 250), QColor(Qt::red)) << "the picture, centred";
 
@@ -81,12 +81,12 @@ TEST_F(QuickLookPreviewTest, ReloadsOnlyForANewAddressAndKeepsItsViews)
     preview.setUrl(QUrl::fromLocalFile(picture.toLocalFile()));
     EXPECT_EQ(preview.loadCount(), loads) << "the same address again";
     EXPECT_FALSE(shown.wait(200));
-    EXPECT_EQ(preview.shownKind(), Kind::image);
+    EXPECT_EQ(preview.shownKind(), FilePreviewContentKind::image);
 
     QPlainTextEdit* textView = preview.textView();
     showFile(write(QStringLiteral("notes.txt"), "line one\nline two\n"));
     EXPECT_EQ(preview.loadCount(), loads + 1);
-    EXPECT_EQ(preview.shownKind(), Kind::text);
+    EXPECT_EQ(preview.shownKind(), FilePreviewContentKind::text);
     EXPECT_EQ(preview.textView(), textView) << "the same view shows the new file";
     EXPECT_EQ(preview.textView()->toPlainText(), QStringLiteral("line one\nline two\n"));
     EXPECT_TRUE(preview.imageView()->image().isNull()) << "the old picture is let go";
@@ -97,7 +97,7 @@ TEST_F(QuickLookPreviewTest, AWebPageShowsAsItsSourceText)
     const QByteArray page = "<html><body><h1>Title</h1><script>document.title='ran'</script>"
                             "<img src=\"file:///etc/hostname\"></body></html>";
     showFile(write(QStringLiteral("index.html"), page));
-    ASSERT_EQ(preview.shownKind(), Kind::text);
+    ASSERT_EQ(preview.shownKind(), FilePreviewContentKind::text);
     EXPECT_EQ(preview.textView()->toPlainText(), QString::fromUtf8(page));
     EXPECT_TRUE(preview.cutNote()->isHidden());
 }
@@ -109,7 +109,7 @@ TEST_F(QuickLookPreviewTest, ATextBeyondTheLimitSaysItWasCut)
     while (log.size() <= FilePreviewContent::textByteLimit)
         log.append(QByteArray(99, 'x') + '\n');
     showFile(write(QStringLiteral("log.txt"), log));
-    ASSERT_EQ(preview.shownKind(), Kind::text);
+    ASSERT_EQ(preview.shownKind(), FilePreviewContentKind::text);
     EXPECT_EQ(preview.textView()->document()->characterCount() - 1, FilePreviewContent::textByteLimit)
         << "the lines as read, up to the limit";
     EXPECT_TRUE(preview.cutNote()->isVisible());
@@ -121,7 +121,7 @@ TEST_F(QuickLookPreviewTest, PdfPagesAreDrawnWhenInView)
     preview.show();
     QSignalSpy rendered(preview.pdfView(), &PdfPagesView::pageRendered);
     showFile(writePdf(QStringLiteral("document.pdf")));
-    ASSERT_EQ(preview.shownKind(), Kind::pdf);
+    ASSERT_EQ(preview.shownKind(), FilePreviewContentKind::pdf);
     if (rendered.isEmpty()) {
         ASSERT_TRUE(rendered.wait(hangGuardMilliseconds));
     }
@@ -143,18 +143,18 @@ TEST_F(QuickLookPreviewTest, OtherFilesAndOtherAddressesHaveNoPreview)
     for (int index = 0; index < binary.size(); ++index)
         binary[index] = char((index * 131) % 256);
     showFile(write(QStringLiteral("data.bin"), binary));
-    EXPECT_EQ(preview.shownKind(), Kind::unavailable);
+    EXPECT_EQ(preview.shownKind(), FilePreviewContentKind::unavailable);
     EXPECT_TRUE(preview.unavailableTitle()->isVisible());
     EXPECT_EQ(preview.unavailableTitle()->text(), QStringLiteral("No Preview Available"));
     EXPECT_FALSE(preview.unavailableDetail()->isVisible());
 
     showFile(QUrl(QStringLiteral("https://example.com/page.html")));
-    EXPECT_EQ(preview.shownKind(), Kind::unavailable) << "nothing is fetched";
+    EXPECT_EQ(preview.shownKind(), FilePreviewContentKind::unavailable) << "nothing is fetched";
 
     QByteArray huge("P6\n30000 30000\n255\n");
     huge.append(QByteArray(64, '\x10'));
     showFile(write(QStringLiteral("huge.ppm"), huge));
-    EXPECT_EQ(preview.shownKind(), Kind::unavailable);
+    EXPECT_EQ(preview.shownKind(), FilePreviewContentKind::unavailable);
     EXPECT_TRUE(preview.unavailableDetail()->isVisible());
 }
 

@@ -10,7 +10,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = ProjectLinkFollowing::Decision::Kind;
+using LinkDecisionKind = ProjectLinkFollowing::Decision::Kind;
 
 const QString garden = QStringLiteral("garden");
 const QString thisScene = QStringLiteral("S1");
@@ -63,30 +63,30 @@ TEST(ProjectLinkFollowing, WhichWindowFollowsWhichLinkAndWhereItGoes)
         {OpenedProject::Route{QStringLiteral("roses")}}, {}, QStringLiteral("k"), HomeTab::threads};
     const std::vector<LinkCase> cases{
         {"another window's scene", chatLink(garden, "roses", QStringLiteral("S2")), linkWindow(),
-            {Kind::otherWindow, {}}},
+            {LinkDecisionKind::otherWindow, {}}},
         {"a named scene before this window knows its own", chatLink(garden, "roses", thisScene),
-            linkWindow({}, std::nullopt, std::nullopt), {Kind::otherWindow, {}}},
+            linkWindow({}, std::nullopt, std::nullopt), {LinkDecisionKind::otherWindow, {}}},
         {"this window's scene", chatLink(garden, "roses", thisScene), linkWindow(),
-            {Kind::showThreads, onlyChat("roses")}},
+            {LinkDecisionKind::showThreads, onlyChat("roses")}},
         {"no scene: every window follows", chatLink(garden, "roses"), linkWindow(),
-            {Kind::showThreads, onlyChat("roses")}},
-        {"a missing chat", chatLink(garden, "ghost"), linkWindow(), {Kind::clear, {}}},
+            {LinkDecisionKind::showThreads, onlyChat("roses")}},
+        {"a missing chat", chatLink(garden, "ghost"), linkWindow(), {LinkDecisionKind::clear, {}}},
         {"a chat of another project than the link's", chatLink(QStringLiteral("orchard"), "roses"), linkWindow(),
-            {Kind::clear, {}}},
+            {LinkDecisionKind::clear, {}}},
         {"a project's chat by a link naming no project", chatLink(std::nullopt, "roses"), linkWindow(),
-            {Kind::clear, {}}},
-        {"a chat whose project is gone", chatLink(QStringLiteral("gone"), "stray"), linkWindow(), {Kind::clear, {}}},
-        {"a chat of no project", chatLink(std::nullopt, "loose"), linkWindow(), {Kind::showThreads, onlyChat("loose")}},
+            {LinkDecisionKind::clear, {}}},
+        {"a chat whose project is gone", chatLink(QStringLiteral("gone"), "stray"), linkWindow(), {LinkDecisionKind::clear, {}}},
+        {"a chat of no project", chatLink(std::nullopt, "loose"), linkWindow(), {LinkDecisionKind::showThreads, onlyChat("loose")}},
         {"the chat is already the last route: the path as it is", chatLink(garden, "roses"), linkWindow(rosesLast),
-            {Kind::showThreads, rosesLast}},
+            {LinkDecisionKind::showThreads, rosesLast}},
         {"the chat shows inside the opened project", chatLink(garden, "roses"), linkWindow({}, showingRoses),
-            {Kind::alreadyShown, {}}},
+            {LinkDecisionKind::alreadyShown, {}}},
         {"a known project opens on its initial chat", {garden, ProjectDeepLinkAction::run, std::nullopt, std::nullopt},
-            linkWindow(), {Kind::showThreads, onlyChat("blank")}},
+            linkWindow(), {LinkDecisionKind::showThreads, onlyChat("blank")}},
         {"an unknown project", {QStringLiteral("orchard"), ProjectDeepLinkAction::run, std::nullopt, std::nullopt},
-            linkWindow(), {Kind::clear, {}}},
+            linkWindow(), {LinkDecisionKind::clear, {}}},
         {"neither chat nor project", {std::nullopt, ProjectDeepLinkAction::chat, std::nullopt, std::nullopt},
-            linkWindow(), {Kind::clear, {}}},
+            linkWindow(), {LinkDecisionKind::clear, {}}},
     };
     for (const LinkCase& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -21,8 +21,7 @@
 namespace vosk::github_integration_page_tests {
 namespace {
 
-using State = GitHubIntegrationPageState;
-using Inputs = State::Inputs;
+using Inputs = GitHubIntegrationPageState::Inputs;
 
 TEST(GitHubIntegrationPageState, FollowsTheSignInTheBuildAndThePage)
 {
@@ -32,7 +31,7 @@ TEST(GitHubIntegrationPageState, FollowsTheSignInTheBuildAndThePage)
     const struct {
         const char* label;
         Inputs inputs;
-        State state;
+        GitHubIntegrationPageState state;
     } cases[] = {
         {"signed out", {std::nullopt, false, true, false, std::nullopt}, {"GitHub", "Not Signed In", signInText, false, "Sign In", true, false, false, true, false}},
         {"not set up", {std::nullopt, false, false, false, std::nullopt},
@@ -49,7 +48,7 @@ TEST(GitHubIntegrationPageState, FollowsTheSignInTheBuildAndThePage)
          {"GitHub", "Not Signed In", "The sign-in failed.", true, "Sign In", true, false, false, true, false}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(State::of(c.inputs), c.state) << c.label;
+        EXPECT_EQ(GitHubIntegrationPageState::of(c.inputs), c.state) << c.label;
 }
 
 // The page over the app's sign-in state with nobody signed in, and a sign-in

@@ -11,7 +11,7 @@
 
 using duzudevi::DeviceIntegrationKind;
 using vosk::IntegrationIcon;
-using Kind = IntegrationIcon::Drawing::Kind;
+using IconDrawingKind = IntegrationIcon::Drawing::Kind;
 
 namespace {
 
@@ -68,22 +68,22 @@ TEST_F(IntegrationIconTests, DrawsBySourceInTheOrderOfItsChecks)
     struct Case {
         IntegrationIcon::Source source;
         int size;
-        Kind kind;
+        IconDrawingKind kind;
         QString symbol;
         int symbolSide;
     };
     const std::vector<Case> cases = {
-        {DeviceIntegrationKind::calendar, 40, Kind::symbol, "calendar", 22},
-        {DeviceIntegrationKind::reminders, 40, Kind::symbol, "checklist", 22},
-        {DeviceIntegrationKind::contacts, 20, Kind::symbol, "person.crop.circle", 11},
-        {DeviceIntegrationKind::photos, 40, Kind::symbol, "photo.on.rectangle", 22},
-        {DeviceIntegrationKind::maps, 36, Kind::symbol, "map", 20},
+        {DeviceIntegrationKind::calendar, 40, IconDrawingKind::symbol, "calendar", 22},
+        {DeviceIntegrationKind::reminders, 40, IconDrawingKind::symbol, "checklist", 22},
+        {DeviceIntegrationKind::contacts, 20, IconDrawingKind::symbol, "person.crop.circle", 11},
+        {DeviceIntegrationKind::photos, 40, IconDrawingKind::symbol, "photo.on.rectangle", 22},
+        {DeviceIntegrationKind::maps, 36, IconDrawingKind::symbol, "map", 20},
         // An id equal to a kind's raw value is drawn as that kind, even with an icon file.
-        {QStringLiteral("photos"), 40, Kind::symbol, "photo.on.rectangle", 22},
-        {QStringLiteral("notes-id"), 40, Kind::image, "", 0},
-        {shop.id, 40, Kind::tile, "network", 18},
-        {bare.id, 20, Kind::tile, "server.rack", 9},
-        {QStringLiteral("nobody"), 36, Kind::tile, "server.rack", 16},
+        {QStringLiteral("photos"), 40, IconDrawingKind::symbol, "photo.on.rectangle", 22},
+        {QStringLiteral("notes-id"), 40, IconDrawingKind::image, "", 0},
+        {shop.id, 40, IconDrawingKind::tile, "network", 18},
+        {bare.id, 20, IconDrawingKind::tile, "server.rack", 9},
+        {QStringLiteral("nobody"), 36, IconDrawingKind::tile, "server.rack", 16},
     };
     for (const Case& each : cases) {
         const IntegrationIcon::Drawing drawing = IntegrationIcon::drawing(each.source, each.size, model.get());
@@ -119,7 +119,7 @@ TEST_F(IntegrationIconTests, MissingUndecodableOrFolderlessIconsGiveNone)
     EXPECT_FALSE(IntegrationIcon::storedImage(bare.id, &store).has_value());
     EXPECT_FALSE(IntegrationIcon::storedImage(notes.id, &folderless).has_value());
     EXPECT_FALSE(IntegrationIcon::storedImage(notes.id, nullptr).has_value());
-    EXPECT_EQ(IntegrationIcon::drawing(bare.id, 40, model.get()).kind, Kind::tile);
+    EXPECT_EQ(IntegrationIcon::drawing(bare.id, 40, model.get()).kind, IconDrawingKind::tile);
 }
 
 TEST_F(IntegrationIconTests, WidgetShowsTheStoredImageClippedAndIsHiddenFromAccessibility)

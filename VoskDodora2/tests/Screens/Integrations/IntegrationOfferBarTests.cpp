@@ -23,7 +23,6 @@ using testsupport::FakeMcpServer;
 using vosk::IntegrationOffer;
 using vosk::IntegrationOfferBar;
 using vosk::IntegrationOfferOutcome;
-using Outcome = vosk::IntegrationOfferOutcome;
 
 namespace {
 
@@ -32,7 +31,7 @@ namespace {
 class IntegrationOfferBarTest : public vosk::testing::ConnectingModel {
 protected:
     struct Asking {
-        std::optional<Outcome> outcome;
+        std::optional<IntegrationOfferOutcome> outcome;
     };
 
     IntegrationOfferBarTest()
@@ -123,9 +122,9 @@ protected:
     std::shared_ptr<Asking> asking = std::make_shared<Asking>();
 
 private:
-    static QCoro::Task<> keep(QCoro::Task<Outcome> task, std::shared_ptr<Asking> asking)
+    static QCoro::Task<> keep(QCoro::Task<IntegrationOfferOutcome> task, std::shared_ptr<Asking> asking)
     {
-        const Outcome outcome = co_await std::move(task);
+        const IntegrationOfferOutcome outcome = co_await std::move(task);
         asking->outcome = outcome;
     }
 };
@@ -152,7 +151,7 @@ TEST_F(IntegrationOfferBarTest, AServerThatAnswersIsAddedAndTheOfferEnds)
     add(*bar);
 
     ASSERT_TRUE(answered());
-    EXPECT_EQ(asking->outcome->kind, Outcome::Kind::added);
+    EXPECT_EQ(asking->outcome->kind, IntegrationOfferOutcome::Kind::added);
     ASSERT_EQ(stored().size(), 1u);
     EXPECT_EQ(asking->outcome->integration->id, stored().front().id);
     const auto started = analytics.client().events("integration_add_started");
@@ -170,7 +169,7 @@ TEST_F(IntegrationOfferBarTest, AFailureAtTheOfferedAddressEndsTheOfferAndAnEdit
     const std::unique_ptr<IntegrationOfferBar> offered = open(serverOffer(nowhere));
     add(*offered);
     ASSERT_TRUE(answered());
-    EXPECT_EQ(asking->outcome->kind, Outcome::Kind::failed);
+    EXPECT_EQ(asking->outcome->kind, IntegrationOfferOutcome::Kind::failed);
     EXPECT_TRUE(asking->outcome->message.startsWith("127.0.0.1: ")) << asking->outcome->message.toStdString();
 
     asking = std::make_shared<Asking>();
@@ -200,12 +199,12 @@ TEST_F(IntegrationOfferBarTest, ARefusedKeyStaysInTheBarAndWithoutAKeyEndsTheOff
     EXPECT_EQ(field(*withKey, QStringLiteral("API Key"))->text(), "sk-wrong");
     EXPECT_TRUE(offers.currentOffer(QStringLiteral("chat-1")).has_value());
 
-    offers.finish(withKey->state().offer, Outcome::of(Outcome::Kind::withdrawn));
+    offers.finish(withKey->state().offer, IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::withdrawn));
     asking = std::make_shared<Asking>();
     const std::unique_ptr<IntegrationOfferBar> withoutKey = open(serverOffer(server->url()));
     add(*withoutKey);
     ASSERT_TRUE(answered());
-    EXPECT_EQ(asking->outcome->kind, Outcome::Kind::failed);
+    EXPECT_EQ(asking->outcome->kind, IntegrationOfferOutcome::Kind::failed);
 }
 
 TEST_F(IntegrationOfferBarTest, AServerNeedingAKeyAsksForOneAndWaitsAgain)
@@ -235,7 +234,7 @@ TEST_F(IntegrationOfferBarTest, AServerNeedingAKeyAsksForOneAndWaitsAgain)
     type(key, QStringLiteral("sk-right"));
     add(*bar);
     ASSERT_TRUE(answered());
-    EXPECT_EQ(asking->outcome->kind, Outcome::Kind::added);
+    EXPECT_EQ(asking->outcome->kind, IntegrationOfferOutcome::Kind::added);
 }
 
 TEST_F(IntegrationOfferBarTest, NotNowDeclinesAndTheSameOfferIsNotShownAgain)
@@ -243,10 +242,10 @@ TEST_F(IntegrationOfferBarTest, NotNowDeclinesAndTheSameOfferIsNotShownAgain)
     const std::unique_ptr<IntegrationOfferBar> bar = open(serverOffer(QUrl(QStringLiteral("https://tools.example.com/mcp"))));
     QTest::mouseClick(bar->findChild<QAbstractButton*>(QStringLiteral("offerNotNow")), Qt::LeftButton);
     ASSERT_TRUE(answered());
-    EXPECT_EQ(asking->outcome->kind, Outcome::Kind::declined);
+    EXPECT_EQ(asking->outcome->kind, IntegrationOfferOutcome::Kind::declined);
     EXPECT_TRUE(analytics.client().events("integration_add_started").isEmpty());
 
     IntegrationOffer again = serverOffer(QUrl(QStringLiteral("https://tools.example.com/mcp")));
     again.chatID = QStringLiteral("chat-1");
-    EXPECT_EQ(testsupport::runTask(offers.ask(again, {})).kind, Outcome::Kind::declinedBefore);
+    EXPECT_EQ(testsupport::runTask(offers.ask(again, {})).kind, IntegrationOfferOutcome::Kind::declinedBefore);
 }

@@ -11,7 +11,7 @@ namespace vosk::integration_question_bar_tests {
 namespace {
 
 using duzudevi::MCPElicitation;
-using Action = duzudevi::MCPElicitationResponse::Action;
+using MCPElicitationResponseAction = duzudevi::MCPElicitationResponse::Action;
 using Primary = IntegrationQuestionBarState::Primary;
 using Question = IntegrationQuestionStore::Question;
 
@@ -93,7 +93,7 @@ TEST_F(IntegrationQuestionBarTest, OpeningAPageTurnsTheBarToDoneAndDoneAccepts)
     QTest::mouseClick(bar->primaryButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(asking->response);
-    EXPECT_EQ(*asking->response, (Response{Action::accept, std::nullopt}));
+    EXPECT_EQ(*asking->response, (Response{MCPElicitationResponseAction::accept, std::nullopt}));
     EXPECT_FALSE(store->question(chat));
 }
 
@@ -107,7 +107,7 @@ TEST_F(IntegrationQuestionBarTest, TheSecondaryButtonDeclinesOrCancels)
         QTest::mouseClick(bar->secondaryButton(), Qt::LeftButton);
         settle();
         ASSERT_TRUE(asking->response);
-        EXPECT_EQ(asking->response->action, opensFirst ? Action::cancel : Action::decline);
+        EXPECT_EQ(asking->response->action, opensFirst ? MCPElicitationResponseAction::cancel : MCPElicitationResponseAction::decline);
         EXPECT_FALSE(asking->response->content);
     }
 }
@@ -136,12 +136,12 @@ TEST_F(IntegrationQuestionBarTest, ButtonsOfAQuestionThatEndedDoNothing)
 {
     const auto asking = ask(page("", "https://login.example.org/start"));
     const auto bar = barFor(up());
-    store->finish(up().id, chat, {Action::cancel, std::nullopt}, IntegrationQuestionStore::EndReason::unanswered);
+    store->finish(up().id, chat, {MCPElicitationResponseAction::cancel, std::nullopt}, IntegrationQuestionStore::EndReason::unanswered);
     settle();
     QTest::mouseClick(bar->secondaryButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(asking->response);
-    EXPECT_EQ(asking->response->action, Action::cancel);
+    EXPECT_EQ(asking->response->action, MCPElicitationResponseAction::cancel);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace vosk::integration_question_form_tests {
 namespace {
 
 using duzudevi::JSONValue;
-using Action = duzudevi::MCPElicitationResponse::Action;
+using MCPElicitationResponseAction = duzudevi::MCPElicitationResponse::Action;
 
 const char* const boardSchema = R"({"properties":{
     "board":{"type":"string","title":"Board","enum":["ops","web"],"enumNames":["Ops & Support","Web"]},
@@ -104,7 +104,7 @@ TEST_F(IntegrationQuestionFormTest, AProblemStaysUntilTheNextSendAndAGoodSendAcc
     QTest::mouseClick(sheet->sendButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(asking->response);
-    EXPECT_EQ(asking->response->action, Action::accept);
+    EXPECT_EQ(asking->response->action, MCPElicitationResponseAction::accept);
     ASSERT_TRUE(asking->response->content);
     EXPECT_EQ(asking->response->content->jsonString(),
               R"({"board":"ops","count":3,"labels":["bug"],"note":"by Friday","urgent":true})");
@@ -135,7 +135,7 @@ TEST_F(IntegrationQuestionFormTest, WithoutFieldsSendAcceptsAnEmptyObject)
     sheet->send();
     settle();
     ASSERT_TRUE(asking->response);
-    EXPECT_EQ(*asking->response, (Response{Action::accept, JSONValue(JSONValue::Object{})}));
+    EXPECT_EQ(*asking->response, (Response{MCPElicitationResponseAction::accept, JSONValue(JSONValue::Object{})}));
 }
 
 TEST_F(IntegrationQuestionFormTest, DeclineEndsWithoutContentAndEscapeKeepsTheSheet)
@@ -147,7 +147,7 @@ TEST_F(IntegrationQuestionFormTest, DeclineEndsWithoutContentAndEscapeKeepsTheSh
     QTest::mouseClick(sheet->declineButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(asking->response);
-    EXPECT_EQ(*asking->response, (Response{Action::decline, std::nullopt}));
+    EXPECT_EQ(*asking->response, (Response{MCPElicitationResponseAction::decline, std::nullopt}));
     EXPECT_FALSE(sheet->isVisible());
 }
 
@@ -163,7 +163,7 @@ TEST_F(IntegrationQuestionFormTest, SendingAfterTheWaitRanOutOnlyClosesTheSheet)
     sheet->send();
     settle();
     EXPECT_EQ(*asking->response, timedOut);
-    EXPECT_NE(timedOut.action, Action::accept);
+    EXPECT_NE(timedOut.action, MCPElicitationResponseAction::accept);
     EXPECT_FALSE(sheet->isVisible());
 }
 

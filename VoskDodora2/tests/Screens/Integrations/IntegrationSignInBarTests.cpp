@@ -21,7 +21,7 @@ using testsupport::FakeOAuthServer;
 using testsupport::runTask;
 using vosk::IntegrationSignInBar;
 using vosk::IntegrationSignInBarState;
-using Action = IntegrationSignInBarState::Action;
+using SignInBarAction = IntegrationSignInBarState::Action;
 
 namespace {
 
@@ -41,15 +41,15 @@ TEST(IntegrationSignInBarState, FollowsTheStateAndTheBarsProgress)
     const QString refused = QStringLiteral("R&D <Notes> did not accept its key");
     const std::vector<Case> cases = {
         {"needs sign-in", IntegrationState::needsSignIn(std::nullopt), false, std::nullopt,
-         {needed, Action::signIn, "Sign In", true, false, std::nullopt}},
+         {needed, SignInBarAction::signIn, "Sign In", true, false, std::nullopt}},
         {"no state counts as sign-in needed", std::nullopt, false, QString("Cancelled."),
-         {needed, Action::signIn, "Sign In", true, false, QString("Cancelled.")}},
+         {needed, SignInBarAction::signIn, "Sign In", true, false, QString("Cancelled.")}},
         {"signing in", IntegrationState::needsSignIn(std::nullopt), true, std::nullopt,
-         {needed, Action::signIn, "", false, true, std::nullopt}},
+         {needed, SignInBarAction::signIn, "", false, true, std::nullopt}},
         {"key refused hides an earlier failure", IntegrationState::keyRefused(), false, QString("Cancelled."),
-         {refused, Action::enterKey, "Enter Key", true, false, std::nullopt}},
+         {refused, SignInBarAction::enterKey, "Enter Key", true, false, std::nullopt}},
         {"unreachable counts as sign-in needed", IntegrationState::unreachable("down"), false, std::nullopt,
-         {needed, Action::signIn, "Sign In", true, false, std::nullopt}},
+         {needed, SignInBarAction::signIn, "Sign In", true, false, std::nullopt}},
     };
     for (const Case& each : cases)
         EXPECT_EQ(IntegrationSignInBarState::make(notes, each.state, each.isSigningIn, each.error), each.expected)

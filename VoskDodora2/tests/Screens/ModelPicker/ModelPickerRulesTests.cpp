@@ -19,7 +19,7 @@ namespace Rules = vosk::ModelPickerRules;
 
 namespace {
 
-const ModelLimit pro{"pro", "Pro"};
+const ModelLimit proLimit{"pro", "Pro"};
 const ModelLimit lite{"lite", "Lite"};
 
 HostedModelListing listing(const QString& id, const QString& name)
@@ -37,11 +37,11 @@ ModelPickerSnapshot snapshot(AIProvider provider = AIProvider::freeModels, const
     made.resolvedModel = model;
     made.isVoskSignedIn = true;
     made.isGoogleConfigured = true;
-    made.groups = {ModelGroup{pro, {listing("pro-x", "Pro X"), listing("pro-y", "Pro Y")}, {}},
+    made.groups = {ModelGroup{proLimit, {listing("pro-x", "Pro X"), listing("pro-y", "Pro Y")}, {}},
                    ModelGroup{std::nullopt, {listing("open-a", "Open A")}, {}}};
     made.premiumModels = {listing("prem-1", "Premium One")};
     made.testModels = {listing("test-1", "Test One"), listing("test-2", "Test Two")};
-    made.testModelTiers = {{"test-1", pro}, {"test-2", std::nullopt}};
+    made.testModelTiers = {{"test-1", proLimit}, {"test-2", std::nullopt}};
     return made;
 }
 
@@ -159,13 +159,13 @@ TEST(ModelPickerRulesTest, ATierIsUsedUpByItsOwnShareOrAnEmptyDailyAllowance)
     };
     const Case cases[] = {
         {"no tier", std::nullopt, balance(0, 100, {{"pro", {10, 0}}}), false},
-        {"no balance read", pro, std::nullopt, false},
+        {"no balance read", proLimit, std::nullopt, false},
         {"tier not listed", lite, balance(0, 100, {{"pro", {10, 5}}}), false},
-        {"no tier limits", pro, balance(0, 100, {}), false},
-        {"tier share spent, sips left", pro, balance(50, 100, {{"pro", {10, 0}}}), true},
-        {"nothing left of a daily allowance", pro, balance(0, 100, {{"pro", {10, 5}}}), true},
-        {"nothing left, no daily allowance known", pro, balance(0, std::nullopt, {{"pro", {10, 5}}}), false},
-        {"share and sips left", pro, balance(50, 100, {{"pro", {10, 5}}}), false},
+        {"no tier limits", proLimit, balance(0, 100, {}), false},
+        {"tier share spent, sips left", proLimit, balance(50, 100, {{"pro", {10, 0}}}), true},
+        {"nothing left of a daily allowance", proLimit, balance(0, 100, {{"pro", {10, 5}}}), true},
+        {"nothing left, no daily allowance known", proLimit, balance(0, std::nullopt, {{"pro", {10, 5}}}), false},
+        {"share and sips left", proLimit, balance(50, 100, {{"pro", {10, 5}}}), false},
     };
     for (const Case& check : cases)
         EXPECT_EQ(Rules::isUsedUp(check.tier, check.reading), check.expected) << check.what;

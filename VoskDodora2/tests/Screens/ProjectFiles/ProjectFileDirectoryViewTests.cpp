@@ -46,7 +46,7 @@ namespace vosk::project_file_directory_view_tests {
 namespace {
 
 using testing::PinnedFont;
-using Kind = ProjectFileDirectoryContent::Kind;
+using ProjectFileDirectoryContentKind = ProjectFileDirectoryContent::Kind;
 // Only guards against a hang.
 constexpr int patience = 60000;
 
@@ -149,10 +149,10 @@ TEST_F(ProjectFileDirectoryViewTest, ShowsLoadingUntilTheFirstListingAnswersThen
     };
     ProjectFileDirectoryView view(std::move(options));
     view.show();
-    EXPECT_EQ(view.content(), Kind::loading);
+    EXPECT_EQ(view.content(), ProjectFileDirectoryContentKind::loading);
     EXPECT_EQ(view.loadingView()->textLabel()->text(), "loading files...");
     *release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.content() == Kind::entries; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.content() == ProjectFileDirectoryContentKind::entries; }, patience));
     // ".git" is an excluded name; hidden entries are listed.
     EXPECT_EQ(names(view), (QStringList{"Docs", "src", ".env", "A.txt", "b.txt"}));
     EXPECT_TRUE(highlightedNames(view).isEmpty());
@@ -162,7 +162,7 @@ TEST_F(ProjectFileDirectoryViewTest, AnEmptyFolderSaysSoButAnEmptyTopWithUsedPro
 {
     QDir().mkpath(root + "/empty");
     ProjectFileDirectoryView* view = show(below("empty"));
-    EXPECT_EQ(view->content(), Kind::empty);
+    EXPECT_EQ(view->content(), ProjectFileDirectoryContentKind::empty);
     EXPECT_EQ(view->emptyView()->titleLabel()->text(), "Empty Folder");
     EXPECT_EQ(view->emptyView()->descriptionLabel()->text(), "This folder has no subfolders or files.");
 
@@ -171,7 +171,7 @@ TEST_F(ProjectFileDirectoryViewTest, AnEmptyFolderSaysSoButAnEmptyTopWithUsedPro
     options.usedProjects = {std::make_shared<duzudevi::ProjectModel>(
         "Lib", lib, duzudevi::ProjectMetadata::make("lib", duzudevi::Date::fromSecondsSinceReference(1000)))};
     view = show(std::move(options));
-    EXPECT_EQ(view->content(), Kind::entries);
+    EXPECT_EQ(view->content(), ProjectFileDirectoryContentKind::entries);
     EXPECT_EQ(names(*view), (QStringList{"Also Uses", "Lib"}));
 }
 
@@ -187,13 +187,13 @@ TEST_F(ProjectFileDirectoryViewTest, AFolderThatCannotBeReadSaysWhyAndLogsOneWar
         ProjectFileDirectoryView::Options options = below("");
         options.directoryURL = unreadable.folder;
         ProjectFileDirectoryView* view = show(std::move(options));
-        ASSERT_EQ(view->content(), Kind::error);
+        ASSERT_EQ(view->content(), ProjectFileDirectoryContentKind::error);
         settle(*view);
         // One listing, one warning; the state stays.
         environment.logger->clear();
         view->loadItems();
         ASSERT_TRUE(QTest::qWaitFor([&] { return isListed(*view); }, patience));
-        ASSERT_EQ(view->content(), Kind::error);
+        ASSERT_EQ(view->content(), ProjectFileDirectoryContentKind::error);
         EXPECT_EQ(view->errorView()->titleLabel()->text(), "Could Not Read Folder");
         ASSERT_TRUE(view->listing()->errorMessage().has_value());
         EXPECT_EQ(view->errorView()->descriptionLabel()->text(), *view->listing()->errorMessage());
@@ -311,10 +311,10 @@ TEST_F(ProjectFileDirectoryViewTest, ASearchWithAWordShowsTheResultsAndSpacesKee
 
     field->setText(QStringLiteral("   "));
     EXPECT_EQ(view->searchModel()->searchText(), "   ");
-    EXPECT_EQ(view->content(), Kind::entries);
+    EXPECT_EQ(view->content(), ProjectFileDirectoryContentKind::entries);
 
     field->setText(QStringLiteral("MAIN"));
-    EXPECT_EQ(view->content(), Kind::searchResults);
+    EXPECT_EQ(view->content(), ProjectFileDirectoryContentKind::searchResults);
     ProjectFileSearchResultsView* results = view->searchResultsView();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return results->content() == ProjectFileSearchResultsContent::Kind::results; }, patience));
@@ -325,7 +325,7 @@ TEST_F(ProjectFileDirectoryViewTest, ASearchWithAWordShowsTheResultsAndSpacesKee
     EXPECT_EQ(results->content(), ProjectFileSearchResultsContent::Kind::noMatches);
 
     field->setText(QString());
-    EXPECT_EQ(view->content(), Kind::entries);
+    EXPECT_EQ(view->content(), ProjectFileDirectoryContentKind::entries);
     EXPECT_EQ(names(*view), QStringList{"app"});
 }
 

@@ -29,7 +29,7 @@ namespace vosk::project_file_search_results_view_tests {
 namespace {
 
 using testing::PinnedFont;
-using Kind = ProjectFileSearchResultsContent::Kind;
+using ProjectFileSearchResultsContentKind = ProjectFileSearchResultsContent::Kind;
 // Only guards against a hang.
 constexpr int patience = 60000;
 
@@ -77,10 +77,10 @@ TEST_F(ProjectFileSearchResultsViewTest, SearchesUntilTheIndexIsInThenListsTheMa
             return ProjectFileIndex::build(rootURL, cancellation);
         });
     search->setSearchText(QStringLiteral("main"));
-    EXPECT_EQ(view->content(), Kind::searching);
+    EXPECT_EQ(view->content(), ProjectFileSearchResultsContentKind::searching);
     EXPECT_EQ(view->searchingView()->textLabel()->text(), "searching files...");
     *release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::results; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == ProjectFileSearchResultsContentKind::results; }, patience));
     EXPECT_EQ(view->list()->model()->rowCount(), 2);
     EXPECT_EQ(view->list()->model()->index(0, 0).data().toString(), "main.cpp");
 }
@@ -90,7 +90,7 @@ TEST_F(ProjectFileSearchResultsViewTest, AMatchWithASecondLineIsTallerThanAFolde
     QDir().mkpath(root + "/source");
     ProjectFileSearchResultsView* view = show();
     search->setSearchText(QStringLiteral("s"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::results; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == ProjectFileSearchResultsContentKind::results; }, patience));
     // "source" at the top has no second line; "main.h" has its size and folder.
     FilesList* list = view->list();
     const auto rowNamed = [&](const QString& name) {
@@ -112,7 +112,7 @@ TEST_F(ProjectFileSearchResultsViewTest, AFailedIndexSaysWhy)
         throw duzudevi::FileSystemError(QStringLiteral("read"), {rootURL}, ENOENT);
     });
     search->setSearchText(QStringLiteral("main"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::unavailable; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == ProjectFileSearchResultsContentKind::unavailable; }, patience));
     EXPECT_EQ(view->unavailableView()->titleLabel()->text(), "Search Unavailable");
     ASSERT_TRUE(search->errorMessage().has_value());
     EXPECT_EQ(view->unavailableView()->descriptionLabel()->text(), *search->errorMessage());
@@ -122,7 +122,7 @@ TEST_F(ProjectFileSearchResultsViewTest, NoMatchesShowsTheQueryAsTyped)
 {
     ProjectFileSearchResultsView* view = show();
     search->setSearchText(QStringLiteral("  Zebra <b>Q</b> "));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::noMatches; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == ProjectFileSearchResultsContentKind::noMatches; }, patience));
     EXPECT_EQ(view->noMatchesView()->titleLabel()->text(), "No Matches");
     EXPECT_EQ(view->noMatchesView()->descriptionLabel()->text(), "  Zebra <b>Q</b> ");
     EXPECT_EQ(view->noMatchesView()->descriptionLabel()->textFormat(), Qt::PlainText);
@@ -132,7 +132,7 @@ TEST_F(ProjectFileSearchResultsViewTest, AFolderResultOpensItsOwnSearchAndAFileR
 {
     ProjectFileSearchResultsView* view = show();
     search->setSearchText(QStringLiteral("app"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::results; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == ProjectFileSearchResultsContentKind::results; }, patience));
     ASSERT_TRUE(search->result(0).isDirectory);
     FilesList* list = view->list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
@@ -168,7 +168,7 @@ TEST_F(ProjectFileSearchResultsViewTest, AHugeIndexMakesLabelsOnlyForTheRowsOnSc
         return index;
     });
     search->setSearchText(QStringLiteral("file"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == Kind::results; }, patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->content() == ProjectFileSearchResultsContentKind::results; }, patience));
     EXPECT_EQ(view->list()->model()->rowCount(), entries);
     view->list()->grab();
     view->list()->scrollToBottom();

@@ -25,7 +25,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = PreviewRunSheetShowing::Kind;
+using PreviewRunSheetShowingKind = PreviewRunSheetShowing::Kind;
 
 // A repository no account has published: a build of it fails at once,
 // here without an account (or without a backend).
@@ -63,7 +63,7 @@ TEST_F(PreviewRunSheetTest, NothingBuiltOffersABuildAndNothingToOpen)
 {
     PreviewRunSheet* shown = open(false);
 
-    EXPECT_EQ(shown->showing().kind, Kind::none);
+    EXPECT_EQ(shown->showing().kind, PreviewRunSheetShowingKind::none);
     ASSERT_TRUE(shown->title() && shown->note());
     EXPECT_EQ(shown->title()->text(), QStringLiteral("No Preview Yet"));
     EXPECT_TRUE(shown->note()->text().startsWith(QStringLiteral("Build a private preview of ")));
@@ -85,7 +85,7 @@ TEST_F(PreviewRunSheetTest, ABuildThatFailsShowsItsFailureAndOffersToRebuild)
     EXPECT_EQ(rebuilds, 1);
     EXPECT_TRUE(shown->isBuilding());
     ASSERT_TRUE(model.phase() && model.phase()->failure()) << "a build without an account fails at once";
-    EXPECT_EQ(shown->showing().kind, Kind::failure);
+    EXPECT_EQ(shown->showing().kind, PreviewRunSheetShowingKind::failure);
     ASSERT_TRUE(shown->failureView());
     EXPECT_EQ(shown->failureView()->failure(), *model.phase()->failure());
     EXPECT_EQ(shown->failureView()->message()->text(), model.phase()->failure()->message);
@@ -102,8 +102,8 @@ TEST_F(PreviewRunSheetTest, AnEarlierBuildsFailureShowsOnlyInASheetThatFollowsTh
     model.publish(false, false, true);
     ASSERT_TRUE(model.phase() && model.phase()->failure());
 
-    EXPECT_EQ(open(false)->showing().kind, Kind::none) << "the failure is not this sheet's";
-    EXPECT_EQ(open(true)->showing().kind, Kind::failure);
+    EXPECT_EQ(open(false)->showing().kind, PreviewRunSheetShowingKind::none) << "the failure is not this sheet's";
+    EXPECT_EQ(open(true)->showing().kind, PreviewRunSheetShowingKind::failure);
     EXPECT_EQ(rebuilds, 0) << "opening builds nothing";
 }
 
@@ -168,7 +168,7 @@ protected:
 TEST_F(PreviewRunSheetOverAStoredPreviewTest, ItOffersTheStoredPreviewOrARebuildThatShowsItsStepsThenTheNewOne)
 {
     PreviewRunSheet* shown = open(false);
-    ASSERT_EQ(shown->showing().kind, Kind::earlier);
+    ASSERT_EQ(shown->showing().kind, PreviewRunSheetShowingKind::earlier);
     ASSERT_TRUE(shown->title() && shown->note() && shown->openButton() && shown->rebuildButton() && shown->closeButton());
     EXPECT_EQ(shown->title()->text(), QStringLiteral("Preview of Site"));
     EXPECT_EQ(shown->openButton()->text(), QStringLiteral("Open Preview"));
@@ -178,7 +178,7 @@ TEST_F(PreviewRunSheetOverAStoredPreviewTest, ItOffersTheStoredPreviewOrARebuild
     EXPECT_EQ(opens, 1);
 
     QTest::mouseClick(shown->rebuildButton(), Qt::LeftButton);
-    EXPECT_EQ(shown->showing().kind, Kind::building);
+    EXPECT_EQ(shown->showing().kind, PreviewRunSheetShowingKind::building);
     ASSERT_TRUE(shown->steps() && shown->title());
     EXPECT_EQ(shown->title()->text(), QStringLiteral("Building a Preview"));
     EXPECT_EQ(shown->steps()->rows().size(), 4u) << "a preview does not go live";
@@ -186,7 +186,7 @@ TEST_F(PreviewRunSheetOverAStoredPreviewTest, ItOffersTheStoredPreviewOrARebuild
     ASSERT_TRUE(shown->closeButton()) << "the build goes on when the sheet closes";
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return !model->isPublishing(); }));
-    ASSERT_EQ(shown->showing().kind, Kind::ready) << (model->phase() && model->phase()->failure()
+    ASSERT_EQ(shown->showing().kind, PreviewRunSheetShowingKind::ready) << (model->phase() && model->phase()->failure()
                                                            ? model->phase()->failure()->message.toStdString()
                                                            : std::string());
     ASSERT_TRUE(model->preview());

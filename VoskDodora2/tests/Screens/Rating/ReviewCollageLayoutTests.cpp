@@ -91,7 +91,7 @@ TEST(ReviewCollageLayoutTests, EachRowIsTheListTurnedToItsOwnStart)
         {0, 2, {}},
     };
     for (const RotationCase& test : cases) {
-        SCOPED_TRACE(testing::Message() << test.reviews << " reviews in " << test.rows << " rows");
+        SCOPED_TRACE(::testing::Message() << test.reviews << " reviews in " << test.rows << " rows");
         const std::vector<AppStoreReviewList> rows = Layout::makeRows(numberedReviews(test.reviews), test.rows);
         ASSERT_EQ(rows.size(), test.expected.size());
         for (std::size_t row = 0; row < rows.size(); ++row)
@@ -124,7 +124,7 @@ TEST(ReviewCollageLayoutTests, RowsRepeatToCoverTheWidthAndDriftSeamlessly)
         {932.0 / 18 + 10, 1, 270 - 932},
     };
     for (const ShiftCase& test : shifts) {
-        SCOPED_TRACE(testing::Message() << test.seconds << " s, row " << test.row);
+        SCOPED_TRACE(::testing::Message() << test.seconds << " s, row " << test.row);
         EXPECT_NEAR(Layout::rowShift(test.seconds, test.row, cycle), test.shift, 1e-9);
     }
 }

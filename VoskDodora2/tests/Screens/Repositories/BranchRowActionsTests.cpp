@@ -5,7 +5,7 @@
 namespace vosk::testing {
 namespace {
 
-using Action = BranchRowActions::Action;
+using BranchRowAction = BranchRowActions::Action;
 
 const std::optional<QString> origin = QStringLiteral("origin");
 
@@ -21,16 +21,16 @@ TEST(BranchRowActionsTest, CurrentAndOtherBranchesOfferTheirActions)
         const char* name;
         LocalBranch branch;
         std::optional<QString> remote;
-        std::vector<Action> current;
-        std::optional<Action> other;
+        std::vector<BranchRowAction> current;
+        std::optional<BranchRowAction> other;
     } cases[] = {
         {"no remote", branch(std::nullopt, 3, 2), std::nullopt, {}, std::nullopt},
         {"no remote with upstream", branch(tracked, 3, 2), std::nullopt, {}, std::nullopt},
-        {"no upstream", branch(std::nullopt, 0, 0), origin, {Action::publish}, Action::publish},
+        {"no upstream", branch(std::nullopt, 0, 0), origin, {BranchRowAction::publish}, BranchRowAction::publish},
         {"even", branch(tracked, 0, 0), origin, {}, std::nullopt},
-        {"behind and ahead", branch(tracked, 3, 1), origin, {Action::pull, Action::push}, Action::push},
-        {"behind only", branch(tracked, 0, 2), origin, {Action::pull}, std::nullopt},
-        {"ahead only", branch(tracked, 1, 0), origin, {Action::push}, Action::push},
+        {"behind and ahead", branch(tracked, 3, 1), origin, {BranchRowAction::pull, BranchRowAction::push}, BranchRowAction::push},
+        {"behind only", branch(tracked, 0, 2), origin, {BranchRowAction::pull}, std::nullopt},
+        {"ahead only", branch(tracked, 1, 0), origin, {BranchRowAction::push}, BranchRowAction::push},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BranchRowActions::currentBranchActions(c.branch, c.remote), c.current) << c.name;
@@ -41,42 +41,42 @@ TEST(BranchRowActionsTest, CurrentAndOtherBranchesOfferTheirActions)
 TEST(BranchRowActionsTest, DetailsCountCommitsAndNameTheRemote)
 {
     const struct {
-        Action action;
+        BranchRowAction action;
         LocalBranch branch;
         std::optional<QString> remote;
         const char* detail;
     } cases[] = {
-        {Action::publish, branch(std::nullopt, 0, 0), origin, "Not on origin yet"},
-        {Action::publish, branch(std::nullopt, 0, 0), std::nullopt, "Not on the remote yet"},
-        {Action::pull, branch(QStringLiteral("origin/main"), 3, 1), origin, "1 commit to pull"},
-        {Action::push, branch(QStringLiteral("origin/main"), 3, 1), origin, "3 commits to push"},
-        {Action::pull, branch(QStringLiteral("origin/main"), 1, 0), origin, "0 commits to pull"},
-        {Action::push, branch(QStringLiteral("origin/main"), 1, 11), origin, "1 commit to push"},
+        {BranchRowAction::publish, branch(std::nullopt, 0, 0), origin, "Not on origin yet"},
+        {BranchRowAction::publish, branch(std::nullopt, 0, 0), std::nullopt, "Not on the remote yet"},
+        {BranchRowAction::pull, branch(QStringLiteral("origin/main"), 3, 1), origin, "1 commit to pull"},
+        {BranchRowAction::push, branch(QStringLiteral("origin/main"), 3, 1), origin, "3 commits to push"},
+        {BranchRowAction::pull, branch(QStringLiteral("origin/main"), 1, 0), origin, "0 commits to pull"},
+        {BranchRowAction::push, branch(QStringLiteral("origin/main"), 1, 11), origin, "1 commit to push"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BranchRowActions::detail(c.action, c.branch, c.remote), QLatin1String(c.detail)) << c.detail;
-    EXPECT_EQ(BranchRowActions::title(Action::publish), QStringLiteral("Publish"));
-    EXPECT_EQ(BranchRowActions::title(Action::pull), QStringLiteral("Pull"));
-    EXPECT_EQ(BranchRowActions::title(Action::push), QStringLiteral("Push"));
+    EXPECT_EQ(BranchRowActions::title(BranchRowAction::publish), QStringLiteral("Publish"));
+    EXPECT_EQ(BranchRowActions::title(BranchRowAction::pull), QStringLiteral("Pull"));
+    EXPECT_EQ(BranchRowActions::title(BranchRowAction::push), QStringLiteral("Push"));
 }
 
 TEST(BranchRowActionsTest, AnActionRunsForItsOwnBranchAndAPullForAny)
 {
     const QString main = QStringLiteral("main");
     const struct {
-        Action action;
+        BranchRowAction action;
         std::optional<BranchActivity> activity;
         bool running;
     } cases[] = {
-        {Action::publish, BranchActivity::publishing(main), true},
-        {Action::publish, BranchActivity::publishing(QStringLiteral("Main")), false},
-        {Action::publish, BranchActivity::pushing(main), false},
-        {Action::push, BranchActivity::pushing(main), true},
-        {Action::push, BranchActivity::pushing(QStringLiteral("other")), false},
-        {Action::pull, BranchActivity::pulling(), true},
-        {Action::pull, BranchActivity::fetching(), false},
-        {Action::push, BranchActivity::creating(), false},
-        {Action::pull, std::nullopt, false},
+        {BranchRowAction::publish, BranchActivity::publishing(main), true},
+        {BranchRowAction::publish, BranchActivity::publishing(QStringLiteral("Main")), false},
+        {BranchRowAction::publish, BranchActivity::pushing(main), false},
+        {BranchRowAction::push, BranchActivity::pushing(main), true},
+        {BranchRowAction::push, BranchActivity::pushing(QStringLiteral("other")), false},
+        {BranchRowAction::pull, BranchActivity::pulling(), true},
+        {BranchRowAction::pull, BranchActivity::fetching(), false},
+        {BranchRowAction::push, BranchActivity::creating(), false},
+        {BranchRowAction::pull, std::nullopt, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BranchRowActions::isRunning(c.action, main, c.activity), c.running) << int(c.action);

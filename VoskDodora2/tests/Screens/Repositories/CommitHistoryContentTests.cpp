@@ -7,7 +7,7 @@ namespace {
 
 using Head = duzudevi::GitStatus::Head;
 using Content = CommitHistoryContent;
-using Kind = CommitHistoryContent::Kind;
+using CommitHistoryContentKind = CommitHistoryContent::Kind;
 using PagingRow = CommitHistoryContent::PagingRow;
 
 const QString failure = QStringLiteral("libgit2 said <b>no</b>");
@@ -17,28 +17,28 @@ TEST(CommitHistoryContentTest, ChoosesWhatTheListShowsInOrder)
     const struct {
         const char* name;
         Content::Inputs inputs;
-        Kind kind;
+        CommitHistoryContentKind kind;
         std::optional<QString> header;
         PagingRow pagingRow;
     } cases[] = {
-        {"unborn before anything else", {.head = Head::unborn("main"), .hasLoaded = true, .errorMessage = failure}, Kind::noCommitsYet,
+        {"unborn before anything else", {.head = Head::unborn("main"), .hasLoaded = true, .errorMessage = failure}, CommitHistoryContentKind::noCommitsYet,
          std::nullopt, PagingRow::none},
-        {"first load running", {.head = Head::branch("main")}, Kind::loading, std::nullopt, PagingRow::none},
-        {"failed with nothing held", {.head = Head::branch("main"), .hasLoaded = true, .errorMessage = failure}, Kind::loadFailed,
+        {"first load running", {.head = Head::branch("main")}, CommitHistoryContentKind::loading, std::nullopt, PagingRow::none},
+        {"failed with nothing held", {.head = Head::branch("main"), .hasLoaded = true, .errorMessage = failure}, CommitHistoryContentKind::loadFailed,
          std::nullopt, PagingRow::none},
         {"failed with commits held", {.head = Head::branch("main"), .hasLoaded = true, .isEmpty = false, .errorMessage = failure},
-         Kind::list, QStringLiteral("On main"), PagingRow::none},
-        {"loaded but empty", {.head = Head::branch("main"), .hasLoaded = true}, Kind::list, QStringLiteral("On main"), PagingRow::none},
-        {"detached", {.head = Head::detached("1a2b3c4"), .hasLoaded = true, .isEmpty = false}, Kind::list,
+         CommitHistoryContentKind::list, QStringLiteral("On main"), PagingRow::none},
+        {"loaded but empty", {.head = Head::branch("main"), .hasLoaded = true}, CommitHistoryContentKind::list, QStringLiteral("On main"), PagingRow::none},
+        {"detached", {.head = Head::detached("1a2b3c4"), .hasLoaded = true, .isEmpty = false}, CommitHistoryContentKind::list,
          QStringLiteral("Detached at 1a2b3c4"), PagingRow::none},
-        {"no head", {.hasLoaded = true, .isEmpty = false}, Kind::list, std::nullopt, PagingRow::none},
-        {"more to load", {.head = Head::branch("main"), .hasLoaded = true, .isEmpty = false, .hasMore = true}, Kind::list,
+        {"no head", {.hasLoaded = true, .isEmpty = false}, CommitHistoryContentKind::list, std::nullopt, PagingRow::none},
+        {"more to load", {.head = Head::branch("main"), .hasLoaded = true, .isEmpty = false, .hasMore = true}, CommitHistoryContentKind::list,
          QStringLiteral("On main"), PagingRow::spinner},
         {"a page failed", {.head = Head::branch("main"), .hasLoaded = true, .isEmpty = false, .errorMessage = failure, .hasMore = true},
-         Kind::list, QStringLiteral("On main"), PagingRow::tryAgain},
+         CommitHistoryContentKind::list, QStringLiteral("On main"), PagingRow::tryAgain},
         {"a page failed and another loads",
          {.head = Head::branch("main"), .hasLoaded = true, .isEmpty = false, .errorMessage = failure, .hasMore = true, .isLoading = true},
-         Kind::list, QStringLiteral("On main"), PagingRow::spinner},
+         CommitHistoryContentKind::list, QStringLiteral("On main"), PagingRow::spinner},
     };
     for (const auto& c : cases) {
         const Content content = Content::of(c.inputs);

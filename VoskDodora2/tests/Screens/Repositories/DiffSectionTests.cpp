@@ -13,7 +13,7 @@ namespace {
 using duzudevi::GitDiffHunk;
 using duzudevi::GitDiffLine;
 using duzudevi::GitFileChanges;
-using Kind = GitFileChanges::Kind;
+using GitFileChangesKind = GitFileChanges::Kind;
 
 GitDiffLine line(GitDiffLine::Kind kind, std::optional<qint64> oldNumber, std::optional<qint64> newNumber, QString text)
 {
@@ -53,7 +53,7 @@ TEST(DiffSectionTest, MakesTheRowsOfEachKindOfFile)
     GitFileChanges binary = textFile(QStringLiteral("logo.png"), {twoLineHunk}, true);
     binary.isBinary = true;
     GitFileChanges deletedEmpty = textFile(QStringLiteral("gone.txt"), {});
-    deletedEmpty.kind = Kind::deleted;
+    deletedEmpty.kind = GitFileChangesKind::deleted;
     GitFileChanges truncatedEmpty = textFile(QStringLiteral("big.txt"), {}, true);
 
     const struct {

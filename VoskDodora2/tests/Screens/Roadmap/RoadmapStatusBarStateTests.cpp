@@ -9,8 +9,6 @@ namespace {
 
 using tests::roadmapOf;
 using tests::roadmapTicket;
-using Status = RoadmapItemStatus;
-using State = RoadmapStatusBarState;
 
 struct BarCase {
     const char* name;
@@ -20,13 +18,13 @@ struct BarCase {
     std::optional<RoadmapItem> finishedItem;
     bool hasGlyph;
     // Expected:
-    State::Badge badge;
+    RoadmapStatusBarState::Badge badge;
     bool showsSpinner;
     const char* title;
     bool hasHint;
     bool showsChevron;
-    State::Accessory accessory;
-    State::Tint tint;
+    RoadmapStatusBarState::Accessory accessory;
+    RoadmapStatusBarState::Tint tint;
     qsizetype finishedCount;
 };
 
@@ -34,36 +32,36 @@ class RoadmapStatusBarStateTest : public ::testing::TestWithParam<BarCase> { };
 
 const RoadmapItem login = roadmapTicket(QStringLiteral("a1"), QStringLiteral("Sign in"));
 const RoadmapItem feed = roadmapTicket(QStringLiteral("b2"), QStringLiteral("Feed"));
-const RoadmapItem loginBuilding = tests::withStatus(login, Status::inProgress);
-const RoadmapItem loginDone = tests::withStatus(login, Status::done);
-const RoadmapItem feedDone = tests::withStatus(feed, Status::done);
+const RoadmapItem loginBuilding = tests::withStatus(login, RoadmapItemStatus::inProgress);
+const RoadmapItem loginDone = tests::withStatus(login, RoadmapItemStatus::done);
+const RoadmapItem feedDone = tests::withStatus(feed, RoadmapItemStatus::done);
 
 INSTANTIATE_TEST_SUITE_P(
     States, RoadmapStatusBarStateTest,
     ::testing::Values(
-        BarCase{"WorkingOnAMilestone", {login, feed}, true, QStringLiteral("b2"), std::nullopt, true, State::Badge::glyph,
-                true, "Feed", true, true, State::Accessory::none, State::Tint::orange, 0},
-        BarCase{"WorkingWithoutAGlyph", {login, feed}, true, QStringLiteral("b2"), std::nullopt, false, State::Badge::map,
-                true, "Feed", true, true, State::Accessory::none, State::Tint::orange, 0},
-        BarCase{"BusyWithOtherWork", {login, feed}, true, std::nullopt, std::nullopt, true, State::Badge::glyph, false,
-                "Sign in", true, true, State::Accessory::none, State::Tint::none, 0},
+        BarCase{"WorkingOnAMilestone", {login, feed}, true, QStringLiteral("b2"), std::nullopt, true, RoadmapStatusBarState::Badge::glyph,
+                true, "Feed", true, true, RoadmapStatusBarState::Accessory::none, RoadmapStatusBarState::Tint::orange, 0},
+        BarCase{"WorkingWithoutAGlyph", {login, feed}, true, QStringLiteral("b2"), std::nullopt, false, RoadmapStatusBarState::Badge::map,
+                true, "Feed", true, true, RoadmapStatusBarState::Accessory::none, RoadmapStatusBarState::Tint::orange, 0},
+        BarCase{"BusyWithOtherWork", {login, feed}, true, std::nullopt, std::nullopt, true, RoadmapStatusBarState::Badge::glyph, false,
+                "Sign in", true, true, RoadmapStatusBarState::Accessory::none, RoadmapStatusBarState::Tint::none, 0},
         BarCase{"WorkingOnARemovedMilestone", {loginBuilding, feed}, true, QStringLiteral("gone"), std::nullopt, true,
-                State::Badge::glyph, false, "Sign in", true, true, State::Accessory::none, State::Tint::none, 0},
+                RoadmapStatusBarState::Badge::glyph, false, "Sign in", true, true, RoadmapStatusBarState::Accessory::none, RoadmapStatusBarState::Tint::none, 0},
         BarCase{"ReadyForThePendingMilestone", {loginDone, feed}, false, std::nullopt, std::nullopt, true,
-                State::Badge::glyph, false, "Feed", true, false, State::Accessory::go, State::Tint::none, 1},
+                RoadmapStatusBarState::Badge::glyph, false, "Feed", true, false, RoadmapStatusBarState::Accessory::go, RoadmapStatusBarState::Tint::none, 1},
         BarCase{"ResumesTheMilestoneInProgress", {feed, loginBuilding}, false, QStringLiteral("b2"), std::nullopt, false,
-                State::Badge::map, false, "Sign in", true, false, State::Accessory::resume, State::Tint::none, 0},
-        BarCase{"JustFinished", {loginDone, feed}, true, QStringLiteral("a1"), loginDone, true, State::Badge::checkmark,
-                false, "Finished: Sign in", false, false, State::Accessory::tryIt, State::Tint::green, 1},
-        BarCase{"FinishedButNotYetMarkedDone", {login, feed}, false, std::nullopt, login, true, State::Badge::checkmark,
-                false, "Finished: Sign in", false, false, State::Accessory::tryIt, State::Tint::green, 0},
-        BarCase{"RoadmapDone", {loginDone, feedDone}, false, std::nullopt, std::nullopt, false, State::Badge::checkmark,
-                false, "Roadmap finished", false, false, State::Accessory::moreIdeas, State::Tint::green, 2},
+                RoadmapStatusBarState::Badge::map, false, "Sign in", true, false, RoadmapStatusBarState::Accessory::resume, RoadmapStatusBarState::Tint::none, 0},
+        BarCase{"JustFinished", {loginDone, feed}, true, QStringLiteral("a1"), loginDone, true, RoadmapStatusBarState::Badge::checkmark,
+                false, "Finished: Sign in", false, false, RoadmapStatusBarState::Accessory::tryIt, RoadmapStatusBarState::Tint::green, 1},
+        BarCase{"FinishedButNotYetMarkedDone", {login, feed}, false, std::nullopt, login, true, RoadmapStatusBarState::Badge::checkmark,
+                false, "Finished: Sign in", false, false, RoadmapStatusBarState::Accessory::tryIt, RoadmapStatusBarState::Tint::green, 0},
+        BarCase{"RoadmapDone", {loginDone, feedDone}, false, std::nullopt, std::nullopt, false, RoadmapStatusBarState::Badge::checkmark,
+                false, "Roadmap finished", false, false, RoadmapStatusBarState::Accessory::moreIdeas, RoadmapStatusBarState::Tint::green, 2},
         BarCase{"RoadmapDoneWhileTheAgentWorks", {loginDone, feedDone}, true, std::nullopt, std::nullopt, false,
-                State::Badge::checkmark, false, "Roadmap finished", false, true, State::Accessory::none,
-                State::Tint::green, 2},
-        BarCase{"EmptyRoadmap", {}, false, std::nullopt, std::nullopt, false, State::Badge::map, false, "", false, true,
-                State::Accessory::none, State::Tint::none, 0}),
+                RoadmapStatusBarState::Badge::checkmark, false, "Roadmap finished", false, true, RoadmapStatusBarState::Accessory::none,
+                RoadmapStatusBarState::Tint::green, 2},
+        BarCase{"EmptyRoadmap", {}, false, std::nullopt, std::nullopt, false, RoadmapStatusBarState::Badge::map, false, "", false, true,
+                RoadmapStatusBarState::Accessory::none, RoadmapStatusBarState::Tint::none, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(RoadmapStatusBarStateTest, ShowsWhatItsInputsSay)
@@ -75,7 +73,7 @@ TEST_P(RoadmapStatusBarStateTest, ShowsWhatItsInputsSay)
         for (const RoadmapItem& item : bar.items)
             glyphs.insert(item.id, QImage(8, 8, QImage::Format_ARGB32));
     }
-    const State state = State::of({roadmap, glyphs, bar.isProcessing, bar.workingItemID, bar.finishedItem});
+    const RoadmapStatusBarState state = RoadmapStatusBarState::of({roadmap, glyphs, bar.isProcessing, bar.workingItemID, bar.finishedItem});
 
     EXPECT_EQ(state.badge, bar.badge);
     EXPECT_EQ(state.showsSpinner, bar.showsSpinner);
@@ -89,7 +87,7 @@ TEST_P(RoadmapStatusBarStateTest, ShowsWhatItsInputsSay)
     EXPECT_EQ(state.tint, bar.tint);
     EXPECT_EQ(state.finishedCount, bar.finishedCount);
     EXPECT_EQ(state.itemCount, qsizetype(bar.items.size()));
-    EXPECT_EQ(state.isGlyphOrange, bar.badge == State::Badge::glyph && bar.tint == State::Tint::orange);
+    EXPECT_EQ(state.isGlyphOrange, bar.badge == RoadmapStatusBarState::Badge::glyph && bar.tint == RoadmapStatusBarState::Tint::orange);
 }
 
 TEST(RoadmapStatusBarStateTest, TheWorkingItemIsTheOneInProgressElseTheFirstNotDone)

@@ -20,7 +20,7 @@ namespace vosk::testing {
 namespace {
 
 using Choice = InitialProjectChat::Choice;
-using Kind = Choice::Kind;
+using InitialChatChoiceKind = Choice::Kind;
 
 struct InitialChatCase {
     const char* name;
@@ -33,17 +33,17 @@ const QSet<QString> gardenChatIDs{"a", "b", "c", "d"};
 TEST(InitialProjectChatChoiceTests, PrefersTheOneRunningChatThenTheOneUnreadThenTheVisitThenABlankChat)
 {
     const InitialChatCase cases[] = {
-        {"one running, three unread", {gardenChatIDs, {"a"}, {"b", "c", "d"}, "b"}, {Kind::chat, "a"}},
-        {"two running, no unread: the visit", {gardenChatIDs, {"a", "b"}, {}, "c"}, {Kind::chat, "c"}},
-        {"two running, no unread, no visit", {gardenChatIDs, {"a", "b"}, {}, std::nullopt}, {Kind::blankChat, {}}},
-        {"running chat no longer the project's", {gardenChatIDs, {"gone"}, {}, "c"}, {Kind::chat, "c"}},
-        {"two unread: the list", {gardenChatIDs, {}, {"a", "b"}, "c"}, {Kind::chatList, {}}},
-        {"one unread beats a fresh visit", {gardenChatIDs, {}, {"b"}, "c"}, {Kind::chat, "b"}},
-        {"a stale unread mark falls to the visit", {gardenChatIDs, {}, {"moved"}, "c"}, {Kind::chat, "c"}},
-        {"a stale unread mark and no visit", {gardenChatIDs, {}, {"moved"}, std::nullopt}, {Kind::blankChat, {}}},
-        {"a visit to a deleted chat", {gardenChatIDs, {}, {}, "deleted"}, {Kind::blankChat, {}}},
-        {"nothing at all", {gardenChatIDs, {}, {}, std::nullopt}, {Kind::blankChat, {}}},
-        {"no chats yet", {{}, {}, {}, std::nullopt}, {Kind::blankChat, {}}},
+        {"one running, three unread", {gardenChatIDs, {"a"}, {"b", "c", "d"}, "b"}, {InitialChatChoiceKind::chat, "a"}},
+        {"two running, no unread: the visit", {gardenChatIDs, {"a", "b"}, {}, "c"}, {InitialChatChoiceKind::chat, "c"}},
+        {"two running, no unread, no visit", {gardenChatIDs, {"a", "b"}, {}, std::nullopt}, {InitialChatChoiceKind::blankChat, {}}},
+        {"running chat no longer the project's", {gardenChatIDs, {"gone"}, {}, "c"}, {InitialChatChoiceKind::chat, "c"}},
+        {"two unread: the list", {gardenChatIDs, {}, {"a", "b"}, "c"}, {InitialChatChoiceKind::chatList, {}}},
+        {"one unread beats a fresh visit", {gardenChatIDs, {}, {"b"}, "c"}, {InitialChatChoiceKind::chat, "b"}},
+        {"a stale unread mark falls to the visit", {gardenChatIDs, {}, {"moved"}, "c"}, {InitialChatChoiceKind::chat, "c"}},
+        {"a stale unread mark and no visit", {gardenChatIDs, {}, {"moved"}, std::nullopt}, {InitialChatChoiceKind::blankChat, {}}},
+        {"a visit to a deleted chat", {gardenChatIDs, {}, {}, "deleted"}, {InitialChatChoiceKind::blankChat, {}}},
+        {"nothing at all", {gardenChatIDs, {}, {}, std::nullopt}, {InitialChatChoiceKind::blankChat, {}}},
+        {"no chats yet", {{}, {}, {}, std::nullopt}, {InitialChatChoiceKind::blankChat, {}}},
     };
     for (const InitialChatCase& test : cases) {
         const Choice chosen = InitialProjectChat::choose(test.facts);

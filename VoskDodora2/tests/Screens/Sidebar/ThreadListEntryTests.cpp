@@ -11,7 +11,7 @@ namespace {
 
 using Entry = ThreadListEntry;
 using Group = ThreadListEntry::Group;
-using Kind = ThreadListEntry::Kind;
+using ThreadListEntryKind = ThreadListEntry::Kind;
 
 duzudevi::ChatThread identityChat(const QString& id, const QString& title, double updated)
 {
@@ -70,7 +70,7 @@ TEST(ThreadListEntryTest, IdentityCarriesTheEntrysKindAndPayload)
 {
     const Group p1{QStringLiteral("p1")};
     const Entry chat = Entry::chat(identityChat("c1", "Title", 4));
-    EXPECT_EQ(chat.kind(), Kind::chat);
+    EXPECT_EQ(chat.kind(), ThreadListEntryKind::chat);
     EXPECT_EQ(chat.id().chatID(), QStringLiteral("c1"));
     EXPECT_FALSE(chat.id().group().has_value());
     EXPECT_EQ(chat.group(), nullptr);

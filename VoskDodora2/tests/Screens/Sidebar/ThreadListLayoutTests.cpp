@@ -5,14 +5,14 @@
 namespace vosk {
 namespace {
 
-using Kind = ThreadListEntry::Kind;
+using ThreadListEntryKind = ThreadListEntry::Kind;
 
 const ThreadListLayout::KindHeights sampleKindHeights{44, 40, 30, 20};
 
 TEST(ThreadListLayoutTests, RowsFollowEachOtherWithRoomAboveEveryHeaderButTheFirst)
 {
     const ThreadListLayout layout(
-        {Kind::header, Kind::chat, Kind::more, Kind::header, Kind::empty}, sampleKindHeights, 100);
+        {ThreadListEntryKind::header, ThreadListEntryKind::chat, ThreadListEntryKind::more, ThreadListEntryKind::header, ThreadListEntryKind::empty}, sampleKindHeights, 100);
     const int width = 300;
     EXPECT_EQ(layout.rowRect(0, width), QRect(18, 100, 264, 44)) << "the first header has no room above it";
     EXPECT_EQ(layout.rowRect(1, width), QRect(18, 152, 264, 40));
@@ -24,7 +24,7 @@ TEST(ThreadListLayoutTests, RowsFollowEachOtherWithRoomAboveEveryHeaderButTheFir
 
 TEST(ThreadListLayoutTests, FindsTheRowsThatMeetAStretchOfTheContent)
 {
-    std::vector<Kind> kinds(1000, Kind::chat);
+    std::vector<ThreadListEntryKind> kinds(1000, ThreadListEntryKind::chat);
     const ThreadListLayout layout(kinds, sampleKindHeights, 0);
     struct StretchCase {
         const char* name;

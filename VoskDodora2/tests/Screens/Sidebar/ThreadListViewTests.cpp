@@ -19,7 +19,7 @@
 namespace vosk::testing {
 namespace {
 
-using Kind = ThreadListEntry::Kind;
+using ThreadListEntryKind = ThreadListEntry::Kind;
 
 class ThreadListViewTest : public SidebarListFixture {
 protected:
@@ -66,17 +66,17 @@ TEST_F(ThreadListViewTest, GroupsAndPagesTheChatsOnDisk)
     ThreadListView* list = makeList(900, 1200);
 
     ASSERT_EQ(describe(*list), QStringLiteral("chat chat header chat chat chat chat chat more header empty"));
-    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}));
+    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(ThreadListEntryKind::header, {garden}));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->content().name, QStringLiteral("Garden"));
     EXPECT_EQ(header->content().chatCount, 9);
     EXPECT_EQ(list->rowRectInViewport(2).top() - list->rowRectInViewport(1).bottom() - 1, 8 + 14)
         << "a header after chats has room above it";
-    auto* more = row<ThreadListPagingButton>(*list, ThreadListEntry::ID(Kind::more, {garden}));
+    auto* more = row<ThreadListPagingButton>(*list, ThreadListEntry::ID(ThreadListEntryKind::more, {garden}));
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(more->accessibleName(), QStringLiteral("Show all 9 threads"));
     auto* empty = qobject_cast<QLabel*>(
-        list->rowWidget(ThreadListEntry::ID(Kind::empty, {projectID(QStringLiteral("Orchard"))})));
+        list->rowWidget(ThreadListEntry::ID(ThreadListEntryKind::empty, {projectID(QStringLiteral("Orchard"))})));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), QStringLiteral("No Threads"));
 
@@ -84,7 +84,7 @@ TEST_F(ThreadListViewTest, GroupsAndPagesTheChatsOnDisk)
     EXPECT_TRUE(state.groupsShowingAll().contains(garden));
     EXPECT_EQ(describe(*list),
         QStringLiteral("chat chat header chat chat chat chat chat chat chat chat chat less header empty"));
-    auto* less = row<ThreadListPagingButton>(*list, ThreadListEntry::ID(Kind::less, {garden}));
+    auto* less = row<ThreadListPagingButton>(*list, ThreadListEntry::ID(ThreadListEntryKind::less, {garden}));
     ASSERT_NE(less, nullptr);
     EXPECT_EQ(less->accessibleName(), QStringLiteral("Show fewer threads"));
     QTest::mouseClick(less, Qt::LeftButton);
@@ -96,7 +96,7 @@ TEST_F(ThreadListViewTest, ACollapseIsStoredAndSurvivesANewList)
     const QString garden = projectID(QStringLiteral("Garden"));
     addChat(garden, QStringLiteral("Beds"), 100);
     ThreadListView* list = makeList();
-    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}));
+    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(ThreadListEntryKind::header, {garden}));
     ASSERT_NE(header, nullptr);
     QTest::mouseClick(header->titleButton(), Qt::LeftButton);
     EXPECT_EQ(defaults->value(CollapsedThreadGroups::defaultsKey).toString(), garden);
@@ -109,7 +109,7 @@ TEST_F(ThreadListViewTest, ACollapseIsStoredAndSurvivesANewList)
     again.show();
     QApplication::processEvents();
     EXPECT_EQ(describe(again), QStringLiteral("header header empty")) << "Garden shows only its header";
-    auto* collapsed = row<ThreadGroupHeader>(again, ThreadListEntry::ID(Kind::header, {garden}));
+    auto* collapsed = row<ThreadGroupHeader>(again, ThreadListEntry::ID(ThreadListEntryKind::header, {garden}));
     ASSERT_NE(collapsed, nullptr);
     EXPECT_FALSE(collapsed->content().isExpanded);
 }
@@ -184,7 +184,7 @@ TEST_F(ThreadListViewTest, ClicksOpenChatsOrTickThemInSelectionMode)
     QSignalSpy opened(list, &ThreadListView::chatOpened);
     QSignalSpy projectChats(list, &ThreadListView::projectChatRequested);
     auto* chatRow = row<ChatListRow>(*list, ThreadListEntry::ID::chat(chat));
-    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}));
+    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(ThreadListEntryKind::header, {garden}));
     ASSERT_TRUE(chatRow && header);
 
     QTest::mouseClick(chatRow, Qt::LeftButton);
@@ -223,7 +223,7 @@ TEST_F(ThreadListViewTest, RowMenusPutTheirQuestionsInTheSidebarState)
     const QString chat = addChat(garden, QStringLiteral("Beds"), 100);
     ThreadListView* list = makeList();
     auto* chatRow = row<ChatListRow>(*list, ThreadListEntry::ID::chat(chat));
-    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}));
+    auto* header = row<ThreadGroupHeader>(*list, ThreadListEntry::ID(ThreadListEntryKind::header, {garden}));
     ASSERT_TRUE(chatRow && header);
     emit chatRow->renameRequested();
     EXPECT_EQ(state.chatToRename(), chat);
@@ -295,13 +295,13 @@ TEST_F(ThreadListViewTest, RowsThatStayThroughAChangeSlideToTheirNewPlaces)
     addChat(garden, QStringLiteral("Paths"), 100);
     ThreadListView* list = makeList();
     ManualAnimationClock clock;
-    const ThreadListEntry::ID orchardHeader(Kind::header, {orchard});
+    const ThreadListEntry::ID orchardHeader(ThreadListEntryKind::header, {orchard});
     QWidget* header = list->rowWidget(orchardHeader);
     ASSERT_NE(header, nullptr);
     const int before = header->y();
 
     QTest::mouseClick(
-        row<ThreadGroupHeader>(*list, ThreadListEntry::ID(Kind::header, {garden}))->titleButton(), Qt::LeftButton);
+        row<ThreadGroupHeader>(*list, ThreadListEntry::ID(ThreadListEntryKind::header, {garden}))->titleButton(), Qt::LeftButton);
     ASSERT_EQ(describe(*list), QStringLiteral("header header empty"));
     const int after = list->rowRectInViewport(1).top();
     EXPECT_LT(after, before);

@@ -38,8 +38,8 @@ namespace ChatGPTSignIn = vosk::ChatGPTSignIn;
 
 namespace {
 
-const QString failedEvent = QStringLiteral("chatgpt_sign_in_failed");
-const QString succeededEvent = QStringLiteral("chatgpt_sign_in_succeeded");
+const QString chatGPTFailedEvent = QStringLiteral("chatgpt_sign_in_failed");
+const QString chatGPTSucceededEvent = QStringLiteral("chatgpt_sign_in_succeeded");
 
 // The ChatGPT sign-in pointed at a fake sign-in service, over an in-memory
 // keychain, with analytics and the log recorded.
@@ -126,7 +126,7 @@ TEST_F(ChatGPTSignInTest, TheBrowserFollowsThePageBackToTheListenerAndTheEntrySi
     EXPECT_FALSE(isListening(redirectPort(browser.openedURLs[0])));
 
     ChatGPTSignIn::trackSuccess(account.planType, ChatGPTSignIn::Method::browser, QStringLiteral("settings"), startedAt);
-    const auto events = analytics.client().events(succeededEvent);
+    const auto events = analytics.client().events(chatGPTSucceededEvent);
     ASSERT_EQ(events.size(), 1);
     const QVariantMap& properties = events[0].properties;
     EXPECT_EQ(properties.keys(), (QStringList{"entry_point", "latency_ms", "method", "plan"}));
@@ -163,7 +163,7 @@ TEST_F(ChatGPTSignInTest, GivingUpInTheWaitingWindowCancelsTheSignInQuietly)
     EXPECT_FALSE(isListening(port));
     EXPECT_FALSE(ChatGPTAuth::isSignedIn());
     EXPECT_TRUE(server.requests(FakeOpenAIAuthServer::tokenPath).isEmpty());
-    const auto events = analytics.client().events(failedEvent);
+    const auto events = analytics.client().events(chatGPTFailedEvent);
     ASSERT_EQ(events.size(), 1);
     const QVariantMap& properties = events[0].properties;
     EXPECT_EQ(properties.keys(), (QStringList{"entry_point", "latency_ms", "method", "reason"})) << "no error";
@@ -282,7 +282,7 @@ TEST(ChatGPTSignInTracking, AFailureCarriesItsErrorCutTo200CharactersAndIsLogged
     ChatGPTSignIn::trackFailure(ChatGPTAuth::AuthError::expired(), ChatGPTSignIn::Method::deviceCode,
                                 QStringLiteral("settings"), startedAt);
 
-    const auto events = analytics.client().events(failedEvent);
+    const auto events = analytics.client().events(chatGPTFailedEvent);
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0].properties.keys(), (QStringList{"entry_point", "error", "latency_ms", "method", "reason"}));
     EXPECT_EQ(events[0].properties.value("method"), "device_code");
@@ -308,7 +308,7 @@ TEST(ChatGPTSignInTracking, ASuccessWithoutAPlanHasNoPlanProperty)
     ChatGPTSignIn::trackSuccess(QString(), ChatGPTSignIn::Method::browser, QStringLiteral("chat"), startedAt);
     ChatGPTSignIn::trackSuccess(std::nullopt, ChatGPTSignIn::Method::browser, QStringLiteral("chat"), startedAt);
 
-    const auto events = analytics.client().events(succeededEvent);
+    const auto events = analytics.client().events(chatGPTSucceededEvent);
     ASSERT_EQ(events.size(), 2);
     for (const auto& event : events)
         EXPECT_EQ(event.properties.keys(), (QStringList{"entry_point", "latency_ms", "method"}));

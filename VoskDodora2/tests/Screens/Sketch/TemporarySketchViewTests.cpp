@@ -11,7 +11,7 @@
 namespace vosk {
 namespace {
 
-QPalette paletteOf(bool dark)
+QPalette sketchPalette(bool dark)
 {
     QPalette palette;
     palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(250, 250, 250));
@@ -25,7 +25,7 @@ struct Sheet {
 
     explicit Sheet(QSize size = {400, 300}, bool dark = false)
     {
-        view.setPalette(paletteOf(dark));
+        view.setPalette(sketchPalette(dark));
         view.resize(size);
         view.show();
         QCoreApplication::processEvents();
@@ -138,7 +138,7 @@ TEST(TemporarySketchViewTests, DarkPaperIsBlackInTheSheetTheCanvasAndTheImage)
     EXPECT_EQ(image.pixelColor(40, 20), QColor(Qt::white));
 
     // A switch of scheme recolours the paper, and the next image follows.
-    sheet.view.setPalette(paletteOf(false));
+    sheet.view.setPalette(sketchPalette(false));
     EXPECT_EQ(sheet.view.canvas()->grab().toImage().pixelColor(150, 80), QColor(Qt::white));
     QTest::mouseClick(sheet.view.attachButton(), Qt::LeftButton);
     ASSERT_EQ(sheet.attached.size(), 2u);

@@ -41,7 +41,6 @@ using duzudevi::ConversationEntry;
 using duzudevi::Date;
 using duzudevi::ResumableChatPauseReason;
 using duzudevi::ResumableChatRequest;
-using State = AgentRunStoredState;
 
 // A minute: only a guard against a hang.
 constexpr int loadDeadline = 60000;
@@ -158,29 +157,29 @@ TEST_F(AgentRunRowTest, AStoppedRunShowsHowItsFilesSayItEnded)
     const struct {
         const char* name;
         std::function<void()> write;
-        State state;
+        AgentRunStoredState state;
         const char* status;
         AgentRunIcon::Look look;
     } cases[] = {
-        {"failed request", [&] { writeRequest(ResumableChatPauseReason::failed); }, State::failed, "Failed",
+        {"failed request", [&] { writeRequest(ResumableChatPauseReason::failed); }, AgentRunStoredState::failed, "Failed",
             {QStringLiteral("exclamationmark.circle"), true}},
-        {"paused request", [&] { writeRequest(ResumableChatPauseReason::manuallyPaused); }, State::paused,
+        {"paused request", [&] { writeRequest(ResumableChatPauseReason::manuallyPaused); }, AgentRunStoredState::paused,
             "Paused, resumes with the chat", {QStringLiteral("pause.circle"), false}},
-        {"request without a pause", [&] { writeRequest(std::nullopt); }, State::paused, "Paused, resumes with the chat",
+        {"request without a pause", [&] { writeRequest(std::nullopt); }, AgentRunStoredState::paused, "Paused, resumes with the chat",
             {QStringLiteral("pause.circle"), false}},
         {"answer last",
             [&] {
                 writeHistory({prompt, answer});
             },
-            State::finished, "Finished", {QStringLiteral("globe"), false}},
+            AgentRunStoredState::finished, "Finished", {QStringLiteral("globe"), false}},
         {"prompt last",
             [&] {
                 writeHistory({answer, prompt});
             },
-            State::ended, "Ended without a report", {QStringLiteral("exclamationmark.circle"), true}},
-        {"empty history", [&] { writeHistory({}); }, State::ended, "Ended without a report",
+            AgentRunStoredState::ended, "Ended without a report", {QStringLiteral("exclamationmark.circle"), true}},
+        {"empty history", [&] { writeHistory({}); }, AgentRunStoredState::ended, "Ended without a report",
             {QStringLiteral("exclamationmark.circle"), true}},
-        {"no files", [] {}, State::ended, "Ended without a report", {QStringLiteral("exclamationmark.circle"), true}},
+        {"no files", [] {}, AgentRunStoredState::ended, "Ended without a report", {QStringLiteral("exclamationmark.circle"), true}},
         {"unreadable history",
             [&] {
                 QFile file(
@@ -188,7 +187,7 @@ TEST_F(AgentRunRowTest, AStoppedRunShowsHowItsFilesSayItEnded)
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write("{not json");
             },
-            State::ended, "Ended without a report", {QStringLiteral("exclamationmark.circle"), true}},
+            AgentRunStoredState::ended, "Ended without a report", {QStringLiteral("exclamationmark.circle"), true}},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
@@ -208,7 +207,7 @@ TEST_F(AgentRunRowTest, BeforeTheFirstReadTheStatusLineIsEmpty)
 {
     writeHistory({ConversationEntry::agentResponse(QStringLiteral("Done."), Date::now())});
     AgentRunRow row(reference(), services(), &window);
-    EXPECT_EQ(row.stored(), State::unknown);
+    EXPECT_EQ(row.stored(), AgentRunStoredState::unknown);
     EXPECT_EQ(row.card()->statusLabel()->text(), QString());
     EXPECT_EQ(row.card()->titleLabel()->text(), QStringLiteral("Check the menu"));
     EXPECT_EQ(row.icon()->currentLook(), (AgentRunIcon::Look {QStringLiteral("globe"), false}));
@@ -218,7 +217,7 @@ TEST_F(AgentRunRowTest, ARunningRunShowsItsLiveStepOnActiveGlassAndRereadsItsFil
 {
     writeRequest(ResumableChatPauseReason::failed);
     std::unique_ptr<AgentRunRow> row(shownRow());
-    ASSERT_EQ(row->stored(), State::failed);
+    ASSERT_EQ(row->stored(), AgentRunStoredState::failed);
 
     runs.markRunning(runID);
     EXPECT_EQ(row->card()->statusLabel()->text(), QStringLiteral("Starting..."));
@@ -261,7 +260,7 @@ TEST_F(AgentRunRowTest, AReadThatEndsAfterTheRowIsGoneIsDropped)
     // Nothing touched a deleted row (the sanitizer would say so); a new row still
     // reads.
     std::unique_ptr<AgentRunRow> row(shownRow());
-    EXPECT_EQ(row->stored(), State::finished);
+    EXPECT_EQ(row->stored(), AgentRunStoredState::finished);
 }
 
 TEST_F(AgentRunRowTest, TheBrowserIsLiveOnlyWhileTheRunItselfDrivesItsChatsNonBlankPage)

@@ -24,11 +24,11 @@ using duzudevi::Date;
 using vosk::AgentActivityView;
 using vosk::AgentLoopTimerState;
 using vosk::ToolActionLine;
-using Kind = vosk::ToolActionLine::Kind;
+using ToolActionLineKind = vosk::ToolActionLine::Kind;
 
 namespace {
 
-ToolActionLine line(Kind kind, QString text, bool isLive = false)
+ToolActionLine line(ToolActionLineKind kind, QString text, bool isLive = false)
 {
     ToolActionLine result;
     result.kind = kind;
@@ -61,7 +61,7 @@ protected:
     {
         std::vector<ToolActionLine> lines;
         for (int i = 0; i < count; ++i)
-            lines.push_back(line(Kind::toolCompleted, QStringLiteral("Read file number %1").arg(i)));
+            lines.push_back(line(ToolActionLineKind::toolCompleted, QStringLiteral("Read file number %1").arg(i)));
         return lines;
     }
 
@@ -72,11 +72,11 @@ protected:
         std::vector<ToolActionLine> lines;
         for (int i = 0; i < count; ++i) {
             if (i % 11 == 10)
-                lines.push_back(line(Kind::response, QStringLiteral("Answer %1 with *some* words").arg(i)));
+                lines.push_back(line(ToolActionLineKind::response, QStringLiteral("Answer %1 with *some* words").arg(i)));
             else if (i % 7 == 6)
-                lines.push_back(line(Kind::thinkingSummary, QStringLiteral("Summary %1").arg(i)));
+                lines.push_back(line(ToolActionLineKind::thinkingSummary, QStringLiteral("Summary %1").arg(i)));
             else
-                lines.push_back(line(i % 2 ? Kind::toolCompleted : Kind::toolStarted, QStringLiteral("Call %1").arg(i)));
+                lines.push_back(line(i % 2 ? ToolActionLineKind::toolCompleted : ToolActionLineKind::toolStarted, QStringLiteral("Call %1").arg(i)));
         }
         return lines;
     }
@@ -102,8 +102,8 @@ TEST(AgentActivityLayoutTest, TheLogTakesWhatTheHeaderLeaves)
 
 TEST(AgentActivityLayoutTest, OnlyALiveLineUnderARunningClockBlinks)
 {
-    const ToolActionLine live = line(Kind::toolStarted, "Run tests", true);
-    const ToolActionLine settled = line(Kind::toolStarted, "Run tests", false);
+    const ToolActionLine live = line(ToolActionLineKind::toolStarted, "Run tests", true);
+    const ToolActionLine settled = line(ToolActionLineKind::toolStarted, "Run tests", false);
     const Date start = Date::fromSecondsSinceReference(100);
     EXPECT_TRUE(AgentActivityView::blinks(live, AgentLoopTimerState::running(start, 0)));
     EXPECT_FALSE(AgentActivityView::blinks(live, AgentLoopTimerState::running(std::nullopt, 5)));
@@ -125,7 +125,7 @@ TEST(AgentActivityLayoutTest, PulseBreathesEverySixteenTenthsOfASecondOnTheAbsol
 
 TEST(AgentActivityLayoutTest, ExtentCountsUtf8Bytes)
 {
-    const std::vector<ToolActionLine> log{line(Kind::thinking, "abc"), line(Kind::response, QString::fromUtf8("é€😀"))};
+    const std::vector<ToolActionLine> log{line(ToolActionLineKind::thinking, "abc"), line(ToolActionLineKind::response, QString::fromUtf8("é€😀"))};
     EXPECT_EQ(vosk::LogExtent::of(log), (vosk::LogExtent{2, 3 + 2 + 3 + 4}));
 }
 
@@ -195,12 +195,12 @@ TEST_F(AgentActivityViewTest, RowsByKind)
                                                "before writing a single line of the new module.");
     view->setTimer(AgentLoopTimerState::running(now(), 0));
     view->setProgressLog({
-        line(Kind::thinking, "Looking at *the* build"),
-        line(Kind::thinkingSummary, longSummary),
-        line(Kind::response, "**unclosed `code"),
-        line(Kind::toolStarted, "swift build", true),
-        line(Kind::toolCompleted, "Read Package.swift"),
-        line(Kind::toolStarted, "grep TODO", false),
+        line(ToolActionLineKind::thinking, "Looking at *the* build"),
+        line(ToolActionLineKind::thinkingSummary, longSummary),
+        line(ToolActionLineKind::response, "**unclosed `code"),
+        line(ToolActionLineKind::toolStarted, "swift build", true),
+        line(ToolActionLineKind::toolCompleted, "Read Package.swift"),
+        line(ToolActionLineKind::toolStarted, "grep TODO", false),
     });
     view->show();
     ASSERT_EQ(view->rowCount(), 6);
@@ -246,14 +246,14 @@ TEST_F(AgentActivityViewTest, RowsByKind)
 TEST_F(AgentActivityViewTest, CompletingALineDrawsTheCheckmarkIn)
 {
     auto view = makeView();
-    ToolActionLine call = line(Kind::toolStarted, "swift test", true);
+    ToolActionLine call = line(ToolActionLineKind::toolStarted, "swift test", true);
     view->setProgressLog({call});
     view->show();
     auto* row = qobject_cast<vosk::ToolLineRow*>(view->rowAt(0));
     ASSERT_TRUE(row);
     const QImage started = row->grab().toImage();
 
-    call.kind = Kind::toolCompleted;
+    call.kind = ToolActionLineKind::toolCompleted;
     call.isLive = false;
     view->setProgressLog({call});
     EXPECT_EQ(view->rowAt(0), row) << "the same row, changed in place";
@@ -279,7 +279,7 @@ TEST_F(AgentActivityViewTest, ANewLineGlidesAndGrowingTextScrollsOnceWithoutAnim
     scrolls.clear();
 
     std::vector<ToolActionLine> lines = view->progressLog();
-    lines.push_back(line(Kind::response, "Done"));
+    lines.push_back(line(ToolActionLineKind::response, "Done"));
     view->setProgressLog(lines);
     time.advance(49ms);
     EXPECT_EQ(scrolls.size(), 0) << "waits 50 ms";
@@ -315,8 +315,8 @@ TEST_F(AgentActivityViewTest, RowsTakeTheHeightTheirTextNeeds)
 {
     auto view = makeView(120);
     std::vector<ToolActionLine> lines = manyLines(40);
-    lines.push_back(line(Kind::thinkingSummary, "A short summary"));
-    lines.push_back(line(Kind::response, "A short answer"));
+    lines.push_back(line(ToolActionLineKind::thinkingSummary, "A short summary"));
+    lines.push_back(line(ToolActionLineKind::response, "A short answer"));
     view->setProgressLog(lines);
     view->show();
     time.advance(100ms);
@@ -342,7 +342,7 @@ TEST_F(AgentActivityViewTest, RemovedAndReorderedLinesKeepTheirRows)
     view->setProgressLog(lines);
     QWidget* kept = view->rowAt(3);
     std::vector<ToolActionLine> fewer{lines[3], lines[1]};
-    fewer[1].kind = Kind::thinking;
+    fewer[1].kind = ToolActionLineKind::thinking;
     view->setProgressLog(fewer);
     ASSERT_EQ(view->rowCount(), 2);
     EXPECT_EQ(view->rowAt(0), kept);
@@ -435,7 +435,7 @@ TEST_F(AgentActivityViewTest, ScrollingShowsTheRightRowsWithTheirTextsInPlace)
             ASSERT_TRUE(row->isVisible());
             EXPECT_EQ(rowText(row), lines[i].text);
             if (auto* tool = qobject_cast<vosk::ToolLineRow*>(row)) {
-                EXPECT_EQ(tool->isCompleted(), lines[i].kind == Kind::toolCompleted);
+                EXPECT_EQ(tool->isCompleted(), lines[i].kind == ToolActionLineKind::toolCompleted);
                 EXPECT_EQ(tool->completion(), tool->isCompleted() ? 1 : 0) << "a row taken up again does not animate";
             }
             EXPECT_EQ(row->x(), AgentActivityView::leadingPadding);
@@ -474,7 +474,7 @@ TEST_F(AgentActivityViewTest, AChangeToTheLastLineRebuildsOnlyIt)
 {
     auto view = makeView(230);
     std::vector<ToolActionLine> lines = longTurn(2000);
-    lines.back() = line(Kind::response, "Done");
+    lines.back() = line(ToolActionLineKind::response, "Done");
     view->setProgressLog(lines);
     view->show();
     time.advance(100ms);

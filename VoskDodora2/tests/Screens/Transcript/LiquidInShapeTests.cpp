@@ -1,6 +1,7 @@
 #include "Screens/Transcript/LiquidInShape.h"
 
 #include "Screens/Transcript/HotNoltBottle.h"
+#include "Support/AlphaDifference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -19,15 +20,6 @@ QImage blank(QSize area, qreal ratio)
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     return image;
-}
-
-int largestAlphaDifference(const QImage& one, const QImage& other)
-{
-    int largest = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            largest = std::max(largest, std::abs(qAlpha(one.pixel(x, y)) - qAlpha(other.pixel(x, y))));
-    return largest;
 }
 
 TEST(LiquidInShapeTest, FillsTheShapeBelowTheSurfaceAsAPolygonCutToTheShapeWould)
@@ -53,9 +45,9 @@ TEST(LiquidInShapeTest, FillsTheShapeBelowTheSurfaceAsAPolygonCutToTheShapeWould
                 painter.setClipPath(shape);
                 painter.fillPath(HotNoltBottle::liquid(canvas, time, 0, height), ink);
             }
-            ASSERT_GT(largestAlphaDifference(expected, blank(area, ratio)), 100) << "no liquid at " << time;
+            ASSERT_GT(vosk::tests::largestAlphaDifference(expected, blank(area, ratio)), 100) << "no liquid at " << time;
             // Within a sixteenth of a pixel's coverage anywhere.
-            EXPECT_LE(largestAlphaDifference(drawn, expected), 16) << time << " s at ratio " << ratio;
+            EXPECT_LE(vosk::tests::largestAlphaDifference(drawn, expected), 16) << time << " s at ratio " << ratio;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Screens/Transcript/ThinnedPolyline.h"
 
 #include "Screens/Transcript/HotNoltBottle.h"
+#include "Support/AlphaDifference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -42,15 +43,6 @@ TEST(ThinnedPolyline, KeepsThePointsASpacingApartAndBothEnds)
 // coverage at most, anywhere.
 constexpr int nearlyTheSame = 32;
 
-int largestAlphaDifference(const QImage& one, const QImage& other)
-{
-    int largest = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            largest = std::max(largest, std::abs(qAlpha(one.pixel(x, y)) - qAlpha(other.pixel(x, y))));
-    return largest;
-}
-
 QImage blankLike(const QImage& image)
 {
     QImage blank(image.size(), image.format());
@@ -76,8 +68,8 @@ TEST(ThinnedPolyline, WispsThinnedToWholePixelsStrokeAsTheFullOnes)
 {
     for (const double time : {0.0, 0.37, 1.1, 2.9}) {
         const QImage full = strokedWisps(time, 0);
-        ASSERT_GT(largestAlphaDifference(full, blankLike(full)), 40) << "no steam at " << time;
-        EXPECT_LE(largestAlphaDifference(full, strokedWisps(time, 1)), nearlyTheSame) << time;
+        ASSERT_GT(vosk::tests::largestAlphaDifference(full, blankLike(full)), 40) << "no steam at " << time;
+        EXPECT_LE(vosk::tests::largestAlphaDifference(full, strokedWisps(time, 1)), nearlyTheSame) << time;
     }
 }
 

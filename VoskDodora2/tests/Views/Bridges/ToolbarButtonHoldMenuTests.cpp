@@ -12,7 +12,7 @@
 namespace vosk {
 namespace {
 
-using Action = ToolbarButtonHoldMenu::Action;
+using HoldMenuAction = ToolbarButtonHoldMenu::Action;
 
 // A window whose toolbar holds a Run button (named "workspace.run"), two
 // Stop buttons and a Share button named by its accessible name only.
@@ -44,13 +44,13 @@ protected:
         return button;
     }
 
-    void update(const QString& identifier, const QString& title, std::optional<Action> action)
+    void update(const QString& identifier, const QString& title, std::optional<HoldMenuAction> action)
     {
         m_bridge->update(identifier, title, std::move(action), [this] { ++m_performed; });
         QCoreApplication::processEvents();
     }
 
-    static Action restart() { return {QStringLiteral("Clean and Run"), QStringLiteral("Builds from scratch"), QStringLiteral("arrow.clockwise"), false, true}; }
+    static HoldMenuAction restart() { return {QStringLiteral("Clean and Run"), QStringLiteral("Builds from scratch"), QStringLiteral("arrow.clockwise"), false, true}; }
 
     QMainWindow m_window;
     QToolButton* m_run = nullptr;
@@ -80,7 +80,7 @@ TEST_F(ToolbarButtonHoldMenuTest, TheHeldMenuComesAndGoesWithTheAction)
     update(QStringLiteral("workspace.run"), QStringLiteral("Stop"), restart());
     EXPECT_EQ(m_run->menu(), menu) << "an unchanged action keeps its menu";
 
-    Action disabled = restart();
+    HoldMenuAction disabled = restart();
     disabled.isEnabled = false;
     update(QStringLiteral("workspace.run"), QStringLiteral("Stop"), disabled);
     ASSERT_NE(m_run->menu(), nullptr);

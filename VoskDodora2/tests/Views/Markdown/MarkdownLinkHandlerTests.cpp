@@ -10,7 +10,7 @@ namespace {
 
 using vosk::MarkdownLinkHandler;
 using vosk::OpenChatFileAction;
-using Outcome = vosk::MarkdownLinkHandler::Outcome;
+using MarkdownLinkHandlerOutcome = vosk::MarkdownLinkHandler::Outcome;
 
 const QString accountHost = QStringLiteral("account.example.app");
 
@@ -27,10 +27,10 @@ protected:
 TEST_F(MarkdownLinkHandlerTests, AChatFileLinkGoesToTheChatsOpenerAndWithoutOneNowhere)
 {
     const QUrl link(QStringLiteral("TARNWICK://File?path=src%2Fmain.rs"));
-    EXPECT_EQ(handler.handle(link, chatFiles), Outcome::openedChatFile);
+    EXPECT_EQ(handler.handle(link, chatFiles), MarkdownLinkHandlerOutcome::openedChatFile);
     EXPECT_EQ(openedAsChatFile, QList<QUrl>{link});
 
-    EXPECT_EQ(handler.handle(link, std::nullopt), Outcome::discarded);
+    EXPECT_EQ(handler.handle(link, std::nullopt), MarkdownLinkHandlerOutcome::discarded);
     EXPECT_EQ(openedAsChatFile.size(), 1);
     EXPECT_TRUE(openedBySystem.isEmpty());
 }
@@ -39,7 +39,7 @@ TEST_F(MarkdownLinkHandlerTests, WebAndMailLinksGoToTheSystem)
 {
     for (const char* address : {"https://example.com/a", "HTTP://EXAMPLE.COM", "mailto:me@example.org"}) {
         const QUrl link(QString::fromLatin1(address));
-        EXPECT_EQ(handler.handle(link, chatFiles), Outcome::openedBySystem) << address;
+        EXPECT_EQ(handler.handle(link, chatFiles), MarkdownLinkHandlerOutcome::openedBySystem) << address;
         EXPECT_EQ(openedBySystem.last(), link) << address;
     }
     EXPECT_TRUE(openedAsChatFile.isEmpty());
@@ -50,7 +50,7 @@ TEST_F(MarkdownLinkHandlerTests, OtherSchemesAndOtherAppLinksAreNotOpened)
     for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ssh://host/x", "smb://host/share",
                                 "tarnwick://settings", "tarnwick:file", "src/main.rs", "//example.com/x", "https:/x",
                                 "mailto:", "data:text/html,<b>x</b>"}) {
-        EXPECT_EQ(handler.handle(QUrl(QString::fromLatin1(address)), chatFiles), Outcome::refused) << address;
+        EXPECT_EQ(handler.handle(QUrl(QString::fromLatin1(address)), chatFiles), MarkdownLinkHandlerOutcome::refused) << address;
     }
     EXPECT_TRUE(openedBySystem.isEmpty());
     EXPECT_TRUE(openedAsChatFile.isEmpty());
@@ -60,7 +60,7 @@ TEST_F(MarkdownLinkHandlerTests, OtherSchemesAndOtherAppLinksAreNotOpened)
 TEST_F(MarkdownLinkHandlerTests, ALinkToTheAccountPagesIsCountedOnceWithItsPathThenOpened)
 {
     const QUrl link(QStringLiteral("https://Account.Example.App/billing/plan%20a?x=1"));
-    EXPECT_EQ(handler.handle(link, std::nullopt), Outcome::openedBySystem);
+    EXPECT_EQ(handler.handle(link, std::nullopt), MarkdownLinkHandlerOutcome::openedBySystem);
     const QList<vosk::testing::RecordingAnalyticsClient::Event> events = analytics.client().events(QStringLiteral("account_web_opened"));
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].properties,
@@ -76,7 +76,7 @@ TEST_F(MarkdownLinkHandlerTests, ALinkToTheAccountPagesIsCountedOnceWithItsPathT
 TEST_F(MarkdownLinkHandlerTests, WithoutAnAccountHostNothingIsCounted)
 {
     const MarkdownLinkHandler uncounted(vosk::SystemLinkOpener([](const QUrl&) {}), QString());
-    EXPECT_EQ(uncounted.handle(QUrl(QStringLiteral("https://account.example.app/")), std::nullopt), Outcome::openedBySystem);
+    EXPECT_EQ(uncounted.handle(QUrl(QStringLiteral("https://account.example.app/")), std::nullopt), MarkdownLinkHandlerOutcome::openedBySystem);
     EXPECT_TRUE(analytics.client().events().isEmpty());
 }
 

@@ -22,7 +22,7 @@ namespace {
 using vosk::MarkdownLinkHandler;
 using vosk::MarkdownText;
 using vosk::OpenChatFileAction;
-using Outcome = vosk::MarkdownLinkHandler::Outcome;
+using MarkdownLinkHandlerOutcome = vosk::MarkdownLinkHandler::Outcome;
 
 const QString countedHost = QStringLiteral("account.example.app");
 
@@ -101,7 +101,7 @@ TEST_F(MarkdownTextTests, ATappedChatFileLinkOpensThroughTheChatAndOutsideAChatD
     const QUrl link(QStringLiteral("tarnwick://file?path=src/main.rs"));
     EXPECT_EQ(openedAsChatFile, QList<QUrl>{link});
     ASSERT_EQ(taps.size(), 1);
-    EXPECT_EQ(taps[0][1].value<Outcome>(), Outcome::openedChatFile);
+    EXPECT_EQ(taps[0][1].value<MarkdownLinkHandlerOutcome>(), MarkdownLinkHandlerOutcome::openedChatFile);
 
     MarkdownText outside(opener(), countedHost);
     outside.setContent(text->content());
@@ -109,7 +109,7 @@ TEST_F(MarkdownTextTests, ATappedChatFileLinkOpensThroughTheChatAndOutsideAChatD
     QSignalSpy outsideTaps(&outside, &MarkdownText::linkTapped);
     QTest::mouseClick(&outside, Qt::LeftButton, {}, pointOf(outside, QStringLiteral("the file")));
     ASSERT_EQ(outsideTaps.size(), 1);
-    EXPECT_EQ(outsideTaps[0][1].value<Outcome>(), Outcome::discarded);
+    EXPECT_EQ(outsideTaps[0][1].value<MarkdownLinkHandlerOutcome>(), MarkdownLinkHandlerOutcome::discarded);
     EXPECT_EQ(openedAsChatFile.size(), 1);
     EXPECT_TRUE(openedBySystem.isEmpty());
 }
@@ -151,8 +151,8 @@ TEST_F(MarkdownTextTests, OtherSchemesAreNotOpenedAndShowTheirAddressAsPlainText
     QTest::mouseClick(&text, Qt::LeftButton, {}, pointOf(text, QStringLiteral("docs")));
     QTest::mouseClick(&text, Qt::LeftButton, {}, pointOf(text, QStringLiteral("app")));
     ASSERT_EQ(taps.size(), 2);
-    EXPECT_EQ(taps[0][1].value<Outcome>(), Outcome::refused);
-    EXPECT_EQ(taps[1][1].value<Outcome>(), Outcome::refused);
+    EXPECT_EQ(taps[0][1].value<MarkdownLinkHandlerOutcome>(), MarkdownLinkHandlerOutcome::refused);
+    EXPECT_EQ(taps[1][1].value<MarkdownLinkHandlerOutcome>(), MarkdownLinkHandlerOutcome::refused);
     EXPECT_TRUE(openedBySystem.isEmpty());
 
     const QPoint point = pointOf(text, QStringLiteral("docs"));

@@ -21,7 +21,7 @@ struct LayoutCase {
     int height;
 };
 
-class PhotoGridLayoutTest : public testing::TestWithParam<LayoutCase> { };
+class PhotoGridLayoutTest : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(PhotoGridLayoutTest, GivesTheColumnsRowsAndSideForTheCount)
 {
@@ -33,7 +33,7 @@ TEST_P(PhotoGridLayoutTest, GivesTheColumnsRowsAndSideForTheCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, PhotoGridLayoutTest,
-                         testing::Values(LayoutCase {0, 1, 1, 1072, 1072, 1072}, LayoutCase {1, 1, 1, 1072, 1072, 1072},
+                         ::testing::Values(LayoutCase {0, 1, 1, 1072, 1072, 1072}, LayoutCase {1, 1, 1, 1072, 1072, 1072},
                                          LayoutCase {2, 2, 1, 534, 1072, 534}, LayoutCase {5, 3, 2, 354, 1070, 712},
                                          LayoutCase {10, 4, 3, 265, 1072, 803}, LayoutCase {25, 5, 5, 211, 1071, 1071},
                                          LayoutCase {30, 5, 5, 211, 1071, 1071}));

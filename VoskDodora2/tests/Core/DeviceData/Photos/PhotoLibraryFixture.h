@@ -44,7 +44,7 @@ inline void setModified(const QString& path, duzudevi::Date date)
 
 // A library over a Pictures and a Videos folder made for the test, its index
 // file beside them.
-class PhotoLibraryTest : public testing::Test {
+class PhotoLibraryTest : public ::testing::Test {
 protected:
     PhotoLibraryTest()
         : pictures(places.makeFolder(QStringLiteral("Pictures")))

@@ -14,7 +14,7 @@ using duzudevi::AgentScope;
 
 namespace {
 
-class PhotoProjectFileTest : public testing::Test {
+class PhotoProjectFileTest : public ::testing::Test {
 protected:
     PhotoProjectFileTest()
         : project(places.makeFolder(QStringLiteral("project")))

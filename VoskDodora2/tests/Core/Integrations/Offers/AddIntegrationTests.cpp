@@ -26,7 +26,6 @@ namespace {
 using duzudevi::DeviceIntegrationKind;
 using duzudevi::Json;
 using IntegrationTools::OfferRefusal;
-using Outcome = IntegrationOfferOutcome;
 
 // Real chats and projects with the app's offer store over them, and an
 // integrations store in the test's folder.
@@ -224,31 +223,31 @@ TEST_F(AddIntegrationTest, EveryWayAnOfferEndsIsToldToTheAgent)
     IntegrationOffer api = offer({{"kind", "http_api"}, {"url", "https://pay.example.com"},
                                   {"openapi_url", "https://pay.example.com/openapi.json"}, {"name", "Pay"}});
     const IntegrationOffer maps = offer({{"kind", "device"}, {"device", "maps"}});
-    const auto text = [&](const Outcome& outcome, const IntegrationOffer& of) {
+    const auto text = [&](const IntegrationOfferOutcome& outcome, const IntegrationOffer& of) {
         return IntegrationTools::offerOutcomeText(outcome, of, projectFolder(), integrations);
     };
-    EXPECT_EQ(text(Outcome::failed("The server answered 404."), api),
+    EXPECT_EQ(text(IntegrationOfferOutcome::failed("The server answered 404."), api),
               PackToolOutcome::failure(
                   "The user tried to add Pay as you filled it in, at https://pay.example.com and "
                   "https://pay.example.com/openapi.json, and it failed: The server answered 404. Nothing was added, and "
                   "the card is gone. Find the right address, in the service's documentation say, and offer it again; if "
                   "the service itself is failing, tell the user."));
-    EXPECT_EQ(text(Outcome::of(Outcome::Kind::declined), api).message,
+    EXPECT_EQ(text(IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::declined), api).message,
               "The user chose Not Now, so nothing was added. Do not offer it again unless they ask.");
-    EXPECT_EQ(text(Outcome::of(Outcome::Kind::declinedBefore), api).message,
+    EXPECT_EQ(text(IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::declinedBefore), api).message,
               "The user turned this down earlier in the chat; it is not offered again until they next write.");
-    EXPECT_EQ(text(Outcome::of(Outcome::Kind::notAllowed), maps).message,
+    EXPECT_EQ(text(IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::notAllowed), maps).message,
               "This computer did not let Tarnwick use Location and Maps, so it is not on. The user can allow it on its "
               "page in the Integrations tab; then offer it again.");
-    EXPECT_EQ(text(Outcome::of(Outcome::Kind::unanswered), api).message,
+    EXPECT_EQ(text(IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::unanswered), api).message,
               "The user did not answer within ten minutes, so nothing was added.");
-    EXPECT_EQ(text(Outcome::of(Outcome::Kind::withdrawn), api), PackToolOutcome::failure("Stopped."));
-    EXPECT_EQ(text(Outcome::of(Outcome::Kind::busy), api).message,
+    EXPECT_EQ(text(IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::withdrawn), api), PackToolOutcome::failure("Stopped."));
+    EXPECT_EQ(text(IntegrationOfferOutcome::of(IntegrationOfferOutcome::Kind::busy), api).message,
               "Another integration is being offered in this chat; offer this one once that is answered.");
 
     // An addition the project has switched off, and one without a catalog: no tools the agent sees.
     switchOffInProject({shop.id});
-    EXPECT_EQ(text(Outcome::added(shop), api),
+    EXPECT_EQ(text(IntegrationOfferOutcome::added(shop), api),
               PackToolOutcome::plain(true, "The user added Shop (id shop), with 0 tools, but it is switched off for this "
                                            "project in its Project Details → Integrations, where they can switch it on."));
 }
@@ -272,7 +271,7 @@ TEST_F(AddIntegrationTest, ADeviceTurnedOnFromTheChatIsSwitchedOnInItsProjectToo
     ASSERT_TRUE(shown.has_value()) << "the offer is in the chat's bar";
     EXPECT_EQ(shown->actionTitle(), QStringLiteral("Turn On Calendar?"));
 
-    offers->finish(*shown, Outcome::added(calendar));
+    offers->finish(*shown, IntegrationOfferOutcome::added(calendar));
     settle();
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE((*result)->success);

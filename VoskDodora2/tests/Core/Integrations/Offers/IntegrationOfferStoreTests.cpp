@@ -11,8 +11,7 @@ namespace vosk::integration_offer_store_tests {
 namespace {
 
 using duzudevi::DeviceIntegrationKind;
-using Outcome = IntegrationOfferOutcome;
-using Kind = IntegrationOfferOutcome::Kind;
+using IntegrationOfferOutcomeKind = IntegrationOfferOutcome::Kind;
 
 IntegrationOffer serverOffer(const QString& chatID, const QString& url = QStringLiteral("https://mcp.example.com/mcp"))
 {
@@ -41,7 +40,7 @@ IntegrationOffer calendarOffer(const QString& chatID)
 class OfferStoreTest : public testing::AccessRequestStoreFixture {
 protected:
     struct Asking {
-        std::optional<Outcome> outcome;
+        std::optional<IntegrationOfferOutcome> outcome;
         int resumptions = 0;
     };
 
@@ -60,7 +59,7 @@ protected:
         return asking;
     }
 
-    static QCoro::Task<> keep(QCoro::Task<Outcome> task, std::shared_ptr<Asking> asking)
+    static QCoro::Task<> keep(QCoro::Task<IntegrationOfferOutcome> task, std::shared_ptr<Asking> asking)
     {
         asking->outcome = co_await std::move(task);
         ++asking->resumptions;
@@ -100,11 +99,11 @@ TEST_F(OfferStoreTest, AnOfferIsShownNotifiedAndEndsWithTheBarsAnswer)
 
     clock.advance(std::chrono::milliseconds(1500));
     const duzudevi::Integration added = testing::deviceIntegration(DeviceIntegrationKind::calendar);
-    offers->finish(calendar, Outcome::added(added));
-    offers->finish(calendar, Outcome::of(Kind::declined));
+    offers->finish(calendar, IntegrationOfferOutcome::added(added));
+    offers->finish(calendar, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::declined));
     settle();
     ASSERT_EQ(asking->resumptions, 1) << "an offer ends once, with its first answer";
-    EXPECT_EQ(asking->outcome, Outcome::added(added));
+    EXPECT_EQ(asking->outcome, IntegrationOfferOutcome::added(added));
     EXPECT_TRUE(offers->offers().empty());
     EXPECT_FALSE(desktop->shown.contains(QStringLiteral("tarnwick.offer.") + looseChat));
     ASSERT_EQ(offerEvents().size(), 2);
@@ -122,17 +121,17 @@ TEST_F(OfferStoreTest, ABusyChatAndAnOfferTurnedDownAreAnsweredAtOnceShowingNoth
               QStringLiteral("Garden wants to add mcp.example.com"));
 
     const auto busy = offer(serverOffer(gardenChat, QStringLiteral("https://other.example.com/mcp")));
-    EXPECT_EQ(busy->outcome, Outcome::of(Kind::busy));
+    EXPECT_EQ(busy->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::busy));
     EXPECT_EQ(offers->currentOffer(gardenChat)->id, first.id) << "the open offer is untouched";
     const auto beside = offer(serverOffer(looseChat));
     EXPECT_FALSE(beside->outcome.has_value()) << "offers of two chats live side by side";
 
-    offers->finish(first, Outcome::of(Kind::declined));
+    offers->finish(first, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::declined));
     settle();
-    EXPECT_EQ(open->outcome, Outcome::of(Kind::declined));
+    EXPECT_EQ(open->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::declined));
     const int eventsBefore = offerEvents().size();
     const auto sameAgain = offer(serverOffer(gardenChat, QStringLiteral("https://MCP.example.com/MCP")));
-    EXPECT_EQ(sameAgain->outcome, Outcome::of(Kind::declinedBefore)) << "the decline key ignores letter case";
+    EXPECT_EQ(sameAgain->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::declinedBefore)) << "the decline key ignores letter case";
     EXPECT_EQ(offerEvents().size(), eventsBefore);
     EXPECT_FALSE(offers->currentOffer(gardenChat).has_value());
 
@@ -146,7 +145,7 @@ TEST_F(OfferStoreTest, AnOfferIsWithdrawnWhenItsCallerIsCancelledOrTheChatStops)
     duzudevi::CancellationToken alreadyStopped;
     alreadyStopped.cancel();
     const auto early = offer(serverOffer(gardenChat), alreadyStopped);
-    EXPECT_EQ(early->outcome, Outcome::of(Kind::withdrawn));
+    EXPECT_EQ(early->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::withdrawn));
     EXPECT_TRUE(desktop->posted.isEmpty());
     EXPECT_TRUE(offerEvents().isEmpty());
 
@@ -154,7 +153,7 @@ TEST_F(OfferStoreTest, AnOfferIsWithdrawnWhenItsCallerIsCancelledOrTheChatStops)
     const auto cancelled = offer(serverOffer(gardenChat), stop);
     stop.cancel();
     settle();
-    EXPECT_EQ(cancelled->outcome, Outcome::of(Kind::withdrawn));
+    EXPECT_EQ(cancelled->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::withdrawn));
     EXPECT_FALSE(offers->currentOffer(gardenChat).has_value());
     EXPECT_FALSE(desktop->shown.contains(QStringLiteral("tarnwick.offer.") + gardenChat));
     ASSERT_EQ(offerEvents().size(), 2);
@@ -166,7 +165,7 @@ TEST_F(OfferStoreTest, AnOfferIsWithdrawnWhenItsCallerIsCancelledOrTheChatStops)
     const auto running = offer(calendarOffer(gardenChat));
     sessions.setRunning(looseChat, false);
     settle();
-    EXPECT_EQ(stopping->outcome, Outcome::of(Kind::withdrawn));
+    EXPECT_EQ(stopping->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::withdrawn));
     EXPECT_FALSE(running->outcome.has_value()) << "only the chat that stopped";
     EXPECT_TRUE(offers->declinedKeys().empty());
 }
@@ -189,9 +188,9 @@ TEST_F(OfferStoreTest, AnOfferLeftAloneEndsUnansweredAndARenewalGivesItTenMinute
 
     offerSleeps.runOut(1);
     settle();
-    EXPECT_EQ(asking->outcome, Outcome::of(Kind::unanswered));
+    EXPECT_EQ(asking->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::unanswered));
     EXPECT_EQ(offerEvents().back().properties.value(QStringLiteral("reason")), QStringLiteral("unanswered"));
-    offers->finish(server, Outcome::of(Kind::declined));
+    offers->finish(server, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::declined));
     EXPECT_TRUE(offers->declinedKeys().empty()) << "a late answer to an ended offer changes nothing";
 }
 
@@ -204,7 +203,7 @@ TEST_F(OfferStoreTest, WithoutAScreenToShowItNothingIsOffered)
     }
     EXPECT_FALSE(offers->hasPresenter()) << "a screen that went away presents nothing";
     const auto asking = offer(serverOffer(gardenChat));
-    EXPECT_EQ(asking->outcome, Outcome::of(Kind::withdrawn));
+    EXPECT_EQ(asking->outcome, IntegrationOfferOutcome::of(IntegrationOfferOutcomeKind::withdrawn));
     EXPECT_TRUE(offers->offers().empty());
     EXPECT_TRUE(desktop->posted.isEmpty());
 }

@@ -23,7 +23,7 @@ namespace {
 using duzudevi::JSONValue;
 using duzudevi::MCPElicitation;
 using Response = duzudevi::MCPElicitationResponse;
-using Action = Response::Action;
+using QuestionResponseAction = Response::Action;
 using EndReason = IntegrationQuestionStore::EndReason;
 
 const QString chat = QStringLiteral("chat-1");
@@ -155,7 +155,7 @@ TEST_F(QuestionStoreTest, AQuestionWaitsInItsChatWithItsNotificationUntilThePers
     EXPECT_EQ(shown[0].properties.value(QStringLiteral("kind")), QStringLiteral("mcp_server"));
 
     clock.advance(std::chrono::seconds(3));
-    const Response answer{Action::accept, JSONValue::object({{"name", "Garden"}, {"age", 3}})};
+    const Response answer{QuestionResponseAction::accept, JSONValue::object({{"name", "Garden"}, {"age", 3}})};
     store->finish(store->question(chat)->id, chat, answer, EndReason::answered);
     settle();
     ASSERT_EQ(asking->resumptions, 1);
@@ -177,9 +177,9 @@ TEST_F(QuestionStoreTest, ASecondQuestionWaitsUnseenUntilTheFirstEnds)
     EXPECT_EQ(service->fake.notified.size(), 1);
     EXPECT_EQ(questionEvents(), QStringList{QStringLiteral("integration_question_shown")});
 
-    store->finish(store->question(chat)->id, chat, Response{Action::decline, std::nullopt}, EndReason::answered);
+    store->finish(store->question(chat)->id, chat, Response{QuestionResponseAction::decline, std::nullopt}, EndReason::answered);
     settle();
-    EXPECT_EQ(first->response, (Response{Action::decline, std::nullopt}));
+    EXPECT_EQ(first->response, (Response{QuestionResponseAction::decline, std::nullopt}));
     ASSERT_EQ(service->fake.notified.size(), 2);
     EXPECT_EQ(service->fake.notified[1].body, QStringLiteral("Open the chat to answer."));
     EXPECT_EQ(questionEvents(), (QStringList{QStringLiteral("integration_question_shown"),
@@ -195,8 +195,8 @@ TEST_F(QuestionStoreTest, TheChatStoppingWithdrawsAllItsQuestions)
     const auto elsewhere = ask(otherChat, form(QStringLiteral("Elsewhere?")));
     sessions.setRunning(chat, false);
     settle();
-    EXPECT_EQ(first->response, (Response{Action::cancel, std::nullopt}));
-    EXPECT_EQ(second->response, (Response{Action::cancel, std::nullopt}));
+    EXPECT_EQ(first->response, (Response{QuestionResponseAction::cancel, std::nullopt}));
+    EXPECT_EQ(second->response, (Response{QuestionResponseAction::cancel, std::nullopt}));
     EXPECT_FALSE(elsewhere->response.has_value());
     EXPECT_FALSE(store->queues().contains(chat));
     EXPECT_EQ(service->fake.notified.size(), 2) << "the second question never came up";
@@ -215,18 +215,18 @@ TEST_F(QuestionStoreTest, AQuestionEndsTenMinutesAfterItWasAskedAndTheServerGets
 
     sleeps.runOut(1);
     settle();
-    EXPECT_EQ(second->response, (Response{Action::cancel, std::nullopt})) << "counted from the asking";
+    EXPECT_EQ(second->response, (Response{QuestionResponseAction::cancel, std::nullopt})) << "counted from the asking";
     EXPECT_FALSE(first->response.has_value());
     EXPECT_EQ(service->fake.closed.size(), 0) << "the first question's notification stays";
     EXPECT_EQ(questionEvents(), QStringList{QStringLiteral("integration_question_shown")});
 
     sleeps.runOut(0);
     settle();
-    EXPECT_EQ(first->response, (Response{Action::cancel, std::nullopt}));
+    EXPECT_EQ(first->response, (Response{QuestionResponseAction::cancel, std::nullopt}));
     const auto cancelled = analytics.client().events(QStringLiteral("integration_question_cancelled"));
     ASSERT_EQ(cancelled.size(), 1);
     EXPECT_EQ(cancelled[0].properties.value(QStringLiteral("reason")), QStringLiteral("unanswered"));
-    store->finish(QUuid(), chat, Response{Action::accept, std::nullopt}, EndReason::answered);
+    store->finish(QUuid(), chat, Response{QuestionResponseAction::accept, std::nullopt}, EndReason::answered);
     EXPECT_EQ(first->resumptions, 1);
 }
 
@@ -240,25 +240,25 @@ TEST_F(QuestionStoreTest, ACancelledCallerWithdrawsItsQuestionEvenBeforeItCameUp
     store->markPageOpened(otherChat);
     stop.cancel();
     settle();
-    EXPECT_EQ(asking->response, (Response{Action::cancel, std::nullopt}));
+    EXPECT_EQ(asking->response, (Response{QuestionResponseAction::cancel, std::nullopt}));
 
     duzudevi::CancellationToken alreadyStopped;
     alreadyStopped.cancel();
     const auto late = ask(otherChat, form(QStringLiteral("Late?")), alreadyStopped);
-    EXPECT_EQ(late->response, (Response{Action::cancel, std::nullopt}));
+    EXPECT_EQ(late->response, (Response{QuestionResponseAction::cancel, std::nullopt}));
     EXPECT_TRUE(store->queues().empty());
 }
 
 TEST_F(QuestionStoreTest, AQuestionNobodyCouldSafelyAnswerIsDeclinedUnseen)
 {
     const auto plainPage = ask(chat, page(QStringLiteral("http://auth.example.com/start")));
-    EXPECT_EQ(plainPage->response, (Response{Action::decline, std::nullopt}));
+    EXPECT_EQ(plainPage->response, (Response{QuestionResponseAction::decline, std::nullopt}));
     const auto fileLink = ask(chat, page(QStringLiteral("file:///etc/passwd")));
-    EXPECT_EQ(fileLink->response, (Response{Action::decline, std::nullopt}));
+    EXPECT_EQ(fileLink->response, (Response{QuestionResponseAction::decline, std::nullopt}));
 
     store->setPresenter(nullptr);
     const auto unseen = ask(chat, form(QStringLiteral("Anyone?")));
-    EXPECT_EQ(unseen->response, (Response{Action::decline, std::nullopt}));
+    EXPECT_EQ(unseen->response, (Response{QuestionResponseAction::decline, std::nullopt}));
     EXPECT_TRUE(store->queues().empty());
     EXPECT_TRUE(service->fake.notified.isEmpty());
     EXPECT_TRUE(questionEvents().isEmpty());

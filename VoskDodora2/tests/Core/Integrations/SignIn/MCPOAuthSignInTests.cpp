@@ -39,7 +39,6 @@ using duzudevi::MCPOAuthDiscovery;
 using duzudevi::MCPOAuthError;
 using duzudevi::OAuthClientRegistration;
 using testsupport::FakeOAuthServer;
-using testsupport::HttpRequest;
 using testsupport::HttpResponder;
 using vosk::AnalyticsEvent;
 
@@ -138,7 +137,7 @@ protected:
         resource.scopesSupported = QStringList{QStringLiteral("notes.read")};
         oauth->setResourceMetadata(resource);
         mcp->route("POST", testsupport::FakeMcpServer::mcpPath,
-                   [this](const HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
+                   [this](const testsupport::HttpRequest& request, std::shared_ptr<HttpResponder> responder) {
                        answerOnlySignedIn(request, *responder);
                    });
     }
@@ -150,7 +149,7 @@ protected:
     }
 
     // The MCP server takes requests only with a token of the authorization server.
-    void answerOnlySignedIn(const HttpRequest& request, HttpResponder& responder)
+    void answerOnlySignedIn(const testsupport::HttpRequest& request, HttpResponder& responder)
     {
         if (!oauth->acceptsAuthorization(request.header("authorization"))) {
             responder.respond(401, {}, {{"WWW-Authenticate", oauth->challenge()}});

@@ -13,7 +13,7 @@ namespace {
 const Prepared renderedGet{"GET", QUrl("https://api.example.com/api/users/42?expand=teams"), {}, std::nullopt};
 
 // Byte counts are grouped as the person's locale groups them: pinned here.
-class HTTPAnswerRendering : public testing::Test {
+class HTTPAnswerRendering : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override { QLocale::setDefault(m_previous); }

@@ -88,7 +88,7 @@ CatalogTool webRequestTool()
 
 // A web API on a loopback server, the app's integration session, and the
 // keychain in memory.
-class HTTPIntegrationCall : public testing::Test {
+class HTTPIntegrationCall : public ::testing::Test {
 protected:
     void SetUp() override
     {

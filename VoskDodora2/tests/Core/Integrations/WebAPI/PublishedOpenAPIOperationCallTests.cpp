@@ -51,7 +51,7 @@ QString argumentFor(const CatalogTool& tool, const QString& parameter)
     return parameter;
 }
 
-class PublishedOpenAPIOperationCall : public testing::Test {
+class PublishedOpenAPIOperationCall : public ::testing::Test {
 protected:
     void SetUp() override
     {

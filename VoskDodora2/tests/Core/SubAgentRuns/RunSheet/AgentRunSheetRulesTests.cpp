@@ -9,7 +9,7 @@ namespace vosk::testing {
 namespace {
 
 namespace Rules = AgentRunSheetRules;
-using Outcome = AgentRunTrace::Outcome;
+using AgentRunTraceOutcome = AgentRunTrace::Outcome;
 using Row = Rules::OutcomeRow;
 using duzudevi::AgentTranscript;
 
@@ -87,26 +87,26 @@ TEST(AgentRunSheetRules, TheOutcomeRowPutsARunningRunFirstThenFollowsTheStoredOu
         const char* name;
         bool running;
         std::optional<QString> step;
-        Outcome outcome;
+        AgentRunTraceOutcome outcome;
         Row row;
     } cases[] = {
-        {"running with a step", true, step, {Outcome::Kind::inProgress, {}}, {Row::Kind::running, *step}},
-        {"running without a step", true, noStep, {Outcome::Kind::inProgress, {}},
+        {"running with a step", true, step, {AgentRunTraceOutcome::Kind::inProgress, {}}, {Row::Kind::running, *step}},
+        {"running without a step", true, noStep, {AgentRunTraceOutcome::Kind::inProgress, {}},
          {Row::Kind::running, "Working..."}},
-        {"running beats finished", true, noStep, {Outcome::Kind::finished, "Done."},
+        {"running beats finished", true, noStep, {AgentRunTraceOutcome::Kind::finished, "Done."},
          {Row::Kind::running, "Working..."}},
-        {"blank report", false, noStep, {Outcome::Kind::finished, " \n\t\n "},
+        {"blank report", false, noStep, {AgentRunTraceOutcome::Kind::finished, " \n\t\n "},
          {Row::Kind::line, "The run finished without a report."}},
-        {"report untrimmed", false, noStep, {Outcome::Kind::finished, "\n\nThe menu works.\n  "},
+        {"report untrimmed", false, noStep, {AgentRunTraceOutcome::Kind::finished, "\n\nThe menu works.\n  "},
          {Row::Kind::report, "\n\nThe menu works.\n  "}},
-        {"failed, empty", false, noStep, {Outcome::Kind::failed, {}}, {Row::Kind::failure, "The run failed."}},
-        {"failed with a message", false, noStep, {Outcome::Kind::failed, "The page did not load."},
+        {"failed, empty", false, noStep, {AgentRunTraceOutcome::Kind::failed, {}}, {Row::Kind::failure, "The run failed."}},
+        {"failed with a message", false, noStep, {AgentRunTraceOutcome::Kind::failed, "The page did not load."},
          {Row::Kind::failure, "The run failed: The page did not load."}},
-        {"failed at the hosted models", false, noStep, {Outcome::Kind::failed, "Free Models API error (500): boom"},
+        {"failed at the hosted models", false, noStep, {AgentRunTraceOutcome::Kind::failed, "Free Models API error (500): boom"},
          {Row::Kind::failure, "The run failed: " + generic}},
-        {"paused", false, step, {Outcome::Kind::inProgress, {}},
+        {"paused", false, step, {AgentRunTraceOutcome::Kind::inProgress, {}},
          {Row::Kind::line, "Paused. It resumes with the chat."}},
-        {"ended", false, noStep, {Outcome::Kind::ended, {}}, {Row::Kind::line, "The run ended without a report."}},
+        {"ended", false, noStep, {AgentRunTraceOutcome::Kind::ended, {}}, {Row::Kind::line, "The run ended without a report."}},
     };
     for (const auto& example : cases)
         EXPECT_EQ(Rules::outcomeRow(example.running, example.step, example.outcome), example.row) << example.name;
