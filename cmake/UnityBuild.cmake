@@ -18,15 +18,19 @@
 # need to be unique within their whole target; a clash shows as a
 # redefinition or an ambiguous name when the release compiles.
 #
-# Only libraries share batches across folders; a program's batches never mix
-# folders. The test programs never build in a release, so their file-local
-# names are unique only within their folder (and in practice within their
-# batch of 8). A test build made once from a clean tree (CI's) compiles the
-# libraries in the release's batches, with
-# -DTARNWICK_UNITY_LIBRARY_BATCH_SIZE=128 -DTARNWICK_UNITY_SHARED_BATCHES=ON:
-# they then batch exactly as the release batches them, and what every batch
-# parses and generates again (about a third of a small batch's time) is paid
-# a fraction as often; the test programs keep the batches of 8.
+# A program's batches never mix folders, also in a release (where its few
+# sources are batched by folder as in a debug build), unless
+# TARNWICK_UNITY_PROGRAM_BATCH_SIZE is set: its batches then hold up to that
+# many sources and mix folders as a library's do. A test build made once from
+# a clean tree (CI's) takes large batches throughout, with
+# -DTARNWICK_UNITY_LIBRARY_BATCH_SIZE=128 -DTARNWICK_UNITY_PROGRAM_BATCH_SIZE=64
+# -DTARNWICK_UNITY_SHARED_BATCHES=ON: the libraries then batch exactly as the
+# release batches them, and what every batch parses and generates again
+# (most of a test batch of 8's time) is paid a fraction as often. So the
+# file-local names of the test programs need to be unique within their whole
+# program, as those of a release's libraries are. A sanitized test batch
+# takes twice the memory of a release's batch of its size, so test programs
+# batch half as many sources.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 128)
   set(default_share_batches ON)
@@ -43,12 +47,17 @@ else()
   set(library_batch_size ${TARNWICK_UNITY_LIBRARY_BATCH_SIZE})
 endif()
 
-# A batch of a release's size takes up to about 2 GB while it compiles, so no
-# more of them run at once than the memory holds.
+set(TARNWICK_UNITY_PROGRAM_BATCH_SIZE "" CACHE STRING
+  "Sources compiled together in one batch of a program, mixing folders (empty: TARNWICK_UNITY_BATCH_SIZE, never mixing folders)")
+
+# A large batch takes up to about 2.5 GB while it compiles (a release's batch
+# of 128, a test batch of 64), so no more of them run at once than the memory
+# holds.
 set(large_batch_size 64)
-if(TARNWICK_UNITY_BATCH_SIZE GREATER_EQUAL large_batch_size OR library_batch_size GREATER_EQUAL large_batch_size)
+if(TARNWICK_UNITY_BATCH_SIZE GREATER_EQUAL large_batch_size OR library_batch_size GREATER_EQUAL large_batch_size
+   OR TARNWICK_UNITY_PROGRAM_BATCH_SIZE GREATER_EQUAL large_batch_size)
   cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
-  math(EXPR batches_at_once "${memory_mib} / 2048")
+  math(EXPR batches_at_once "${memory_mib} / 2560")
   if(batches_at_once LESS 1)
     set(batches_at_once 1)
   endif()
@@ -62,9 +71,12 @@ function(tarnwick_unity_build target)
     return()
   endif()
   get_target_property(target_type ${target} TYPE)
-  if(target_type STREQUAL "EXECUTABLE")
+  if(target_type STREQUAL "EXECUTABLE" AND "${TARNWICK_UNITY_PROGRAM_BATCH_SIZE}" STREQUAL "")
     set(batch_size ${TARNWICK_UNITY_BATCH_SIZE})
     set(share_batches OFF)
+  elseif(target_type STREQUAL "EXECUTABLE")
+    set(batch_size ${TARNWICK_UNITY_PROGRAM_BATCH_SIZE})
+    set(share_batches ${TARNWICK_UNITY_SHARED_BATCHES})
   else()
     set(batch_size ${library_batch_size})
     set(share_batches ${TARNWICK_UNITY_SHARED_BATCHES})
