@@ -5,6 +5,7 @@
 #include "Core/RunningChats/RunningChats.h"
 #include "Projects/ProjectModel.h"
 #include "Screens/Repositories/ScopeRepositoryBranchesSheet.h"
+#include "Core/Repositories/ProjectBranchState.h"
 
 #include "Core/Repositories/RepositoryTesting.h"
 #include "RunTask.h"
