@@ -43,7 +43,7 @@ struct RecordingPages {
     std::vector<QPointer<WebPageSession>> made;
 };
 
-const QByteArray shopPage = R"(<!doctype html>
+const QByteArray captureShopPage = R"(<!doctype html>
 <html><head><title>Corner shop</title>
 <style>body { margin: 0; background: #fafafa; } h1 { color: #204080; }</style></head>
 <body><h1>Fresh bread</h1>
@@ -115,7 +115,7 @@ TEST(WebPageCaptureOnTheEngine, CapturesALoopbackPageWithItsTitleAndConsoleAndLe
     testsupport::LoopbackHttpServer server;
     server.route("GET", QStringLiteral("/shop"),
                  [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
-                     responder->respond(200, shopPage, {{"Content-Type", "text/html; charset=utf-8"}});
+                     responder->respond(200, captureShopPage, {{"Content-Type", "text/html; charset=utf-8"}});
                  });
     RecordingPages pages;
     WebPageCapture capture(

@@ -21,16 +21,16 @@ using vosk::testing::ScopedConnectionPolicy;
 namespace {
 
 // Stands in for a public server: the tests' rule lets a held page reach it.
-const QHostAddress standInPublic(QStringLiteral("127.0.0.2"));
+const QHostAddress stallStandInPublic(QStringLiteral("127.0.0.2"));
 constexpr int hungRequests = 40;
 // The engine opens at most six connections to one host: the hung requests
 // go to several, to reach its limit for all hosts through its proxy.
 constexpr int hungHosts = 8;
 constexpr int engineConnectionsToItsProxy = 32;
 
-bool isPublicOrStandIn(const QHostAddress& address)
+bool isPublicOrStallStandIn(const QHostAddress& address)
 {
-    return address == standInPublic || duzudevi::WebAddressPolicy::publicOnly().mayConnectTo(address);
+    return address == stallStandInPublic || duzudevi::WebAddressPolicy::publicOnly().mayConnectTo(address);
 }
 
 QString hungHost(int index)
@@ -40,10 +40,10 @@ QString hungHost(int index)
 
 duzudevi::WebAddressPolicy standInNames()
 {
-    QHash<QString, QList<QHostAddress>> names{{QStringLiteral("public.test"), {standInPublic}}};
+    QHash<QString, QList<QHostAddress>> names{{QStringLiteral("public.test"), {stallStandInPublic}}};
     for (int index = 0; index < hungHosts; ++index)
-        names.insert(hungHost(index), {standInPublic});
-    return duzudevi::WebAddressPolicy{vosk::testing::namesUnderDotTest(names), &isPublicOrStandIn};
+        names.insert(hungHost(index), {stallStandInPublic});
+    return duzudevi::WebAddressPolicy{vosk::testing::namesUnderDotTest(names), &isPublicOrStallStandIn};
 }
 
 // Takes connections, reads what comes, and never answers: over https the
@@ -54,7 +54,7 @@ class SilentServer {
 public:
     SilentServer()
     {
-        if (!m_server.listen(standInPublic))
+        if (!m_server.listen(stallStandInPublic))
             throw std::runtime_error("the silent server could not listen");
         QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
@@ -73,7 +73,7 @@ private:
     int m_connections = 0;
 };
 
-void serve(testsupport::LoopbackHttpServer& server, const QString& path, const QByteArray& html)
+void serveStalling(testsupport::LoopbackHttpServer& server, const QString& path, const QByteArray& html)
 {
     server.route("GET", path, [html](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
         responder->respond(200, html, {{"Content-Type", "text/html; charset=utf-8"}});
@@ -101,10 +101,10 @@ TEST_P(WebPageStall, APageWhoseRequestsNoServerAnswersDoesNotHoldUpAHeldPagesLoa
 {
     const ScopedConnectionPolicy names(standInNames());
     SilentServer silent;
-    testsupport::LoopbackHttpServer site(std::make_unique<QTcpServer>(), standInPublic);
-    serve(site, QStringLiteral("/"), "<title>start</title>");
-    serve(site, QStringLiteral("/next"), "<title>next</title>");
-    serve(site, QStringLiteral("/hanging"), pageOfHungRequests(GetParam().https ? QStringLiteral("https") : QStringLiteral("http"), silent.port()));
+    testsupport::LoopbackHttpServer site(std::make_unique<QTcpServer>(), stallStandInPublic);
+    serveStalling(site, QStringLiteral("/"), "<title>start</title>");
+    serveStalling(site, QStringLiteral("/next"), "<title>next</title>");
+    serveStalling(site, QStringLiteral("/hanging"), pageOfHungRequests(GetParam().https ? QStringLiteral("https") : QStringLiteral("http"), silent.port()));
     auto at = [&site](const QString& path) {
         QUrl url = site.url(path);
         url.setHost(QStringLiteral("public.test"));
