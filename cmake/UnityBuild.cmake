@@ -22,15 +22,17 @@
 # sources are batched by folder as in a debug build), unless
 # TARNWICK_UNITY_PROGRAM_BATCH_SIZE is set: its batches then hold up to that
 # many sources and mix folders as a library's do. A test build made once from
-# a clean tree (CI's) takes large batches throughout, with
+# a clean tree can take large batches throughout, with
 # -DTARNWICK_UNITY_LIBRARY_BATCH_SIZE=128 -DTARNWICK_UNITY_PROGRAM_BATCH_SIZE=64
 # -DTARNWICK_UNITY_SHARED_BATCHES=ON: the libraries then batch exactly as the
 # release batches them, and what every batch parses and generates again
 # (most of a test batch of 8's time) is paid a fraction as often. So the
-# file-local names of the test programs need to be unique within their whole
+# file-local names of the test programs are kept unique within their whole
 # program, as those of a release's libraries are. A sanitized test batch
 # takes twice the memory of a release's batch of its size, so test programs
-# batch half as many sources.
+# batch half as many sources. CI's test build passes the library options
+# only: the programs' large batches reorder the tests' shards, and one order
+# stalled the video playback test.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 128)
   set(default_share_batches ON)

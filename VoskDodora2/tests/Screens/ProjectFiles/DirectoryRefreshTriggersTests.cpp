@@ -35,7 +35,9 @@ protected:
     }
     ~DirectoryRefreshTriggersTest() override
     {
-        for (const QString& chat : RunningChats::shared().runningChatIDs())
+        // A copy: each change replaces the set being walked.
+        const QSet<QString> running = RunningChats::shared().runningChatIDs();
+        for (const QString& chat : running)
             RunningChats::shared().setRunning(chat, false);
         screen.reset();
         duzudevi::ChatStore::resetSharedForTesting();
