@@ -3,6 +3,8 @@
 #include "MCP/OAuth/MCPOAuthSettings.h"
 #include "Settings/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,18 +26,41 @@ public:
     }
 };
 
+// The first port the kernel hands out for a listener on port 0 or for a
+// connection's own end.
+quint16 firstEphemeralPort()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!range.open(QIODevice::ReadOnly))
+        return 32768;
+    bool isNumber = false;
+    const uint first = QString::fromLatin1(range.readAll()).split(QLatin1Char('\t')).value(0).trimmed().toUInt(&isNumber);
+    return isNumber && first > 2048 && first <= 65535 ? quint16(first) : quint16(32768);
+}
+
 // Sign-ins listen on fixed loopback ports. Test programs run side by side, so
-// each takes a pair the system has just handed out instead of the product's.
+// each takes a free pair of its own instead of the product's. The pair lies
+// below the kernel's ephemeral range, where no other test's listener or
+// connection can be given it while this program runs; where in that stretch
+// follows the process id, so that programs side by side start apart.
 class LoopbackPortsOfThisRun : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        QTcpServer first;
-        QTcpServer second;
-        if (!first.listen(QHostAddress::LocalHost) || !second.listen(QHostAddress::LocalHost))
+        const quint16 end = firstEphemeralPort();
+        const quint16 start = end / 2;
+        const quint16 span = end - start;
+        QList<quint16> ports;
+        quint16 offset = quint16((QCoreApplication::applicationPid() * 2) % span);
+        for (quint16 tried = 0; tried < span && ports.size() < 2; ++tried, offset = quint16((offset + 1) % span)) {
+            const quint16 port = start + offset;
+            if (QTcpServer probe; probe.listen(QHostAddress::LocalHost, port))
+                ports.append(port);
+        }
+        if (ports.size() < 2)
             return;
         duzudevi::MCPOAuthSettings settings = duzudevi::MCPOAuth::settings();
-        settings.loopbackPorts = {first.serverPort(), second.serverPort()};
+        settings.loopbackPorts = ports;
         duzudevi::MCPOAuth::setSettings(settings);
     }
 };
