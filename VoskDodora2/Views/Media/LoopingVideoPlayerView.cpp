@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QVideoSink>
 
@@ -20,6 +21,7 @@ LoopingVideoPlayerView::LoopingVideoPlayerView(const QUrl& url, double stillTime
     , m_player(new QMediaPlayer(this))
     , m_sink(new QVideoSink(this))
     , m_fadeIn(new QVariantAnimation(this))
+    , m_restartProgress(new QTimer(this))
     , m_url(url)
     , m_stillTime(stillTime)
 {
@@ -44,6 +46,14 @@ LoopingVideoPlayerView::LoopingVideoPlayerView(const QUrl& url, double stillTime
     m_fadeIn->setDuration(fadeInMilliseconds);
     connect(m_fadeIn, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setAlpha(value.toDouble()); });
+
+    m_restartProgress->setSingleShot(true);
+    m_restartProgress->setInterval(restartProgressMilliseconds);
+    connect(m_restartProgress, &QTimer::timeout, this, &LoopingVideoPlayerView::checkRestartProgress);
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (position > 0)
+            m_movedSinceRestart = true;
+    });
 
     m_readiness = connect(m_sink, &QVideoSink::videoFrameChanged, this, &LoopingVideoPlayerView::frameArrived);
     connect(m_player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
@@ -73,6 +83,7 @@ void LoopingVideoPlayerView::stop()
     if (m_isStopped)
         return;
     m_isStopped = true;
+    m_restartProgress->stop();
     m_player->pause();
     m_player->setLoops(1);
     disconnect(m_readiness);
@@ -134,10 +145,29 @@ void LoopingVideoPlayerView::playbackBroke()
     if (m_isStopped || m_frame.isNull() || m_restartsLeft == 0)
         return;
     --m_restartsLeft;
+    m_retriesLeft = retriesOfAStuckRestart;
+    startAgain();
+}
+
+void LoopingVideoPlayerView::startAgain()
+{
     m_player->stop();
     m_player->setSource(QUrl());
     m_player->setSource(m_url);
+    m_movedSinceRestart = false;
     resume();
+    m_restartProgress->start();
+}
+
+void LoopingVideoPlayerView::checkRestartProgress()
+{
+    // Out of sight or under reduced motion it is meant to stand still.
+    if (m_isStopped || !isVisible() || ReducedMotion::shared().isOn())
+        return;
+    if (m_movedSinceRestart || m_retriesLeft == 0)
+        return;
+    --m_retriesLeft;
+    startAgain();
 }
 
 void LoopingVideoPlayerView::readyForDisplay()

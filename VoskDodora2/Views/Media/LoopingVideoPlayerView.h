@@ -8,6 +8,7 @@
 #include <optional>
 
 class QMediaPlayer;
+class QTimer;
 class QVariantAnimation;
 class QVideoSink;
 
@@ -20,13 +21,20 @@ namespace vosk {
 // playing. Out of sight it pauses; shown again or when the app comes back
 // to the front it resumes, until it is stopped for good. A video whose
 // playback breaks off after it has shown frames starts again, a few times:
-// Qt's video sink gives up when the GUI thread is busy for a moment.
+// Qt's video sink gives up when the GUI thread is busy for a moment. A start
+// again that stays at the file's start is made once more, a few times: on a
+// busy machine Qt's GStreamer player can report such a start as playing
+// while its position never moves.
 class LoopingVideoPlayerView final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int fadeInMilliseconds = 200;
     static constexpr int restartsAfterBreaks = 3;
+    // How long a start again may stay at the file's start, and how often it
+    // is made once more when it does.
+    static constexpr int restartProgressMilliseconds = 4000;
+    static constexpr int retriesOfAStuckRestart = 3;
 
     // `maskName` names an image of the app's resources ("Images/<name>.png");
     // a name without an image means no mask.
@@ -59,6 +67,8 @@ protected:
 private:
     void frameArrived(const QVideoFrame& frame);
     void playbackBroke();
+    void startAgain();
+    void checkRestartProgress();
     void readyForDisplay();
     void setAlpha(double alpha);
     void showStillFrame();
@@ -66,6 +76,7 @@ private:
     QMediaPlayer* m_player;
     QVideoSink* m_sink;
     QVariantAnimation* m_fadeIn;
+    QTimer* m_restartProgress;
     QMetaObject::Connection m_readiness;
     QMetaObject::Connection m_activation;
     QImage m_mask;
@@ -73,6 +84,9 @@ private:
     QUrl m_url;
     double m_stillTime;
     int m_restartsLeft = restartsAfterBreaks;
+    int m_retriesLeft = 0;
+    // Whether the position moved past the file's start since the last start again.
+    bool m_movedSinceRestart = false;
     double m_alpha = 0;
     bool m_isStopped = false;
     // A seek asked for before the file was read waits for it.

@@ -185,6 +185,27 @@ TEST(LoopingVideoViewTests, PlaybackThatBreaksOffAfterItsFirstFramesStartsAgainA
         << "it is given up only after its restarts are used";
 }
 
+TEST(LoopingVideoViewTests, AStartAgainThatStaysAtTheFilesStartIsMadeOnceMore)
+{
+    ScopedReducedMotion motion(false);
+    Stage stage(redThenBlueClip());
+    stage.backdrop.show();
+    QMediaPlayer* player = stage.player()->player();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.player()->hasFrame() && player->position() > 0; }, hangGuardMilliseconds));
+
+    player->stop();
+    emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState) << "the video starts again after a break";
+    // What a busy machine's player sometimes does with that start: it stays at the file's start.
+    player->pause();
+    player->setPosition(0);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->playbackState() == QMediaPlayer::PlayingState && player->position() > 0; },
+                                hangGuardMilliseconds))
+        << "a start again that never moved is left standing";
+}
+
 TEST(LoopingVideoViewTests, AFileThatCannotBePlayedLeavesTheViewTransparent)
 {
     testsupport::TemporaryFolder folder;
