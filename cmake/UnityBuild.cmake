@@ -30,9 +30,7 @@
 # file-local names of the test programs are kept unique within their whole
 # program, as those of a release's libraries are. A sanitized test batch
 # takes twice the memory of a release's batch of its size, so test programs
-# batch half as many sources. CI's test build passes the library options
-# only: the programs' large batches reorder the tests' shards, and one order
-# stalled the video playback test.
+# batch half as many sources; CI's test build takes these options.
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   set(default_batch_size 128)
   set(default_share_batches ON)
