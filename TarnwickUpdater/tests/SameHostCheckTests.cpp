@@ -6,7 +6,7 @@
 namespace tarnwick::updater {
 namespace {
 
-const QMap<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer token")}};
+const QMap<QString, QString> feedBearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer token")}};
 
 FeedItem itemAt(QString url, std::optional<QString> notes = std::nullopt, std::optional<QString> fullNotes = std::nullopt)
 {
@@ -48,15 +48,15 @@ TEST(SameHostCheckTest, RefusesAnItemOffTheFeedsHostWhileHeadersAreSet)
     const QString feed = QStringLiteral("https://a.example/feed.json");
     const std::vector<Case> cases{
         {"no headers, any host", {}, feed, itemAt("https://b.example/u.tar.gz", "https://c.example/n"), true},
-        {"all on the feed's host", bearer, feed,
+        {"all on the feed's host", feedBearer, feed,
          itemAt("https://a.example/u.tar.gz", "https://a.example/n", "https://a.example/full"), true},
-        {"notes elsewhere", bearer, feed, itemAt("https://a.example/u.tar.gz", "https://b.example/n"), false},
-        {"full notes elsewhere", bearer, feed,
+        {"notes elsewhere", feedBearer, feed, itemAt("https://a.example/u.tar.gz", "https://b.example/n"), false},
+        {"full notes elsewhere", feedBearer, feed,
          itemAt("https://a.example/u.tar.gz", std::nullopt, "https://b.example/full"), false},
-        {"case differs", bearer, feed, itemAt("https://A.example/u.tar.gz"), false},
-        {"other port and scheme", bearer, feed, itemAt("http://a.example:8080/u.tar.gz"), true},
-        {"feed without a host", bearer, QStringLiteral("file:///feed.json"), itemAt("https://a.example/u.tar.gz"), false},
-        {"item URL without a host", bearer, feed, itemAt("update.tar.gz"), false},
+        {"case differs", feedBearer, feed, itemAt("https://A.example/u.tar.gz"), false},
+        {"other port and scheme", feedBearer, feed, itemAt("http://a.example:8080/u.tar.gz"), true},
+        {"feed without a host", feedBearer, QStringLiteral("file:///feed.json"), itemAt("https://a.example/u.tar.gz"), false},
+        {"item URL without a host", feedBearer, feed, itemAt("update.tar.gz"), false},
     };
     for (const Case& each : cases) {
         const std::optional<UpdaterError> refusal = SameHostCheck::refusal(each.headers, each.feed, each.item);

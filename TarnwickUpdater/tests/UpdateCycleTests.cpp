@@ -18,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QMap<QString, QString> bearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer staff-token")}};
+const QMap<QString, QString> staffBearer{{QStringLiteral("Authorization"), QStringLiteral("Bearer staff-token")}};
 
 // One updater over a real update service on loopback and a temporary install of its own.
 class UpdateCycleTest : public ::testing::Test {
@@ -219,7 +219,7 @@ TEST_F(UpdateCycleTest, HeadersGoOverHttpsOnlyAndNeverAcrossARedirectToAnotherOr
     m_service.server().route("GET", QStringLiteral("/feed.json"), [&](const auto&, auto responder) {
         responder->respond(302, {}, {{"Location", elsewhere.feedUrl().toUtf8()}});
     });
-    m_cycle->requests().setHeaders(bearer);
+    m_cycle->requests().setHeaders(staffBearer);
 
     ASSERT_TRUE(checkUntilSettled());
     ASSERT_EQ(m_service.server().requests(QStringLiteral("/feed.json")).size(), 1);
@@ -232,7 +232,7 @@ TEST_F(UpdateCycleTest, HeadersGoOverHttpsOnlyAndNeverAcrossARedirectToAnotherOr
     testsupport::LoopbackHttpServer plain;
     m_settings.feedUrl = plain.url(QStringLiteral("/feed.json")).toString();
     makeCycle();
-    m_cycle->requests().setHeaders(bearer);
+    m_cycle->requests().setHeaders(staffBearer);
     ASSERT_TRUE(checkUntilSettled());
     ASSERT_EQ(plain.requests(QStringLiteral("/feed.json")).size(), 1);
     EXPECT_TRUE(plain.requests(QStringLiteral("/feed.json"))[0].header("authorization").isEmpty()) << "http carries none";
@@ -248,7 +248,7 @@ TEST_F(UpdateCycleTest, WhileHeadersAreSetAnUpdateOnAnotherHostIsRefused)
     const QString otherHost = m_service.url(archivePath(QStringLiteral("0.2.0"))).replace("127.0.0.1", "localhost");
     m_service.serve(archivePath(QStringLiteral("0.2.0")), archive);
     m_service.publishFeed(testing::UpdateService::feedOf("0.2.0", otherHost, archive));
-    m_cycle->requests().setHeaders(bearer);
+    m_cycle->requests().setHeaders(staffBearer);
     m_person.offerAnswer = OfferChoice::later;
     testing::CapturedUpdaterLog log;
 

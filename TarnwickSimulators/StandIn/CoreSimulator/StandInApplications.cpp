@@ -47,7 +47,7 @@ QVariantMap propertiesOf(const QString& bundleIdentifier, const QJsonObject& ent
     return properties;
 }
 
-bool copyFolder(const QString& from, const QString& to)
+bool copyBundleKeepingModes(const QString& from, const QString& to)
 {
     // cp keeps the modes, so the bundle's programs stay executable.
     return QDir().mkpath(QFileInfo(to).path()) && QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), from, to}) == 0;
@@ -100,7 +100,7 @@ void StandInApplications::install(const QString& bundlePath)
     const QString installed = QDir(m_dataPath).filePath(QStringLiteral("Containers/Bundle/Application/")
                                                         + bundle.identifier + u'/' + QFileInfo(bundlePath).fileName());
     QDir(QFileInfo(installed).path()).removeRecursively();
-    if (!copyFolder(bundlePath, installed))
+    if (!copyBundleKeepingModes(bundlePath, installed))
         throw CoreSimulatorError(1, QStringLiteral("The bundle could not be copied to ") + installed);
     const QString container = QDir(m_dataPath).filePath(QStringLiteral("Containers/Data/Application/") + bundle.identifier);
     QDir().mkpath(container);

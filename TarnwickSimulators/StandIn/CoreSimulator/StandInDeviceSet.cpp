@@ -19,7 +19,7 @@ QString udidTextOf(const QUuid& udid)
     return udid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-bool copyFolder(const QString& from, const QString& to)
+bool copyDataFolderWithoutLinks(const QString& from, const QString& to)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -28,7 +28,7 @@ bool copyFolder(const QString& from, const QString& to)
         const QString target = QDir(to).filePath(entry.fileName());
         if (entry.isSymLink())
             continue;
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+        if (entry.isDir() ? !copyDataFolderWithoutLinks(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
             return false;
     }
     return true;
@@ -130,7 +130,7 @@ QCoro::Task<std::shared_ptr<SimDevice>> StandInDeviceSet::cloneDeviceAsync(
     copy.udid = udidTextOf(udid);
     copy.name = name;
     destination->m_folder.write(copy);
-    if (!copyFolder(m_folder.dataFolder(original->udid), destination->m_folder.dataFolder(copy.udid)))
+    if (!copyDataFolderWithoutLinks(m_folder.dataFolder(original->udid), destination->m_folder.dataFolder(copy.udid)))
         throw CoreSimulatorError(0, QStringLiteral("The device's data could not be copied."));
     co_return destination->standInDevice(udid);
 }

@@ -6,6 +6,7 @@
 #include "Integrations/HTTPRequestError.h"
 #include "OpenAPI/OpenAPIDocument.h"
 #include "RunTask.h"
+#include "TestLocations.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ namespace {
 const QString documentPath = QStringLiteral("/v1/openapi.json");
 const QString openDocumentPath = QStringLiteral("/v1/open.json");
 
-CustomMCPAuthentication keyed(const QString& key)
+CustomMCPAuthentication authenticationWithKey(const QString& key)
 {
     return CustomMCPAuthentication::apiKey(key);
 }
@@ -98,7 +99,7 @@ TEST_F(KeysAndWebAPIs, AddsGitHubsPublishedDocumentWithTheKeyAndStoresItsCatalog
     makeModel();
 
     const CustomMCPConnectResult result
-        = connect({api->url("/api/v3"), api->url(documentPath), std::nullopt, keyed(" gh-key\n")});
+        = connect({api->url("/api/v3"), api->url(documentPath), std::nullopt, authenticationWithKey(" gh-key\n")});
 
     ASSERT_EQ(result.kind, CustomMCPConnectResult::Kind::connected);
     const Integration& added = *result.integration;
@@ -172,7 +173,7 @@ TEST_P(WhereTheKeyGoes, TheKeyGoesWithTheDocumentRequestOnlyOnTheBasesOrigin)
 
     const std::optional<QUrl> base = place.entersBase ? std::optional(api->url("/v1")) : std::nullopt;
     const CustomMCPConnectResult result
-        = connect({base, documentServer.url(documentPath), std::nullopt, keyed("secret-key")});
+        = connect({base, documentServer.url(documentPath), std::nullopt, authenticationWithKey("secret-key")});
 
     ASSERT_EQ(result.kind, CustomMCPConnectResult::Kind::connected);
     EXPECT_EQ(result.integration->kind.httpAPI()->baseURL, api->url("/v1"));
@@ -236,11 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedAddition{"PlainHttpBase",
                         [](const auto& server) {
-                            return HTTPAPIRequest{plainHttp(server.url("/v1")), std::nullopt, std::nullopt, keyed("k")};
+                            return HTTPAPIRequest{plainHttp(server.url("/v1")), std::nullopt, std::nullopt, authenticationWithKey("k")};
                         },
                         IntegrationConnectError::invalidAddress().message(), 0},
         RefusedAddition{"NoAddress",
-                        [](const auto&) { return HTTPAPIRequest{std::nullopt, std::nullopt, std::nullopt, keyed("k")}; },
+                        [](const auto&) { return HTTPAPIRequest{std::nullopt, std::nullopt, std::nullopt, authenticationWithKey("k")}; },
                         IntegrationConnectError::noBaseURL().message(), 0},
         RefusedAddition{"DocumentNamingNoServer",
                         [](const auto& server) {
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedAddition{"WrongKey",
                         [](const auto& server) {
                             return HTTPAPIRequest{server.url("/v1"), server.url(documentPath), std::nullopt,
-                                                  keyed("wrong")};
+                                                  authenticationWithKey("wrong")};
                         },
                         duzudevi::HTTPRequestError::document(401).message(), 1},
         RefusedAddition{"OwnClientWithoutSignInMetadata",
@@ -287,7 +288,7 @@ TEST_F(KeysAndWebAPIs, AnAPIWhoseBaseIsAddedFailsWithThatOnesNameBeforeAnyReques
     QUrl sameBase = api->url("/v1#top");
     sameBase.setScheme("HTTPS");
 
-    const QString failure = failureOf([&] { connect({sameBase, std::nullopt, QString("Another name"), keyed("k")}); });
+    const QString failure = failureOf([&] { connect({sameBase, std::nullopt, QString("Another name"), authenticationWithKey("k")}); });
 
     EXPECT_EQ(failure, IntegrationConnectError::alreadyAdded("Existing").message());
     EXPECT_TRUE(api->requests().isEmpty());
@@ -498,7 +499,7 @@ TEST_F(KeysAndWebAPIs, CancellingWhileTheDocumentIsAwaitedEndsTheAdditionAsCance
                      [cancellation] { cancellation.cancel(); });
 
     const QString failure = failureOf([&] {
-        runTask(model->connectHTTPAPI({api->url("/v1"), api->url(documentPath), std::nullopt, keyed("k")},
+        runTask(model->connectHTTPAPI({api->url("/v1"), api->url(documentPath), std::nullopt, authenticationWithKey("k")},
                                       cancellation));
     });
 

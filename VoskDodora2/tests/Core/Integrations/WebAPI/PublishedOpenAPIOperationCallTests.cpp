@@ -1,5 +1,6 @@
 #include "FakeWebAPIServer.h"
 #include "RunTask.h"
+#include "TestLocations.h"
 
 #include "Core/Integrations/WebAPI/RenewableCredentials.h"
 
