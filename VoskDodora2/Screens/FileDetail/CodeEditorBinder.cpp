@@ -251,10 +251,11 @@ void CodeEditorBinder::colorBlock(QTextBlock& block)
         }
     }
     m_coloring = true;
+    // New colours change nothing of the lines below. Told before they are
+    // set, which clears the block's rows.
+    m_view->codeLayout()->confineNextChangeTo(block);
     block.layout()->setFormats(ranges);
     block.setUserState(m_generation);
-    // New colours change nothing of the lines below.
-    m_view->codeLayout()->confineNextChangeTo(block);
     m_view->document()->markContentsDirty(block.position(), block.length());
     m_coloring = false;
     ++m_coloredBlockCount;

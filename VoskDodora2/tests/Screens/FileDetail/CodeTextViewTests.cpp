@@ -191,6 +191,73 @@ TEST(CodeTextView, ATypedOrErasedCharacterIsColouredAsItGoesInAndRedrawsOnlyItsL
     EXPECT_EQ(shown.colorAt(3, 12), light(SyntaxTokenKind::number));
 }
 
+// An editable view of text, its caret at the end of a line.
+LineNumberedTextView* editAtEndOfLine(ShownView& shown, int line)
+{
+    shown.view.setEditable(true);
+    // The caret goes to the top left first.
+    QCoreApplication::processEvents();
+    LineNumberedTextView* textView = shown.view.textView();
+    QTextCursor cursor = textView->textCursor();
+    const QTextBlock block = shown.block(line);
+    cursor.setPosition(block.position() + block.length() - 1);
+    textView->setTextCursor(cursor);
+    return textView;
+}
+
+TEST(CodeTextView, TypingInOrErasingFromTheWidestLineMeasuresNoOtherLine)
+{
+    ShownView shown;
+    const QString widest = QStringLiteral("int widest = 42; // the widest line\n");
+    ASSERT_TRUE(shown.show(numberedLines(3, "int value = 42;") + widest + numberedLines(6, "int value = 42;"), cpp()));
+    LineNumberedTextView* textView = editAtEndOfLine(shown, 3);
+    QAbstractTextDocumentLayout* layout = textView->document()->documentLayout();
+    int sizeChanges = 0;
+    QList<int> updatedLines;
+    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, [&] { ++sizeChanges; });
+    QObject::connect(layout, &QAbstractTextDocumentLayout::updateBlock,
+                     [&](const QTextBlock& block) { updatedLines.append(block.blockNumber()); });
+
+    // Qt's plain layout tracks its widest line, measuring every line again
+    // when that one narrows; rows that wrap at the view's width never need it.
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_Backspace}) {
+        updatedLines.clear();
+        QTest::keyClick(textView, key);
+        EXPECT_EQ(sizeChanges, 0) << key;
+        EXPECT_EQ(updatedLines, QList<int>{3}) << key;
+    }
+    EXPECT_EQ(shown.block(3).text() + QLatin1Char('\n'), widest);
+    EXPECT_EQ(shown.block(3).layout()->lineCount(), 1);
+    EXPECT_EQ(shown.colorAt(3, 0), light(SyntaxTokenKind::keyword));
+    EXPECT_EQ(shown.colorAt(3, 13), light(SyntaxTokenKind::number));
+    EXPECT_EQ(shown.colorAt(3, 17), light(SyntaxTokenKind::comment));
+}
+
+TEST(CodeTextView, ACharacterThatWrapsOrUnwrapsItsLineMovesTheLinesBelow)
+{
+    ShownView shown({240, 400});
+    ASSERT_TRUE(shown.show(numberedLines(5, "int value = 42;"), cpp()));
+    LineNumberedTextView* textView = editAtEndOfLine(shown, 1);
+    const QAbstractTextDocumentLayout* layout = textView->document()->documentLayout();
+    int sizeChanges = 0;
+    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, [&] { ++sizeChanges; });
+    const qreal rows = layout->documentSize().height();
+
+    // Typed until the line takes a second row, then erased until it fits one.
+    for (int typed = 0; typed < 200 && shown.block(1).layout()->lineCount() < 2; ++typed)
+        QTest::keyClick(textView, Qt::Key_A);
+    ASSERT_EQ(shown.block(1).layout()->lineCount(), 2);
+    EXPECT_EQ(shown.block(1).lineCount(), 2);
+    EXPECT_EQ(layout->documentSize().height(), rows + 1);
+    EXPECT_GT(sizeChanges, 0);
+    sizeChanges = 0;
+    QTest::keyClick(textView, Qt::Key_Backspace);
+    EXPECT_EQ(shown.block(1).layout()->lineCount(), 1);
+    EXPECT_EQ(shown.block(1).lineCount(), 1);
+    EXPECT_EQ(layout->documentSize().height(), rows);
+    EXPECT_GT(sizeChanges, 0);
+}
+
 TEST(CodeTextView, ACommentOpenedAtTheTopOfALongTextColoursTheShownLinesFirstAndTheRestLater)
 {
     ShownView shown;
