@@ -155,6 +155,14 @@ TEST(LoopingVideoViewTests, AStoppedVideoIsNeverResumed)
     EXPECT_EQ(stage.player()->player()->playbackState(), QMediaPlayer::StoppedState);
 }
 
+// What the player reports when its video sink gave up on a busy GUI thread.
+void breakOffPlayback(QMediaPlayer* player)
+{
+    player->stop();
+    emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
+    QCoreApplication::processEvents();
+}
+
 TEST(LoopingVideoViewTests, PlaybackThatBreaksOffAfterItsFirstFramesStartsAgainAFewTimes)
 {
     ScopedReducedMotion motion(false);
@@ -163,17 +171,11 @@ TEST(LoopingVideoViewTests, PlaybackThatBreaksOffAfterItsFirstFramesStartsAgainA
     QMediaPlayer* player = stage.player()->player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.player()->hasFrame() && player->position() > 0; }, hangGuardMilliseconds));
 
-    // What the player reports when its video sink gave up on a busy GUI thread.
     // A loaded machine can make the real sink give up too: those breaks count
     // against the same restarts, so the test counts every break it sees.
     QSignalSpy breaks(player, &QMediaPlayer::errorOccurred);
-    const auto breakOff = [&] {
-        player->stop();
-        emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
-        QCoreApplication::processEvents();
-    };
     for (int ours = 0; ours <= LoopingVideoPlayerView::restartsAfterBreaks; ++ours) {
-        breakOff();
+        breakOffPlayback(player);
         if (player->playbackState() == QMediaPlayer::StoppedState)
             break;
         EXPECT_EQ(player->source(), redThenBlueClip());
@@ -193,9 +195,7 @@ TEST(LoopingVideoViewTests, AStartAgainThatStaysAtTheFilesStartIsMadeOnceMore)
     QMediaPlayer* player = stage.player()->player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return stage.player()->hasFrame() && player->position() > 0; }, hangGuardMilliseconds));
 
-    player->stop();
-    emit player->errorOccurred(QMediaPlayer::ResourceError, QStringLiteral("Internal data stream error."));
-    QCoreApplication::processEvents();
+    breakOffPlayback(player);
     ASSERT_EQ(player->playbackState(), QMediaPlayer::PlayingState) << "the video starts again after a break";
     // What a busy machine's player sometimes does with that start: it stays at the file's start.
     player->pause();
