@@ -7,7 +7,10 @@
 // N = 0 never kills. Counting starts at the program's first write to its
 // standard output (the "ready" the tests' children print just before their
 // operation), so that what the program does to set itself up is left out;
-// that write itself is not counted. Programs it starts are not followed.
+// that write itself is not counted. Programs it starts are followed only so
+// that they run (they inherit the filter below, under which a traced call
+// fails without a tracer): their calls are never counted, and it waits for
+// them to end too.
 //
 // A changing call is one that can change what is on disk: an open for
 // writing, creating or truncating (outside /dev and /proc); a write, sync,
@@ -15,6 +18,12 @@
 // file or folder; and every rename, link, unlink, folder creation or
 // removal, symbolic link, truncation by path, mode or owner change by path.
 // A kill at the syscall's entry means the call never runs.
+//
+// The kernel stops the program only at the syscalls that may count: a
+// seccomp filter, installed just before the program starts, hands those to
+// the tracer and lets every other call run without a stop. A call made under
+// another architecture's numbering stops too, and is judged by its number as
+// any other.
 //
 // Once every traced thread has ended it writes one line to its standard
 // output, after what the program wrote there: "changing calls: <count>",
@@ -25,22 +34,30 @@
 // which is why the tests have a tracer of their own.
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <set>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-using Arguments = decltype(__ptrace_syscall_info::entry.args);
+using Arguments = decltype(__ptrace_syscall_info::seccomp.args);
 
 // What a syscall's arguments must show for it to count.
 enum class Check {
@@ -106,6 +123,45 @@ const ChangingCall changingCalls[] = {
     {SYS_mknodat, Check::always, 0, 0},
 };
 // clang-format on
+
+#if defined(__x86_64__)
+constexpr std::uint32_t nativeArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t nativeArchitecture = AUDIT_ARCH_AARCH64;
+#endif
+
+constexpr std::size_t changingCallCount = std::size(changingCalls);
+// A filter's jump reaches at most 255 instructions on.
+static_assert(changingCallCount < 256);
+
+sock_filter filterStatement(std::uint16_t code, std::uint32_t value)
+{
+    return {code, 0, 0, value};
+}
+
+sock_filter jumpIfEqual(std::uint32_t value, std::uint8_t skipWhenEqual, std::uint8_t skipOtherwise)
+{
+    return {BPF_JMP | BPF_JEQ | BPF_K, skipWhenEqual, skipOtherwise, value};
+}
+
+// Stops at each syscall that may be a changing call, and at every call of
+// another architecture; lets all others run.
+std::vector<sock_filter> changingCallFilter()
+{
+    std::vector<sock_filter> filter{
+        filterStatement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        jumpIfEqual(nativeArchitecture, 1, 0),
+        filterStatement(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
+        filterStatement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    // A match skips the comparisons after it and the allow, to the trace at the end.
+    for (std::size_t index = 0; index < changingCallCount; ++index)
+        filter.push_back(jumpIfEqual(static_cast<std::uint32_t>(changingCalls[index].number),
+            static_cast<std::uint8_t>(changingCallCount - index), 0));
+    filter.push_back(filterStatement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(filterStatement(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+    return filter;
+}
 
 const ChangingCall* changingCall(long number)
 {
@@ -180,17 +236,25 @@ struct Tracer {
     // The threads that stopped before; a new one's first stop is the SIGSTOP every new tracee starts with.
     std::set<pid_t> seen;
 
+    // The thread is one of the program's own, not of a program it started:
+    // only then does the program's task folder list it.
+    bool isProgramThread(pid_t thread) const
+    {
+        const std::string task = "/proc/" + std::to_string(program) + "/task/" + std::to_string(thread);
+        return ::access(task.c_str(), F_OK) == 0;
+    }
+
     // At a syscall's entry: counts it, and kills the program before it when it is the one.
     void enter(pid_t thread, const __ptrace_syscall_info& info)
     {
-        if (killed)
+        if (killed || !isProgramThread(thread))
             return;
         if (!started) {
-            started = info.entry.nr == SYS_write && info.entry.args[0] == STDOUT_FILENO;
+            started = info.seccomp.nr == SYS_write && info.seccomp.args[0] == STDOUT_FILENO;
             return;
         }
-        const ChangingCall* call = changingCall(static_cast<long>(info.entry.nr));
-        if (!call || !changesAFile(thread, *call, info.entry.args))
+        const ChangingCall* call = changingCall(static_cast<long>(info.seccomp.nr));
+        if (!call || !changesAFile(thread, *call, info.seccomp.args))
             return;
         if (counted + 1 == killAt) {
             ::kill(program, SIGKILL);
@@ -200,24 +264,27 @@ struct Tracer {
         ++counted;
     }
 
-    void atSyscallStop(pid_t thread)
+    // The filter stopped the thread at the entry of a syscall that may count.
+    void atFilterStop(pid_t thread)
     {
         __ptrace_syscall_info info{};
-        if (::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0 && info.op == PTRACE_SYSCALL_INFO_ENTRY)
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof info, &info) > 0 && info.op == PTRACE_SYSCALL_INFO_SECCOMP)
             enter(thread, info);
     }
 
-    // Resumes the thread to its next syscall stop, handing on a signal meant for the program.
+    // Resumes the thread up to its next stop, handing on a signal meant for
+    // the program. The stops at a new thread or process, and at an exec, stop
+    // with SIGTRAP, which is the tracer's own.
     void resume(pid_t thread, int status)
     {
         int signal = 0;
         const int stopSignal = WSTOPSIG(status);
         const bool firstStop = seen.insert(thread).second;
-        if (stopSignal == (SIGTRAP | 0x80))
-            atSyscallStop(thread);
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8)))
+            atFilterStop(thread);
         else if (stopSignal != SIGTRAP && !(firstStop && stopSignal == SIGSTOP))
             signal = stopSignal;
-        ::ptrace(PTRACE_SYSCALL, thread, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+        ::ptrace(PTRACE_CONT, thread, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
     }
 
     void run()
@@ -248,6 +315,13 @@ struct Tracer {
     std::exit(125);
 }
 
+// In the forked child, before the program runs: without the tracer's exit handlers.
+[[noreturn]] void failBeforeProgram(const char* what, const char* program)
+{
+    std::fprintf(stderr, "tarnwick-changing-call-killer: %s %s: %s\n", what, program, std::strerror(errno));
+    ::_exit(125);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,26 +332,32 @@ int main(int argc, char** argv)
     }
     Tracer tracer;
     tracer.killAt = std::strtol(argv[1], nullptr, 10);
+    std::vector<sock_filter> filter = changingCallFilter();
+    const sock_fprog filterProgram{static_cast<unsigned short>(filter.size()), filter.data()};
     const pid_t program = ::fork();
     if (program < 0)
         fail("fork");
     if (program == 0) {
         ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filterProgram) != 0)
+            failBeforeProgram("cannot filter the calls of", argv[2]);
+        // Stopped here, it starts the program only once the tracer follows
+        // the filter's stops, so that even a failed exec's message gets out.
+        ::raise(SIGSTOP);
         ::execv(argv[2], argv + 2);
-        std::fprintf(stderr, "tarnwick-changing-call-killer: cannot run %s: %s\n", argv[2], std::strerror(errno));
-        ::_exit(125);
+        failBeforeProgram("cannot run", argv[2]);
     }
     tracer.program = program;
     tracer.seen.insert(program);
     int status = 0;
-    // The program stops with SIGTRAP once its exec is done.
     if (::waitpid(program, &status, 0) != program || !WIFSTOPPED(status))
         fail("start");
-    if (::ptrace(PTRACE_SETOPTIONS, program, nullptr,
-                 reinterpret_cast<void*>(static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL)))
-        != 0)
+    const long options = PTRACE_O_TRACESECCOMP | PTRACE_O_TRACECLONE | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK
+        | PTRACE_O_EXITKILL;
+    if (::ptrace(PTRACE_SETOPTIONS, program, nullptr, reinterpret_cast<void*>(options)) != 0)
         fail("ptrace");
-    ::ptrace(PTRACE_SYSCALL, program, nullptr, nullptr);
+    // Its exec stops it once more, with SIGTRAP.
+    ::ptrace(PTRACE_CONT, program, nullptr, nullptr);
     tracer.run();
     std::printf("changing calls: %ld\n", tracer.counted);
     return tracer.exitStatus;
