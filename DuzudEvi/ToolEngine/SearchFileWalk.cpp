@@ -1,76 +1,9 @@
 #include "ToolEngine/SearchFileWalk.h"
 
 #include <QFile>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace duzudevi {
-
-namespace {
-
-enum class SearchEntryKind { folder, file, other };
-
-struct SearchEntry {
-    std::string name;
-    SearchEntryKind kind;
-};
-
-SearchEntryKind searchEntryKind(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return SearchEntryKind::folder;
-    if (S_ISREG(mode))
-        return SearchEntryKind::file;
-    return SearchEntryKind::other;
-}
-
-// The listing's own type when it gives one, else the item's own status
-// (links not followed); nothing when that cannot be read.
-std::optional<SearchEntryKind> searchEntryKind(DIR* folder, const dirent& entry)
-{
-    switch (entry.d_type) {
-    case DT_DIR:
-        return SearchEntryKind::folder;
-    case DT_REG:
-        return SearchEntryKind::file;
-    case DT_UNKNOWN:
-        break;
-    default:
-        return SearchEntryKind::other;
-    }
-    struct stat status {};
-    if (::fstatat(::dirfd(folder), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    return searchEntryKind(status.st_mode);
-}
-
-// The folder's items in listing order, read at once so that no folder stays
-// open while the walk is below it; nothing when it cannot be opened.
-std::optional<std::vector<SearchEntry>> listSearchFolder(const std::string& path)
-{
-    DIR* folder = ::opendir(path.c_str());
-    if (!folder)
-        return std::nullopt;
-    std::vector<SearchEntry> entries;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        if (const std::optional<SearchEntryKind> kind = searchEntryKind(folder, *entry))
-            entries.push_back({std::string(name), *kind});
-    }
-    ::closedir(folder);
-    return entries;
-}
-
-} // namespace
-
-struct SearchFileWalk::Folder {
-    std::string path;
-    std::vector<SearchEntry> entries;
-    size_t next = 0;
-};
 
 SearchFileWalk::SearchFileWalk(const QSet<QString>& excludedFolderNames, const std::optional<SearchRegex>& nameFilter,
                                std::chrono::milliseconds nameTimeLimit)
@@ -103,48 +36,94 @@ bool SearchFileWalk::isWanted(const std::string& name)
     return false;
 }
 
+void SearchFileWalk::start(const QStringList& roots)
+{
+    for (const QString& root : roots)
+        m_roots.push_back(QFile::encodeName(root).toStdString());
+}
+
 bool SearchFileWalk::walk(const QString& root, const Found& found)
 {
-    const std::string rootPath = QFile::encodeName(root).toStdString();
+    start({root});
+    const qsizetype unlistedBefore = m_unlistedRootCount;
+    while (step(found)) {
+    }
+    return m_unlistedRootCount == unlistedBefore;
+}
+
+bool SearchFileWalk::step(const Found& found)
+{
+    if (m_ended)
+        return false;
+    if (!m_pending.empty()) {
+        if (!walkFolder(m_pending.back(), found))
+            m_pending.pop_back();
+        return true;
+    }
+    if (m_nextRoot == m_roots.size())
+        return false;
+    startRoot(m_roots[m_nextRoot++], found);
+    return true;
+}
+
+void SearchFileWalk::startRoot(const std::string& rootPath, const Found& found)
+{
     struct stat status {};
     if (::stat(rootPath.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
         const size_t slash = rootPath.rfind('/');
         if (isWanted(slash == std::string::npos ? rootPath : rootPath.substr(slash + 1)) && !found(rootPath))
             m_ended = true;
-        return true;
+        return;
     }
-    std::optional<std::vector<SearchEntry>> rootEntries = listSearchFolder(rootPath);
-    if (!rootEntries)
-        return false;
-
-    std::vector<Folder> pending;
-    pending.push_back({rootPath, std::move(*rootEntries)});
-    while (!pending.empty() && !m_ended) {
-        if (!walkFolder(pending.back(), pending, found))
-            pending.pop_back();
-    }
-    return true;
+    if (std::optional<SearchFolderListing> rootListing = SearchFolderListing::of(rootPath))
+        enter(rootPath, std::move(*rootListing));
+    else
+        ++m_unlistedRootCount;
 }
 
-// Goes on through one folder's items; true when it stopped to enter a
-// subfolder (pushed onto pending, which may move the folder), false when the
-// folder is done or the walk ended.
-bool SearchFileWalk::walkFolder(Folder& folder, std::vector<Folder>& pending, const Found& found)
+bool SearchFileWalk::isEntered(const SearchFolderListing::Entry& entry) const
 {
+    return entry.kind == SearchFolderListing::Kind::folder && !m_excludedFolderNames.contains(entry.name);
+}
+
+// Pushes a listed folder onto pending, and has its subfolders listed ahead
+// in the order the walk will enter them.
+void SearchFileWalk::enter(std::string path, SearchFolderListing listing)
+{
+    std::vector<std::string> subfolders;
+    for (const SearchFolderListing::Entry& entry : listing.entries) {
+        if (isEntered(entry))
+            subfolders.push_back(path + '/' + entry.name);
+    }
+    if (!subfolders.empty())
+        m_foldersAhead.expect(subfolders);
+    m_pending.push_back({std::move(path), std::move(listing.entries)});
+}
+
+// Goes on through a few of one folder's items; true when it stopped there
+// or to enter a subfolder (pushed onto pending, which may move the folder),
+// false when the folder is done or the walk ended.
+bool SearchFileWalk::walkFolder(Folder& folder, const Found& found)
+{
+    // A piece of the walk stays short, so that it holds back no thread long.
+    constexpr size_t itemsAtATime = 64;
+    const size_t pieceEnd = folder.next + itemsAtATime;
     while (folder.next < folder.entries.size()) {
-        const SearchEntry& entry = folder.entries[folder.next++];
-        const std::string path = folder.path + '/' + entry.name;
-        if (entry.kind == SearchEntryKind::folder) {
-            if (m_excludedFolderNames.contains(entry.name))
+        if (folder.next == pieceEnd)
+            return true;
+        const SearchFolderListing::Entry& entry = folder.entries[folder.next++];
+        std::string path = folder.path + '/' + entry.name;
+        if (entry.kind == SearchFolderListing::Kind::folder) {
+            if (!isEntered(entry))
                 continue;
             // A folder that cannot be listed is passed over like any unreadable item.
-            if (std::optional<std::vector<SearchEntry>> entries = listSearchFolder(path)) {
-                pending.push_back({path, std::move(*entries)});
+            if (std::optional<SearchFolderListing> listing = m_foldersAhead.take(path)) {
+                enter(std::move(path), std::move(*listing));
                 return true;
             }
             continue;
         }
-        if (entry.kind == SearchEntryKind::file && isWanted(entry.name) && !found(path))
+        if (entry.kind == SearchFolderListing::Kind::file && isWanted(entry.name) && !found(std::move(path)))
             m_ended = true;
         if (m_ended)
             return false;

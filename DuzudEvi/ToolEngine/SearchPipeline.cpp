@@ -26,6 +26,10 @@ constexpr size_t searchClaimBatch = 8;
 // over sixteen at a time, through the lock every thread takes, it kept the
 // searching threads waiting for work for much of a search.
 constexpr size_t searchWalkBatch = 256;
+// Found files not yet claimed below which a searching thread goes on with
+// the walk before it searches: enough that the others do not run out while
+// it does.
+constexpr size_t searchWalkLowWater = 1024;
 // Paths the walk may find ahead of the result being handed back, so that a
 // walk of a huge tree holds few of them at a time.
 constexpr size_t searchWalkAhead = 8192;
@@ -33,22 +37,26 @@ constexpr size_t searchWalkAhead = 8192;
 // by the lookahead or by the walk's lead are woken often enough.
 constexpr size_t searchTakeBatch = 32;
 
-struct SearchSlot {
+} // namespace
+
+struct SearchPipeline::SearchSlot {
     std::string path;
     std::optional<SearchedFile> result;
 };
 
-} // namespace
-
 struct SearchPipeline::Shared {
     std::mutex mutex;
     std::condition_variable workAvailable;
-    std::condition_variable resultReady;
+    std::condition_variable allTaken;
     // The files found and not yet handed back; the first has index firstIndex.
     std::deque<SearchSlot> queue;
     size_t firstIndex = 0;
     size_t nextToSearch = 0;
     bool walkDone = false;
+    // A searching thread is going on with the walk.
+    bool walking = false;
+    // A searching thread is handing results back; the others leave it to it.
+    bool taking = false;
     std::atomic<bool> stopRequested{false};
 
     // Ends the search for the walk and every searching thread.
@@ -57,23 +65,20 @@ struct SearchPipeline::Shared {
         stopRequested = true;
         const std::scoped_lock lock(mutex);
         workAvailable.notify_all();
+        allTaken.notify_all();
     }
 
     size_t foundCount() const { return firstIndex + queue.size(); }
     SearchSlot& slot(size_t index) { return queue[index - firstIndex]; }
     bool hasWork() const { return nextToSearch < foundCount() && nextToSearch < firstIndex + searchLookahead; }
     bool isFinished() const { return walkDone && nextToSearch >= foundCount(); }
-    // Whether waking the thread taking the results pays: a whole batch is
-    // ready at the front, or the front is ready and nothing is left to
-    // search. Waking it for each few files cost a switch of threads each
-    // time, which on few cores is taken from the searching threads.
-    bool isWorthTaking()
+    bool wantsWalk() const
     {
-        size_t ready = 0;
-        while (ready < queue.size() && ready < searchTakeBatch && queue[ready].result)
-            ++ready;
-        return ready == searchTakeBatch || (ready > 0 && isFinished());
+        return !walkDone && !walking && !stopRequested && foundCount() - nextToSearch < searchWalkLowWater
+            && queue.size() < searchWalkAhead;
     }
+    bool isFrontReady() const { return !queue.empty() && queue.front().result; }
+    bool isAllTaken() const { return stopRequested || (walkDone && queue.empty() && !taking); }
 };
 
 SearchPipeline::SearchPipeline(const SearchRegex& regex, SearchedFile::Rules rules, unsigned threadCount)
@@ -83,7 +88,7 @@ SearchPipeline::SearchPipeline(const SearchRegex& regex, SearchedFile::Rules rul
 {
 }
 
-void SearchPipeline::run(const Walk& walk, const Take& take)
+void SearchPipeline::run(const Walk& walk, const HelpWalk& helpWalk, const Take& take)
 {
     Shared shared;
     // Stops the search before joining its threads, however run ends.
@@ -93,42 +98,47 @@ void SearchPipeline::run(const Walk& walk, const Take& take)
         ~Threads() { shared.stop(); }
     } threads{shared, {}};
 
-    for (unsigned index = 0; index < m_threadCount; ++index)
-        threads.running.emplace_back([this, &shared] { searchFiles(shared); });
-    threads.running.emplace_back([&shared, &walk] { walkFiles(shared, walk); });
-    takeResults(shared, take);
+    for (unsigned index = 1; index < m_threadCount; ++index)
+        threads.running.emplace_back(
+            [this, &shared, &walk, &helpWalk, &take] { searchFiles(shared, walk, helpWalk, take); });
+    searchFiles(shared, walk, helpWalk, take);
+    std::unique_lock lock(shared.mutex);
+    shared.allTaken.wait(lock, [&shared] { return shared.isAllTaken(); });
 }
 
-void SearchPipeline::walkFiles(Shared& shared, const Walk& walk)
+// Goes on with the walk until it has found a batch of files, and hands them
+// to the searching threads.
+void SearchPipeline::walkPiece(Shared& shared, const Walk& walk, std::vector<std::string>& found,
+                               std::unique_lock<std::mutex>& lock)
 {
-    std::vector<std::string> batch;
-    const auto handOver = [&shared, &batch] {
-        std::unique_lock lock(shared.mutex);
-        for (std::string& path : batch)
-            shared.queue.push_back({std::move(path), std::nullopt});
-        // As many threads as the batch keeps busy: waking all of them for a
-        // few files would send most straight back to sleep.
-        for (size_t claimed = 0; claimed < batch.size(); claimed += searchClaimBatch)
-            shared.workAvailable.notify_one();
-        batch.clear();
-        shared.workAvailable.wait(lock, [&shared] {
-            return shared.stopRequested || shared.queue.size() < searchWalkAhead;
-        });
-    };
-    walk([&shared, &batch, &handOver](std::string path) {
-        batch.push_back(std::move(path));
-        if (batch.size() >= searchWalkBatch)
-            handOver();
+    shared.walking = true;
+    lock.unlock();
+    found.clear();
+    const auto foundFile = [&shared, &found](std::string path) {
+        found.push_back(std::move(path));
         return !shared.stopRequested.load(std::memory_order_relaxed);
-    });
-    handOver();
-    const std::scoped_lock lock(shared.mutex);
-    shared.walkDone = true;
-    shared.workAvailable.notify_all();
-    shared.resultReady.notify_all();
+    };
+    bool goesOn = true;
+    while (goesOn && found.size() < searchWalkBatch && !shared.stopRequested)
+        goesOn = walk(foundFile);
+    lock.lock();
+    shared.walking = false;
+    for (std::string& path : found)
+        shared.queue.push_back({std::move(path), std::nullopt});
+    if (!goesOn || shared.stopRequested) {
+        shared.walkDone = true;
+        shared.workAvailable.notify_all();
+        if (shared.isAllTaken())
+            shared.allTaken.notify_all();
+        return;
+    }
+    // As many threads as the batch keeps busy: waking all of them for a few
+    // files would send most straight back to sleep.
+    for (size_t claimed = 0; claimed < found.size(); claimed += searchClaimBatch)
+        shared.workAvailable.notify_one();
 }
 
-void SearchPipeline::searchFiles(Shared& shared) const
+void SearchPipeline::searchFiles(Shared& shared, const Walk& walk, const HelpWalk& helpWalk, const Take& take) const
 {
     SearchRegex::Matcher matcher(m_regex);
     // The claimed slots' paths, read without the lock: a deque that only
@@ -136,12 +146,33 @@ void SearchPipeline::searchFiles(Shared& shared) const
     // other slots where they are, and nobody writes a claimed slot's path.
     std::vector<const std::string*> paths;
     std::vector<SearchedFile> results;
+    std::vector<SearchSlot> taken;
+    std::vector<std::string> found;
     std::unique_lock lock(shared.mutex);
     while (true) {
+        // The walk goes on before its lead runs out, on whichever thread
+        // finds it so.
+        if (shared.wantsWalk()) {
+            walkPiece(shared, walk, found, lock);
+            continue;
+        }
+        // A thread left without files while another walks lists folders
+        // for the walk, which finds it more files sooner.
+        while (!shared.stopRequested && !shared.hasWork() && !shared.walkDone) {
+            lock.unlock();
+            const bool helped = helpWalk();
+            lock.lock();
+            if (!helped)
+                break;
+        }
         shared.workAvailable.wait(lock, [&shared] {
-            return shared.stopRequested || shared.hasWork() || shared.isFinished();
+            return shared.stopRequested || shared.hasWork() || shared.isFinished() || shared.wantsWalk();
         });
-        if (shared.stopRequested || !shared.hasWork())
+        if (shared.stopRequested)
+            return;
+        if (shared.wantsWalk())
+            continue;
+        if (!shared.hasWork())
             return;
         const size_t first = shared.nextToSearch;
         const size_t end =
@@ -151,31 +182,30 @@ void SearchPipeline::searchFiles(Shared& shared) const
         for (size_t index = first; index < end; ++index)
             paths.push_back(&shared.slot(index).path);
         lock.unlock();
+        // Folders are listed ahead of the walk between batches too, before its lead runs out.
+        helpWalk();
         results.clear();
         for (const std::string* path : paths)
             results.push_back(SearchedFile::search(*path, matcher, m_rules, shared.stopRequested));
         lock.lock();
         for (size_t index = first; index < end; ++index)
             shared.slot(index).result = std::move(results[index - first]);
-        if (shared.isWorthTaking())
-            shared.resultReady.notify_one();
+        takeReadyResults(shared, take, taken, lock);
     }
 }
 
-// Takes every result that is ready at the front at once, so that the lock
-// is taken once for many files rather than once for each.
-void SearchPipeline::takeResults(Shared& shared, const Take& take)
+// Hands back every result ready at the front, unless another thread is at
+// it: that one takes what is ready before it stops.
+void SearchPipeline::takeReadyResults(Shared& shared, const Take& take, std::vector<SearchSlot>& ready,
+                                      std::unique_lock<std::mutex>& lock)
 {
-    std::vector<SearchSlot> ready;
-    std::unique_lock lock(shared.mutex);
-    while (true) {
-        shared.resultReady.wait(lock, [&shared] {
-            return (!shared.queue.empty() && shared.queue.front().result) || (shared.walkDone && shared.queue.empty());
-        });
-        if (shared.queue.empty())
-            return;
+    if (shared.taking)
+        return;
+    shared.taking = true;
+    bool stopped = false;
+    while (!stopped && !shared.stopRequested && shared.isFrontReady()) {
         ready.clear();
-        while (!shared.queue.empty() && shared.queue.front().result && ready.size() < searchTakeBatch) {
+        while (shared.isFrontReady() && ready.size() < searchTakeBatch) {
             ready.push_back(std::move(shared.queue.front()));
             shared.queue.pop_front();
         }
@@ -187,10 +217,21 @@ void SearchPipeline::takeResults(Shared& shared, const Take& take)
             shared.workAvailable.notify_all();
         lock.unlock();
         for (const SearchSlot& slot : ready) {
-            if (!take(slot.path, *slot.result))
-                return;
+            if (!take(slot.path, *slot.result)) {
+                stopped = true;
+                break;
+            }
         }
+        ready.clear();
         lock.lock();
+    }
+    shared.taking = false;
+    if (stopped) {
+        lock.unlock();
+        shared.stop();
+        lock.lock();
+    } else if (shared.isAllTaken()) {
+        shared.allTaken.notify_all();
     }
 }
 

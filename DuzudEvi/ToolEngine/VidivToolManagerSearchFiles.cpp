@@ -173,18 +173,12 @@ ToolExecutionResult searchFolders(const SearchFilesArguments& arguments, const S
     const SearchedFile::Rules rules = arguments.rules();
     const SearchDisplayPaths displayPaths(scope);
     SearchFileWalk walk(excludedFolderNames, searchNameFilter(arguments.glob), rules.timeLimit);
-    bool rootUnlisted = false;
+    walk.start(roots);
     SearchReport report(arguments.mode, arguments.maxResults, arguments.contextLines);
     std::optional<QString> stopReason;
 
-    const auto walkRoots = [&roots, &walk, &rootUnlisted](const SearchFileWalk::Found& found) {
-        for (const QString& root : roots) {
-            if (!walk.walk(root, found) && roots.size() == 1)
-                rootUnlisted = true;
-            if (walk.wasEnded())
-                return;
-        }
-    };
+    const auto walkStep = [&walk](const SearchFileWalk::Found& found) { return walk.step(found); };
+    const auto helpWalk = [&walk] { return walk.listAhead(); };
     const auto takeFile = [&](const std::string& filePath, const SearchedFile& file) {
         if (!file.hasMatches() && !file.endedSearch())
             return true;
@@ -196,9 +190,9 @@ ToolExecutionResult searchFolders(const SearchFilesArguments& arguments, const S
         return report.add(displayPath, file);
     };
     // One thread for each core this process may run on.
-    SearchPipeline(regex, rules, unsigned(QThread::idealThreadCount())).run(walkRoots, takeFile);
+    SearchPipeline(regex, rules, unsigned(QThread::idealThreadCount())).run(walkStep, helpWalk, takeFile);
 
-    if (rootUnlisted)
+    if (roots.size() == 1 && walk.unlistedRootCount() == 1)
         return searchFilesResult(false,
                                  QStringLiteral("Could not enumerate directory: ") + scope.displayPath(roots.first()));
     if (stopReason)

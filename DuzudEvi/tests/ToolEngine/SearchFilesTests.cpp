@@ -9,9 +9,11 @@
 #include "ToolEngine/VidivToolManager.h"
 
 #include <QFile>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <random>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
@@ -457,6 +459,59 @@ TEST_F(SearchFiles, ResultsComeInTheOrderOfTheWalk)
     const ToolExecutionResult limited =
         search({{"pattern", "found"}, {"output_mode", "files_with_matches"}, {"max_results", 40}});
     EXPECT_EQ(shown(messageLines(limited).mid(1, 40)), shown(expected.mid(0, 40)));
+}
+
+TEST_F(SearchFiles, FoldersListedAheadOnOtherThreadsKeepTheWalkOrder)
+{
+    // Nested folders, an excluded one among them, and a folder of more
+    // items than the walk goes through at a time.
+    for (int outer = 0; outer < 4; ++outer) {
+        write(QStringLiteral("a%1/top.txt").arg(outer), "x\n");
+        for (int inner = 0; inner < 4; ++inner) {
+            write(QStringLiteral("a%1/b%2/c/deep.txt").arg(outer).arg(inner), "x\n");
+            write(QStringLiteral("a%1/b%2/middle.txt").arg(outer).arg(inner), "x\n");
+        }
+        write(QStringLiteral("a%1/node_modules/left/out.txt").arg(outer), "x\n");
+    }
+    for (int index = 0; index < 150; ++index)
+        write(QStringLiteral("a2/many/f%1.txt").arg(index), "x\n");
+    const auto excluded = ProjectContextManager::defaultExcludedDirectories();
+    std::vector<std::string> alone;
+    ASSERT_TRUE(SearchFileWalk(excluded, std::nullopt, std::chrono::seconds(2)).walk(root, [&alone](std::string path) {
+        alone.push_back(std::move(path));
+        return true;
+    }));
+    ASSERT_EQ(alone.size(), size_t(4 + 16 * 2 + 150));
+
+    // The walking thread lists a folder ahead between pieces, so that
+    // listings made ahead are taken whatever the timing; helper threads list
+    // ahead as fast as they can besides.
+    const auto walkHelped = [&](int helperCount, qsizetype& listedHere) {
+        SearchFileWalk helped(excluded, std::nullopt, std::chrono::seconds(2));
+        helped.start({root});
+        std::atomic<bool> walkOver{false};
+        std::vector<std::jthread> helpers;
+        for (int index = 0; index < helperCount; ++index) {
+            helpers.emplace_back([&helped, &walkOver] {
+                while (!walkOver)
+                    helped.listAhead();
+            });
+        }
+        std::vector<std::string> walked;
+        while (helped.step([&walked](std::string path) {
+            walked.push_back(std::move(path));
+            return true;
+        }))
+            listedHere += helped.listAhead() ? 1 : 0;
+        walkOver = true;
+        helpers.clear();
+        EXPECT_EQ(helped.unlistedRootCount(), 0);
+        return walked;
+    };
+    qsizetype listedHere = 0;
+    EXPECT_EQ(walkHelped(0, listedHere), alone);
+    EXPECT_GT(listedHere, 0);
+    EXPECT_EQ(walkHelped(3, listedHere), alone);
 }
 
 TEST(SearchRequiredText, OnlyPlainLeadingRunsAreRequired)
