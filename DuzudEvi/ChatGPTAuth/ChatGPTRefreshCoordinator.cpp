@@ -1,5 +1,7 @@
 #include "ChatGPTAuth/ChatGPTRefreshCoordinator.h"
 
+#include "Foundation/UnrunQueuedCalls.h"
+
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPromise>
@@ -58,6 +60,7 @@ QCoro::Task<StoredTokens> RefreshCoordinator::run(Operation operation)
         auto start = [this, operation = std::move(operation), promise] {
             runToCompletion(operation, promise, [this] { finish(); });
         };
+        dropUnrunQueuedCallsBeforeTheApplicationEnds();
         QMetaObject::invokeMethod(QCoreApplication::instance(), start, Qt::AutoConnection);
     }
     co_return co_await outcome;

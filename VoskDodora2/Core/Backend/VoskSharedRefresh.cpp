@@ -2,6 +2,7 @@
 
 #include "Core/Backend/VoskAuth.h"
 #include "Foundation/FirstOutcome.h"
+#include "Foundation/UnrunQueuedCalls.h"
 
 #include <QCoreApplication>
 
@@ -73,6 +74,7 @@ QFuture<QString> join(const QString& refreshToken, quint64 sessionGeneration)
     auto start = [refreshToken, sessionGeneration, id, outcome] {
         runRefresh(refreshToken, sessionGeneration, id, outcome);
     };
+    duzudevi::dropUnrunQueuedCallsBeforeTheApplicationEnds();
     QMetaObject::invokeMethod(QCoreApplication::instance(), start, Qt::AutoConnection);
     return future;
 }

@@ -1,6 +1,7 @@
 #include "Core/ChatSession/GuiThreadWork.h"
 
 #include "Foundation/FirstOutcome.h"
+#include "Foundation/UnrunQueuedCalls.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -12,6 +13,7 @@ QCoro::Task<> awaitGuiThreadWork(std::function<void()> work)
 {
     auto outcome = std::make_shared<duzudevi::FirstOutcome<void>>();
     QFuture<void> done = outcome->future();
+    duzudevi::dropUnrunQueuedCallsBeforeTheApplicationEnds();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [outcome = std::move(outcome), work = std::move(work)] {
