@@ -19,6 +19,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -100,11 +102,41 @@ SearchTree& searchTree()
     return tree;
 }
 
-void reportTree(benchmark::State& state, qsizetype matchingLines)
+double secondsOf(const timeval& time)
 {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
+
+// CPU time of every thread of this process, or of every ended child: on a
+// machine whose cores are all taken, a search's time follows the CPU it needs.
+double processCpuSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+}
+
+long switches(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_nvcsw;
+}
+
+void reportTree(benchmark::State& state, qsizetype matchingLines, double cpuSeconds, long waits)
+{
+    state.counters["waits_per_search"] = state.iterations() > 0 ? double(waits) / double(state.iterations()) : 0;
     state.SetBytesProcessed(int64_t(state.iterations()) * searchTree().bytes);
     state.counters["files"] = fileCount;
     state.counters["matching_lines"] = double(matchingLines);
+    state.counters["cpu_ms_per_search"] = state.iterations() > 0 ? cpuSeconds * 1000 / double(state.iterations()) : 0;
 }
 
 void searchFilesTool(benchmark::State& state)
@@ -113,6 +145,8 @@ void searchFilesTool(benchmark::State& state)
     const AgentScope scope(searchTree().folder.path());
     const Json parameters{{"pattern", searchCase.pattern}, {"max_results", 500}};
     qsizetype matchingLines = 0;
+    const double cpuAtStart = processCpuSeconds();
+    const long waitsAtStart = switches(RUSAGE_SELF);
     for (auto _ : state) {
         const ToolExecutionResult result = VidivToolManager::searchFiles(parameters, scope);
         if (!result.success || result.message.contains(QStringLiteral("stopped at"))) {
@@ -121,7 +155,7 @@ void searchFilesTool(benchmark::State& state)
         }
         matchingLines = result.message.count(u'\n');
     }
-    reportTree(state, matchingLines);
+    reportTree(state, matchingLines, processCpuSeconds() - cpuAtStart, switches(RUSAGE_SELF) - waitsAtStart);
 }
 
 // Runs a search program over the tree, its output read through a pipe as a
@@ -134,6 +168,8 @@ void searchProgram(benchmark::State& state, const QString& program, QStringList 
     }
     arguments << QString::fromLatin1(searchCases[state.range(0)].pattern) << searchTree().folder.path();
     qsizetype matchingLines = 0;
+    const double cpuAtStart = childrenCpuSeconds();
+    const long waitsAtStart = switches(RUSAGE_CHILDREN);
     for (auto _ : state) {
         QProcess process;
         process.start(program, arguments);
@@ -143,7 +179,7 @@ void searchProgram(benchmark::State& state, const QString& program, QStringList 
         }
         matchingLines = process.readAllStandardOutput().count('\n');
     }
-    reportTree(state, matchingLines);
+    reportTree(state, matchingLines, childrenCpuSeconds() - cpuAtStart, switches(RUSAGE_CHILDREN) - waitsAtStart);
 }
 
 void ripgrep(benchmark::State& state)

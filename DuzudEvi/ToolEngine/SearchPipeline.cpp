@@ -1,5 +1,7 @@
 #include "ToolEngine/SearchPipeline.h"
 
+#include "Foundation/OwnDescriptorTable.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -99,8 +101,11 @@ void SearchPipeline::run(const Walk& walk, const HelpWalk& helpWalk, const Take&
     } threads{shared, {}};
 
     for (unsigned index = 1; index < m_threadCount; ++index)
-        threads.running.emplace_back(
-            [this, &shared, &walk, &helpWalk, &take] { searchFiles(shared, walk, helpWalk, take); });
+        threads.running.emplace_back([this, &shared, &walk, &helpWalk, &take] {
+            // Each file's open and close then takes no lock the other threads take.
+            takeOwnDescriptorTable();
+            searchFiles(shared, walk, helpWalk, take);
+        });
     searchFiles(shared, walk, helpWalk, take);
     std::unique_lock lock(shared.mutex);
     shared.allTaken.wait(lock, [&shared] { return shared.isAllTaken(); });

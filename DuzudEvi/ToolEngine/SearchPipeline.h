@@ -19,7 +19,9 @@ namespace duzudevi {
 // searching threads, and the searching threads walk and hand the results
 // back themselves: on threads of their own, the walk and the taking of
 // results woke up thousands of times a search, and on a busy machine the
-// searching threads waited for them while they waited for a core.
+// searching threads waited for them while they waited for a core. The
+// other searching threads have descriptor tables of their own, so the
+// callbacks open and close what they use and hand no descriptor on.
 class SearchPipeline {
 public:
     // Goes on with the walk a piece at a time (SearchFileWalk::step), calling
