@@ -24,11 +24,9 @@ void SearchFoldersAhead::expect(const std::vector<std::string>& paths)
 std::optional<SearchFolderListing> SearchFoldersAhead::take(const std::string& path)
 {
     {
-        std::unique_lock lock(m_mutex);
+        const std::scoped_lock lock(m_mutex);
         const auto found = m_folders.find(path);
-        if (found != m_folders.end() && found->second.state != State::expected) {
-            const Folder& folder = found->second;
-            m_listed.wait(lock, [&folder] { return folder.state == State::listed; });
+        if (found != m_folders.end() && found->second.state == State::listed) {
             std::optional<SearchFolderListing> listing = std::move(found->second.listing);
             m_folders.erase(found);
             --m_heldAhead;
@@ -36,8 +34,12 @@ std::optional<SearchFolderListing> SearchFoldersAhead::take(const std::string& p
             return listing;
         }
         // Not started: the walk lists it itself, and no helper will.
-        if (found != m_folders.end())
+        if (found != m_folders.end() && found->second.state == State::expected)
             m_folders.erase(found);
+        // A helper still listing it may be waiting for a core: listing it
+        // again here costs less than waiting, and the helper drops its own.
+        else if (found != m_folders.end())
+            found->second.state = State::abandoned;
     }
     return SearchFolderListing::of(path);
 }
@@ -54,8 +56,8 @@ bool SearchFoldersAhead::listOne()
         if (found == m_folders.end() || found->second.state != State::expected)
             continue;
         // Kept by address: the walk may add folders meanwhile, which moves
-        // the map's iterators but not its items; only the walk erases one,
-        // and it waits for this one to be listed.
+        // the map's iterators but not its items, and it erases no folder
+        // being listed.
         Folder& folder = found->second;
         folder.state = State::listing;
         ++m_heldAhead;
@@ -63,9 +65,14 @@ bool SearchFoldersAhead::listOne()
         lock.unlock();
         std::optional<SearchFolderListing> listing = SearchFolderListing::of(path);
         lock.lock();
-        folder.listing = std::move(listing);
-        folder.state = State::listed;
-        m_listed.notify_all();
+        if (folder.state == State::abandoned) {
+            m_folders.erase(path);
+            --m_heldAhead;
+            m_mayHaveWork = hasWork();
+        } else {
+            folder.listing = std::move(listing);
+            folder.state = State::listed;
+        }
         return true;
     }
     m_mayHaveWork = false;

@@ -3,7 +3,6 @@
 #include "ToolEngine/SearchFolderListing.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,15 +22,16 @@ public:
     // The walk's: the subfolders of the folder it has just entered, in the
     // order it will enter them.
     void expect(const std::vector<std::string>& paths);
-    // The walk's: a folder's listing, taken from a helper when one made it
-    // (waiting while one is making it), else made here.
+    // The walk's: a folder's listing, taken from a helper when one made it,
+    // else made here, also when a helper is still making it.
     std::optional<SearchFolderListing> take(const std::string& path);
     // A helper's: lists one folder the walk expects; false when none is
     // wanted now. Any thread may call it.
     bool listOne();
 
 private:
-    enum class State { expected, listing, listed };
+    // Abandoned: being listed by a helper, and listed by the walk meanwhile.
+    enum class State { expected, listing, abandoned, listed };
     struct Folder {
         State state = State::expected;
         std::optional<SearchFolderListing> listing;
@@ -40,7 +40,6 @@ private:
     bool hasWork() const;
 
     std::mutex m_mutex;
-    std::condition_variable m_listed;
     std::unordered_map<std::string, Folder> m_folders;
     // Paths to list, the next the walk will enter last; some may have been
     // taken by the walk meanwhile.

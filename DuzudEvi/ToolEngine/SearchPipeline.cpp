@@ -16,10 +16,10 @@ namespace duzudevi {
 namespace {
 
 // Files searched ahead of the one being handed back: enough to keep every
-// thread busy behind a large file, or while the thread taking the results
-// waits to be scheduled on a busy machine; few enough that stopping early
-// wastes little (a few megabytes of small files read in vain).
-constexpr size_t searchLookahead = 4096;
+// thread busy behind a large file, or while a thread holding the front
+// waits for a core on a busy machine (4,096 ran out there); few enough that
+// stopping early wastes little (tens of megabytes of small files read in vain).
+constexpr size_t searchLookahead = 16384;
 // Files one thread takes at a time, to keep locking rare; few, so that the
 // results are not held back long behind a slow file.
 constexpr size_t searchClaimBatch = 8;
@@ -30,11 +30,12 @@ constexpr size_t searchClaimBatch = 8;
 constexpr size_t searchWalkBatch = 256;
 // Found files not yet claimed below which a searching thread goes on with
 // the walk before it searches: enough that the others do not run out while
-// it does.
-constexpr size_t searchWalkLowWater = 1024;
+// it does, nor while the thread walking waits for a core.
+constexpr size_t searchWalkLowWater = 4096;
 // Paths the walk may find ahead of the result being handed back, so that a
-// walk of a huge tree holds few of them at a time.
-constexpr size_t searchWalkAhead = 8192;
+// walk of a huge tree holds few of them at a time; more than the lookahead
+// and the walk's lead together.
+constexpr size_t searchWalkAhead = 32768;
 // Results taken from the front at a time at most, so that threads held back
 // by the lookahead or by the walk's lead are woken often enough.
 constexpr size_t searchTakeBatch = 32;

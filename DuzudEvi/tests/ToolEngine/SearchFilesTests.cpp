@@ -643,8 +643,8 @@ TEST(SearchRequiredText, PassingOverNeverHidesAMatch)
 TEST_F(SearchFiles, AWalkFarAheadOfTheSearchLosesNoFile)
 {
     // More files than the walk may find ahead of the results, most without a match.
-    for (int index = 0; index < 10000; ++index)
-        write(QStringLiteral("d%1/f%2.txt").arg(index / 100).arg(index), index % 250 == 0 ? "wanted\n" : "other\n");
+    for (int index = 0; index < 36000; ++index)
+        write(QStringLiteral("d%1/f%2.txt").arg(index / 100).arg(index), index % 900 == 0 ? "wanted\n" : "other\n");
     const ToolExecutionResult result = search({{"pattern", "wanted"}, {"output_mode", "files_with_matches"}});
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("Found 40 matches for 'wanted' in 40 files:\n")));
     EXPECT_EQ(messageLines(result).size(), 41);
