@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace testsupport {
 
 namespace {
@@ -69,15 +71,18 @@ public:
 
 int runAllTests(int& argc, char** argv)
 {
-    QTemporaryDir settingsFolder;
+    // Made only where the variable is not set yet: a test's child program
+    // takes its parent's, and a child that the test kills would leave its
+    // own folders behind.
+    std::optional<QTemporaryDir> settingsFolder;
     if (qEnvironmentVariableIsEmpty(duzudevi::UserDefaults::pathVariable))
-        qputenv(duzudevi::UserDefaults::pathVariable, settingsFolder.filePath("Tarnwick.json").toUtf8());
+        qputenv(duzudevi::UserDefaults::pathVariable, settingsFolder.emplace().filePath("Tarnwick.json").toUtf8());
     // The app's launch removes every private copy folder of the cache as a
     // killed run's leftovers: test programs running side by side each keep
     // a cache of their own, lest one's launch take another's live copies.
-    QTemporaryDir cacheFolder;
+    std::optional<QTemporaryDir> cacheFolder;
     if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
-        qputenv("XDG_CACHE_HOME", cacheFolder.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", cacheFolder.emplace().path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardChoiceNotInherited);
     ::testing::AddGlobalTestEnvironment(new LoopbackPortsOfThisRun);

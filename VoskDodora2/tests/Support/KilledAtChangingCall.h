@@ -2,6 +2,7 @@
 
 #include "Core/InterruptedWork/InterruptedWork.h"
 
+#include "KilledChildTemporaryFolder.h"
 #include "ScopedHangGuard.h"
 #include "TestLocations.h"
 
@@ -57,8 +58,10 @@ struct ChangingCallRun {
 // The child's standard error goes to the test's after it ended.
 inline ChangingCallRun runKilledAtChangingCall(const QString& program, const QStringList& arguments, int killAt)
 {
+    const KilledChildTemporaryFolder temporaryFolder;
     QProcess killer;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    temporaryFolder.setFor(environment);
     // LeakSanitizer cannot run in a traced process; it would fail every child's exit.
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
         environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KilledChildTemporaryFolder.h"
 #include "ScopedHangGuard.h"
 #include "TestLocations.h"
 
@@ -31,7 +32,11 @@ struct ChildRun {
 
 inline ChildRun runChangeChild(const QString& mode, const QString& root, const Kill& kill)
 {
+    const KilledChildTemporaryFolder temporaryFolder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    temporaryFolder.setFor(environment);
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(TARNWICK_PROJECT_CHANGE_CHILD), {mode, root, QString::number(kill.atStep)});
     EXPECT_TRUE(child.waitForStarted());
