@@ -16,11 +16,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
 #include <sys/resource.h>
-#include <time.h>
 
 namespace {
 
@@ -102,41 +102,34 @@ SearchTree& searchTree()
     return tree;
 }
 
-double secondsOf(const timeval& time)
-{
-    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
-}
+// The CPU time and the sleeps of every thread of this process, or of every
+// ended child: on a machine whose cores are all taken, a search's time
+// follows the CPU it needs and how often it gives its core up.
+struct ResourceUse {
+    double cpuSeconds = 0;
+    long sleeps = 0;
 
-// CPU time of every thread of this process, or of every ended child: on a
-// machine whose cores are all taken, a search's time follows the CPU it needs.
-double processCpuSeconds()
-{
-    timespec time{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
-}
+    static ResourceUse of(int who)
+    {
+        rusage usage{};
+        getrusage(who, &usage);
+        const auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+        return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw};
+    }
+    ResourceUse since(const ResourceUse& start) const
+    {
+        return {cpuSeconds - start.cpuSeconds, sleeps - start.sleeps};
+    }
+};
 
-double childrenCpuSeconds()
+void reportTree(benchmark::State& state, qsizetype matchingLines, const ResourceUse& used)
 {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
-}
-
-long switches(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_nvcsw;
-}
-
-void reportTree(benchmark::State& state, qsizetype matchingLines, double cpuSeconds, long waits)
-{
-    state.counters["waits_per_search"] = state.iterations() > 0 ? double(waits) / double(state.iterations()) : 0;
+    const double searches = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetBytesProcessed(int64_t(state.iterations()) * searchTree().bytes);
     state.counters["files"] = fileCount;
     state.counters["matching_lines"] = double(matchingLines);
-    state.counters["cpu_ms_per_search"] = state.iterations() > 0 ? cpuSeconds * 1000 / double(state.iterations()) : 0;
+    state.counters["cpu_ms_per_search"] = used.cpuSeconds * 1000 / searches;
+    state.counters["waits_per_search"] = double(used.sleeps) / searches;
 }
 
 void searchFilesTool(benchmark::State& state)
@@ -145,8 +138,7 @@ void searchFilesTool(benchmark::State& state)
     const AgentScope scope(searchTree().folder.path());
     const Json parameters{{"pattern", searchCase.pattern}, {"max_results", 500}};
     qsizetype matchingLines = 0;
-    const double cpuAtStart = processCpuSeconds();
-    const long waitsAtStart = switches(RUSAGE_SELF);
+    const ResourceUse atStart = ResourceUse::of(RUSAGE_SELF);
     for (auto _ : state) {
         const ToolExecutionResult result = VidivToolManager::searchFiles(parameters, scope);
         if (!result.success || result.message.contains(QStringLiteral("stopped at"))) {
@@ -155,7 +147,7 @@ void searchFilesTool(benchmark::State& state)
         }
         matchingLines = result.message.count(u'\n');
     }
-    reportTree(state, matchingLines, processCpuSeconds() - cpuAtStart, switches(RUSAGE_SELF) - waitsAtStart);
+    reportTree(state, matchingLines, ResourceUse::of(RUSAGE_SELF).since(atStart));
 }
 
 // Runs a search program over the tree, its output read through a pipe as a
@@ -168,8 +160,7 @@ void searchProgram(benchmark::State& state, const QString& program, QStringList 
     }
     arguments << QString::fromLatin1(searchCases[state.range(0)].pattern) << searchTree().folder.path();
     qsizetype matchingLines = 0;
-    const double cpuAtStart = childrenCpuSeconds();
-    const long waitsAtStart = switches(RUSAGE_CHILDREN);
+    const ResourceUse atStart = ResourceUse::of(RUSAGE_CHILDREN);
     for (auto _ : state) {
         QProcess process;
         process.start(program, arguments);
@@ -179,7 +170,7 @@ void searchProgram(benchmark::State& state, const QString& program, QStringList 
         }
         matchingLines = process.readAllStandardOutput().count('\n');
     }
-    reportTree(state, matchingLines, childrenCpuSeconds() - cpuAtStart, switches(RUSAGE_CHILDREN) - waitsAtStart);
+    reportTree(state, matchingLines, ResourceUse::of(RUSAGE_CHILDREN).since(atStart));
 }
 
 void ripgrep(benchmark::State& state)
