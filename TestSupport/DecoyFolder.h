@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QMap>
+#include "FolderSnapshot.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,13 +17,12 @@ public:
     // Copies the folder's contents to the decoy path, which must not exist yet.
     DecoyFolder(const QString& folder, const QString& decoy);
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return m_snapshot.folder(); }
     // The names changed, made or gone since the copy; empty when none.
     QStringList changes() const;
 
 private:
-    QString m_path;
-    QMap<QString, QByteArray> m_contents;
+    FolderSnapshot m_snapshot;
 };
 
 } // namespace testsupport

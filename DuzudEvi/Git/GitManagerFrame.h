@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Git/ProjectFileCoordinator.h"
+#include "Git/RepositoryProject.h"
 #include "Git/RepositoryQueues.h"
 
 #include <QCoroTask>
@@ -16,12 +17,6 @@ namespace duzudevi::GitManager {
 // Throws GitError::notARepository unless the folder holds a ".git" entry (a
 // folder, or the file of a linked worktree or a submodule).
 void requireRepositoryFolder(const QString& repository);
-
-// The project a repository belongs to, against which its claims are made:
-// with projects anywhere, the project that contains it; otherwise the folder
-// directly inside the user-projects folder that holds it, or the repository
-// itself when it lies elsewhere. Never fails.
-QString projectFolder(const QString& repository);
 
 // Where a claim for an operation on the repository goes, and what it claims.
 struct ProjectClaim {

@@ -2,7 +2,9 @@
 
 #include "Foundation/Paths.h"
 #include "Foundation/ToolWriteTemporaryName.h"
+#include "Git/GitError.h"
 #include "Git/LibGit2Error.h"
+#include "Git/RepositoryOwnFolders.h"
 
 #include <QFile>
 
@@ -41,6 +43,29 @@ RepositoryHandle openRepository(const QString& folder)
     // What a killed write of the file tools left is never the person's work:
     // no status lists it, and no commit takes it, whatever the pathspec.
     check(git_ignore_add_rule(repository.get(), ToolWriteTemporaryName::gitIgnoreRule), "ignore_add_rule");
+    return repository;
+}
+
+RepositoryHandle openForChanges(const QString& folder, const QStringList& alsoWritable)
+{
+    const RepositoryOwnFolders own = RepositoryOwnFolders::open(folder);
+    if (!own.isOpen())
+        throw own.refusal();
+    RepositoryHandle repository = openRepository(own.place());
+    if (!own.areFoldersOf(repository.get()))
+        throw own.refusal();
+    RepositoryWriteConfinement::confineBeneath(own.workingFolder(), alsoWritable);
+    return repository;
+}
+
+RepositoryHandle openForReading(const QString& folder)
+{
+    const RepositoryOwnFolders own = RepositoryOwnFolders::open(folder);
+    RepositoryHandle repository = openRepository(own.isOpen() ? own.place() : folder);
+    if (own.areFoldersOf(repository.get()))
+        RepositoryWriteConfinement::confineBeneath(own.workingFolder());
+    else
+        RepositoryWriteConfinement::forbidWrites();
     return repository;
 }
 

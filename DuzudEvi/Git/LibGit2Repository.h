@@ -50,17 +50,28 @@ Owner takeHandle(const char* operation, Call call)
 // temporaries (ToolWriteTemporaryName) ignored.
 RepositoryHandle openRepository(const QString& folder);
 
-// Runs the body with the opened repository and frees the handle whatever the
-// body does; the body's result or error passes through unchanged. It runs on
-// a thread whose writes stay beneath the repository's folders and the other
-// folders given (RepositoryWriteConfinement), and the caller waits for it.
+// On a worker of RepositoryWriteConfinement::run: opens the repository at
+// the folder for changes, its writes confined to its own working folder and
+// the other folders given. A repository reached through a link, or whose git
+// settings name folders other than its own (RepositoryOwnFolders), throws
+// that refusal before anything is written.
+RepositoryHandle openForChanges(const QString& folder, const QStringList& alsoWritable);
+
+// The same for reading only: a repository whose folders are not its own is
+// read as it stands, with no write allowed anywhere.
+RepositoryHandle openForReading(const QString& folder);
+
+// Runs the body with the repository opened for changes and frees the handle
+// whatever the body does; the body's result or error passes through
+// unchanged. It runs on a thread whose writes stay beneath the repository's
+// own folder and the other folders given (RepositoryWriteConfinement), and
+// the caller waits for it.
 template<class Body>
 std::invoke_result_t<Body&, git_repository*> withRepositoryReaching(const QString& folder, const QStringList& alsoWritable,
                                                                     Body body)
 {
     return RepositoryWriteConfinement::run([&folder, &alsoWritable, &body] {
-        const RepositoryHandle repository = openRepository(folder);
-        RepositoryWriteConfinement::confine(repository.get(), alsoWritable);
+        const RepositoryHandle repository = openForChanges(folder, alsoWritable);
         return body(repository.get());
     });
 }
@@ -72,6 +83,16 @@ template<class Body>
 std::invoke_result_t<Body&, git_repository*> withRepository(const QString& folder, Body body)
 {
     return withRepositoryReaching(folder, QStringList(), std::move(body));
+}
+
+// The same for a body that only reads (openForReading).
+template<class Body>
+std::invoke_result_t<Body&, git_repository*> withRepositoryToRead(const QString& folder, Body body)
+{
+    return RepositoryWriteConfinement::run([&folder, &body] {
+        const RepositoryHandle repository = openForReading(folder);
+        return body(repository.get());
+    });
 }
 
 // The working folder (standardized) of the repository found by searching
@@ -108,7 +129,7 @@ using IgnoreTest = std::function<bool(const QString& path, bool isFolder)>;
 template<class Body>
 std::invoke_result_t<Body&, const IgnoreTest&> withIgnoreCheck(const QString& folder, Body body)
 {
-    return withRepository(folder, [&body](git_repository* repository) {
+    return withRepositoryToRead(folder, [&body](git_repository* repository) {
         const IgnoreTest test = [repository](const QString& path, bool isFolder) {
             return isIgnored(repository, path, isFolder);
         };

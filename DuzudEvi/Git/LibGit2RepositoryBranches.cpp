@@ -98,7 +98,7 @@ std::vector<GitBranch> branches(git_repository* repository)
 
 std::vector<GitBranch> branches(const QString& folder)
 {
-    return withRepository(folder, [](git_repository* repository) { return branches(repository); });
+    return withRepositoryToRead(folder, [](git_repository* repository) { return branches(repository); });
 }
 
 ReferenceHandle lookupBranch(git_repository* repository, const QString& name, git_branch_t kind)

@@ -1,13 +1,17 @@
 #include "Git/LibGit2RepositoryClone.h"
 
+#include "Git/GitError.h"
 #include "Git/LibGit2RemoteContext.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryRemoteAddress.h"
+#include "Git/RepositoryPlace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 namespace duzudevi::LibGit2Repository {
@@ -42,6 +46,25 @@ int createCheckedOrigin(git_remote** out, git_repository* repository, const char
     return 0;
 }
 
+// Makes the folder a new repository goes into, each missing folder below its
+// project made through no link, and from then on lets the thread write only
+// beneath it: libgit2 makes the repository by path, and a folder swapped for
+// a link meanwhile would lead it elsewhere. Answers the folder's place.
+QString confineToNewRepositoryFolder(const QString& folder)
+{
+    const std::optional<QString> place = RepositoryPlace::of(folder);
+    const FileDescriptor made = place ? RepositoryPlace::make(*place) : FileDescriptor();
+    if (!made.isValid()) {
+        const bool throughLink = !place || errno == ELOOP || errno == EXDEV;
+        const QString reason = throughLink ? QStringLiteral("the way to it goes through a symbolic link")
+                                           : QString::fromLocal8Bit(std::strerror(errno));
+        throw GitError::refused(QStringLiteral("No repository was made in '") + folder + QStringLiteral("': ") + reason
+                                + u'.');
+    }
+    RepositoryWriteConfinement::confineBeneath(made.get());
+    return *place;
+}
+
 void cloneInto(const QString& url, const QString& destination, const GitRemoteAccess& access)
 {
     git_clone_options options;
@@ -72,11 +95,11 @@ void clone(const QString& url, const QString& destination, const GitRemoteAccess
     const bool existed = QFileInfo::exists(destination);
     try {
         RepositoryWriteConfinement::run([&url, &destination, &access] {
-            RepositoryWriteConfinement::confineToNewFolder(destination);
-            cloneInto(url, destination, access);
+            const QString place = confineToNewRepositoryFolder(destination);
+            cloneInto(url, place, access);
         });
     } catch (...) {
-        // libgit2 empties what it filled; the folder the confinement made goes too.
+        // libgit2 empties what it filled; the folder made for it goes too.
         if (!existed)
             QDir().rmdir(destination);
         throw;
@@ -88,12 +111,14 @@ void initialize(const QString& folder, bool bare)
     startLibGit2();
     git_repository_init_options options;
     check(git_repository_init_options_init(&options, GIT_REPOSITORY_INIT_OPTIONS_VERSION), "init_options_init");
-    options.flags = GIT_REPOSITORY_INIT_MKPATH;
     if (bare)
         options.flags |= GIT_REPOSITORY_INIT_BARE;
     options.initial_head = "main";
-    takeHandle<RepositoryHandle>("repository_init", [&folder, &options](git_repository** made) {
-        return git_repository_init_ext(made, QFile::encodeName(folder).constData(), &options);
+    RepositoryWriteConfinement::run([&folder, &options] {
+        const QString place = confineToNewRepositoryFolder(folder);
+        takeHandle<RepositoryHandle>("repository_init", [&place, &options](git_repository** made) {
+            return git_repository_init_ext(made, QFile::encodeName(place).constData(), &options);
+        });
     });
 }
 

@@ -154,7 +154,7 @@ GitDiff diff(git_repository* repository, const GitDiffTarget& target, const QStr
 
 GitDiff diff(const QString& folder, const GitDiffTarget& target, const QStringList& paths)
 {
-    return withRepository(folder, [&](git_repository* repository) { return diff(repository, target, paths); });
+    return withRepositoryToRead(folder, [&](git_repository* repository) { return diff(repository, target, paths); });
 }
 
 TreeHandle commitTree(git_commit* commit)
@@ -230,7 +230,7 @@ DiffHandle makeWorkingDiff(git_repository* repository, const git_strarray& paths
 
 GitChangeSummary workingChangeSummary(const QString& folder)
 {
-    return withRepository(folder, [](git_repository* repository) {
+    return withRepositoryToRead(folder, [](git_repository* repository) {
         return withCStringArray({}, [repository](git_strarray pathspec) {
             return workingDiff(repository, pathspec, [](git_diff* diff) { return changeSummary(diff); });
         });

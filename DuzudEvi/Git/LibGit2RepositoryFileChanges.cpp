@@ -145,7 +145,7 @@ GitWorkingChanges fileChanges(const QString& folder, qint64 perFileLineLimit, qi
 GitWorkingChanges fileChanges(const QString& folder, const QStringList& paths, qint64 perFileLineLimit,
                               qint64 totalLineLimit)
 {
-    return withRepository(folder, [&](git_repository* repository) {
+    return withRepositoryToRead(folder, [&](git_repository* repository) {
         return withCStringArray(paths, [=](git_strarray pathspec) {
             const DiffHandle diff = makeWorkingDiff(repository, pathspec, PathMatch::exactPaths);
             return collectFileChanges(diff.get(), perFileLineLimit, totalLineLimit);
@@ -155,7 +155,7 @@ GitWorkingChanges fileChanges(const QString& folder, const QStringList& paths, q
 
 GitWorkingChanges changedFiles(const QString& folder)
 {
-    return withRepository(folder, [](git_repository* repository) {
+    return withRepositoryToRead(folder, [](git_repository* repository) {
         return withCStringArray({}, [repository](git_strarray pathspec) {
             const DiffHandle diff = makeWorkingDiff(repository, pathspec);
             GitWorkingChanges changes;

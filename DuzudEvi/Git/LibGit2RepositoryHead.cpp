@@ -83,7 +83,7 @@ QString shortObjectIDText(const git_oid* id)
 
 std::optional<QString> headSHA(const QString& folder)
 {
-    return withRepository(folder, [](git_repository* repository) -> std::optional<QString> {
+    return withRepositoryToRead(folder, [](git_repository* repository) -> std::optional<QString> {
         const CommitHandle commit = headCommit(repository);
         if (!commit)
             return std::nullopt;

@@ -61,7 +61,7 @@ GitLogResult log(git_repository* repository, const std::optional<QString>& revis
 GitLogResult log(const QString& folder, const std::optional<QString>& revision, const std::optional<QString>& path,
                  qint64 maxCount, qint64 scanLimit)
 {
-    return withRepository(folder, [&](git_repository* repository) {
+    return withRepositoryToRead(folder, [&](git_repository* repository) {
         return log(repository, revision, path, maxCount, scanLimit);
     });
 }
@@ -75,7 +75,7 @@ GitShowResult show(git_repository* repository, const QString& revision)
 
 GitShowResult show(const QString& folder, const QString& revision)
 {
-    return withRepository(folder, [&revision](git_repository* repository) { return show(repository, revision); });
+    return withRepositoryToRead(folder, [&revision](git_repository* repository) { return show(repository, revision); });
 }
 
 GitDiff commitDiff(git_repository* repository, git_commit* commit, const git_strarray& pathspec)

@@ -49,7 +49,7 @@ bool isValidRemoteName(const QString& name)
 
 std::vector<GitRemote> remotes(const QString& folder)
 {
-    return withRepository(folder, [](git_repository* repository) {
+    return withRepositoryToRead(folder, [](git_repository* repository) {
         OwnedRemoteNames names;
         check(git_remote_list(names.get(), repository), "remote_list");
         std::vector<GitRemote> listed;

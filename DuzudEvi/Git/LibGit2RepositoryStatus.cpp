@@ -169,7 +169,7 @@ GitStatus status(git_repository* repository)
 
 GitStatus status(const QString& folder)
 {
-    return withRepository(folder, [](git_repository* repository) { return status(repository); });
+    return withRepositoryToRead(folder, [](git_repository* repository) { return status(repository); });
 }
 
 UpstreamState upstreamState(git_repository* repository)

@@ -1,12 +1,8 @@
 #include "Git/RepositoryWriteConfinement.h"
 
 #include "Configuration/Vidiv.h"
-#include "Foundation/Paths.h"
+#include "Foundation/FileDescriptor.h"
 
-#include <git2/repository.h>
-
-#include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -14,7 +10,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/landlock.h>
-#include <linux/openat2.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -55,19 +50,6 @@ __u64 writeAccess()
     return access;
 }
 
-// The folder as libgit2 resolved it, opened for the rule only, no link followed.
-int openedBeneathNoLink(const char* folder)
-{
-    open_how how {};
-    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    int descriptor;
-    do
-        descriptor = int(::syscall(SYS_openat2, AT_FDCWD, folder, &how, sizeof how));
-    while (descriptor < 0 && errno == EINTR);
-    return descriptor;
-}
-
 void allow(int ruleset, int descriptor)
 {
     if (descriptor < 0)
@@ -76,20 +58,13 @@ void allow(int ruleset, int descriptor)
     rule.allowed_access = writeAccess();
     rule.parent_fd = descriptor;
     ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
-    ::close(descriptor);
-}
-
-// A folder of the repository as libgit2 resolved it, no link followed.
-void allowBeneath(int ruleset, const char* folder)
-{
-    if (folder)
-        allow(ruleset, openedBeneathNoLink(folder));
 }
 
 // A writable folder of the chat, wherever its own links lead.
 void allowBeneath(int ruleset, const QString& folder)
 {
-    allow(ruleset, ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor opened(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    allow(ruleset, opened.get());
 }
 
 void logFailure(const char* step)
@@ -142,29 +117,22 @@ void runOnWorker(const std::function<void()>& work)
         std::rethrow_exception(failure);
 }
 
-void confine(git_repository* repository, const QStringList& alsoWritable)
+void confineBeneath(int folder, const QStringList& alsoWritable)
 {
     if (!onWorker)
         return;
-    restrictTo([repository, &alsoWritable](int ruleset) {
-        allowBeneath(ruleset, git_repository_workdir(repository));
-        allowBeneath(ruleset, git_repository_path(repository));
-        allowBeneath(ruleset, git_repository_commondir(repository));
-        for (const QString& folder : alsoWritable)
-            allowBeneath(ruleset, folder);
+    restrictTo([folder, &alsoWritable](int ruleset) {
+        allow(ruleset, folder);
+        for (const QString& writable : alsoWritable)
+            allowBeneath(ruleset, writable);
     });
 }
 
-void confineToNewFolder(const QString& folder)
+void forbidWrites()
 {
     if (!onWorker)
         return;
-    QDir().mkpath(folder);
-    // The folder below its parent's real place, itself not followed.
-    const QString standardized = Paths::standardized(folder);
-    const std::optional<QString> parent = Paths::canonical(Paths::parent(standardized));
-    const QByteArray place = QFile::encodeName(parent ? Paths::appending(*parent, Paths::lastComponent(standardized)) : standardized);
-    restrictTo([&place](int ruleset) { allowBeneath(ruleset, place.constData()); });
+    restrictTo([](int) {});
 }
 
 } // namespace duzudevi::RepositoryWriteConfinement

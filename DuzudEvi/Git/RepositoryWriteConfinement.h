@@ -1,7 +1,5 @@
 #pragma once
 
-#include <git2/types.h>
-
 #include <QStringList>
 
 #include <exception>
@@ -13,9 +11,9 @@
 // moment, and libgit2 writes by path: a checkout, merge or commit would then
 // write where the link leads. So every operation on a repository runs on a
 // thread of its own whose writes the kernel confines (Landlock) to beneath
-// the repository's folders as they were when it was opened; a write that a
-// swapped-in link leads elsewhere is refused. Where the kernel has no
-// Landlock, the operation runs on the calling thread as it is.
+// the repository's folder as the app opened it; a write that a swapped-in
+// link leads elsewhere is refused. Where the kernel has no Landlock, the
+// operation runs on the calling thread as it is.
 namespace duzudevi::RepositoryWriteConfinement {
 
 // Whether this kernel confines writes; checked once.
@@ -40,15 +38,15 @@ std::invoke_result_t<Work&> run(Work work)
 }
 
 // On a worker of run(), from now on lets the thread write only beneath the
-// repository's working folder and git folders (each opened without
-// following a link; a folder that no longer opens so is left out, and
-// writes there fail) and beneath the other folders given (the chat's
-// writable folders, which no command can swap). Elsewhere it does nothing.
-void confine(git_repository* repository, const QStringList& alsoWritable = {});
+// folder open at the descriptor (a repository's working folder, or the folder
+// a new one goes into, as RepositoryPlace opened it) and beneath the other
+// folders given (the chat's writable folders, which no command can swap).
+// Elsewhere it does nothing.
+void confineBeneath(int folder, const QStringList& alsoWritable = {});
 
-// On a worker of run(), makes the folder (and its missing parents) and from
-// then on lets the thread write only beneath it, as it stands once made:
-// for a clone, whose repository does not exist yet. Elsewhere it does nothing.
-void confineToNewFolder(const QString& folder);
+// On a worker of run(), from now on lets the thread write nowhere: for
+// reading a repository whose folders are not its own. Elsewhere it does
+// nothing.
+void forbidWrites();
 
 } // namespace duzudevi::RepositoryWriteConfinement

@@ -1,7 +1,7 @@
 #include "ToolEngine/RegularFileRead.h"
 
 #include "Foundation/HugePages.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>

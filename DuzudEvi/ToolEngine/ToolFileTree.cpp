@@ -1,6 +1,6 @@
 #include "ToolEngine/ToolFileTree.h"
 
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "ToolEngine/ToolFileWrites.h"
 
+#include "Foundation/OpenWithoutLinks.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ToolWriteTemporaryName.h"
 #include "ToolEngine/ToolWriteTemporaries.h"
@@ -11,9 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace duzudevi::ToolFileWrites {
@@ -23,17 +22,9 @@ namespace {
 constexpr int writeFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int temporaryNameAttempts = 16;
 
-// glibc 2.36 has no wrapper for openat2.
 int openFolderBeneath(int base, const QByteArray& relative)
 {
-    open_how how {};
-    how.flags = writeFolderFlags;
-    how.resolve = RESOLVE_NO_SYMLINKS;
-    int descriptor;
-    do
-        descriptor = static_cast<int>(::syscall(SYS_openat2, base, relative.constData(), &how, sizeof how));
-    while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+    return openWithoutLinks(base, relative.constData(), writeFolderFlags);
 }
 
 QString folderFailure(const QString& folder, int errorNumber)

@@ -5,7 +5,7 @@
 #include "Foundation/ToolWriteTemporaryName.h"
 #include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>

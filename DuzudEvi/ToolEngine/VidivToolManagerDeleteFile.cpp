@@ -2,7 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 #include "ToolEngine/ToolFileTree.h"
 #include "ToolEngine/ToolFileWrites.h"
 #include "ToolEngine/ToolTargetPath.h"

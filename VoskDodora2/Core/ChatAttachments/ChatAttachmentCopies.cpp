@@ -5,7 +5,7 @@
 
 #include "Foundation/UserFacingError.h"
 #include "Storage/FileSystemError.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QDir>
 #include <QFile>

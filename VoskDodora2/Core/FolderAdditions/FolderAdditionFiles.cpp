@@ -4,7 +4,7 @@
 #include "Foundation/Paths.h"
 #include "Core/Projects/RegularFileCopy.h"
 #include "Storage/FileSystemError.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "Core/LocalRuns/PortProbes.h"
 
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

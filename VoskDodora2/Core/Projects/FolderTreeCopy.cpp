@@ -1,7 +1,7 @@
 #include "Core/Projects/FolderTreeCopy.h"
 
 #include "Storage/FileSystemError.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QFile>

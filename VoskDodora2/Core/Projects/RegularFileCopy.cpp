@@ -5,7 +5,7 @@
 #include "Storage/FileMover.h"
 #include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QFile>
 #include <QUuid>

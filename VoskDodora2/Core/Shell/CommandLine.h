@@ -4,7 +4,7 @@
 #include "Core/Shell/ShellProcess.h"
 
 #include "Storage/AgentScope.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "Core/Shell/ResolvedRoots.h"
 #include "Core/Shell/ShellProcess.h"
 #include "Storage/FolderResolution.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "Core/Shell/ResolvedRoots.h"
 #include "Storage/FolderResolution.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QString>
 

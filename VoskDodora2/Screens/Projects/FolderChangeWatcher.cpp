@@ -1,6 +1,6 @@
 #include "Screens/Projects/FolderChangeWatcher.h"
 
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QCoreApplication>
 #include <QFile>

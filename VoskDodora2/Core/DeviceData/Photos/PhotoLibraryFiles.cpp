@@ -2,7 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Storage/AgentScope.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "Foundation/BackgroundWork.h"
 #include "Foundation/Paths.h"
 #include "Git/ProjectFileCoordinator.h"
-#include "ToolEngine/FileDescriptor.h"
+#include "Foundation/FileDescriptor.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>

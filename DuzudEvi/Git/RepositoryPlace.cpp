@@ -1,0 +1,85 @@
+#include "Git/RepositoryPlace.h"
+
+#include "Foundation/OpenWithoutLinks.h"
+#include "Foundation/Paths.h"
+#include "Git/RepositoryProject.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace duzudevi::RepositoryPlace {
+
+namespace {
+
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+FileDescriptor openBelow(int folder, const QByteArray& name)
+{
+    return FileDescriptor(openWithoutLinks(folder, name.constData(), folderFlags, LinkFreeReach::beneathBase));
+}
+
+// The folder of that name below the open one, made when missing; another
+// thread or process making it meanwhile is as good.
+FileDescriptor openOrMakeBelow(int folder, const QByteArray& name)
+{
+    FileDescriptor opened = openBelow(folder, name);
+    if (opened.isValid() || errno != ENOENT)
+        return opened;
+    if (::mkdirat(folder, name.constData(), 0777) != 0 && errno != EEXIST)
+        return {};
+    return openBelow(folder, name);
+}
+
+// The path with the links of its parent folders resolved and its own name as written.
+QString withParentResolved(const QString& standardPath)
+{
+    if (standardPath == QStringLiteral("/"))
+        return standardPath;
+    return Paths::appending(Paths::resolved(Paths::parent(standardPath)), Paths::lastComponent(standardPath));
+}
+
+// The folder's project; a folder in no project (a new project's, say) is its own.
+QString projectHolding(const QString& standardFolder)
+{
+    const QString project = Paths::standardized(GitManager::projectFolder(standardFolder));
+    return project == QStringLiteral("/") ? standardFolder : project;
+}
+
+} // namespace
+
+std::optional<QString> of(const QString& folder)
+{
+    const QString standardFolder = Paths::standardized(folder);
+    const QString project = projectHolding(standardFolder);
+    const QString projectPlace = withParentResolved(project);
+    if (const std::optional<QString> below = Paths::relativeInside(project, standardFolder))
+        return below->isEmpty() ? projectPlace : Paths::appending(projectPlace, *below);
+    // Named another way than its project: the folders above its own name
+    // resolved, which must lead into the project.
+    const QString place = withParentResolved(standardFolder);
+    if (!Paths::relativeInside(projectPlace, place))
+        return std::nullopt;
+    return place;
+}
+
+FileDescriptor open(const QString& place)
+{
+    return FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(place).constData(), folderFlags));
+}
+
+FileDescriptor make(const QString& place)
+{
+    FileDescriptor current = open(QStringLiteral("/"));
+    for (const QString& name : place.split(u'/', Qt::SkipEmptyParts)) {
+        if (!current.isValid())
+            break;
+        current = openOrMakeBelow(current.get(), QFile::encodeName(name));
+    }
+    return current;
+}
+
+} // namespace duzudevi::RepositoryPlace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Foundation/FileDescriptor.h"
+
+#include <QString>
+
+#include <optional>
+
+// Where the app finds a repository's folder on the disk. The agent's
+// commands may swap any folder below a project folder for a symbolic link
+// (the project folder itself the sandbox binds in place, so it stays), so
+// only the links above the project folder, which are the person's, are
+// resolved; the way from the project folder's own name down is taken as
+// written and opened without following a link, so a project folder that is
+// itself a link is not written through either.
+namespace duzudevi::RepositoryPlace {
+
+// The folder's place: the folders above its project folder with links
+// resolved, then the rest of the path as written. Absent when, its links resolved, the folder lies
+// outside its project.
+std::optional<QString> of(const QString& folder);
+
+// The folder at a place (O_PATH), no link followed on the way; invalid, with
+// errno set, when a component is a link, missing or no folder.
+FileDescriptor open(const QString& place);
+
+// The same, first making each missing folder of the place (as mkdir does,
+// with the umask) below the one before it, never through a link.
+FileDescriptor make(const QString& place);
+
+} // namespace duzudevi::RepositoryPlace
