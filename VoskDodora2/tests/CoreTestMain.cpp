@@ -1,3 +1,4 @@
+#include "Support/PrivateCopiesInTemporaryFolders.h"
 #include "TestRun.h"
 
 #include <QGuiApplication>
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    vosk::testing::allowPrivateCopiesInTemporaryFolders();
     return testsupport::runAllTests(argc, argv);
 }

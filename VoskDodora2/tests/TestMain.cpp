@@ -1,3 +1,4 @@
+#include "Support/PrivateCopiesInTemporaryFolders.h"
 #include "TestRun.h"
 
 #include "Core/Publishing/PublishModels.h"
@@ -25,5 +26,6 @@ int main(int argc, char** argv)
     vosk::EngineArguments arguments(argc, argv);
     QApplication application(arguments.count(), arguments.values());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PublishModelsForgottenAfterEachTest);
+    vosk::testing::allowPrivateCopiesInTemporaryFolders();
     return testsupport::runAllTests(arguments.count(), arguments.values());
 }

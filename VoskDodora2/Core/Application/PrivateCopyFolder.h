@@ -3,23 +3,41 @@
 #include "Foundation/FileDescriptor.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 namespace vosk {
 
 // A new folder of the app's own for temporary copies of the person's files:
-// <cache>/Tarnwick/<area>/<UUID>, where <cache> is $XDG_CACHE_HOME (~/.cache
-// when the variable is unset or relative). Unlike the shared temporary
-// folder, it is out of other users' reach and read-only in the agent's
-// sandbox, so nobody else can read a copy, move it aside or put a link in
-// its place. Every folder on the way below the cache is a real folder (a
-// link fails), owned by this user and 0700 whatever the umask or an earlier
-// run left; the files made in it are new (never through a link) and 0600.
+// <cache>/Tarnwick/<area>/<UUID>, out of other users' reach and out of the
+// agent's commands' reach, so that nobody else can read a copy, and neither
+// anybody else nor a command can change it, move it aside or put a link in
+// its place.
+//
+// <cache> is $XDG_CACHE_HOME (~/.cache when the variable is unset or
+// relative), unless agent commands may write there: the sandbox binds whole
+// folders writable for them (Core/Shell/SandboxRoots), and runs them as this
+// user, so modes do not keep them out. It may write in the temporary roots
+// ("/tmp", $TMPDIR) and the chats' folders: their projects and used projects
+// (registered in ProjectLocations, or made below the user projects folder)
+// and their scratchpads (below the chats folder); never in "/", the home or
+// a folder holding it (SandboxReach). A Tarnwick folder at or below one of
+// them, or holding one, as written or with links resolved, is refused, and
+// ~/.cache is taken instead, checked the same way; when both are refused,
+// making a folder fails. The choice is made anew for each folder (and by
+// areaPath, isFolderOf and removeLeftovers), as registered projects change.
+//
+// Every folder on the way below the cache is a real folder (a link fails),
+// owned by this user and 0700 whatever the umask or an earlier run left; the
+// files made in it are new (never through a link) and 0600. Paths given out
+// name the cache folder with its links resolved.
 //
 // The folder and what it holds go with the value, unless kept; what a
-// killed run left is removed at the next launch (removeLeftovers). Safe to
-// use from any thread; one value is used by one thread at a time.
+// killed run left is removed at the next launch (removeLeftovers) from the
+// place chosen then. Safe to use from any thread; one value is used by one
+// thread at a time.
 class PrivateCopyFolder {
 public:
     enum class Area {
@@ -31,8 +49,9 @@ public:
     };
 
     // Throws duzudevi::UserFacingError (a duzudevi::FileSystemError for a
-    // failed system call) when a folder on the way is a link, belongs to
-    // another user or cannot be made.
+    // failed system call) when agent commands may write in both cache
+    // folders ("private_copies_unprotected"), or when a folder on the way is
+    // a link, belongs to another user or cannot be made.
     explicit PrivateCopyFolder(Area area);
     ~PrivateCopyFolder();
     PrivateCopyFolder(PrivateCopyFolder&& other) noexcept;
@@ -60,13 +79,21 @@ public:
     // the next launch.
     void keep() { m_kept = true; }
 
-    // Where the area's folders live, whether or not it exists.
+    // Where the area's folders live now, whether or not it exists; empty
+    // when no cache folder is out of the commands' reach.
     static QString areaPath(Area area);
     // Whether the path is a folder of the area: a UUID folder right below it.
     static bool isFolderOf(Area area, const QString& folder);
-    // Removes every folder of every area: what the last run left behind. A
-    // link on the way or inside is removed itself, never what it points to.
+    // Removes every folder of every area where they live now: what the last
+    // run left behind. A link on the way or inside is removed itself, never
+    // what it points to. A refused cache folder is left alone: removing by
+    // path where commands may write could be led elsewhere.
     static void removeLeftovers();
+
+    // For test programs, whose every folder is a temporary one: the roots
+    // counted instead of SandboxReach::temporaryRoots(), or those again when
+    // none. Answers what was counted before.
+    static std::optional<QStringList> setTemporaryRootsForTesting(std::optional<QStringList> roots);
 
 private:
     void remove();

@@ -8,10 +8,10 @@
 
 // The private copies of documents picked for a chat's next prompt: one
 // PrivateCopyFolder per copy, in its chat attachments area
-// ($XDG_CACHE_HOME/Tarnwick/ChatAttachments). A link is never followed,
-// neither at the picked file nor on the way to the copy. A copy lives until
-// its prompt saved it into the chat, or until the next launch removes the
-// leftovers. Safe to call from any thread.
+// (<cache>/Tarnwick/ChatAttachments, PrivateCopyFolder says which cache). A
+// link is never followed, neither at the picked file nor on the way to the
+// copy. A copy lives until its prompt saved it into the chat, or until the
+// next launch removes the leftovers. Safe to call from any thread.
 namespace vosk::ChatAttachmentCopies {
 
 // Where the copies live, whether or not the folder exists.

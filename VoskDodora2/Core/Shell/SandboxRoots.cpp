@@ -1,5 +1,6 @@
 #include "Core/Shell/SandboxRoots.h"
 
+#include "Core/Application/SandboxReach.h"
 #include "Core/Shell/ProtectedEntries.h"
 #include "Foundation/Paths.h"
 #include "Core/Shell/ResolvedRoots.h"
@@ -17,12 +18,12 @@ namespace vosk::ShellSessions {
 
 namespace {
 
-// Writing there would reach the person's whole home, or the approvals and
+// Writing there would reach the person's whole home (SandboxReach, whose
+// rule the app's private folders keep out of as well), or the approvals and
 // settings that lift the sandbox.
 bool mayBeWritable(const QString& root, const QStringList& appFolders)
 {
-    const QString home = canonicalPath(QDir::homePath());
-    if (root == QLatin1String("/") || (!home.isEmpty() && isAtOrBelow(home, root)) || appFolders.contains(root))
+    if (SandboxReach::isNeverWritable(root) || appFolders.contains(root))
         return false;
     // Everything at or below a protected name stays read-only.
     return !duzudevi::ProtectedNames::componentIn(root).has_value();
@@ -54,11 +55,7 @@ bool isListed(const std::vector<WritableRoot>& roots, const QString& path)
 
 QStringList temporaryRoots()
 {
-    QStringList roots{QStringLiteral("/tmp")};
-    const QString userTemporary = qEnvironmentVariable("TMPDIR");
-    if (!userTemporary.isEmpty())
-        roots.append(userTemporary);
-    return roots;
+    return SandboxReach::temporaryRoots();
 }
 
 WritableRoots writableRoots(const QStringList& chatFolders, const std::vector<duzudevi::FolderResolution>& records,

@@ -7,6 +7,7 @@
 
 #include "BrowserTestNames.h"
 #include "StreamTestCertificate.h"
+#include "Support/PrivateCopiesInTemporaryFolders.h"
 #include "TestRun.h"
 
 #include <QApplication>
@@ -33,5 +34,6 @@ int main(int argc, char** argv)
     // The engine's proxy looks the names up: those under .test lead to this
     // computer, as names a server's owner bound to loopback would.
     vosk::EngineConnections::proxy().setAddressPolicy(vosk::testing::suiteConnectionPolicy());
+    vosk::testing::allowPrivateCopiesInTemporaryFolders();
     return testsupport::runAllTests(arguments.count(), arguments.values());
 }

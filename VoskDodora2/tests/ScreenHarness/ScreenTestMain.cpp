@@ -6,6 +6,7 @@
 
 #include "ScopedHangGuard.h"
 #include "TestLocations.h"
+#include "Support/PrivateCopiesInTemporaryFolders.h"
 #include "TestRun.h"
 
 #include <QApplication>
@@ -143,5 +144,6 @@ int main(int argc, char** argv)
     arguments.add(QStringLiteral("--disable-gpu"));
     vosk::WebEngineStartup::prepare();
     QApplication application(arguments.count(), arguments.values());
+    vosk::testing::allowPrivateCopiesInTemporaryFolders();
     return testsupport::runAllTests(arguments.count(), arguments.values());
 }
