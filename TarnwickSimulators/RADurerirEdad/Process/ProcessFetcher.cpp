@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 namespace radureriredad {
 
 ProcessFetcherError ProcessFetcherError::processInfoUnavailable(qint32 processIdentifier)
@@ -57,16 +60,51 @@ std::optional<QString> executablePath(qint32 processIdentifier)
 }
 
 // The state letter of /proc/<pid>/stat: after the name's closing parenthesis,
-// which the name itself may contain.
-char stateLetter(qint32 processIdentifier)
+// which the name itself may contain. Nothing once the process is gone.
+std::optional<char> stateOf(qint32 processIdentifier)
 {
     const std::optional<QByteArray> stat = readProcFile(processIdentifier, "stat");
     if (!stat)
-        throw ProcessFetcherError::processInfoUnavailable(processIdentifier);
+        return std::nullopt;
     const qsizetype close = stat->lastIndexOf(')');
     if (close < 0 || close + 2 >= stat->size())
-        throw ProcessFetcherError::processInfoUnavailable(processIdentifier);
+        return std::nullopt;
     return stat->at(close + 2);
+}
+
+char stateLetter(qint32 processIdentifier)
+{
+    const std::optional<char> state = stateOf(processIdentifier);
+    if (!state)
+        throw ProcessFetcherError::processInfoUnavailable(processIdentifier);
+    return *state;
+}
+
+bool isAliveAndNoZombie(qint32 processIdentifier)
+{
+    const std::optional<char> state = stateOf(processIdentifier);
+    return state && *state != 'Z' && *state != 'X';
+}
+
+// Right after a spawn the child's entry already names its new program while
+// the kernel has not yet set its arguments, so "cmdline" reads empty for a
+// moment; a zombie's reads empty for good. A live process with an empty
+// command line is still starting: it is read again for a short while, and
+// counts as running with no arguments should they not appear by then.
+// Nothing for a process that is gone or a zombie.
+std::optional<QByteArray> commandLineOf(qint32 processIdentifier)
+{
+    constexpr int startingRereads = 100;
+    for (int reread = 0;; ++reread) {
+        std::optional<QByteArray> commandLine = readProcFile(processIdentifier, "cmdline");
+        if (!commandLine || !commandLine->isEmpty())
+            return commandLine;
+        if (!isAliveAndNoZombie(processIdentifier))
+            return std::nullopt;
+        if (reread == startingRereads)
+            return commandLine;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 QCoro::Task<> pollState(std::function<bool()> condition, duzudevi::CancellationToken cancellation)
@@ -93,8 +131,10 @@ std::function<bool()> stopped(qint32 processIdentifier)
 std::optional<RunningProcessInfo> ProcessFetcher::processInfo(qint32 processIdentifier) const
 {
     const std::optional<QString> launchPath = executablePath(processIdentifier);
-    const std::optional<QByteArray> commandLine = readProcFile(processIdentifier, "cmdline");
-    if (!launchPath || !commandLine || commandLine->isEmpty())
+    if (!launchPath)
+        return std::nullopt;
+    const std::optional<QByteArray> commandLine = commandLineOf(processIdentifier);
+    if (!commandLine)
         return std::nullopt;
     RunningProcessInfo info;
     info.processIdentifier = processIdentifier;

@@ -24,6 +24,9 @@ private:
 // executable's path, never the kernel's 15-byte "comm". Safe from any thread.
 class ProcessFetcher {
 public:
+    // Nothing for a process that is gone or a zombie. A process whose
+    // arguments the kernel has not set yet (right after its spawn) is waited
+    // for a short while, then answered with none.
     std::optional<RunningProcessInfo> processInfo(qint32 processIdentifier) const;
     // Exact name match; names of fewer than two characters never match.
     QList<RunningProcessInfo> processes(const QString& processName) const;

@@ -6,6 +6,7 @@
 #include "RADurerirEdad/Subprocess/SubprocessLaunch.h"
 
 #include "RunTask.h"
+#include "ScopedHangGuard.h"
 #include "Support/BufferLogger.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,18 @@ struct NamedSleeper {
     qint32 pid() const { return running->processIdentifier(); }
 };
 
+// What the fetcher reads of the child once the kernel has set its arguments:
+// right after a spawn they may not be there yet.
+std::optional<RunningProcessInfo> infoWithArguments(const ProcessFetcher& fetcher, qint32 processIdentifier)
+{
+    const testsupport::ScopedHangGuard guard("the child's arguments never appeared");
+    for (;;) {
+        std::optional<RunningProcessInfo> info = fetcher.processInfo(processIdentifier);
+        if (!info || !info->arguments.isEmpty())
+            return info;
+    }
+}
+
 } // namespace
 
 TEST(ArgumentArea, ReadsPathArgumentsAndEnvironment)
@@ -80,7 +93,7 @@ TEST(ProcessFetcher, FindsAChildByTheNameOfItsExecutable)
 {
     NamedSleeper sleeper({"30"});
     const ProcessFetcher fetcher;
-    const std::optional<RunningProcessInfo> info = fetcher.processInfo(sleeper.pid());
+    const std::optional<RunningProcessInfo> info = infoWithArguments(fetcher, sleeper.pid());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->launchPath, sleeper.path);
     EXPECT_EQ(info->arguments, QStringList({sleeper.path, "30"}));
@@ -128,6 +141,26 @@ TEST(ProcessFetcher, NoSamplerOnThisComputerIsAStackshotFailure)
     } catch (const ProcessFetcherError& error) {
         EXPECT_EQ(error.message(), "Failed to obtain a stack sample of process 1: Failed to launch /usr/bin/sample: "
                                        + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    }
+}
+
+// Each child is looked up, or terminated after the check that it exists,
+// right after its spawn, while its command line may still read empty: it is
+// found, and it ends.
+TEST(ProcessFetcher, AChildLookedUpRightAfterItsSpawnIsFoundAndTerminated)
+{
+    auto fetcher = std::make_shared<ProcessFetcher>();
+    auto queue = std::make_shared<duzudevi::SerialQueue>("radureriredad.tests.starting");
+    simulatortests::BufferLogger logged;
+    const ProcessTerminator terminator({}, fetcher, queue, logged.logger);
+    for (int spawn = 0; spawn < 100; ++spawn) {
+        NamedSleeper looked({"30"});
+        EXPECT_TRUE(fetcher->processInfo(looked.pid())) << "spawn " << spawn;
+        NamedSleeper ended({"30"});
+        testsupport::runTask(terminator.terminate(ended.pid(), CancellationToken()));
+        EXPECT_EQ(testsupport::runTask(ended.running->terminationStatus(CancellationToken())),
+                  TerminationStatus::signalled(SIGKILL))
+            << "spawn " << spawn;
     }
 }
 
