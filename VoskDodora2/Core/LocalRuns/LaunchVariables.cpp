@@ -17,9 +17,11 @@ bool isVariableName(const QString& name)
     return portable.match(name).hasMatch();
 }
 
+// PORT the run sets only where it declares a port (RunLaunch::commandVariables):
+// otherwise the launch file's own is the server's.
 bool isSetByTheRun(const QString& name)
 {
-    return name == QLatin1String("BROWSER") || name == QLatin1String("PORT");
+    return name == QLatin1String("BROWSER");
 }
 
 // "A", "A and B", "A, B and C".

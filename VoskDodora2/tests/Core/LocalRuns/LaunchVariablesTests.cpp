@@ -11,7 +11,7 @@ namespace {
 
 using Variables = QMap<QString, QString>;
 
-TEST(LaunchVariablesTest, theLoadersVariablesAndWhatIsNoNameAreLeftOutAndTheRunSetsBrowserAndPort)
+TEST(LaunchVariablesTest, theLoadersVariablesAndWhatIsNoNameAreLeftOutAndTheRunSetsBrowser)
 {
     const struct {
         const char* name;
@@ -21,8 +21,8 @@ TEST(LaunchVariablesTest, theLoadersVariablesAndWhatIsNoNameAreLeftOutAndTheRunS
         QStringList notNames;
     } cases[] = {
         {"none", {}, {}, {}, {}},
-        {"ordinary ones, and the run's own", {{"NODE_ENV", "production"}, {"BROWSER", "firefox"}, {"PORT", "1"}, {"ld_preload", "x"}},
-         {{"NODE_ENV", "production"}, {"ld_preload", "x"}}, {}, {}},
+        {"ordinary ones, the run's own and a port", {{"NODE_ENV", "production"}, {"BROWSER", "firefox"}, {"PORT", "4000"}, {"ld_preload", "x"}},
+         {{"NODE_ENV", "production"}, {"PORT", "4000"}, {"ld_preload", "x"}}, {}, {}},
         {"every loader and C library variable, but not TMPDIR",
          {{"LD_PRELOAD", "/r/libfast.so"}, {"LD_LIBRARY_PATH", "/r"}, {"LD_AUDIT", "/r/a.so"}, {"GCONV_PATH", "/r"},
           {"GLIBC_TUNABLES", "glibc.malloc.check=3"}, {"MALLOC_TRACE", "/r/t"}, {"MALLOC_CHECK_", "3"}, {"LOCPATH", "/r"},

@@ -129,7 +129,7 @@ TEST(RunLaunchTest, portChoiceRewritesTheCommandOnlyForAnotherPort)
     EXPECT_EQ(RunLaunch::choosePort(command, 3001), (RunLaunch::PortChoice{command.command, std::nullopt, std::nullopt}));
 }
 
-TEST(RunLaunchTest, commandVariablesTakeTheLaunchFilesValuesButNeverItsBrowserOrPort)
+TEST(RunLaunchTest, commandVariablesTakeTheLaunchFilesValuesButNeverItsBrowserNorItsPortOverADeclaredOne)
 {
     const LaunchCommand command{QStringLiteral("npm start"), QStringLiteral("/p"),
                                 {{QStringLiteral("BROWSER"), QStringLiteral("firefox")},
@@ -143,6 +143,11 @@ TEST(RunLaunchTest, commandVariablesTakeTheLaunchFilesValuesButNeverItsBrowserOr
     const ShellProcess::Environment withoutPort = RunLaunch::commandVariables(LaunchCommand{}, std::nullopt);
     EXPECT_FALSE(withoutPort.contains(QStringLiteral("PORT")));
     EXPECT_EQ(withoutPort.value(QStringLiteral("BROWSER")), QStringLiteral("none"));
+    // Without a declared port the launch file's own reaches the server.
+    const LaunchCommand ownPort{QStringLiteral("npm start"), QStringLiteral("/p"),
+                                {{QStringLiteral("PORT"), QStringLiteral("4000")}}, std::nullopt, std::nullopt,
+                                LaunchSource::claude};
+    EXPECT_EQ(RunLaunch::commandVariables(ownPort, std::nullopt).value(QStringLiteral("PORT")), QStringLiteral("4000"));
 }
 
 } // namespace
