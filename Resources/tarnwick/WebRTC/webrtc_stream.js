@@ -20,6 +20,10 @@
   let socket = null;
   let peer = null;
   let session = 0;
+  let readyWait = null;
+  // Without a relay nothing reaches the instance: the engine sends WebRTC
+  // only over TCP, to a TURN relay, through the app's proxy.
+  const noRelay = "The simulator's stream did not start: its server named no relay";
 
   function post(message) {
     if (bridge) bridge.postMessage(message);
@@ -36,6 +40,8 @@
 
   function close() {
     session += 1;
+    clearTimeout(readyWait);
+    readyWait = null;
     if (socket) {
       socket.onopen = socket.onmessage = socket.onclose = socket.onerror = null;
       socket.close();
@@ -98,10 +104,28 @@
     });
   }
 
+  function namesRelay(iceServers) {
+    if (!Array.isArray(iceServers)) return false;
+    return iceServers.some(function (server) {
+      const urls = server && (Array.isArray(server.urls) ? server.urls : [server.urls]);
+      return Array.isArray(urls) && urls.some(function (url) {
+        return typeof url === "string" && /^turns?:/i.test(url);
+      });
+    });
+  }
+
+  function failToStart() {
+    close();
+    post({type: "error", message: noRelay});
+  }
+
   function handle(mine, message) {
     switch (message.type) {
     case "ready":
-      if (!peer) startVideo(mine, message.iceServers);
+      clearTimeout(readyWait);
+      readyWait = null;
+      if (!namesRelay(message.iceServers)) failToStart();
+      else if (!peer) startVideo(mine, message.iceServers);
       break;
     case "answer":
       answer(mine, message.sdp).catch(function (error) {
@@ -137,7 +161,9 @@
     post({type: "streaming"});
   });
 
-  window.startStream = function (url, token) {
+  // The instance names its relays once it took the token; one that stays
+  // silent for readyWithin milliseconds after the socket opened never will.
+  window.startStream = function (url, token, readyWithin) {
     close();
     const mine = session;
     status("Connecting");
@@ -152,6 +178,9 @@
     opened.onopen = function () {
       if (mine !== session) return;
       opened.send(JSON.stringify({type: "auth", token: token}));
+      readyWait = setTimeout(function () {
+        if (mine === session) failToStart();
+      }, readyWithin);
     };
     opened.onmessage = function (event) {
       if (mine !== session) return;

@@ -44,9 +44,10 @@ QString rewrittenStreamAddress(const QString& url)
     return rewritten;
 }
 
-QString startStream(const QString& rewrittenURL, const QString& token)
+QString startStream(const QString& rewrittenURL, const QString& token, std::chrono::milliseconds readyWithin)
 {
-    return QStringLiteral("startStream(%1, %2)").arg(quoted(rewrittenURL), quoted(token));
+    return QStringLiteral("startStream(%1, %2, %3)")
+        .arg(quoted(rewrittenURL), quoted(token), QString::number(readyWithin.count()));
 }
 
 QString stopStream()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 // The calls the app makes on its stream page, as script text. Every text
 // from outside (the stream address, its token, a command's arguments)
 // reaches the page as a quoted literal, never as script.
@@ -17,7 +19,9 @@ QString quoted(const QString& text);
 // every "http://" becomes "ws://", wherever they occur in the text.
 QString rewrittenStreamAddress(const QString& url);
 
-QString startStream(const QString& rewrittenURL, const QString& token);
+// The page gives up on an instance that names no relays within readyWithin
+// of its socket's opening.
+QString startStream(const QString& rewrittenURL, const QString& token, std::chrono::milliseconds readyWithin);
 QString stopStream();
 // "cover" only for exactly that text, else "contain".
 QString setVideoFillMode(const QString& mode);

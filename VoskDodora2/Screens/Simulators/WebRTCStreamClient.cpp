@@ -155,7 +155,7 @@ void WebRTCStreamClient::startStream(const QString& url, const QString& token)
         return;
     m_token = token;
     callPage({StreamPageScript::setVideoFillMode(m_fillMode), {}});
-    callPage({StreamPageScript::startStream(address, token), [](const QString& error) {
+    callPage({StreamPageScript::startStream(address, token, readyWithin), [](const QString& error) {
                   logStreamEvent(VidivLogLevel::error, QStringLiteral("startStream JavaScript call failed"),
                                  QStringLiteral("connect"), {{QStringLiteral("error"), error}});
               }});

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +48,10 @@ public:
         "Remote simulators do not run as the root user. Start Tarnwick as a regular user to use them.");
     static inline const QString insecureAddressRefusal =
         QStringLiteral("The simulator's stream address is not secure, so it was not opened.");
+
+    // How long the instance may take to name its relays once the stream's
+    // socket is open; tests shorten it.
+    std::chrono::milliseconds readyWithin = std::chrono::seconds(30);
 
     bool isStreamActive() const override { return m_streamActive; }
     QSizeF videoSize() const override { return m_videoSize; }

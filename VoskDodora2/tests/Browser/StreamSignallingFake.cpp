@@ -78,7 +78,7 @@ void StreamSignallingFake::viewerMessage(const QString& text)
         if (token != m_token) {
             m_viewer->sendTextMessage(signalText({{"type", "error"}, {"message", "The stream token was refused"}}));
             m_viewer->close();
-        } else {
+        } else if (saysReady) {
             m_viewer->sendTextMessage(signalText({{"type", "ready"}, {"iceServers", m_iceServers}}));
         }
     } else if (type == u"offer") {

@@ -31,6 +31,10 @@ public:
     QUrl viewerAddress() const;
     QUrl senderAddress() const;
 
+    // Whether it names its relays once the token is taken; an instance that
+    // never does leaves the viewer waiting.
+    bool saysReady = true;
+
     // The answer to a command's arguments: a "commandResult" or
     // "commandError" body without its id, or none to never answer.
     std::function<std::optional<QJsonObject>(const QStringList&)> commandAnswer;

@@ -269,6 +269,28 @@ TEST(WebRTCStreamClientEngine, IgnoresMessagesFromAnotherAddressAndBadMessages)
     EXPECT_THROW(testsupport::runTask(std::move(waiting)), RemoteCommandError);
 }
 
+// An instance that names no relay, or stays silent once it took the token,
+// ends the stream with a line the person reads, not a wait without end.
+TEST(WebRTCStreamClientEngine, AServerThatNamesNoRelayEndsTheStartWithALine)
+{
+    const QString noRelay = QStringLiteral("The simulator's stream did not start: its server named no relay");
+    for (const bool saysReady : {true, false}) {
+        SCOPED_TRACE(saysReady ? "ready without relays" : "never ready");
+        StreamSignallingFake signalling(streamToken, QJsonArray{QJsonObject{{"urls", "stun:127.0.0.1:9"}}});
+        signalling.saysReady = saysReady;
+        QWidget host;
+        host.resize(320, 240);
+        host.show();
+        WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());
+        client.readyWithin = std::chrono::milliseconds(300);
+        client.attachHost(&host, QUuid::createUuid());
+        client.startStream(signalling.viewerAddress().toString(), streamToken);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return client.status() == noRelay; })) << qPrintable(client.status());
+        EXPECT_EQ(signalling.tokensSeen(), QStringList{streamToken});
+        EXPECT_FALSE(client.isStreamActive());
+    }
+}
+
 TEST(WebRTCStreamClientEngine, RefusesAnAddressThatIsNotEncrypted)
 {
     StreamSignallingFake signalling(streamToken);

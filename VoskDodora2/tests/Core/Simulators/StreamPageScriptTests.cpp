@@ -45,8 +45,8 @@ TEST(StreamPageScript, RewritesEverySchemeInTheAddress)
 
 TEST(StreamPageScript, CallsTheFunctionsOfThePageWithQuotedArguments)
 {
-    EXPECT_EQ(StreamPageScript::startStream(QStringLiteral("wss://a/'"), QStringLiteral("to\nken")),
-              QStringLiteral("startStream('wss://a/\\'', 'to\\nken')"));
+    EXPECT_EQ(StreamPageScript::startStream(QStringLiteral("wss://a/'"), QStringLiteral("to\nken"), std::chrono::seconds(2)),
+              QStringLiteral("startStream('wss://a/\\'', 'to\\nken', 2000)"));
     EXPECT_EQ(StreamPageScript::stopStream(), QStringLiteral("stopStream()"));
     EXPECT_EQ(StreamPageScript::setVideoFillMode(QStringLiteral("cover")), QStringLiteral("setVideoFillMode('cover')"));
     for (const char* other : {"Cover", "contain", "", "cover'); alert(1); ('"})
