@@ -15,7 +15,9 @@ QByteArray make();
 // Whether the file name is one that make() gives.
 bool matches(const QByteArray& fileName);
 
-// The ignore rule, in git's syntax, that matches every such name at any depth.
-inline constexpr char gitIgnoreRule[] = ".tarnwick-write-*";
+// The ignore rules, in git's syntax, one a line, that match exactly the names
+// make() gives, at any depth: a person's own file that merely begins alike
+// stays theirs to see and commit.
+const QByteArray& gitIgnoreRules();
 
 } // namespace duzudevi::ToolWriteTemporaryName

@@ -42,7 +42,7 @@ RepositoryHandle openRepository(const QString& folder)
     });
     // What a killed write of the file tools left is never the person's work:
     // no status lists it, and no commit takes it, whatever the pathspec.
-    check(git_ignore_add_rule(repository.get(), ToolWriteTemporaryName::gitIgnoreRule), "ignore_add_rule");
+    check(git_ignore_add_rule(repository.get(), ToolWriteTemporaryName::gitIgnoreRules().constData()), "ignore_add_rule");
     return repository;
 }
 

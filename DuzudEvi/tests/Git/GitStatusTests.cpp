@@ -45,6 +45,22 @@ TEST(GitStatus, ANewRepositoryListsItsFilesAsUntrackedAndFoldersOnce)
     EXPECT_EQ(staged.untracked, QStringList{QStringLiteral("src/")});
 }
 
+// What a killed write of the file tools left is no change of the person's;
+// a file of theirs whose name only begins alike is.
+TEST(GitStatus, OnlyTheFileToolsOwnTemporariesAreLeftOut)
+{
+    TemporaryFolder folder;
+    const QString repository = gittesting::repositoryWithCommit(folder, QStringLiteral("repo"));
+    for (const char* temporary : {"repo/.tarnwick-write-1f2e", "repo/src/.tarnwick-write-0123456789abcdef"})
+        folder.writeFile(QString::fromUtf8(temporary), "killed write\n");
+    for (const char* own : {"repo/.tarnwick-write-notes.md", "repo/.tarnwick-write-1F2E", "repo/.tarnwick-write-0123456789abcdef0"})
+        folder.writeFile(QString::fromUtf8(own), "mine\n");
+
+    EXPECT_EQ(LibGit2Repository::status(repository).untracked,
+              (QStringList{QStringLiteral(".tarnwick-write-0123456789abcdef0"), QStringLiteral(".tarnwick-write-1F2E"),
+                           QStringLiteral(".tarnwick-write-notes.md")}));
+}
+
 TEST(GitStatus, StagedAndWorkingChangesAreToldApart)
 {
     TemporaryFolder folder;
