@@ -19,11 +19,14 @@
 //   device lookups. Only allocations made inside these libraries are left
 //   out: an object of ours that holds one of theirs is still reported,
 //   since its own allocation starts in our code.
+// - Fontconfig keeps the patterns and font sets of its configuration, which
+//   Qt's font database loads once, for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libpulse.so\n"
            "leak:QResource::registerResource\n"
            "leak:libpcre2-8.so\n"
            "leak:libQt6WebEngineCore.so\n"
-           "leak:libudev.so\n";
+           "leak:libudev.so\n"
+           "leak:libfontconfig.so\n";
 }

@@ -5,6 +5,7 @@
 #include "Views/Animation/Transition.h"
 #include "Core/Application/AppLinks.h"
 #include "Core/Backend/VoskAPIError.h"
+#include "Core/Backend/VoskAuthError.h"
 #include "Core/Backend/VoskAPIErrorBody.h"
 #include "Configuration/Vidiv.h"
 #include "Views/Controls/DepartingSnapshot.h"
@@ -336,19 +337,30 @@ void SendFeedbackSheet::sent(const QString& feedbackID, qint64 latency, qsizetyp
     startThanksReveal();
 }
 
+SendFeedbackSheet::FailureReason SendFeedbackSheet::failureReason(const std::exception& error)
+{
+    const auto* backendError = dynamic_cast<const VoskAPIError*>(&error);
+    if (backendError && backendError->kind() == VoskAPIError::Kind::signedOut)
+        return {signedOutText, QStringLiteral("signed_out")};
+    // No connection would help a build that names no backend.
+    const auto* authError = dynamic_cast<const VoskAuthError*>(&error);
+    if (authError && authError->kind() == VoskAuthError::Kind::notConfigured)
+        return {noBackendText, QStringLiteral("not_configured")};
+    return {failureText, QStringLiteral("request_failed")};
+}
+
 void SendFeedbackSheet::failed(const std::exception& error, qint64 latency, qsizetype length)
 {
     m_isSending = false;
-    const auto* backendError = dynamic_cast<const VoskAPIError*>(&error);
-    const bool signedOut = backendError && backendError->kind() == VoskAPIError::Kind::signedOut;
-    showError(signedOut ? signedOutText : failureText);
+    const FailureReason reason = failureReason(error);
+    showError(reason.text);
     refreshControls();
     duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, QStringLiteral("Feedback submission failed"),
         {{QStringLiteral("action"), QStringLiteral("submitFeedback")}, {QStringLiteral("entryPoint"), m_entryPoint},
             {QStringLiteral("length"), qint64(length)}, {QStringLiteral("error"), VoskAPI::errorLogText(error)}});
     ProductAnalyticsManager::capture(AnalyticsEvent::feedbackSubmitFailed,
         {{entryPointKey(), m_entryPoint},
-            {QStringLiteral("reason"), signedOut ? QStringLiteral("signed_out") : QStringLiteral("request_failed")},
+            {QStringLiteral("reason"), reason.analyticsReason},
             {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)},
             {QStringLiteral("length"), qint64(length)}, {QStringLiteral("latency_ms"), latency}});
 }

@@ -37,6 +37,8 @@ public:
         = QStringLiteral("Sign in to your Tarnwick account in Accounts to send feedback.");
     static inline const QString failureText
         = QStringLiteral("Your feedback didn\u2019t send. Check your connection and try again.");
+    static inline const QString noBackendText
+        = QStringLiteral("Your feedback didn\u2019t send: this build of Tarnwick has no server to send it to.");
     // Once the message is sent, the form fades out rising this far, in this time.
     static constexpr double formExitRise = 16;
     static constexpr std::chrono::milliseconds formExit{280};
@@ -91,6 +93,12 @@ private:
     void refreshControls();
     void showError(std::optional<QString> text);
     void sent(const QString& feedbackID, qint64 latency, qsizetype length);
+    // What the sheet says of a failure, and what the analytics event calls it.
+    struct FailureReason {
+        QString text;
+        QString analyticsReason;
+    };
+    static FailureReason failureReason(const std::exception& error);
     void failed(const std::exception& error, qint64 latency, qsizetype length);
     static QCoro::Task<> deliver(QPointer<SendFeedbackSheet> self, QString trimmedMessage);
     void startThanksReveal();

@@ -9,6 +9,7 @@
 
 #include "Support/ManualAnimationClock.h"
 #include "Support/VirtualTime.h"
+#include "Support/ScopedBackendConfiguration.h"
 #include "Support/VoskBackendFixture.h"
 
 #include <QLabel>
@@ -191,6 +192,22 @@ TEST_F(SendFeedbackSheetTest, AFailureKeepsTheMessageAndSaysWhatToDo)
         EXPECT_EQ(closed.value(QStringLiteral("sent")), false);
         EXPECT_EQ(closed.value(QStringLiteral("draft_length")).toLongLong(), 5);
     }
+}
+
+// No connection would help: the build names no backend to send to.
+TEST_F(SendFeedbackSheetTest, ABuildWithoutABackendSaysSoRatherThanBlameTheConnection)
+{
+    signIn();
+    const testing::ScopedBackendConfiguration noBackend(testing::withBackendAt(QString()));
+    markEvents();
+    auto sheet = makeSheet();
+    type(*sheet, QStringLiteral("Hello"));
+    sheet->send();
+    ASSERT_TRUE(waitUntilSent(*sheet));
+    EXPECT_EQ(sheet->errorMessage(), SendFeedbackSheet::noBackendText);
+    EXPECT_EQ(onlyEvent(QStringLiteral("feedback_submit_failed")).value(QStringLiteral("reason")),
+        QStringLiteral("not_configured"));
+    EXPECT_EQ(backend.count("POST", FeedbackRequest::path), 0);
 }
 
 TEST_F(SendFeedbackSheetTest, TheFailureLineFadesInAndOutOnItsSpring)
