@@ -124,6 +124,8 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
     if (const std::shared_ptr<Registry::Background> background = registry.background(chatID, started.id);
         background && background->process && !started.reused)
         program.keepUntilEnd(*background->process);
+    // The process holds its folders from here on; a start that reused another's holds none.
+    program.writeRootsHold.reset();
     co_await waitForTheStart(chatID, started.id, cancellation);
     if (cancellation.isCancelled()) {
         co_await stopBackground(registry.background(chatID, started.id));

@@ -412,11 +412,10 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     if (const QString failure = appendArgumentsFile(command, setForTheCommand); !failure.isEmpty())
         return refused(failure);
     // On record before the look, so that no ".git" appears unseen between the look and the start.
-    const QStringList chatFolderRoots = chatRoots(writable.roots);
-    CommandWriteRoots::HoldOrRefusal held = request.writeRoots->holdForCommand(chatFolderRoots);
+    CommandWriteRoots::HoldOrRefusal held = request.writeRoots->holdForCommand(writable.roots);
     if (!held.hold)
         return SandboxPreparation{std::nullopt, held.refusal};
-    const QStringList protectedEntries = scanProtectedEntries(chatFolderRoots, request.scanLimits).entries;
+    const QStringList protectedEntries = scanProtectedEntries(chatRoots(writable.roots), request.scanLimits).entries;
     if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries,
                                                  request.scanLimits.maximumFound);
         !refusal.isEmpty())

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "Core/Shell/SandboxRoots.h"
 #include "Git/RepositoryCreationGuard.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vosk::ShellSessions {
 
@@ -18,6 +19,9 @@ namespace vosk::ShellSessions {
 // would one that appeared after a starting command had looked. So no
 // repository is made where a starting or running command can write, and no
 // command starts that could write where a repository is being made.
+//
+// Folders are told apart by their device and inode, not their paths: a
+// command keeps writing a folder that was renamed or is reached another way.
 class CommandWriteRoots final : public duzudevi::RepositoryCreationGuard {
     struct State;
 
@@ -50,8 +54,9 @@ public:
 
     CommandWriteRoots();
 
-    // Records the command's writable chat folders (canonical paths).
-    HoldOrRefusal holdForCommand(const QStringList& roots);
+    // Records the command's chat folders among its roots; the temporary
+    // roots hold no protected entries to keep.
+    HoldOrRefusal holdForCommand(const std::vector<WritableRoot>& roots);
 
     std::optional<QString> claim(const QString& folder) override;
     void release(const QString& folder) override;
