@@ -7,6 +7,7 @@
 #include "Git/GitManagerFrame.h"
 #include "Git/LibGit2Error.h"
 #include "Git/LibGit2RepositoryClone.h"
+#include "Git/RepositoryCreationClaim.h"
 #include "Git/SignedInRemoteAccess.h"
 
 #include <QFile>
@@ -69,6 +70,7 @@ QCoro::Task<void> clone(QString source, QString destination, GitRemoteLimits lim
 
     auto body = [source, destination, signedIn, destinationWasFree] {
         refuseTakenDestination(destination);
+        const RepositoryCreationClaim claim(destination);
         *destinationWasFree = true;
         LibGit2Repository::clone(source, destination, signedIn.access());
     };
@@ -92,6 +94,7 @@ QCoro::Task<void> initRepository(QString folder)
     auto body = [folder] {
         if (isRepository(folder))
             throw GitError::alreadyARepository();
+        const RepositoryCreationClaim claim(folder);
         LibGit2Repository::initialize(folder, false);
     };
     QCoro::Task<void> initialized = onClaimedQueue(folder, std::move(body));

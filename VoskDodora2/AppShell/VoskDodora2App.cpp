@@ -12,6 +12,7 @@
 #include "Core/DeviceData/DeviceAccessControl.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
 #include "Core/Notifications/CompletionNotificationController.h"
+#include "Core/Shell/CommandWriteRoots.h"
 #include "Core/Shell/QuitHandling.h"
 #include "Core/Shell/ResolvedRoots.h"
 #include "Screens/Browser/WebEngineStartup.h"
@@ -20,6 +21,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/LargeAllocations.h"
+#include "Git/RepositoryCreationClaim.h"
 #include "Keychain/KeychainManager.h"
 #include "Keychain/UnreachableKeychainBackend.h"
 #include "Projects/ProjectsManager.h"
@@ -137,6 +139,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { LocalSimulators::shared().shutdownAll(); });
     // Before any command can move a temporary folder aside and link another in its place.
     ShellSessions::ResolvedRoots::shared().recordTemporaryRoots();
+    // Before the first init or clone: none makes a ".git" where a confined command can write.
+    duzudevi::GitManager::useRepositoryCreationGuard(ShellSessions::CommandWriteRoots::shared());
     // Turning on calendars, contacts and the other data of this computer asks the person with our own dialog.
     DeviceAccessControl::shared().setPrompt(std::make_shared<DialogConsentPrompt>());
     if (!app->m_delegate.launch(std::move(steps)))

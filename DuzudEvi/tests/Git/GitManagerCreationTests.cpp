@@ -6,6 +6,7 @@
 #include "Git/GitManagerIdentity.h"
 #include "Git/LibGit2Error.h"
 #include "Git/ProjectFileCoordinator.h"
+#include "Git/RepositoryCreationClaim.h"
 #include "GitRemoteTesting.h"
 #include "RunTask.h"
 #include "ThreadedTcpServer.h"
@@ -17,6 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 using namespace duzudevi;
 using gittesting::git;
@@ -49,6 +52,7 @@ protected:
     void TearDown() override
     {
         GitManager::useGitHubCredentials(nullptr);
+        GitManager::useRepositoryCreationGuard(nullptr);
         Vidiv::resetForTesting();
     }
 
@@ -74,6 +78,45 @@ protected:
     testsupport::ScopedCapturingLogger logger;
     TemporaryFolder folder;
     QString bare;
+};
+
+// Records what the git layer asks, refusing the folders it is told to, and
+// whether each released folder held its repository by then.
+class RecordingCreationGuard final : public RepositoryCreationGuard {
+public:
+    explicit RecordingCreationGuard(QStringList refused)
+        : m_refused(std::move(refused))
+    {
+    }
+
+    std::optional<QString> claim(const QString& folder) override
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_claims.append(folder);
+        return m_refused.contains(folder) ? std::optional(QStringLiteral("Not here.")) : std::nullopt;
+    }
+    void release(const QString& folder) override
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_releases.append({folder, QFileInfo::exists(folder + QStringLiteral("/.git/HEAD"))});
+    }
+
+    QStringList claims() const
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_claims;
+    }
+    QList<std::pair<QString, bool>> releases() const
+    {
+        const std::scoped_lock lock(m_mutex);
+        return m_releases;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    const QStringList m_refused;
+    QStringList m_claims;
+    QList<std::pair<QString, bool>> m_releases;
 };
 
 } // namespace
@@ -198,4 +241,25 @@ TEST_F(GitManagerCreation, InitWaitsForAWriteClaimOnItsFolder)
     held.release();
     EXPECT_TRUE(testsupport::waitUntil([&] { return finished->load(); }));
     EXPECT_TRUE(folder.exists(QStringLiteral("claimed/.git/HEAD")));
+}
+
+TEST_F(GitManagerCreation, TheCreationGuardIsAskedFirstAndHoldsTheFolderUntilTheRepositoryIsMade)
+{
+    const QString refusedInit = folder.filePath(QStringLiteral("refused/init"));
+    const QString refusedClone = folder.filePath(QStringLiteral("refused-clone"));
+    const QString init = folder.filePath(QStringLiteral("made/init"));
+    const QString clone = folder.filePath(QStringLiteral("made-clone"));
+    auto guard = std::make_shared<RecordingCreationGuard>(QStringList{refusedInit, refusedClone});
+    GitManager::useRepositoryCreationGuard(guard);
+
+    EXPECT_EQ(failureOf<GitError>(GitManager::initRepository(refusedInit)), GitError::refused(QStringLiteral("Not here.")));
+    EXPECT_EQ(failureOf<GitError>(cloneInto(bare, refusedClone)), GitError::refused(QStringLiteral("Not here.")));
+    EXPECT_FALSE(Paths::existsWithoutFollowing(folder.filePath(QStringLiteral("refused"))));
+    EXPECT_FALSE(Paths::existsWithoutFollowing(refusedClone));
+
+    testsupport::runTask(GitManager::initRepository(init));
+    testsupport::runTask(cloneInto(bare, clone));
+    EXPECT_EQ(guard->claims(), (QStringList{refusedInit, refusedClone, init, clone}));
+    EXPECT_EQ(guard->releases(), (QList<std::pair<QString, bool>>{{init, true}, {clone, true}}))
+        << "held while each was made, and never after a refusal";
 }

@@ -121,9 +121,11 @@ QCoro::Task<PackToolOutcome> startInBackground(QString command, QString folder, 
         co_return PackToolOutcome::failure(couldNotStartPrefix + error.message());
     }
     program.inherited.clear();
-    if (const std::shared_ptr<Registry::Background> background = registry.background(chatID, started.id);
-        background && background->process && !started.reused)
-        program.keepUntilEnd(*background->process);
+    // Also when the chat's processes were ended while it started: it may still run a while.
+    if (started.process)
+        program.keepUntilEnd(*started.process);
+    // The process holds its folders from here on; a start that reused another's holds none.
+    program.writeRootsHold.reset();
     co_await waitForTheStart(chatID, started.id, cancellation);
     if (cancellation.isCancelled()) {
         co_await stopBackground(registry.background(chatID, started.id));

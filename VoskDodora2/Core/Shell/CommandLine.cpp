@@ -38,6 +38,7 @@ CommandLine fromSandboxed(SandboxedCommand sandboxed)
     // handlers run.
     line.options.leaderIsMonitor = true;
     line.sandboxStatus = std::make_shared<duzudevi::FileDescriptor>(std::move(sandboxed.statusReader));
+    line.writeRootsHold = std::move(sandboxed.writeRootsHold);
     return line;
 }
 
@@ -54,7 +55,13 @@ void CommandLine::keepUntilEnd(ShellProcess& process) const
         return;
     // A closed status pipe would end the sandbox with SIGPIPE when it reports its exit.
     std::shared_ptr<duzudevi::FileDescriptor> status = sandboxStatus;
-    process.observeEnd([status](const ShellProcessEnding&) {});
+    // Released at the reaping itself, before anyone waiting for the end
+    // resumes: a repository may then be made where the command wrote.
+    std::shared_ptr<CommandWriteRoots::Hold> writeRoots = writeRootsHold;
+    process.observeEnd([status, writeRoots](const ShellProcessEnding&) {
+        if (writeRoots)
+            writeRoots->release();
+    });
 }
 
 QString commandScript(const QString& command, const QString& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Shell/CommandWriteRoots.h"
 #include "Core/Shell/Confinement.h"
 #include "Core/Shell/ShellProcess.h"
 
@@ -29,8 +30,11 @@ struct CommandLine {
     // an unconfined command. The sandbox writes its exit status there at
     // its end, so it stays open while the program runs (keepUntilEnd).
     std::shared_ptr<duzudevi::FileDescriptor> sandboxStatus;
+    // A sandboxed command's chat folders on record (see CommandWriteRoots).
+    std::shared_ptr<CommandWriteRoots::Hold> writeRootsHold;
 
-    // Keeps what the program still needs open until it has ended.
+    // Keeps what the program still needs open until it has ended, and its
+    // chat folders on record until it is reaped.
     void keepUntilEnd(ShellProcess& process) const;
 
     // After the end: whether the command itself ran (always for an

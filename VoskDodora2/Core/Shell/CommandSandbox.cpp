@@ -411,6 +411,10 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     command.inherited.push_back({std::move(statusWriter), statusChildNumber});
     if (const QString failure = appendArgumentsFile(command, setForTheCommand); !failure.isEmpty())
         return refused(failure);
+    // On record before the look, so that no ".git" appears unseen between the look and the start.
+    CommandWriteRoots::HoldOrRefusal held = request.writeRoots->holdForCommand(writable.roots);
+    if (!held.hold)
+        return SandboxPreparation{std::nullopt, held.refusal};
     const QStringList protectedEntries = scanProtectedEntries(chatRoots(writable.roots), request.scanLimits).entries;
     if (const QString refusal = appendFileSystem(command, writable.roots, appFolders, protectedEntries,
                                                  request.scanLimits.maximumFound);
@@ -419,6 +423,7 @@ SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request)
     appendSystemFolders(command.arguments);
     command.arguments << QStringLiteral("--") << request.commandArguments;
     command.statusReader = std::move(statusReader);
+    command.writeRootsHold = std::move(held.hold);
     return SandboxPreparation{std::move(command), {}};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Shell/CommandWriteRoots.h"
 #include "Core/Shell/ProtectedEntries.h"
 #include "Core/Shell/ResolvedRoots.h"
 #include "Core/Shell/ShellProcess.h"
@@ -28,7 +29,8 @@ struct InheritedDescriptor {
 
 // A command wrapped for bubblewrap, ready to spawn. Close `inherited` once
 // the process is spawned (the child holds its own copies); hand
-// `statusReader` to `sandboxStarted` once the process has ended.
+// `statusReader` to `sandboxStarted` once the process has ended, and keep
+// `writeRootsHold` until it is reaped.
 struct SandboxedCommand {
     QString program; // bwrap's absolute path
     QStringList arguments; // the whole argument vector, "bwrap" first
@@ -37,6 +39,8 @@ struct SandboxedCommand {
     ShellProcess::Environment environment;
     std::vector<InheritedDescriptor> inherited;
     duzudevi::FileDescriptor statusReader; // close-on-exec; read from its start
+    // Its chat folders on record, taken before the protected entries were looked for.
+    std::shared_ptr<CommandWriteRoots::Hold> writeRootsHold;
 };
 
 struct SandboxRequest {
@@ -59,6 +63,8 @@ struct SandboxRequest {
     QString bwrapProgram = bubblewrapProgram(); // empty when bubblewrap is not installed
     // Where the roots led when commands first used them.
     ResolvedRoots* resolvedRoots = &ResolvedRoots::shared();
+    // Where confined commands write, and where repositories are being made.
+    CommandWriteRoots* writeRoots = CommandWriteRoots::shared().get();
     ProtectedEntryScanLimits scanLimits;
 
     static QStringList appOwnFolders();
@@ -75,7 +81,8 @@ struct SandboxPreparation {
 // Walks the chat's folders for protected entries (up to 200 ms, see
 // ProtectedEntries.h): call it off the main thread. A root that now leads
 // elsewhere than when commands first used it, or through a link, refuses the
-// command (see ResolvedRoots.h).
+// command (see ResolvedRoots.h), and so does a repository being made in one
+// of the chat's folders (see CommandWriteRoots.h).
 SandboxPreparation prepareSandboxedCommand(const SandboxRequest& request);
 
 // After the process ended: whether bubblewrap got as far as starting the

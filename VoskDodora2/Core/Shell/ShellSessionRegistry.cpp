@@ -54,7 +54,7 @@ std::optional<Registry::Started> Registry::runningStartOf(const QString& chatID,
 {
     for (const auto& [id, background] : m_state->backgrounds.value(chatID)) {
         if (background->callID == callID && !background->ended)
-            return Started{id, true};
+            return Started{id, true, nullptr};
     }
     return std::nullopt;
 }
@@ -98,7 +98,7 @@ Registry::Started Registry::startBackground(const QString& chatID, const QString
     // The chat's processes were ended while this one started.
     if (chatEnded)
         process->terminate();
-    return Started{background->id, false};
+    return Started{background->id, false, process};
 }
 
 void Registry::forgetFailedStart(const QString& chatID, int id)

@@ -55,6 +55,8 @@ public:
         int id = 0;
         // An earlier start of the same call that still runs was returned.
         bool reused = false;
+        // What this start spawned; none when it reused another.
+        std::shared_ptr<ShellProcess> process;
     };
 
     // The application's registry.

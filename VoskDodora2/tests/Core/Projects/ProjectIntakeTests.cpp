@@ -10,6 +10,8 @@
 #include "Support/ChatsAndProjects.h"
 #include "Support/RecordingAnalyticsClient.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
+#include "Core/Shell/BackgroundServer.h"
+#include "Core/Shell/InstalledRepositoryCreationGuard.h"
 
 #include "GitCommandLine.h"
 #include "RunTask.h"
@@ -337,6 +339,31 @@ TEST_F(ProjectIntakeTest, FailedGitStepsRemoveTheNewFolder)
         EXPECT_TRUE(error.message().startsWith(example.textStart)) << error.message().toStdString();
         EXPECT_FALSE(QFileInfo::exists(folder)) << example.name << ": nothing is left behind";
     }
+}
+
+TEST_F(ProjectIntakeTest, NoRepositoryIsMadeWhereARunningCommandCanWrite)
+{
+    if (const QString reason = shelltests::sandboxUnavailableReason(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const shelltests::InstalledRepositoryCreationGuard guard;
+    const QString chatFolder = environment.temp.makeFolder(QStringLiteral("Code"));
+    shelltests::BackgroundServer server(chatFolder);
+    ASSERT_TRUE(server.started().success) << server.started().message.toStdString();
+
+    const QString refused = ProjectIntake::createFolder(QStringLiteral("Site"), chatFolder, false).folder;
+    const IntakeError error
+        = intakeFailureOf<IntakeError>([&] { testsupport::runTask(ProjectIntake::initializeRepository(refused)); });
+    EXPECT_EQ(error.kind(), IntakeKind::gitInitFailed);
+    EXPECT_TRUE(error.message().contains(
+        QStringLiteral("A command that is still running can write in '") + chatFolder + QStringLiteral("'")))
+        << error.message().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused)) << "the new folder goes";
+    EXPECT_TRUE(QFileInfo(chatFolder).isDir()) << "the command's folder stays";
+
+    ASSERT_TRUE(server.stop().success);
+    const QString made = ProjectIntake::createFolder(QStringLiteral("Site"), chatFolder, false).folder;
+    testsupport::runTask(ProjectIntake::initializeRepository(made));
+    EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("/.git/HEAD")));
 }
 
 TEST_F(ProjectIntakeTest, TakingOverAFolderInPlaceIsReportedOnce)
