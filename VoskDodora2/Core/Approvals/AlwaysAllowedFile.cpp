@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vosk::AlwaysAllowedFile {
 
 namespace {
@@ -70,7 +72,7 @@ Json stringArray(const QList<Grant>& grants, Grant::Kind kind)
 {
     Json array = Json::array();
     for (const Grant& grant : grants) {
-        if (grant.kind == kind && grant.variables.isEmpty())
+        if (grant.kind == kind && !grant.hasVariables())
             array.push_back(grant.payload.toStdString());
     }
     return array;
@@ -80,7 +82,7 @@ Json runCommandsWithVariablesArray(const QList<Grant>& grants)
 {
     Json array = Json::array();
     for (const Grant& grant : grants) {
-        if (grant.kind == Grant::Kind::runCommand && !grant.variables.isEmpty())
+        if (grant.kind == Grant::Kind::runCommand && grant.hasVariables())
             array.push_back(MacApprovals::RunCommandJson::encode(grant));
     }
     return array;
@@ -112,6 +114,15 @@ std::optional<QList<Grant>> decode(const QByteArray& bytes)
         grants.append(Grant::runCommand(command));
     grants.append(*withVariables);
     return grants;
+}
+
+bool holdsVariableValues(const QByteArray& bytes)
+{
+    const std::optional<Json> parsed = duzudevi::JsonText::parseObject(bytes);
+    const auto list = parsed ? parsed->find("runCommandsWithVariables") : Json::const_iterator();
+    if (!parsed || list == parsed->end() || !list->is_array())
+        return false;
+    return std::any_of(list->begin(), list->end(), MacApprovals::RunCommandJson::holdsValues);
 }
 
 QByteArray encode(const QList<Grant>& grants)

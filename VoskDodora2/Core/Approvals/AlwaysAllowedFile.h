@@ -23,6 +23,9 @@ namespace vosk::AlwaysAllowedFile {
 // for "runCommandsWithVariables", anything but such objects, an optional list
 // neither a list nor null, "network" neither a boolean nor null).
 std::optional<QList<MacApprovals::Grant>> decode(const QByteArray& bytes);
+// Whether the file holds a launch command's variable values, as an earlier
+// app wrote them: it is to be written again with their digests.
+bool holdsVariableValues(const QByteArray& bytes);
 // Pretty-printed with sorted keys.
 QByteArray encode(const QList<MacApprovals::Grant>& grants);
 

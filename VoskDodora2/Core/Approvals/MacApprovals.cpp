@@ -28,7 +28,7 @@ bool matches(const Grant& held, const Grant& asked)
     // as runs are, but only as it stands: it says nothing of variables.
     // Never the other way round.
     if (held.kind == Grant::Kind::command && asked.kind == Grant::Kind::runCommand)
-        return held.payload == asked.payload && asked.variables.isEmpty();
+        return held.payload == asked.payload && !asked.hasVariables();
     if (held.kind != asked.kind)
         return false;
     switch (asked.kind) {
@@ -37,7 +37,7 @@ bool matches(const Grant& held, const Grant& asked)
     case Grant::Kind::command:
         return held.payload == asked.payload;
     case Grant::Kind::runCommand:
-        return held.payload == asked.payload && held.variables == asked.variables;
+        return held.payload == asked.payload && held.variablesDigest == asked.variablesDigest;
     case Grant::Kind::folder:
         return covers(held.payload, asked.payload);
     }
@@ -70,6 +70,14 @@ std::optional<QString> writeFile(const QString& path, const QList<Grant>& grants
     return duzudevi::StateFile::writeAtomically(path, AlwaysAllowedFile::encode(grants));
 }
 
+void rewriteWithDigests(const QString& path, const QList<Grant>& grants)
+{
+    if (const std::optional<QString> error = writeFile(path, grants))
+        duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::warning,
+                                       QStringLiteral("Always Allowed could not be written without its variable values"),
+                                       {{QStringLiteral("action"), saveAction}, {QStringLiteral("error"), *error}});
+}
+
 } // namespace
 
 bool isAllowed(const Grant& grant, const QString& chatID)
@@ -97,7 +105,13 @@ QList<Grant> load(const std::optional<QString>& projectFolder)
     const duzudevi::StateFile::ReadResult read = duzudevi::StateFile::read(*path);
     if (read.status != duzudevi::StateFile::ReadStatus::read)
         return {};
-    return AlwaysAllowedFile::decode(read.bytes).value_or(QList<Grant>());
+    const std::optional<QList<Grant>> grants = AlwaysAllowedFile::decode(read.bytes);
+    if (!grants)
+        return {};
+    // An earlier app kept launch files' variable values here: they go at once.
+    if (AlwaysAllowedFile::holdsVariableValues(read.bytes))
+        rewriteWithDigests(*path, *grants);
+    return *grants;
 }
 
 void save(const QList<Grant>& grants, const std::optional<QString>& projectFolder)

@@ -1,6 +1,7 @@
 #include "Core/Approvals/MacApprovalsGrant.h"
 
 #include "Core/Approvals/RunCommandJson.h"
+#include "Core/Approvals/VariablesDigest.h"
 #include "Json/JsonText.h"
 
 namespace vosk::MacApprovals {
@@ -20,6 +21,13 @@ std::optional<Grant> runCommandWithVariables(const QString& encoded)
 }
 
 } // namespace
+
+Grant Grant::runCommand(QString text, const QMap<QString, QString>& variables)
+{
+    if (variables.isEmpty())
+        return runCommandWithDigest(std::move(text), {}, {});
+    return runCommandWithDigest(std::move(text), variables.keys(), VariablesDigest::of(variables));
+}
 
 std::optional<Grant> Grant::fromApproval(const QString& approval)
 {
@@ -44,7 +52,7 @@ QString Grant::approval() const
     case Kind::command:
         return commandPrefix + payload;
     case Kind::runCommand:
-        if (!variables.isEmpty()) {
+        if (hasVariables()) {
             const QByteArray encoded = duzudevi::JsonText::compact(RunCommandJson::encode(*this));
             return runCommandWithVariablesPrefix + QString::fromUtf8(encoded);
         }

@@ -24,4 +24,12 @@ QString names(const QMap<QString, QString>& variables)
     return variables.keys().join(QStringLiteral(", "));
 }
 
+QString unshown(const QStringList& names)
+{
+    QStringList assignments;
+    for (const QString& name : names)
+        assignments.append(name + QStringLiteral("=\u2026"));
+    return assignments.join(u' ');
+}
+
 } // namespace vosk::VariableAssignments

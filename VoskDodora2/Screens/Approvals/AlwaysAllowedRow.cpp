@@ -53,8 +53,8 @@ AlwaysAllowedRow::Presentation AlwaysAllowedRow::presentationOf(const Grant& gra
     case Grant::Kind::runCommand:
         // Its variables first, as a shell line sets them.
         return {QStringLiteral("terminal"), tr("Start the App"),
-                grant.variables.isEmpty() ? grant.payload
-                                          : VariableAssignments::text(grant.variables) + u' ' + grant.payload,
+                grant.hasVariables() ? VariableAssignments::unshown(grant.variableNames) + u' ' + grant.payload
+                                     : grant.payload,
                 Presentation::DetailFont::monospacedFootnote, 2, Qt::ElideRight};
     case Grant::Kind::network:
         break;

@@ -9,6 +9,7 @@
 #include "Support/ScopedChatProjects.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -210,6 +211,11 @@ TEST_F(MacApprovalsTest, OnlyAFileWithBothListsOfTextsGivesGrants)
         {R"({"folders": [], "commands": [], "runCommands": ["r"],
              "runCommandsWithVariables": [{"command": "r", "variables": {"A": "1", "B": ""}}]})",
          {Grant::runCommand("r"), Grant::runCommand("r", {{"A", "1"}, {"B", ""}})}},
+        {R"({"folders": [], "commands": [], "runCommandsWithVariables": [{"command": "r", "variableNames": ["A"],
+             "variablesDigest": "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}]})",
+         {Grant::runCommandWithDigest("r", {"A"}, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")}},
+        {R"({"folders": [], "commands": [], "runCommandsWithVariables": [{"command": "r", "variableNames": [],
+             "variablesDigest": "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"}]})", {}},
         {R"({"folders": [], "commands": [], "runCommandsWithVariables": null})", {}},
         {R"({"folders": [], "commands": ["c"], "runCommandsWithVariables": [{"command": "r", "variables": {"A": 1}}]})", {}},
         {R"({"folders": [], "commands": ["c"], "runCommandsWithVariables": [{"command": "r"}]})", {}},
@@ -260,25 +266,52 @@ TEST_F(MacApprovalsTest, RunCommandsWithVariablesGoInAListOfTheirOwnThatEarlierF
     const Grant withVariables = Grant::runCommand("npm start", {{"NODE_ENV", "production"}, {"API", "http://x/\"y\""}});
     MacApprovals::allowAlways(Grant::runCommand("npm start"), "chat-a");
     MacApprovals::allowAlways(withVariables, "chat-a");
+    // Names and a digest, never a value: one may hold a token.
+    const QString digest = withVariables.variablesDigest;
+    QByteArray digested;
+    for (const char* part : {"API", "http://x/\"y\"", "NODE_ENV", "production"})
+        digested += QByteArray(part) + '\0';
+    EXPECT_EQ(digest, QString::fromLatin1(QCryptographicHash::hash(digested, QCryptographicHash::Sha256).toHex()));
     const duzudevi::Json expected{
         {"commands", duzudevi::Json::array()},
         {"folders", duzudevi::Json::array()},
         {"runCommands", {"npm start"}},
         {"runCommandsWithVariables",
-         {{{"command", "npm start"}, {"variables", {{"API", "http://x/\"y\""}, {"NODE_ENV", "production"}}}}}}};
+         {{{"command", "npm start"}, {"variableNames", {"API", "NODE_ENV"}}, {"variablesDigest", digest.toStdString()}}}}};
     EXPECT_EQ(read(projectFile()), duzudevi::JsonText::pretty(expected));
+    EXPECT_FALSE(read(projectFile()).contains("production"));
     EXPECT_EQ(MacApprovals::load(project), (QList<Grant>{Grant::runCommand("npm start"), withVariables}));
     MacApprovals::remove(Grant::runCommand("npm start"), project);
     EXPECT_EQ(MacApprovals::load(project), QList<Grant>{withVariables});
 
     // The per-chat form, which no command text can pass for.
-    EXPECT_EQ(withVariables.approval(),
-              "run-with-variables:{\"command\":\"npm start\",\"variables\":{\"API\":\"http://x/\\\"y\\\"\",\"NODE_ENV\":"
-              "\"production\"}}");
+    EXPECT_EQ(withVariables.approval(), "run-with-variables:{\"command\":\"npm start\",\"variableNames\":[\"API\",\"NODE_ENV\"],"
+                                        "\"variablesDigest\":\"" + digest + "\"}");
     EXPECT_EQ(Grant::fromApproval(withVariables.approval()), withVariables);
     EXPECT_EQ(Grant::fromApproval("run:" + withVariables.approval().mid(4)), Grant::runCommand(withVariables.approval().mid(4)));
     EXPECT_EQ(Grant::fromApproval("run-with-variables:{\"command\":\"npm start\"}"), std::nullopt);
+    EXPECT_EQ(Grant::fromApproval("run-with-variables:{\"command\":\"npm start\",\"variableNames\":[\"A\"],"
+                                  "\"variablesDigest\":\"short\"}"),
+              std::nullopt);
     EXPECT_EQ(Grant::fromApproval("run-with-variables:not json"), std::nullopt);
+    // An earlier app's form, with the values, reads as the same grant.
+    EXPECT_EQ(Grant::fromApproval("run-with-variables:{\"command\":\"npm start\",\"variables\":{\"API\":\"http://x/\\\"y\\\"\","
+                                  "\"NODE_ENV\":\"production\"}}"),
+              withVariables);
+}
+
+// A file an earlier app wrote with a launch file's values is written again
+// at its first reading, with digests, and holds everything else as it did.
+TEST_F(MacApprovalsTest, AnEarlierFileWithVariableValuesIsRewrittenWithDigestsAtItsFirstReading)
+{
+    write(projectFile(), R"({"folders": ["/a"], "commands": ["c"], "network": true, "runCommands": ["r"],
+        "runCommandsWithVariables": [{"command": "npm start", "variables": {"TOKEN": "secret-value"}}]})");
+    const Grant withToken = Grant::runCommand("npm start", {{"TOKEN", "secret-value"}});
+    EXPECT_TRUE(MacApprovals::isAllowed(withToken, "chat-a"));
+    EXPECT_FALSE(read(projectFile()).contains("secret-value"));
+    EXPECT_EQ(MacApprovals::load(project), (QList<Grant>{Grant::network(), Grant::folder("/a"), Grant::command("c"),
+                                                         Grant::runCommand("r"), withToken}));
+    EXPECT_FALSE(MacApprovals::isAllowed(Grant::runCommand("npm start", {{"TOKEN", "another"}}), "chat-a"));
 }
 
 TEST_F(MacApprovalsTest, WithoutAMetadataRootNothingIsReadOrWritten)

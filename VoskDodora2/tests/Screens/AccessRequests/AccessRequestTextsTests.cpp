@@ -1,5 +1,6 @@
 #include "Core/AccessRequests/AccessRequest.h"
 #include "Core/AccessRequests/AccessRequestAnswer.h"
+#include "Core/Approvals/MacApprovalsGrant.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,8 @@ std::vector<Row> rows()
           "This starts the app, from .tarnwick/launch.json. Its variables: API_TOKEN=\"t0k\\\"n\\nx\" NODE_ENV=\"production\"."
               + variablesEnding,
           "Your chat wants to run npm start"},
-         "run-with-variables:{\"command\":\"npm start\",\"variables\":{\"API_TOKEN\":\"t0k\\\"n\\nx\",\"NODE_ENV\":\"production\"}}",
+         // The grant's form, which keeps no value (MacApprovalsTests).
+         MacApprovals::Grant::runCommand("npm start", {{"NODE_ENV", "production"}, {"API_TOKEN", "t0k\"n\nx"}}).approval(),
          kind("run_command"), false,
          "This starts the app, from .tarnwick/launch.json. Its variables: API_TOKEN, NODE_ENV." + variablesEnding},
         {"project place, separate",
