@@ -1,5 +1,6 @@
 #include "Screens/ProjectSettings/WebsiteSection.h"
 
+#include "Core/Publishing/OneTimeRedirect.h"
 #include "Core/Publishing/PublishModel.h"
 #include "Foundation/TaskLauncher.h"
 #include "Screens/ProjectSettings/SettingsRow.h"
@@ -140,9 +141,13 @@ QCoro::Task<> WebsiteSection::openSignedPreview(QPointer<PublishModel> model, QS
     if (!model)
         co_return;
     const std::optional<QUrl> signedLink = co_await model->signedLink(link);
-    // The signed link is never logged, and only a web address is opened.
-    if (signedLink && WebsiteState::openableLink(signedLink->toString(QUrl::FullyEncoded)))
-        openLink(*signedLink);
+    // The signed link is never logged, and only a web address is opened;
+    // the browser gets it through the app's one-time address, which keeps
+    // its token off every command line.
+    if (!signedLink || !WebsiteState::openableLink(signedLink->toString(QUrl::FullyEncoded)))
+        co_return;
+    if (const OneTimeRedirect* redirect = OneTimeRedirect::start(*signedLink))
+        openLink(redirect->address());
 }
 
 WebsiteSection::OpenPublishSheet WebsiteSection::publishSheet()

@@ -21,6 +21,10 @@
 #include <QUrlQuery>
 #include <QPointer>
 #include <QTest>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -168,9 +172,30 @@ TEST_F(FollowingWebsiteSectionTests, ThePreviewRowOpensTheSignedPreviewLink)
     website->previewRow()->click();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !opened.isEmpty(); }));
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].path(), QStringLiteral("/__tarnwick/preview-signin"));
-    EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue(QStringLiteral("token")), QStringLiteral("t-1"));
-    EXPECT_EQ(opened[0].host(), QUrl(previewLink).host());
+    // What another program gets, on its command line, is the app's own
+    // one-time address: no token.
+    EXPECT_EQ(opened[0].host(), QStringLiteral("127.0.0.1"));
+    EXPECT_FALSE(opened[0].toString().contains(QStringLiteral("t-1")));
+
+    // A program of this user asking there is sent on to the signed link, once.
+    const auto fetched = [&](const QUrl& address) {
+        QNetworkAccessManager network;
+        QNetworkRequest request(address);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }));
+        return std::pair(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         reply->header(QNetworkRequest::LocationHeader).toUrl());
+    };
+    QUrl elsewhere = opened[0];
+    elsewhere.setPath(QStringLiteral("/guess"));
+    EXPECT_EQ(fetched(elsewhere).first, 404);
+    const auto [status, signedLink] = fetched(opened[0]);
+    EXPECT_EQ(status, 302);
+    EXPECT_EQ(signedLink.path(), QStringLiteral("/__tarnwick/preview-signin"));
+    EXPECT_EQ(QUrlQuery(signedLink).queryItemValue(QStringLiteral("token")), QStringLiteral("t-1"));
+    EXPECT_EQ(signedLink.host(), QUrl(previewLink).host());
+    EXPECT_NE(fetched(opened[0]).first, 302) << "the address leads on once";
 }
 
 TEST_F(WebsiteSectionTests, GivenThePublishSheetPublishOpensItForTheRepositoryWithTheHandOff)
