@@ -3,6 +3,7 @@
 #include "BubblewrappedTestCopy.h"
 #include "ScopedHangGuard.h"
 
+#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,17 @@ void addAddress(const QHostAddress& address, int prefixLength)
     close(route);
     if (error != 0)
         throw std::runtime_error("could not add " + address.toString().toStdString() + " to lo: " + std::strerror(error));
+}
+
+void runIp(const QStringList& arguments)
+{
+    QProcess ip;
+    ip.setProcessChannelMode(QProcess::MergedChannels);
+    ip.start(QStringLiteral("ip"), arguments);
+    const bool finished = ip.waitForFinished(hangLimitInMilliseconds);
+    if (!finished || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
+        throw std::runtime_error("ip " + arguments.join(u' ').toStdString() + " failed: " + ip.errorString().toStdString()
+                                 + ": " + ip.readAll().toStdString());
 }
 
 } // namespace testsupport::OwnNetworkNamespace

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QString>
+#include <QStringList>
 
 // A test that needs this computer to have addresses beyond loopback runs
 // again, in a copy of its program, inside user and network namespaces of its
@@ -35,5 +36,9 @@ void runThisTestInside();
 // "ip address add <address>/<prefix> dev lo" would; throws
 // std::runtime_error with the kernel's reason when it refuses.
 void addAddress(const QHostAddress& address, int prefixLength = -1);
+// Inside: runs iproute2's ip with these arguments, as for
+// "ip route add local 198.51.100.0/24 dev lo"; throws std::runtime_error
+// with what it printed when it fails.
+void runIp(const QStringList& arguments);
 
 } // namespace testsupport::OwnNetworkNamespace

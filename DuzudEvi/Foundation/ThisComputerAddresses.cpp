@@ -1,27 +1,27 @@
 #include "Foundation/ThisComputerAddresses.h"
 
+#include "Foundation/AddressChangeNotices.h"
+#include "Foundation/LocalRoutes.h"
+
 #include <QHostAddress>
 #include <QList>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <mutex>
 #include <numeric>
 #include <optional>
 
 #include <ifaddrs.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace duzudevi {
 
 namespace {
 
-// One address of an interface, or on a loopback interface its prefix.
+// One address of an interface (on a loopback interface, its prefix), or a
+// prefix a local route brings.
 struct OwnNetwork {
     QHostAddress address;
     int prefixLength = 0;
@@ -66,51 +66,30 @@ std::optional<QList<OwnNetwork>> readInterfaces()
     return networks;
 }
 
-// A socket that hears the kernel's notices of interface addresses added and
-// removed; -1 when it cannot be made, and then every question reads the
-// interfaces afresh.
-int openChangeNotices()
+// The interfaces' addresses and the local routes, read together.
+std::optional<QList<OwnNetwork>> readOwnNetworks()
 {
-    const int notices = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-    if (notices < 0)
-        return -1;
-    sockaddr_nl groups{};
-    groups.nl_family = AF_NETLINK;
-    groups.nl_groups = RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
-    if (bind(notices, reinterpret_cast<const sockaddr*>(&groups), sizeof groups) != 0) {
-        close(notices);
-        return -1;
-    }
-    return notices;
+    std::optional<QList<OwnNetwork>> networks = readInterfaces();
+    const std::optional<QList<QPair<QHostAddress, int>>> routed = LocalRoutes::read();
+    if (!networks || !routed)
+        return std::nullopt;
+    for (const auto& [address, prefixLength] : *routed)
+        networks->append(OwnNetwork{withoutIPv4MappingOrScope(address), prefixLength});
+    return networks;
 }
 
-// The interfaces as they stand: read once, and again after any notice. The
-// kernel queues a notice before the change it reports returns to whoever
-// made it, and the notices are taken before the interfaces are read, so a
-// change is never missed: one made during a reading leaves its notice for
-// the next question.
-class InterfaceWatch {
+// This computer's networks as they stand: read once, and again after any
+// notice. The notices are taken before the networks are read, so a change
+// is never missed: one made during a reading leaves its notice for the next
+// question.
+class OwnNetworkWatch {
 public:
-    InterfaceWatch()
-        : m_notices(openChangeNotices())
-    {
-    }
-
-    ~InterfaceWatch()
-    {
-        if (m_notices >= 0)
-            close(m_notices);
-    }
-
-    InterfaceWatch(const InterfaceWatch&) = delete;
-    InterfaceWatch& operator=(const InterfaceWatch&) = delete;
-
     bool contains(const QHostAddress& address)
     {
         std::scoped_lock lock(m_mutex);
-        if (tookNotices() || m_unread) {
+        if (m_notices.take() || m_unread) {
             // A failed reading keeps the last one and is tried again next time.
-            const std::optional<QList<OwnNetwork>> read = readInterfaces();
+            const std::optional<QList<OwnNetwork>> read = readOwnNetworks();
             m_unread = !read;
             if (read)
                 m_networks = *read;
@@ -121,35 +100,16 @@ public:
     }
 
 private:
-    // Whether any notice came since the last question (or so many that the
-    // kernel dropped some); always without the socket.
-    bool tookNotices()
-    {
-        if (m_notices < 0)
-            return true;
-        bool took = false;
-        char notice[4096];
-        for (;;) {
-            const ssize_t received = recv(m_notices, notice, sizeof notice, MSG_DONTWAIT);
-            if (received > 0 || (received < 0 && errno == ENOBUFS))
-                took = true;
-            else if (received < 0 && errno == EINTR)
-                continue;
-            else
-                return took;
-        }
-    }
-
     std::mutex m_mutex;
-    const int m_notices;
+    AddressChangeNotices m_notices;
     bool m_unread = true;
     QList<OwnNetwork> m_networks;
 };
 
-InterfaceWatch& interfaceWatch()
+OwnNetworkWatch& ownNetworkWatch()
 {
-    // One for the process: the interfaces are the whole computer's.
-    static InterfaceWatch watch;
+    // One for the process: the networks are the whole computer's.
+    static OwnNetworkWatch watch;
     return watch;
 }
 
@@ -160,7 +120,7 @@ bool ThisComputerAddresses::contains(const QHostAddress& address)
     const QHostAddress plain = withoutIPv4MappingOrScope(address);
     if (plain.isLoopback())
         return true;
-    return interfaceWatch().contains(plain);
+    return ownNetworkWatch().contains(plain);
 }
 
 } // namespace duzudevi

@@ -7,12 +7,15 @@ class QHostAddress;
 // program bound to all addresses, as development servers are, answers at each
 // of them, a public one included (a global IPv6 address from the router, a
 // public IPv4 address of a server). On a loopback interface an address brings
-// its whole prefix, which the kernel routes to this computer.
+// its whole prefix, which the kernel routes to this computer; so does every
+// route of the kernel's local table (LocalRoutes), which no interface need
+// show ("ip route add local 198.51.100.0/24 dev lo").
 //
-// The interfaces are read again whenever the kernel reports that their
-// addresses changed: each question first takes the kernel's notices, a call
-// that costs next to nothing when none came, so it answers for the
-// interfaces as they stand when it is asked. Any thread.
+// The interfaces and routes are read again whenever the kernel reports that
+// they changed: each question first takes the kernel's notices, a call that
+// costs next to nothing when none came, so it answers for this computer as it
+// stands when it is asked. Whoever must act on a change as it comes hears it
+// from ThisComputerAddressChanges. Any thread.
 namespace duzudevi::ThisComputerAddresses {
 
 bool contains(const QHostAddress& address);

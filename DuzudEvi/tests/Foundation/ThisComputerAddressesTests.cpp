@@ -1,10 +1,11 @@
 // Which addresses reach this computer, and what the web tools' policy makes
 // of them, in a network namespace where this computer has public-looking
-// addresses of its own.
+// addresses of its own, and prefixes that only its local routes bring.
 
 #include "OwnNetworkNamespace.h"
 #include "RunTask.h"
 
+#include "Foundation/ThisComputerAddressChanges.h"
 #include "Foundation/ThisComputerAddresses.h"
 #include "Foundation/WebAddressPolicy.h"
 
@@ -65,4 +66,45 @@ TEST(ThisComputerAddresses, AnInterfacesAddressIsThisComputerFromTheMomentItIsAd
     }
     EXPECT_FALSE(policy.mayConnectTo(QHostAddress(QStringLiteral("::ffff:") + ownNetwork::publicIPv4.toString())));
     EXPECT_TRUE(policy.mayConnectTo(publicServer));
+}
+
+namespace {
+
+struct LocalRoute {
+    QString prefix;
+    QHostAddress inside;
+};
+
+const QList<LocalRoute> localRoutes{{QStringLiteral("198.51.100.0/24"), QHostAddress(QStringLiteral("198.51.100.9"))},
+                                    {QStringLiteral("2001:db8:5::/64"), QHostAddress(QStringLiteral("2001:db8:5::9"))}};
+
+} // namespace
+
+TEST(ThisComputerAddresses, APrefixALocalRouteBringsIsThisComputerAndItsChangeIsHeard)
+{
+    if (!ownNetwork::isInside())
+        return ownNetwork::runThisTestInside();
+    const WebAddressPolicy policy = WebAddressPolicy::publicOnly();
+    ThisComputerAddressChanges changes;
+    int changesHeard = 0;
+    QObject::connect(&changes, &ThisComputerAddressChanges::changed, [&] { ++changesHeard; });
+    QTcpServer everywhere;
+    ASSERT_TRUE(everywhere.listen(QHostAddress::Any));
+
+    for (const LocalRoute& route : localRoutes) {
+        SCOPED_TRACE(route.prefix.toStdString());
+        ASSERT_FALSE(ThisComputerAddresses::contains(route.inside));
+        ASSERT_TRUE(policy.mayConnectTo(route.inside));
+        const int heardBefore = changesHeard;
+
+        // No interface has an address in it.
+        ownNetwork::runIp({route.prefix.contains(u':') ? QStringLiteral("-6") : QStringLiteral("-4"), QStringLiteral("route"),
+                           QStringLiteral("add"), QStringLiteral("local"), route.prefix, QStringLiteral("dev"),
+                           QStringLiteral("lo")});
+
+        EXPECT_TRUE(testsupport::waitUntil([&] { return changesHeard > heardBefore; }));
+        ASSERT_TRUE(connects(route.inside, everywhere.serverPort())) << "the prefix does not reach this computer";
+        EXPECT_TRUE(ThisComputerAddresses::contains(route.inside));
+        EXPECT_FALSE(policy.mayConnectTo(route.inside));
+    }
 }

@@ -204,7 +204,7 @@ void ProxiedConnection::judge(const ConnectionRule::Addresses& addresses)
     if (!m_context.rule->allowsEach(addresses, port))
         return refuse(ProxyRefusal::blocked());
     m_phase = Phase::connecting;
-    m_dialer = new UpstreamDialer(addresses, port, m_context.limits.connectWait, socketReadAhead, this);
+    m_dialer = new UpstreamDialer(addresses, port, m_context.rule, m_context.limits.connectWait, socketReadAhead, this);
     connect(m_dialer, &UpstreamDialer::connected, this, &ProxiedConnection::adoptUpstream);
     connect(m_dialer, &UpstreamDialer::failed, this, &ProxiedConnection::refuse);
     m_dialer->start();
@@ -432,6 +432,13 @@ void ProxiedConnection::close()
     if (m_client)
         m_client->abort();
     deleteWhenClosed();
+}
+
+void ProxiedConnection::endAsRefused()
+{
+    if (m_phase == Phase::connecting)
+        return refuse(ProxyRefusal::blocked());
+    close();
 }
 
 void ProxiedConnection::closeClientAfterWriting()

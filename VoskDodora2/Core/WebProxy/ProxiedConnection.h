@@ -57,6 +57,9 @@ public:
     std::optional<std::pair<QHostAddress, quint16>> upstream() const;
     // Ends both sides at once.
     void close();
+    // The rule now refuses where it goes: while it dials, its client gets
+    // what a refused address gets; once its server answered, both sides end.
+    void endAsRefused();
     // Whether it still holds a socket open.
     bool isOpen() const;
     // Whether it waits for its client's next request, none of which has come yet.

@@ -25,11 +25,14 @@ ProxyServer::ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<P
     , m_headBudget(limits.unfinishedHeads, limits.unfinishedHeadBytes)
     , m_listener(this)
     , m_crowdingCheck(this)
+    , m_addressChanges(this)
     , m_handle(this)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ProxyServer::acceptConnections);
     m_crowdingCheck.setInterval(std::max(m_limits.crowdedWait / crowdingChecksPerWait, std::chrono::milliseconds(1)));
     connect(&m_crowdingCheck, &QTimer::timeout, this, &ProxyServer::relieveCrowding);
+    connect(&m_addressChanges, &duzudevi::ThisComputerAddressChanges::changed, this,
+            &ProxyServer::closeRefusedConnections);
 }
 
 ProxyServer::~ProxyServer()
@@ -120,7 +123,7 @@ void ProxyServer::closeRefusedConnections()
     for (ProxiedConnection* connection : findChildren<ProxiedConnection*>(Qt::FindDirectChildrenOnly)) {
         const std::optional<std::pair<QHostAddress, quint16>> upstream = connection->upstream();
         if (upstream && !m_rule->allows(upstream->first, upstream->second))
-            connection->close();
+            connection->endAsRefused();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Core/WebProxy/WebProxyLimits.h"
 
 #include "Foundation/CrossThreadHandle.h"
+#include "Foundation/ThisComputerAddressChanges.h"
 
 #include <QList>
 #include <QObject>
@@ -32,7 +33,8 @@ public:
     ~ProxyServer() override;
 
     bool listen();
-    // Closes every connection that goes to an address the rule now refuses.
+    // Ends every connection that goes to an address the rule now refuses:
+    // when a hold begins or tightens, and when this computer's addresses change.
     void closeRefusedConnections();
     // Stops listening and closes every connection.
     void closeEverything();
@@ -54,6 +56,7 @@ private:
     QTcpServer m_listener;
     // Runs while the connections are crowded.
     QTimer m_crowdingCheck;
+    duzudevi::ThisComputerAddressChanges m_addressChanges;
     duzudevi::CrossThreadHandle<ProxyServer> m_handle;
 };
 

@@ -4,11 +4,12 @@
 
 namespace vosk {
 
-UpstreamDialer::UpstreamDialer(QList<QHostAddress> addresses, quint16 port, std::chrono::milliseconds wait,
-                               qint64 readBufferSize, QObject* parent)
+UpstreamDialer::UpstreamDialer(QList<QHostAddress> addresses, quint16 port, std::shared_ptr<const ConnectionRule> rule,
+                               std::chrono::milliseconds wait, qint64 readBufferSize, QObject* parent)
     : QObject(parent)
     , m_addresses(std::move(addresses))
     , m_port(port)
+    , m_rule(std::move(rule))
     , m_readBufferSize(readBufferSize)
 {
     m_deadline.setSingleShot(true);
@@ -45,6 +46,18 @@ QHostAddress UpstreamDialer::currentAddress() const
     return m_current;
 }
 
+void UpstreamDialer::takeConnection()
+{
+    m_deadline.stop();
+    if (!m_rule->allows(m_socket->peerAddress(), m_socket->peerPort())) {
+        dropSocket();
+        emit failed(ProxyRefusal::blocked());
+        return;
+    }
+    m_socket->disconnect(this);
+    emit connected();
+}
+
 void UpstreamDialer::dropSocket()
 {
     if (!m_socket)
@@ -65,11 +78,7 @@ void UpstreamDialer::tryNext()
     auto* socket = new QTcpSocket(this);
     m_socket = socket;
     socket->setReadBufferSize(m_readBufferSize);
-    connect(socket, &QTcpSocket::connected, this, [this] {
-        m_deadline.stop();
-        m_socket->disconnect(this);
-        emit connected();
-    });
+    connect(socket, &QTcpSocket::connected, this, &UpstreamDialer::takeConnection);
     connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         m_lastFailure = ProxyRefusal::ofSocketError(error);
         dropSocket();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/WebProxy/ConnectionRule.h"
 #include "Core/WebProxy/ProxyRefusal.h"
 
 #include <QHostAddress>
@@ -10,19 +11,23 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 namespace vosk {
 
 // Connects to the first of a host's judged addresses that answers, trying
-// them in turn, all within one wait; never to any other address.
+// them in turn, all within one wait; never to any other address. The rule
+// judges the server it reached once more when it answers: a hold may have
+// begun, or the address become this computer's, while the dial went on.
+// Refused then, the dial fails as a refused address does, trying no other.
 //
 // Lives on the proxy thread.
 class UpstreamDialer final : public QObject {
     Q_OBJECT
 
 public:
-    UpstreamDialer(QList<QHostAddress> addresses, quint16 port, std::chrono::milliseconds wait, qint64 readBufferSize,
-                   QObject* parent);
+    UpstreamDialer(QList<QHostAddress> addresses, quint16 port, std::shared_ptr<const ConnectionRule> rule,
+                   std::chrono::milliseconds wait, qint64 readBufferSize, QObject* parent);
 
     void start();
     // Gives up: no signal comes after this.
@@ -38,10 +43,12 @@ signals:
 
 private:
     void tryNext();
+    void takeConnection();
     void dropSocket();
 
     QList<QHostAddress> m_addresses;
     quint16 m_port;
+    std::shared_ptr<const ConnectionRule> m_rule;
     qint64 m_readBufferSize;
     qsizetype m_next = 0;
     QHostAddress m_current;

@@ -19,7 +19,9 @@ namespace vosk {
 // judged. While the agent holds any page, it judges each connection by the web
 // tools' rule (the policy's addresses only, this computer's too while every
 // held page is itself on this computer), keeps each host's answer until the
-// last hold ends, and closes the tunnels the rule no longer allows. With no
+// last hold ends, judges a dial again when its server answers, and closes the
+// connections the rule no longer allows, as a hold begins and as this
+// computer's addresses change. With no
 // page held it relays every connection, as the engine would make it, keeping
 // each answer a while as the engine's own cache would.
 //
