@@ -23,8 +23,8 @@ using vosk::testing::ScopedConnectionPolicy;
 namespace {
 
 // Stands in for a public server: the tests' rule lets a held page reach it.
-const QHostAddress standInPublic(QStringLiteral("127.0.0.2"));
-constexpr int engineConnectionsToItsProxy = 32;
+const QHostAddress shareStandInPublic(QStringLiteral("127.0.0.2"));
+constexpr int engineConnectionsPerProfile = 32;
 // The engine opens at most six connections to one host: the crowding page's
 // requests go to several hosts of one site, to reach its limit for all.
 constexpr int crowdingHosts = 8;
@@ -34,9 +34,9 @@ constexpr std::chrono::seconds slowAnswer(9);
 // the crowded wait and a check or two.
 constexpr std::chrono::seconds loadGuard(60);
 
-bool isPublicOrStandIn(const QHostAddress& address)
+bool isPublicOrShareStandIn(const QHostAddress& address)
 {
-    return address == standInPublic || duzudevi::WebAddressPolicy::publicOnly().mayConnectTo(address);
+    return address == shareStandInPublic || duzudevi::WebAddressPolicy::publicOnly().mayConnectTo(address);
 }
 
 QString crowdingHost(int index)
@@ -44,13 +44,13 @@ QString crowdingHost(int index)
     return QStringLiteral("host-%1.crowding.test").arg(index);
 }
 
-duzudevi::WebAddressPolicy standInNames()
+duzudevi::WebAddressPolicy shareNames()
 {
-    QHash<QString, QList<QHostAddress>> names{{QStringLiteral("public.test"), {standInPublic}},
-                                              {QStringLiteral("crowding.test"), {standInPublic}}};
+    QHash<QString, QList<QHostAddress>> names{{QStringLiteral("public.test"), {shareStandInPublic}},
+                                              {QStringLiteral("crowding.test"), {shareStandInPublic}}};
     for (int index = 0; index < crowdingHosts; ++index)
-        names.insert(crowdingHost(index), {standInPublic});
-    return duzudevi::WebAddressPolicy{vosk::testing::namesUnderDotTest(names), &isPublicOrStandIn};
+        names.insert(crowdingHost(index), {shareStandInPublic});
+    return duzudevi::WebAddressPolicy{vosk::testing::namesUnderDotTest(names), &isPublicOrShareStandIn};
 }
 
 // Begins each answer with its head and one chunk; then, every so often or
@@ -77,7 +77,7 @@ public:
     int begun() const { return int(m_answers.size()); }
 
 private:
-    testsupport::LoopbackHttpServer m_server{std::make_unique<QTcpServer>(), standInPublic};
+    testsupport::LoopbackHttpServer m_server{std::make_unique<QTcpServer>(), shareStandInPublic};
     std::vector<std::shared_ptr<testsupport::HttpResponder>> m_answers;
     QTimer m_pulse;
 };
@@ -92,13 +92,20 @@ QByteArray pageOfRequests(int requests, quint16 port)
     return script + "</script>";
 }
 
+void serveHtml(testsupport::LoopbackHttpServer& server, const QString& path, const QByteArray& html)
+{
+    server.route("GET", path, [html](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, html, {{"Content-Type", "text/html; charset=utf-8"}});
+    });
+}
+
 class WebPageShares : public ::testing::Test {
 protected:
     WebPageShares()
     {
-        held.serve(QStringLiteral("/"), "<title>start</title>");
-        held.serve(QStringLiteral("/next"), "<title>next</title>");
-        held.server.route("GET", QStringLiteral("/slow"),
+        serveHtml(site, QStringLiteral("/"), "<title>start</title>");
+        serveHtml(site, QStringLiteral("/next"), "<title>next</title>");
+        site.route("GET", QStringLiteral("/slow"),
             [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
                 QTimer::singleShot(slowAnswer, [responder] {
                     responder->respond(200, "<title>slow</title><p id=whole>whole</p>", {{"Content-Type", "text/html"}});
@@ -106,9 +113,9 @@ protected:
             });
     }
 
-    QUrl at(BrowserPage& page, const QString& host, const QString& path)
+    QUrl at(const QString& host, const QString& path) const
     {
-        QUrl url = page.server.url(path);
+        QUrl url = site.url(path);
         url.setHost(host);
         return url;
     }
@@ -116,24 +123,25 @@ protected:
     // The held page on its site, and the other page's requests begun.
     void crowdFrom(const EndlessAnswers& answers, int requests)
     {
-        held.open(at(held, QStringLiteral("public.test"), QStringLiteral("/")));
+        held.open(at(QStringLiteral("public.test"), QStringLiteral("/")));
         held.session->setHeldByAgent(true);
-        crowding.serve(QStringLiteral("/crowding"), pageOfRequests(requests, answers.port()));
-        crowding.open(at(crowding, QStringLiteral("crowding.test"), QStringLiteral("/crowding")));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.begun() >= std::min(requests, engineConnectionsToItsProxy); }))
+        serveHtml(site, QStringLiteral("/crowding"), pageOfRequests(requests, answers.port()));
+        crowding.open(at(QStringLiteral("crowding.test"), QStringLiteral("/crowding")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.begun() >= std::min(requests, engineConnectionsPerProfile); }))
             << answers.begun() << " of the crowding page's answers began";
     }
 
     void openHeld(const QString& path)
     {
         WebPageSession* page = held.session.get();
-        const QUrl url = at(held, QStringLiteral("public.test"), path);
+        const QUrl url = at(QStringLiteral("public.test"), path);
         testsupport::runTask(page->navigation().awaitLoad([page, url] { page->startLoad(url); }), loadGuard);
     }
 
-    const ScopedConnectionPolicy names{standInNames()};
-    BrowserPage held{standInNames()};
-    BrowserPage crowding{standInNames()};
+    const ScopedConnectionPolicy names{shareNames()};
+    testsupport::LoopbackHttpServer site{std::make_unique<QTcpServer>(), shareStandInPublic};
+    BrowserPage held{shareNames()};
+    BrowserPage crowding{shareNames()};
 };
 
 TEST_F(WebPageShares, AnotherSitesAnswersThatBeginAndFallSilentLeaveTheHeldPageRoomToLoad)
