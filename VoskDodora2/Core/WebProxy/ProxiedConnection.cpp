@@ -1,5 +1,6 @@
 #include "Core/WebProxy/ProxiedConnection.h"
 
+#include "Core/WebProxy/ConnectionSite.h"
 #include "Core/WebProxy/HopByHopFields.h"
 #include "Core/WebProxy/HostLiteral.h"
 #include "Core/WebProxy/HostLookup.h"
@@ -100,10 +101,16 @@ bool ProxiedConnection::isIdle() const
     return m_hasAnswered && m_phase == Phase::readingHead && m_buffer.isEmpty() && !isClosed(m_client);
 }
 
+QString ProxiedConnection::site() const
+{
+    return m_request ? connectionSite(m_request->target.host) : QString();
+}
+
 void ProxiedConnection::giveUpOnServer()
 {
-    // Once a tunnel is open, or an interim answer went out, no answer of the proxy's own can follow.
-    if (m_informationalSent || (m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::tunnel))
+    // Once a tunnel is open, or an answer of the server's began, no answer of the proxy's own can follow.
+    if (m_responseBegun || m_informationalSent
+        || (m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::tunnel))
         return close();
     refuse(ProxyRefusal::timedOut());
 }
@@ -116,7 +123,7 @@ void ProxiedConnection::clientSpoke()
     m_serverSpokeLast = false;
 }
 
-void ProxiedConnection::tunnelServerSpoke()
+void ProxiedConnection::serverSpoke()
 {
     if (!m_awaitingServerSince || m_phase == Phase::closing)
         return;
@@ -126,7 +133,15 @@ void ProxiedConnection::tunnelServerSpoke()
 
 void ProxiedConnection::serverAnswered()
 {
-    m_awaitingServerSince.reset();
+    if (!m_responseBegun) {
+        m_awaitingServerSince.reset();
+        return;
+    }
+    // A begun answer whose server falls silent holds the engine's connection
+    // as an unanswered request does: its site may have to give it up.
+    m_awaitingServerSince = Clock::now();
+    m_serverSpokeLast = true;
+    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
 }
 
 void ProxiedConnection::readHeadBytes()
@@ -234,7 +249,7 @@ void ProxiedConnection::openTunnel()
     // unless what it sent after its CONNECT already waits for its server.
     if (m_buffer.isEmpty())
         serverAnswered();
-    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::tunnelServerSpoke);
+    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
     m_upstream->write(std::exchange(m_buffer, {}));
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
     relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);

@@ -66,15 +66,20 @@ public:
     bool isIdle() const;
     // Since when it has waited for its server: since its client last sent
     // (the request, or a tunnel's bytes), or in a tunnel whose client has
-    // sent, since either side last did; nothing while it reads its
-    // request's head (the next one's too), once a plain request's answer
-    // has begun, and in a tunnel no one has spoken in.
+    // sent, since either side last did; once a plain request's answer has
+    // begun, since its server last sent of it; nothing while it reads its
+    // request's head (the next one's too), and in a tunnel no one has
+    // spoken in.
     std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
-    // Whether a tunnel's server sent last. Inside TLS those bytes may be its
-    // handshake's (session tickets) rather than an answer, so such a wait is
-    // given up too, but after those whose client sent last.
+    // Whether its server sent last: a begun answer's, or a tunnel's. Inside
+    // TLS a tunnel's may be its handshake's (session tickets) rather than an
+    // answer, so such a wait is given up too, but after those whose client
+    // sent last.
     bool serverSpokeLast() const { return m_serverSpokeLast; }
-    // Stops waiting: a plain request not yet answered gets a 504, a tunnel is closed.
+    // The site of the host its request goes to; empty before a request's head.
+    QString site() const;
+    // Stops waiting: a plain request not yet answered gets a 504; a begun
+    // answer and a tunnel are closed.
     void giveUpOnServer();
 
 private:
@@ -85,7 +90,7 @@ private:
     void readHeadBytes();
     void clientSpoke();
     void serverAnswered();
-    void tunnelServerSpoke();
+    void serverSpoke();
     void take(ProxyRequest request);
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);

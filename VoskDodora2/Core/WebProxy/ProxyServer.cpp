@@ -2,6 +2,7 @@
 
 #include "Core/WebProxy/ProxiedConnection.h"
 
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -14,6 +15,23 @@ namespace {
 // crowded wait: a connection is answered within a quarter of that wait of
 // passing it.
 constexpr int crowdingChecksPerWait = 4;
+
+// The connections of the site that holds the most of them (of each site
+// that holds as many): those a crowding page's own requests are among,
+// whatever its requests' hosts, as long as they share one site. A
+// connection still reading its head goes to no site yet.
+QList<ProxiedConnection*> ofTheLargestSites(const QList<ProxiedConnection*>& connections)
+{
+    QHash<QString, qsizetype> counts;
+    for (const ProxiedConnection* connection : connections) {
+        if (const QString site = connection->site(); !site.isEmpty())
+            ++counts[site];
+    }
+    const qsizetype most = counts.isEmpty() ? 0 : *std::max_element(counts.cbegin(), counts.cend());
+    QList<ProxiedConnection*> largest = connections;
+    largest.removeIf([&](const ProxiedConnection* connection) { return counts.value(connection->site()) < most; });
+    return largest;
+}
 
 } // namespace
 
@@ -93,14 +111,16 @@ void ProxyServer::relieveCrowding()
     }
     const ProxiedConnection::Clock::time_point waitedEnough = ProxiedConnection::Clock::now() - m_limits.crowdedWait;
     QList<ProxiedConnection*> idle;
-    QList<ProxiedConnection*> waiting;
-    for (ProxiedConnection* connection : open) {
+    QList<ProxiedConnection*> busy;
+    for (ProxiedConnection* connection : open)
+        (connection->isIdle() ? idle : busy).append(connection);
+    // Only the site that crowds gives up its waits: another page's slow
+    // answer, and the app's own tunnels, keep their connections.
+    QList<ProxiedConnection*> waiting = ofTheLargestSites(busy);
+    waiting.removeIf([&](const ProxiedConnection* connection) {
         const std::optional<ProxiedConnection::Clock::time_point> since = connection->awaitingServerSince();
-        if (connection->isIdle())
-            idle.append(connection);
-        else if (since && *since <= waitedEnough)
-            waiting.append(connection);
-    }
+        return !since || *since > waitedEnough;
+    });
     // Those whose client sent last first, then the longest waits.
     std::sort(waiting.begin(), waiting.end(), [](const ProxiedConnection* one, const ProxiedConnection* other) {
         return std::pair{one->serverSpokeLast(), *one->awaitingServerSince()}

@@ -40,18 +40,21 @@ struct WebProxyLimits {
     int unfinishedHeads = 128;
     qsizetype unfinishedHeadBytes = 4 * 1024 * 1024;
 
-    // The engine opens at most 32 connections to its proxy, and a page's
-    // requests that a server never answers could hold them all. While this
-    // many are open, the connection that has waited longest, and at least
-    // crowdedWait, for its server to answer what its client sent last is
-    // answered 504 (a tunnel is closed), until fewer are open; a kept
-    // connection that waits for its client's next request is closed before
-    // any of those, at once. Inside a
-    // tunnel the proxy sees only bytes: one whose client has sent is given
-    // up once both sides have been silent that long, those whose server
-    // sent last after the others. With fewer open, a request waits as long
-    // as its server takes (long polls); a plain stream whose head has come
-    // is never cut.
+    // The engine opens at most 32 connections to its proxy for the pages of
+    // one profile, and a page's requests that a server never answers, or
+    // answers that begin and then fall silent, could hold them all. While
+    // this many are open, a kept connection that waits for its client's next
+    // request is closed first, at once; then the site whose hosts hold the
+    // most connections (see ConnectionSite) gives up the one that has waited
+    // longest, and at least crowdedWait, for its server: a request not yet
+    // answered gets a 504, a begun answer whose server has sent nothing
+    // since is cut, a tunnel is closed; until fewer are open. No other
+    // site's connection is given up, so a page cannot aim the give-up at
+    // another's slow answer. Inside a tunnel the proxy sees only bytes: one
+    // whose client has sent is given up once both sides have been silent
+    // that long, those whose server sent last after the others, as are begun
+    // answers. With fewer open, a request waits as long as its server takes
+    // (long polls), and a stream is never cut.
     int crowdedConnections = 28;
     std::chrono::milliseconds crowdedWait = std::chrono::seconds(5);
 };

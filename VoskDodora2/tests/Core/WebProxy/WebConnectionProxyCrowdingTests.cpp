@@ -1,8 +1,9 @@
-// While the engine's connections to the proxy near its limit, the one that
-// has waited longest for a server that does not answer is given up, so
-// that one page's silent servers do not stall every page; streams, tunnels
-// no one has spoken in, and with fewer waits the tunnels whose server
-// answered, stay; with room to spare nothing is given up.
+// While the engine's connections to the proxy near its limit, the site
+// that holds the most of them gives up the one that has waited longest for
+// a server that does not answer, or whose begun answer fell silent, so that
+// one page's silent servers do not stall every page; other sites' waits,
+// tunnels no one has spoken in, and with fewer waits the tunnels whose
+// server answered, stay; with room to spare nothing is given up.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 using namespace vosk;
@@ -46,6 +48,7 @@ public:
     }
 
     QByteArray authority() const { return "127.0.0.2:" + QByteArray::number(m_server.serverPort()); }
+    quint16 port() const { return m_server.serverPort(); }
     QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://") + QString::fromLatin1(authority()) + path); }
     QByteArray received() const { return m_received; }
 
@@ -196,6 +199,41 @@ TEST(WebConnectionProxyCrowdingOfKeptConnections, ClosesAConnectionWaitingForIts
     // Past the crowded wait, no wait on the silent server is given up.
     EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*oldest) || !isOpen(*newer) || !isOpen(*crowding); },
                                         std::chrono::seconds(1)));
+}
+
+TEST(WebConnectionProxyCrowdingOfSites, GivesUpOnlyTheSilentAnswersOfTheSiteThatHoldsTheMost)
+{
+    const QHash<QString, QList<QHostAddress>> names{{QStringLiteral("other.test"), {publicStandIn}},
+                                                   {QStringLiteral("one.crowding.test"), {publicStandIn}},
+                                                   {QStringLiteral("two.crowding.test"), {publicStandIn}}};
+    WebConnectionProxy proxy(standInPolicy(names), crowdingLimits());
+    ASSERT_TRUE(proxy.start());
+    SilentServer silent({});
+    testsupport::LoopbackHttpServer streams(std::make_unique<QTcpServer>(), publicStandIn);
+    streams.route("GET", "/events", [](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        responder->beginStream(200, {{"Content-Type", "text/event-stream"}});
+        responder->sendChunk("data: first\n\n");
+    });
+    auto slowAnswer = std::make_unique<ProxyClient>(proxy.port());
+    ASSERT_TRUE(slowAnswer->send(plainRequest("GET", QUrl(QStringLiteral("http://other.test:%1/slow").arg(silent.port())))));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return silent.received().contains("/slow"); }));
+    std::vector<std::unique_ptr<ProxyClient>> crowdingStreams;
+    for (int index = 0; index < crowded - 1; ++index) {
+        QUrl url = streams.url("/events");
+        url.setHost(index % 2 == 0 ? QStringLiteral("one.crowding.test") : QStringLiteral("two.crowding.test"));
+        crowdingStreams.push_back(std::make_unique<ProxyClient>(proxy.port()));
+        ASSERT_TRUE(crowdingStreams.back()->send(plainRequest("GET", url)));
+        ASSERT_TRUE(crowdingStreams.back()->readUntil("data: first"));
+    }
+
+    // The other site's request has waited longest, but its site holds one connection.
+    const ProxiedAnswer cut = crowdingStreams.front()->readToEnd();
+
+    ASSERT_TRUE(cut.closed);
+    EXPECT_EQ(cut.status(), 200);
+    EXPECT_TRUE(cut.bytes.endsWith("data: first\n\n\r\n")) << cut.bytes.toStdString();
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*slowAnswer); }, std::chrono::seconds(1)));
+    EXPECT_EQ(proxy.load().connections, crowded - 1);
 }
 
 } // namespace
