@@ -25,6 +25,7 @@ namespace {
 const QHostAddress interimStandInPublic(QStringLiteral("127.0.0.2"));
 constexpr int interimFetches = 4;
 constexpr qint64 interimMebibyte = 1024 * 1024;
+constexpr qint64 memoryBound = 64 * interimMebibyte;
 // Far more than the proxy's limits let through: what a proxy without them
 // would have taken from the server, and held, by then.
 constexpr qint64 endlessInterimBytes = 256 * interimMebibyte;
@@ -145,13 +146,15 @@ TEST(WebPageInterimAnswers, EndlessInterimHeadsGrowNoMemoryAndHoldUpNoHeldPage)
 
     interim.open(at(QStringLiteral("/interim")));
     // Every fetch was answered, and each connection has ended; or (without
-    // the proxy's limits) the server wrote far more than the limits allow.
+    // the proxy's limits) memory grew past the bound, or the server wrote
+    // far more than the limits let through.
+    const auto grown = [&] { return residentBytes() - residentAtStart; };
     ASSERT_TRUE(testsupport::waitUntil([&] {
         return (endless.connections() >= interimFetches && endless.openConnections() == 0)
-            || endless.bytesTaken() >= endlessInterimBytes;
+            || grown() >= memoryBound || endless.bytesTaken() >= endlessInterimBytes;
     })) << endless.connections() << " connections, " << endless.openConnections() << " open";
 
-    EXPECT_LT(residentBytes() - residentAtStart, 64 * interimMebibyte);
+    EXPECT_LT(grown(), memoryBound) << endless.bytesTaken() << " bytes taken from the server";
     EXPECT_LT(endless.bytesTaken(), endlessInterimBytes);
     held.open(at(QStringLiteral("/next")));
     EXPECT_EQ(held.session->title(), "next");
