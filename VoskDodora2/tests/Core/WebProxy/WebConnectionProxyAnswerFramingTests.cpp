@@ -37,6 +37,7 @@ void PrintTo(const ServerAnswerCase& given, std::ostream* out)
 
 const QByteArray framedOkHead = "HTTP/1.1 200 OK\r\n";
 const QByteArray framedHelloChunked = "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n";
+const QByteArray framedChunkedHead = framedOkHead + "Transfer-Encoding: chunked\r\n\r\n";
 
 ServerAnswerCase wholeAnswer(const char* name, QByteArray answer, int status, std::optional<QByteArray> body,
                        bool serverCloses = false)
@@ -75,6 +76,7 @@ protected:
     }
 
     bool isClosed() { return client->socket().state() == QAbstractSocket::UnconnectedState; }
+    std::string received() const { return client->received().toStdString(); }
 
     // The answer from `at` once it is whole, refused or cut off by the close.
     StrictAnswer awaitAnswer(qsizetype at)
@@ -101,25 +103,25 @@ TEST_P(WebConnectionProxyAnswerFraming, EndsTheAnswerWhereAStrictClientEndsIt)
 
     const StrictAnswer first = awaitAnswer(0);
 
-    ASSERT_NE(first.reading, StrictAnswer::Reading::refused) << first.refusal.toStdString() << "\n" << client->received().constData();
+    ASSERT_NE(first.reading, StrictAnswer::Reading::refused) << first.refusal.toStdString() << "\n" << received();
     if (!given.status) {
         EXPECT_TRUE(isClosed());
-        EXPECT_EQ(first.reading, StrictAnswer::Reading::needsMore) << client->received().constData();
+        EXPECT_EQ(first.reading, StrictAnswer::Reading::needsMore) << received();
         return;
     }
-    ASSERT_EQ(first.reading, StrictAnswer::Reading::complete) << client->received().constData();
+    ASSERT_EQ(first.reading, StrictAnswer::Reading::complete) << received();
     EXPECT_EQ(first.status, *given.status);
     if (given.body)
         EXPECT_EQ(first.body, *given.body);
     if (isClosed()) {
-        EXPECT_EQ(first.end, client->received().size()) << client->received().constData();
+        EXPECT_EQ(first.end, client->received().size()) << received();
         return;
     }
     client->socket().write(plainRequest("GET", server.url("/second")));
     const StrictAnswer second = awaitAnswer(first.end);
     if (isClosed() && client->received().size() == first.end)
         return;
-    ASSERT_EQ(second.reading, StrictAnswer::Reading::complete) << second.refusal.toStdString() << "\n" << client->received().constData();
+    ASSERT_EQ(second.reading, StrictAnswer::Reading::complete) << second.refusal.toStdString() << "\n" << received();
     EXPECT_EQ(second.status, 200);
     EXPECT_EQ(second.body, "second");
 }
@@ -129,34 +131,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         wholeAnswer("Length", framedOkHead + "Content-Length: 5\r\n\r\nhello", 200, "hello"),
         wholeAnswer("Chunked", framedOkHead + framedHelloChunked, 200, "hello"),
-        wholeAnswer("ChunksWithExtensionsAndTrailer",
-              framedOkHead + "Transfer-Encoding: chunked\r\n\r\n5;a=\"b c\"\r\nhello\r\n0\r\nX-Sum: 5\r\n\r\n", 200, "hello"),
-        wholeAnswer("InterimAnswerFirst", "HTTP/1.1 100 Continue\r\n\r\n" + framedOkHead + "Content-Length: 5\r\n\r\nhello", 200, "hello"),
+        wholeAnswer("ChunksWithExtensionsAndTrailer", framedChunkedHead + "5;a=\"b c\"\r\nhello\r\n0\r\nX-Sum: 5\r\n\r\n",
+                    200, "hello"),
+        wholeAnswer("InterimAnswerFirst", "HTTP/1.1 100 Continue\r\n\r\n" + framedOkHead + "Content-Length: 5\r\n\r\nhello",
+                    200, "hello"),
         wholeAnswer("LengthBesideChunks", framedOkHead + "Content-Length: 3\r\n" + framedHelloChunked, 200, "hello"),
         wholeAnswer("LengthBesideChunksThatConnectionNames",
-              framedOkHead + "Content-Length: 3\r\nConnection: transfer-encoding\r\n" + framedHelloChunked, 200, "hello"),
-        wholeAnswer("LengthThatConnectionNames", framedOkHead + "Connection: Content-Length\r\nContent-Length: 5\r\n\r\nhello", 200,
-              "hello"),
+                    framedOkHead + "Content-Length: 3\r\nConnection: transfer-encoding\r\n" + framedHelloChunked, 200,
+                    "hello"),
+        wholeAnswer("LengthThatConnectionNames",
+                    framedOkHead + "Connection: Content-Length\r\nContent-Length: 5\r\n\r\nhello", 200, "hello"),
         wholeAnswer("RepeatedLength", framedOkHead + "Content-Length: 5, 5\r\n\r\nhello", 200, "hello"),
         wholeAnswer("ControlByteAmongTheCodings",
-              framedOkHead + "Content-Length: 5\r\nTransfer-Encoding: gzip,\vchunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 502,
-              std::nullopt),
+                    framedOkHead + "Content-Length: 5\r\nTransfer-Encoding: gzip,\vchunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+                    502, std::nullopt),
         wholeAnswer("ResetContentWithALength", "HTTP/1.1 205 Reset Content\r\nContent-Length: 5\r\n\r\nhello", 205, ""),
         wholeAnswer("NoContentWithALength", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello", 204, ""),
         wholeAnswer("UntilTheServerCloses", framedOkHead + "\r\nhello", 200, "hello", true),
-        wholeAnswer("ChunkedNotLast", framedOkHead + "Transfer-Encoding: chunked, gzip\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 200,
-              "5\r\nhello\r\n0\r\n\r\n", true),
-        wholeAnswer("OlderVersionWithChunks", "HTTP/1.0 200 OK\r\n" + framedHelloChunked, 200, "5\r\nhello\r\n0\r\n\r\n", true),
-        wholeAnswer("ZeroPaddedChunkSize", framedOkHead + "Transfer-Encoding: chunked\r\n\r\n0000000000000005\r\nhello\r\n0\r\n\r\n", 200,
-              "hello"),
+        wholeAnswer("ChunkedNotLast", framedOkHead + "Transfer-Encoding: chunked, gzip\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+                    200, "5\r\nhello\r\n0\r\n\r\n", true),
+        wholeAnswer("OlderVersionWithChunks", "HTTP/1.0 200 OK\r\n" + framedHelloChunked, 200, "5\r\nhello\r\n0\r\n\r\n",
+                    true),
+        wholeAnswer("ZeroPaddedChunkSize", framedChunkedHead + "0000000000000005\r\nhello\r\n0\r\n\r\n", 200, "hello"),
         answerCutShort("LengthEndsEarly", framedOkHead + "Content-Length: 10\r\n\r\nhello"),
-        answerCutShort("ChunksEndEarly", framedOkHead + "Transfer-Encoding: chunked\r\n\r\n5\r\nhel"),
-        answerCutShort("BlanksAroundTheChunkSize", framedOkHead + "Transfer-Encoding: chunked\r\n\r\n 5 \r\nhello\r\n0\r\n\r\n"),
-        answerCutShort("BareCarriageReturnAfterTheChunkSize",
-                 framedOkHead + "Transfer-Encoding: chunked\r\n\r\n5\r\r\nhello\r\n0\r\n\r\n"),
-        answerCutShort("BareLineFeedInTheTrailer", framedOkHead + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\nX-Sum: 5\n\r\n"),
+        answerCutShort("ChunksEndEarly", framedChunkedHead + "5\r\nhel"),
+        answerCutShort("BlanksAroundTheChunkSize", framedChunkedHead + " 5 \r\nhello\r\n0\r\n\r\n"),
+        answerCutShort("BareCarriageReturnAfterTheChunkSize", framedChunkedHead + "5\r\r\nhello\r\n0\r\n\r\n"),
+        answerCutShort("BareLineFeedInTheTrailer", framedChunkedHead + "5\r\nhello\r\n0\r\nX-Sum: 5\n\r\n"),
         answerCutShort("NulInTheTrailer",
-                 framedOkHead + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\nX-Sum: 5" + QByteArray(1, '\0') + "\r\n\r\n")),
+                       framedChunkedHead + "5\r\nhello\r\n0\r\nX-Sum: 5" + QByteArray(1, '\0') + "\r\n\r\n")),
     [](const ::testing::TestParamInfo<ServerAnswerCase>& info) { return std::string(info.param.name); });
 
 } // namespace
