@@ -2,10 +2,16 @@
 
 #include <QByteArrayView>
 
-
 namespace vosk {
 
 namespace {
+
+// The fields that tell where a body ends, which the proxy reads itself: were
+// Connection to drop them on the way, the far end would find another end.
+bool isFramingFieldName(QByteArrayView name)
+{
+    return name == "content-length" || name == "transfer-encoding";
+}
 
 QList<QByteArray> namesOfThisConnectionOnly(const QList<HttpHeadField>& fields)
 {
@@ -13,8 +19,11 @@ QList<QByteArray> namesOfThisConnectionOnly(const QList<HttpHeadField>& fields)
     for (const HttpHeadField& field : fields) {
         if (field.name.compare("connection", Qt::CaseInsensitive) != 0)
             continue;
-        for (const QByteArray& named : field.value.split(','))
-            names.append(named.trimmed().toLower());
+        for (const QByteArray& named : field.value.split(',')) {
+            const QByteArray name = withoutBlanksAround(named).toByteArray().toLower();
+            if (!isFramingFieldName(name))
+                names.append(name);
+        }
     }
     return names;
 }

@@ -9,19 +9,6 @@ namespace vosk {
 
 namespace {
 
-bool isTokenCharacter(char character)
-{
-    static constexpr QByteArrayView punctuation("!#$%&'*+-.^_`|~");
-    const bool isLetterOrDigit = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')
-        || (character >= '0' && character <= '9');
-    return isLetterOrDigit || punctuation.contains(character);
-}
-
-bool isToken(QByteArrayView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenCharacter);
-}
-
 // A bare carriage return or a NUL byte would let a field read one way here
 // and another way at the far end.
 bool hasForbiddenByte(QByteArrayView line)
@@ -32,19 +19,6 @@ bool hasForbiddenByte(QByteArrayView line)
 QByteArrayView withoutCarriageReturn(QByteArrayView line)
 {
     return line.endsWith('\r') ? line.chopped(1) : line;
-}
-
-std::optional<HttpHeadField> fieldOf(QByteArrayView line)
-{
-    const qsizetype colon = line.indexOf(':');
-    if (colon <= 0)
-        return std::nullopt;
-    // A name with blanks before its colon, or a folded line, reads
-    // differently in different parsers.
-    const QByteArrayView name = line.first(colon);
-    if (!isToken(name))
-        return std::nullopt;
-    return HttpHeadField{name.toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()};
 }
 
 std::optional<HttpHead> parsedHead(QByteArrayView text)
@@ -66,7 +40,7 @@ std::optional<HttpHead> parsedHead(QByteArrayView text)
         }
         if (line.isEmpty())
             break;
-        std::optional<HttpHeadField> field = fieldOf(line);
+        std::optional<HttpHeadField> field = fieldOfLine(line);
         if (!field)
             return std::nullopt;
         head.fields.append(std::move(*field));

@@ -1,5 +1,7 @@
 #include "Core/WebProxy/MessageBodyEnd.h"
 
+#include "Core/WebProxy/ChunkedFramingLines.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,47 +11,6 @@ namespace {
 
 // A chunk-size line with its extensions, or a trailer field.
 constexpr qsizetype longestFramingLine = 16 * 1024;
-// Fifteen hexadecimal digits stay within qint64.
-constexpr qsizetype longestChunkSize = 15;
-
-std::optional<qint64> chunkSizeOf(QByteArrayView line)
-{
-    const qsizetype extensions = line.indexOf(';');
-    const QByteArrayView digits = (extensions < 0 ? line : line.first(extensions)).trimmed();
-    const bool isHex = std::all_of(digits.begin(), digits.end(), [](char character) {
-        return (character >= '0' && character <= '9') || (character >= 'a' && character <= 'f')
-            || (character >= 'A' && character <= 'F');
-    });
-    if (digits.isEmpty() || digits.size() > longestChunkSize || !isHex)
-        return std::nullopt;
-    return digits.toLongLong(nullptr, 16);
-}
-
-// The length every Content-Length value gives (repeated, or listed with
-// commas); nothing when they disagree or one is no number, an empty length
-// when there is none.
-std::optional<std::optional<qint64>> contentLengthOf(const HttpHead& head)
-{
-    std::optional<qint64> length;
-    for (const QByteArray& value : head.values("content-length")) {
-        for (const QByteArray& item : value.split(',')) {
-            const QByteArray written = item.trimmed();
-            bool isNumber = false;
-            const qint64 parsed = written.toLongLong(&isNumber);
-            if (!isNumber || !isDecimalNumber(written) || (length && *length != parsed))
-                return std::nullopt;
-            length = parsed;
-        }
-    }
-    return length;
-}
-
-bool isLastCodingChunked(const HttpHead& head)
-{
-    const QList<QByteArray> values = head.values("transfer-encoding");
-    const QByteArray last = values.join(',').split(',').last().trimmed();
-    return last.compare("chunked", Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 
@@ -69,28 +30,15 @@ MessageBodyEnd::MessageBodyEnd(Framing framing, qint64 length)
     }
 }
 
-std::optional<MessageBodyEnd> MessageBodyEnd::ofResponse(QByteArrayView requestMethod, int status, const HttpHead& head)
-{
-    if (requestMethod == "HEAD" || status == 204 || status == 304)
-        return none();
-    if (head.has("transfer-encoding"))
-        return isLastCodingChunked(head) ? chunked() : atClose();
-    const std::optional<std::optional<qint64>> length = contentLengthOf(head);
-    if (!length)
-        return std::nullopt;
-    return *length ? ofLength(**length) : atClose();
-}
-
 std::optional<MessageBodyEnd> MessageBodyEnd::ofRequest(const HttpHead& head)
 {
     if (head.has("transfer-encoding")) {
-        const QList<QByteArray> codings = head.values("transfer-encoding");
-        const bool isChunkedOnly = codings.size() == 1 && codings.first().compare("chunked", Qt::CaseInsensitive) == 0;
+        const bool isChunkedOnly = head.transferCodings() == QList<QByteArray>{"chunked"};
         if (!isChunkedOnly || head.has("content-length"))
             return std::nullopt;
         return chunked();
     }
-    const std::optional<std::optional<qint64>> length = contentLengthOf(head);
+    const std::optional<std::optional<qint64>> length = head.contentLength();
     if (!length)
         return std::nullopt;
     return *length ? ofLength(**length) : none();
@@ -128,13 +76,18 @@ bool MessageBodyEnd::collectLine(QByteArrayView bytes, qsizetype& used)
     used += taken;
     if (lineEnd < 0)
         return false;
-    m_line.chop(m_line.endsWith("\r\n") ? 2 : 1);
+    // Each line ends in CRLF: a reader that took a bare LF would end the body elsewhere.
+    if (!m_line.endsWith("\r\n")) {
+        m_state = State::malformed;
+        return false;
+    }
+    m_line.chop(2);
     return true;
 }
 
 void MessageBodyEnd::endChunkSizeLine(QByteArrayView line)
 {
-    const std::optional<qint64> size = chunkSizeOf(line);
+    const std::optional<qint64> size = chunkSizeOfLine(line);
     if (!size)
         m_state = State::malformed;
     else if (*size == 0)
@@ -166,6 +119,8 @@ qsizetype MessageBodyEnd::consumeChunked(QByteArrayView bytes)
             m_state = line.isEmpty() ? State::chunkSize : State::malformed;
         else if (line.isEmpty())
             m_state = State::complete;
+        else if (!isTrailerFieldLine(line))
+            m_state = State::malformed;
     }
     return used;
 }

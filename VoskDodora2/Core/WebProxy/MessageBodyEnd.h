@@ -12,7 +12,7 @@ namespace vosk {
 // Where a message body ends, found as its bytes stream past without keeping
 // them: after a length, after the last chunk of a chunked body (its trailer
 // included), or when the sender closes the connection. Its bytes pass on as
-// they came.
+// they came. (A response's body: see ResponseFraming.)
 class MessageBodyEnd final {
 public:
     static MessageBodyEnd none() { return MessageBodyEnd(Framing::length, 0); }
@@ -20,9 +20,6 @@ public:
     static MessageBodyEnd chunked() { return MessageBodyEnd(Framing::chunked, 0); }
     static MessageBodyEnd atClose() { return MessageBodyEnd(Framing::atClose, 0); }
 
-    // The body of the response with this status and head to a request with
-    // this method; nothing when the head frames it in contradictory ways.
-    static std::optional<MessageBodyEnd> ofResponse(QByteArrayView requestMethod, int status, const HttpHead& head);
     // The body of a request with this head: none, a length, or chunked.
     // Nothing when the head leaves its end in doubt (another coding, a
     // length beside the coding, a length that is no number): the bytes

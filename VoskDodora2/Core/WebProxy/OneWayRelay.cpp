@@ -55,7 +55,7 @@ void OneWayRelay::move()
     if (m_isFinished)
         return;
     if (sourceHasClosed() && m_source->bytesAvailable() == 0)
-        return finish(&OneWayRelay::ended);
+        return finish(m_end.endsAtClose() ? &OneWayRelay::ended : &OneWayRelay::cutShort);
     // Out now, not on the event loop's next round: each hop adds its latency.
     // What it writes may call this again, once the loop above is done.
     m_sink->flush();

@@ -25,8 +25,11 @@ public:
     void start();
 
 signals:
-    // The message ended, or the source closed and what it sent went on.
+    // The message ended (at the source's close, where only that ends it).
     void ended();
+    // The source closed before the message's end, and what it sent went on:
+    // the sink's reader is still in the message.
+    void cutShort();
     // The source broke the message's framing.
     void broken();
 

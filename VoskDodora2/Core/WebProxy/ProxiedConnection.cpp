@@ -5,8 +5,10 @@
 #include "Core/WebProxy/HostLiteral.h"
 #include "Core/WebProxy/HostLookup.h"
 #include "Core/WebProxy/OneWayRelay.h"
+#include "Core/WebProxy/ResponseFraming.h"
 #include "Core/WebProxy/UpstreamDialer.h"
 
+#include "Configuration/Vidiv.h"
 #include "Foundation/TaskLauncher.h"
 
 #include <QThread>
@@ -251,8 +253,8 @@ void ProxiedConnection::openTunnel()
         serverAnswered();
     connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
     m_upstream->write(std::exchange(m_buffer, {}));
-    relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
-    relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel);
+    relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel, &ProxiedConnection::endTunnel);
+    relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel, &ProxiedConnection::endTunnel);
 }
 
 void ProxiedConnection::sendPlainRequest()
@@ -271,14 +273,20 @@ void ProxiedConnection::sendPlainRequest()
     if (body.isComplete())
         m_requestSent = true;
     else
-        relay(m_client, m_upstream, body, &ProxiedConnection::requestSent);
-    m_responseHeadReading = connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::readResponseHead);
+        relay(m_client, m_upstream, body, &ProxiedConnection::requestSent, &ProxiedConnection::close);
+    m_responseHeadReading = {
+        connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::readResponseHead),
+        connect(m_client, &QTcpSocket::bytesWritten, this, &ProxiedConnection::readResponseHead),
+    };
     readResponseHead();
 }
 
 void ProxiedConnection::readResponseHead()
 {
     while (!m_responseBegun && m_phase == Phase::relaying) {
+        // Interim answers wait, as a body does, for a client that reads them.
+        if (m_client->bytesToWrite() >= m_context.limits.bufferedBytes)
+            return;
         m_responseBuffer += m_upstream->read(
             std::min(m_upstream->bytesAvailable(), qint64(m_responseHeadReader.room(m_responseBuffer))));
         switch (m_responseHeadReader.take(m_responseBuffer)) {
@@ -299,56 +307,81 @@ void ProxiedConnection::readResponseHead()
         const std::optional<int> status = head.status();
         if (!status)
             return refuseUpstreamAnswer(QStringLiteral("ERR_INVALID_HTTP_RESPONSE"));
-        if (!isInformational(*status)) {
-            relayResponseBody(head, *status);
-            return;
-        }
-        m_informationalSent = true;
-        // The server lives: the wait for its final answer starts again.
-        m_awaitingServerSince = Clock::now();
-        m_client->write(writtenHead(head.startLine, withoutHopByHopFields(head.fields)));
+        if (!isInformational(*status))
+            return relayResponseBody(head, *status);
+        if (m_interimAnswers == m_context.limits.interimAnswers)
+            return refuseEndlessInterimAnswers();
+        passInterimAnswer(head);
     }
+}
+
+void ProxiedConnection::passInterimAnswer(const HttpHead& head)
+{
+    ++m_interimAnswers;
+    m_informationalSent = true;
+    // The server lives: the wait for its final answer starts again.
+    m_awaitingServerSince = Clock::now();
+    m_client->write(writtenHead(head.startLine, withoutHopByHopFields(head.fields)));
+}
+
+void ProxiedConnection::refuseEndlessInterimAnswers()
+{
+    duzudevi::Vidiv::log(duzudevi::VidivLogLevel::warning,
+                         QStringLiteral("The browser's proxy ended a request whose server sent interim answers past the limit"),
+                         {{QStringLiteral("action"), QStringLiteral("web_proxy_interim_answers")},
+                          {QStringLiteral("limit"), m_context.limits.interimAnswers}});
+    refuseUpstreamAnswer(QStringLiteral("ERR_RESPONSE_HEADERS_TOO_BIG"));
 }
 
 void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
 {
-    std::optional<MessageBodyEnd> end = MessageBodyEnd::ofResponse(m_request->method, status, head);
-    if (!end)
-        return refuseUpstreamAnswer(QStringLiteral("ERR_RESPONSE_HEADERS_MULTIPLE_CONTENT_LENGTH"));
+    const std::optional<ResponseFraming> framing = ResponseFraming::of(m_request->method, status, head);
+    if (!framing)
+        return refuseUpstreamAnswer(head.contentLength() ? QStringLiteral("ERR_INVALID_HTTP_RESPONSE")
+                                                         : QStringLiteral("ERR_RESPONSE_HEADERS_MULTIPLE_CONTENT_LENGTH"));
+    MessageBodyEnd end = framing->bodyEnd;
     m_responseBegun = true;
     serverAnswered();
-    disconnect(m_responseHeadReading);
+    stopReadingResponseHead();
     m_context.failures->forget(m_request->failureKey);
     // An answer that only its server's close ends, or one in another
-    // protocol, leaves no place for a next request.
-    m_keepsClient = m_request->keepsConnection && status != 101 && !end->endsAtClose();
-    QList<HttpHeadField> fields = withoutHopByHopFields(head.fields);
+    // protocol, leaves no place for a next request; nor does an older
+    // version's, whose reader keeps no connection it was not told to.
+    m_keepsClient = m_request->keepsConnection && status != 101 && !end.endsAtClose()
+        && head.startLine.startsWith("HTTP/1.1 ");
+    QList<HttpHeadField> fields = framing->fieldsForClient(withoutHopByHopFields(head.fields));
     if (!m_keepsClient) {
         fields.append(HttpHeadField{"Connection", "close"});
         fields.append(HttpHeadField{"Proxy-Connection", "close"});
     }
-    m_client->write(writtenHead(head.startLine, fields));
     const QByteArray bodyStart = std::exchange(m_responseBuffer, {});
-    m_client->write(bodyStart.constData(), end->consume(bodyStart));
+    const qsizetype bodyStartLength = end.consume(bodyStart);
+    // The body's framing broke: not one byte of it goes on.
+    if (end.isMalformed())
+        return close();
+    m_client->write(writtenHead(head.startLine, fields));
+    m_client->write(bodyStart.constData(), bodyStartLength);
     // Sent now, as the request was.
     m_client->flush();
-    if (end->isMalformed())
-        return close();
-    if (end->isComplete())
+    if (end.isComplete())
         return endAfterResponse();
-    relay(m_upstream, m_client, *end, &ProxiedConnection::endAfterResponse);
+    relay(m_upstream, m_client, end, &ProxiedConnection::endAfterResponse, &ProxiedConnection::endCutShortResponse);
 }
 
 void ProxiedConnection::relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end,
-                              void (ProxiedConnection::*onEnded)())
+                              void (ProxiedConnection::*onEnded)(), void (ProxiedConnection::*onCutShort)())
 {
     auto* relay = new OneWayRelay(source, sink, end, m_context.limits.bufferedBytes, this);
     // A kept connection relays many: each goes once it is done.
-    connect(relay, &OneWayRelay::ended, relay, &QObject::deleteLater);
-    connect(relay, &OneWayRelay::broken, relay, &QObject::deleteLater);
+    for (auto signal : {&OneWayRelay::ended, &OneWayRelay::cutShort, &OneWayRelay::broken})
+        connect(relay, signal, relay, &QObject::deleteLater);
     connect(relay, &OneWayRelay::ended, this, [this, onEnded] {
         if (m_phase != Phase::closing)
             (this->*onEnded)();
+    });
+    connect(relay, &OneWayRelay::cutShort, this, [this, onCutShort] {
+        if (m_phase != Phase::closing)
+            (this->*onCutShort)();
     });
     connect(relay, &OneWayRelay::broken, this, &ProxiedConnection::close);
     relay->start();
@@ -360,6 +393,14 @@ void ProxiedConnection::requestSent()
     if (isClosed(m_client))
         return close();
     m_requestSent = true;
+}
+
+void ProxiedConnection::endCutShortResponse()
+{
+    // Its client still reads the body, and would take what came next for
+    // the rest of it: its connection ends once what came went out.
+    m_keepsClient = false;
+    endAfterResponse();
 }
 
 void ProxiedConnection::endAfterResponse()
@@ -380,15 +421,22 @@ void ProxiedConnection::awaitNextRequest()
     m_requestSent = false;
     m_responseBegun = false;
     m_informationalSent = false;
+    m_interimAnswers = 0;
     m_keepsClient = false;
     m_awaitingServerSince.reset();
     m_serverSpokeLast = false;
     awaitRequestHead();
 }
 
+void ProxiedConnection::stopReadingResponseHead()
+{
+    for (const QMetaObject::Connection& connection : std::exchange(m_responseHeadReading, {}))
+        disconnect(connection);
+}
+
 void ProxiedConnection::dropUpstream()
 {
-    disconnect(m_responseHeadReading);
+    stopReadingResponseHead();
     m_dialer->deleteLater();
     m_dialer = nullptr;
     // Its close says nothing more to this connection.
@@ -408,9 +456,16 @@ void ProxiedConnection::endTunnel()
 
 void ProxiedConnection::refuseUpstreamAnswer(const QString& engineError)
 {
-    // Once an interim answer went out, a status of the proxy's own cannot follow.
-    if (m_informationalSent)
-        return close();
+    // Once an interim answer went out, a status of the proxy's own cannot
+    // follow: the client hears the interim answers and then the close, and
+    // the log says why.
+    if (m_informationalSent) {
+        m_context.failures->record(m_request->failureKey, WebConnectionProxy::Failure{engineError});
+        m_phase = Phase::closing;
+        m_awaitingServerSince.reset();
+        m_upstream->abort();
+        return closeClientAfterWriting();
+    }
     refuse(ProxyRefusal::upstream(engineError));
 }
 

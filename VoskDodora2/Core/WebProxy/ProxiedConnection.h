@@ -99,9 +99,14 @@ private:
     void openTunnel();
     void sendPlainRequest();
     void readResponseHead();
+    void stopReadingResponseHead();
+    void passInterimAnswer(const HttpHead& head);
+    void refuseEndlessInterimAnswers();
     void relayResponseBody(const HttpHead& head, int status);
-    void relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end, void (ProxiedConnection::*onEnded)());
+    void relay(QTcpSocket* source, QTcpSocket* sink, MessageBodyEnd end, void (ProxiedConnection::*onEnded)(),
+               void (ProxiedConnection::*onCutShort)());
     void requestSent();
+    void endCutShortResponse();
     void endAfterResponse();
     void awaitNextRequest();
     void dropUpstream();
@@ -127,10 +132,12 @@ private:
     QPointer<QTcpSocket> m_upstream;
     QByteArray m_responseBuffer;
     HttpHeadReader m_responseHeadReader;
-    QMetaObject::Connection m_responseHeadReading;
+    // The server's bytes, and the client's room for the interim answers among them.
+    QList<QMetaObject::Connection> m_responseHeadReading;
     bool m_requestSent = false;
     bool m_responseBegun = false;
     bool m_informationalSent = false;
+    int m_interimAnswers = 0;
     bool m_keepsClient = false;
 };
 

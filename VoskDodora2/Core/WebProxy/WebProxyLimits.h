@@ -23,8 +23,15 @@ struct WebProxyLimits {
     // How long a host's answer serves while no page is held (while one is,
     // it serves until the last hold ends, and this long from its lookup).
     std::chrono::milliseconds unheldAnswerLife = std::chrono::seconds(60);
-    // Bytes waiting to go out on one side before the proxy stops reading the other.
+    // Bytes waiting to go out on one side before the proxy stops reading the
+    // other; a response's interim heads wait for it as its body does.
     qint64 bufferedBytes = 1024 * 1024;
+    // Interim (1xx) answers before a request's final one. A server sends one
+    // 100 Continue, an Early Hints or two, now and then a Processing: 16
+    // leaves room for all of them, while each still restarts the wait for
+    // the final answer. Past it the request fails, and as interim answers
+    // went out already, its client's connection is closed.
+    int interimAnswers = 16;
 
     // Every client of the listener, the engine's network service among
     // them, comes from this computer's loopback address and cannot be told

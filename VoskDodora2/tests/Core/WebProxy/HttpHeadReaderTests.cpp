@@ -58,6 +58,19 @@ TEST(HttpHeadReader, TakesAHeadUpToItsLimitAndNoLonger)
     EXPECT_EQ(HttpHeadReader(head.size() - 1).take(endlessLine), HeadOutcome::startLineTooLong);
 }
 
+TEST(HttpHeadReader, TakesOnlySpacesAndTabsForTheBlanksAroundAValue)
+{
+    // Another control byte stays, for the reader of that field to refuse:
+    // taken for a blank here, it would frame a body one way in the proxy
+    // and another in its client.
+    QByteArray buffer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: \vchunked\f\r\nContent-Length: \t 5 \r\n\r\n";
+    HttpHeadReader reader(1024);
+
+    ASSERT_EQ(reader.take(buffer), HeadOutcome::complete);
+    EXPECT_EQ(reader.head().values("transfer-encoding"), QList<QByteArray>{"\vchunked\f"});
+    EXPECT_EQ(reader.head().values("content-length"), QList<QByteArray>{"5"});
+}
+
 struct MalformedCase {
     const char* name;
     QByteArray head;

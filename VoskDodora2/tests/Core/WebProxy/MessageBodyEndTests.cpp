@@ -47,17 +47,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkedCase{"Extensions", "5;name=value\r\nhello\r\n0;last\r\n\r\n", true},
                       ChunkedCase{"Trailer", "5\r\nhello\r\n0\r\nX-Sum: 5\r\nX-More: 1\r\n\r\n", true},
                       ChunkedCase{"UpperCaseHex", "A\r\n0123456789\r\n0\r\n\r\n", true},
-                      ChunkedCase{"BareLineFeeds", "5\nhello\n0\n\n", true},
+                      ChunkedCase{"ZeroPaddedSize", "0000000000000005\r\nhello\r\n00\r\n\r\n", true},
+                      ChunkedCase{"ExtensionsWithBlanksAndQuotes",
+                                  "5 ; a = \"x;\\\"y\" ;b\t=\tc\r\nhello\r\n0\r\n\r\n", true},
+                      ChunkedCase{"BareLineFeeds", "5\nhello\n0\n\n", false},
+                      ChunkedCase{"BlanksAroundTheSize", " 5 \r\nhello\r\n0\r\n\r\n", false},
+                      ChunkedCase{"BareCarriageReturnAfterTheSize", "5\r\r\nhello\r\n0\r\n\r\n", false},
+                      ChunkedCase{"ControlByteAfterTheSize", "5\v\r\nhello\r\n0\r\n\r\n", false},
+                      ChunkedCase{"ExtensionWithoutAName", "5;\r\nhello\r\n0\r\n\r\n", false},
+                      ChunkedCase{"UnclosedQuote", "5;a=\"x\r\nhello\r\n0\r\n\r\n", false},
+                      ChunkedCase{"BareLineFeedInTheTrailer", "5\r\nhello\r\n0\r\nX-Sum: 5\n\r\n", false},
+                      ChunkedCase{"NulInTheTrailer", QByteArray("5\r\nhello\r\n0\r\nX-Sum: 5\0\r\n\r\n", 26), false},
+                      ChunkedCase{"TrailerLineThatIsNoField", "5\r\nhello\r\n0\r\nno field\r\n\r\n", false},
                       ChunkedCase{"SizeThatIsNoNumber", "zz\r\nhello\r\n0\r\n\r\n", false},
                       ChunkedCase{"DataLongerThanItsSize", "3\r\nhello\r\n0\r\n\r\n", false},
                       ChunkedCase{"SizeBeyondSixtyFourBits", "10000000000000000\r\n", false},
                       ChunkedCase{"EndlessSizeLine", "5;" + QByteArray(20 * 1024, 'x') + "\r\n", false}),
     [](const ::testing::TestParamInfo<ChunkedCase>& info) { return std::string(info.param.name); });
-
-HttpHead headWith(QList<HttpHeadField> fields)
-{
-    return HttpHead{"HTTP/1.1 200 OK", std::move(fields)};
-}
 
 TEST(MessageBodyEnd, ALengthEndsTheBodyThere)
 {
@@ -68,26 +74,18 @@ TEST(MessageBodyEnd, ALengthEndsTheBodyThere)
     EXPECT_TRUE(end.isComplete());
 }
 
-TEST(MessageBodyEnd, ReadsTheFramingOfAResponseFromItsHead)
+TEST(MessageBodyEnd, ReadsTheFramingOfARequestFromItsHead)
 {
-    EXPECT_TRUE(MessageBodyEnd::ofResponse("HEAD", 200, headWith({{"Content-Length", "5"}}))->isComplete());
-    EXPECT_TRUE(MessageBodyEnd::ofResponse("GET", 204, headWith({}))->isComplete());
-    EXPECT_TRUE(MessageBodyEnd::ofResponse("GET", 304, headWith({{"Content-Length", "5"}}))->isComplete());
+    const auto requestWith = [](QList<HttpHeadField> fields) { return HttpHead{"POST / HTTP/1.1", std::move(fields)}; };
+    EXPECT_TRUE(MessageBodyEnd::ofRequest(requestWith({}))->isComplete());
+    EXPECT_EQ(MessageBodyEnd::ofRequest(requestWith({{"Content-Length", "3, 3"}}))->consume("abcdef"), 3);
+    EXPECT_EQ(MessageBodyEnd::ofRequest(requestWith({{"Transfer-Encoding", "Chunked"}}))->consume("0\r\n\r\nNEXT"), 5);
 
-    MessageBodyEnd agreeing = *MessageBodyEnd::ofResponse("GET", 200, headWith({{"Content-Length", "3, 3"}}));
-    EXPECT_EQ(agreeing.consume("abcdef"), 3);
-
-    EXPECT_FALSE(MessageBodyEnd::ofResponse("GET", 200, headWith({{"Content-Length", "3"}, {"Content-Length", "4"}})));
-    EXPECT_FALSE(MessageBodyEnd::ofResponse("GET", 200, headWith({{"Content-Length", "-1"}})));
-
-    MessageBodyEnd chunked =
-        *MessageBodyEnd::ofResponse("GET", 200, headWith({{"Transfer-Encoding", "gzip, Chunked"}, {"Content-Length", "1"}}));
-    EXPECT_EQ(chunked.consume("0\r\n\r\nNEXT"), 5);
-    EXPECT_TRUE(chunked.isComplete());
-
-    MessageBodyEnd untilClose = *MessageBodyEnd::ofResponse("GET", 200, headWith({{"Transfer-Encoding", "gzip"}}));
-    EXPECT_EQ(untilClose.consume("0\r\n\r\nmore"), 9);
-    EXPECT_FALSE(untilClose.isComplete());
+    EXPECT_FALSE(MessageBodyEnd::ofRequest(requestWith({{"Content-Length", "3"}, {"Content-Length", "4"}})));
+    EXPECT_FALSE(MessageBodyEnd::ofRequest(requestWith({{"Content-Length", "\v3"}})));
+    EXPECT_FALSE(MessageBodyEnd::ofRequest(requestWith({{"Transfer-Encoding", "gzip, chunked"}})));
+    EXPECT_FALSE(MessageBodyEnd::ofRequest(requestWith({{"Transfer-Encoding", "\vchunked"}})));
+    EXPECT_FALSE(MessageBodyEnd::ofRequest(requestWith({{"Transfer-Encoding", "chunked"}, {"Content-Length", "5"}})));
 }
 
 } // namespace

@@ -56,6 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"IPv6OwnPort", "http://[2001:db8::1]/", "", "[2001:db8::1]"}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
 
+TEST(UpstreamFraming, KeepsTheBodysFramingFieldsThatConnectionNames)
+{
+    // Dropped, the server would find another end of the body than the proxy does.
+    const QList<std::pair<QByteArray, QByteArray>> framings{{"Content-Length", "5"}, {"Transfer-Encoding", "chunked"}};
+    for (const auto& [name, value] : framings) {
+        const std::variant<ProxyRequest, int> reading = readProxyRequest(headOf(
+            "POST http://a.test/ HTTP/1.1\r\nConnection: x-hop, " + name.toLower() + "\r\nX-Hop: 1\r\n" + name + ": " + value
+            + "\r\n\r\n"));
+        ASSERT_TRUE(std::holds_alternative<ProxyRequest>(reading));
+
+        const HttpHead upstream = headOf(upstreamRequestHead(std::get<ProxyRequest>(reading)));
+
+        EXPECT_EQ(upstream.values(name), QList<QByteArray>{value});
+        EXPECT_FALSE(upstream.has("x-hop"));
+    }
+}
+
 struct KeepingCase {
     const char* name;
     QByteArray head;
