@@ -1,6 +1,8 @@
 // Running the tool calls of a round and returning their results to the conversation.
 #include "AgentLoop/AgentRun.h"
 
+#include "Logging/SecretValues.h"
+
 #include "AgentLoop/CompletedToolRecords.h"
 #include "AgentLoop/SteeringMessages.h"
 #include "AgentLoop/ToolResultMessages.h"
@@ -202,7 +204,11 @@ std::optional<AgentLoopCheckpoint> AgentRun::recordToolResult(qint64 callIndex, 
              {QStringLiteral("tool_count"), qint64(batch.size())}});
         return std::nullopt;
     }
-    if (std::optional<CompletedToolInvocation> record = CompletedToolRecords::recordFor(callIndex, result, batch))
+    // No secret the app holds reaches the model or the chat's files, however
+    // a tool came by it (a server that repeats the key it was sent).
+    ToolExecutionResult shown = result;
+    shown.message = SecretValues::masked(result.message);
+    if (std::optional<CompletedToolInvocation> record = CompletedToolRecords::recordFor(callIndex, shown, batch))
         CompletedToolRecords::insertRecord(m_state.completedToolInvocations, std::move(*record));
     return checkpointOrWarn(AgentLoopCheckpointStage::executingTools, batch, rawContent,
                             m_state.completedToolInvocations);

@@ -1,4 +1,7 @@
 #include "AgentLoop/AgentLoopTesting.h"
+#include "Logging/SecretValues.h"
+
+#include <QUuid>
 
 #include <map>
 
@@ -107,3 +110,26 @@ INSTANTIATE_TEST_SUITE_P(WireFormats, AgentLoopConversation,
                                            AIProviderRequestFormat::openAIChatCompletions,
                                            AIProviderRequestFormat::openAIResponses),
                          [](const auto& info) { return formatName(info.param); });
+
+// A tool's answer that repeats a key the app holds (a server echoing the
+// key it was sent) reaches neither the model nor the chat's checkpoints.
+TEST_F(AgentLoopTest, AHeldSecretInAToolsAnswerIsMaskedBeforeTheModelOrACheckpointSeesIt)
+{
+    const QString key = QStringLiteral("sk-echoed-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SecretValues::remember(key);
+    tools->script.answer = [key](const AgentTool& call) {
+        return ToolExecutionResult::text(call.name, false, QStringLiteral("HTTP 401: invalid key ") + key);
+    };
+    scriptToolCall(messagesFormat, "call_1", "read_file", R"({"file_path":"README.md"})");
+    scriptText(messagesFormat, "Done.");
+    makeLoop(messagesFormat).processRequest(request());
+    ASSERT_TRUE(waitForCompletion());
+
+    const std::vector<Json> bodies = requestBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_NE(bodies[1].dump().find("invalid key <redacted>"), std::string::npos) << bodies[1].dump();
+    for (const testsupport::HttpRequest& sent : server.requests())
+        EXPECT_FALSE(sent.body.contains(key.toUtf8()));
+    for (const AgentLoopCheckpoint& checkpoint : checkpoints)
+        EXPECT_FALSE(JsonText::compact(checkpoint.toJson()).contains(key.toUtf8()));
+}
