@@ -33,6 +33,18 @@ std::shared_ptr<WebConnectionProxy> started()
     return proxy;
 }
 
+// A peer's WebRTC candidate may be named in the local network's multicast
+// domain, with the page's own label, and the engine would ask the local
+// network for that name by multicast, past the proxy. The engine's own
+// multicast lookups stay off (they serve only to hide this computer's
+// addresses in its own candidates, of which it makes none without UDP), and
+// its own lookups of such names (only WebRTC's: pages reach everything else
+// through the proxy) fail at once, so no lookup through this computer's
+// resolver asks the network either. The rules' patterns match names in
+// lower case only: the engine's multicast switch covers the other spellings.
+const QString noMulticastLookups = QStringLiteral("--disable-features=WebRtcHideLocalIpsWithMdns");
+const QString multicastNamesNotFound = QStringLiteral("--host-resolver-rules=MAP *.local ~NOTFOUND, MAP *.local. ~NOTFOUND");
+
 } // namespace
 
 WebConnectionProxy& proxy()
@@ -60,7 +72,8 @@ QStringList engineSwitches()
     // through the proxy, to a TURN relay, which the proxy judges as any
     // other connection. The rule is the engine's, for every page.
     return {QStringLiteral("--proxy-server=") + address, QStringLiteral("--proxy-bypass-list=<-loopback>"),
-            QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp")};
+            QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"),
+            noMulticastLookups, multicastNamesNotFound};
 }
 
 } // namespace vosk::EngineConnections

@@ -1,5 +1,7 @@
 #include "Core/WebProxy/GivenEngineSwitches.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace vosk::GivenEngineSwitches {
@@ -27,13 +29,19 @@ std::optional<EngineSwitch> switchIn(const QString& argument)
 
 // Every switch of the engine's own proxy settings ("--proxy-server",
 // "--no-proxy-server", "--proxy-auto-detect", "--proxy-pac-url",
-// "--proxy-bypass-list", "--winhttp-proxy-resolver", ...) and its rule for
-// WebRTC's UDP, which the app sets. Names are matched in any case, though the
-// engine reads them in one, so that no spelling slips through.
+// "--proxy-bypass-list", "--winhttp-proxy-resolver", ...), its rule for
+// WebRTC's UDP and its rules for its own name lookups, which the app sets.
+// Names are matched in any case, though the engine reads them in one, so
+// that no spelling slips through.
 bool choosesHowPagesConnect(const QString& name)
 {
     const QString lowered = name.toLower();
-    return lowered.contains(u"proxy") || lowered == u"force-webrtc-ip-handling-policy";
+    return lowered.contains(u"proxy") || lowered == u"force-webrtc-ip-handling-policy" || lowered == u"host-resolver-rules";
+}
+
+bool isFeatureList(const QString& name)
+{
+    return name == u"enable-features" || name == u"disable-features";
 }
 
 } // namespace
@@ -100,6 +108,34 @@ Filtered withoutConnectionSwitches(const QStringList& switches)
             filtered.kept.append(argument);
     }
     return filtered;
+}
+
+QStringList withFeatureListsJoined(const QStringList& switches)
+{
+    struct FeatureList {
+        qsizetype at;
+        QString prefix;
+        QStringList features;
+    };
+    QStringList joined;
+    QHash<QString, FeatureList> lists;
+    for (const QString& argument : switches) {
+        const std::optional<EngineSwitch> found = switchIn(argument);
+        if (!found || !isFeatureList(found->name)) {
+            joined.append(argument);
+            continue;
+        }
+        auto list = lists.find(found->name);
+        if (list == lists.end()) {
+            list = lists.insert(found->name, FeatureList{joined.size(), found->prefix, {}});
+            joined.append(argument);
+        }
+        const QString features = argument.section(u'=', 1);
+        if (!features.isEmpty())
+            list->features.append(features);
+        joined[list->at] = list->prefix + found->name + u'=' + list->features.join(u',');
+    }
+    return joined;
 }
 
 } // namespace vosk::GivenEngineSwitches

@@ -38,4 +38,10 @@ QStringList given(const std::optional<QString>& variableText, const QStringList&
 // The switches without those that choose how pages connect.
 Filtered withoutConnectionSwitches(const QStringList& switches);
 
+// The switches with each list of the engine's features to turn on or off
+// given once: the engine reads only the last of a switch given twice, so
+// the app's list after the person's would drop theirs. The list stands
+// where its first was, with the features of all in their order.
+QStringList withFeatureListsJoined(const QStringList& switches);
+
 } // namespace vosk::GivenEngineSwitches

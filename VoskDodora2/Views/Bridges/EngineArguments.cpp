@@ -105,8 +105,8 @@ void EngineArguments::startEngine(const QStringList& appSwitches, const std::fun
             {{QStringLiteral("action"), QStringLiteral("startEngine")}, {QStringLiteral("dropped"), m_droppedNames.join(u' ')}});
     }
     const int before = m_count;
-    const QStringList engineArguments = QStringList{QLatin1String(GivenEngineSwitches::argumentsMarker)} + m_personSwitches
-        + m_programSwitches + appSwitches;
+    const QStringList engineArguments = QStringList{QLatin1String(GivenEngineSwitches::argumentsMarker)}
+        + GivenEngineSwitches::withFeatureListsJoined(m_personSwitches + m_programSwitches + appSwitches);
     append(engineArguments);
     if (!QCoreApplication::instance() || QCoreApplication::arguments().mid(before) != engineArguments)
         qFatal("The program's QApplication was not made from its engine arguments: its pages would not go through the "

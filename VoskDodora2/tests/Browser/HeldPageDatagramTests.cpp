@@ -2,7 +2,9 @@
 // or its networks. WebRTC's UDP (the requests to the STUN and TURN servers a
 // page names, and the connectivity checks to a candidate the page gives as
 // its peer's, which carry the page's own bytes) passes no proxy that could
-// judge it, so the engine sends none.
+// judge it, so the engine sends none. Nor does a peer's candidate named
+// in the local network's multicast names (".local") make the engine ask
+// the network for that name, the page's own label in it.
 
 #include "BrowserPage.h"
 
@@ -94,6 +96,63 @@ private:
     int m_received = 0;
 };
 
+// Names a peer's candidates by the local network's multicast names, in the
+// answer's text and one by one, as a page may name them: each the page's own
+// label, which the question for it would carry onto the network.
+const QString localNameTrick = QStringLiteral(R"JS(
+const peer = new RTCPeerConnection();
+window.heldPeers = (window.heldPeers || []).concat([peer]);
+peer.createDataChannel("page");
+await peer.setLocalDescription(await peer.createOffer());
+const candidate = (name) => "candidate:1 1 udp 2122260223 " + name + " 5000 typ host";
+await peer.setRemoteDescription({type: "answer", sdp: answer + "a=" + candidate(inAnswer) + "\r\n"});
+for (const name of oneByOne)
+  await peer.addIceCandidate({candidate: candidate(name), sdpMid: "0"});
+)JS");
+
+// The group and port of the local network's multicast names, for IPv4 and
+// IPv6.
+const QHostAddress multicastNamesIPv4{QStringLiteral("224.0.0.251")};
+const QHostAddress multicastNamesIPv6{QStringLiteral("ff02::fb")};
+constexpr quint16 multicastNamesPort = 5353;
+
+// The own network's wired interface.
+constexpr char ownInterfaceName[] = "own0";
+
+// Hears every datagram sent to the multicast names' group on an
+// interface, as a computer beside this one on the network would: the
+// engine's own copies come back to listeners of this computer too.
+class MulticastNameTrap {
+public:
+    explicit MulticastNameTrap(const QNetworkInterface& interface)
+    {
+        for (const QHostAddress& group : {multicastNamesIPv4, multicastNamesIPv6}) {
+            auto& socket = m_sockets.emplace_back(std::make_unique<QUdpSocket>());
+            const QHostAddress any = group.protocol() == QAbstractSocket::IPv4Protocol ? QHostAddress::AnyIPv4 : QHostAddress::AnyIPv6;
+            const bool listening = socket->bind(any, multicastNamesPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
+                && socket->joinMulticastGroup(group, interface);
+            if (!listening)
+                m_failures.append(group.toString() + QStringLiteral(": ") + socket->errorString());
+            QUdpSocket* heard = socket.get();
+            QObject::connect(heard, &QUdpSocket::readyRead, heard, [this, heard] {
+                while (heard->hasPendingDatagrams()) {
+                    heard->receiveDatagram();
+                    ++m_received;
+                }
+            });
+        }
+    }
+
+    // Why a group is not heard; empty while both are.
+    QString failures() const { return m_failures.join(QStringLiteral("; ")); }
+    int received() const { return m_received; }
+
+private:
+    std::vector<std::unique_ptr<QUdpSocket>> m_sockets;
+    QStringList m_failures;
+    int m_received = 0;
+};
+
 // A held public page plays the trick against every address; what reached each.
 void expectNoDatagramFromAHeldPage(const QStringList& addresses)
 {
@@ -182,7 +241,14 @@ TEST(HeldPageDatagrams, NoneReachesAnAddressOfThisComputerOnItsNetworks)
     EXPECT_EQ(runInOwnNetwork(QStringLiteral("HeldPageDatagramsInOwnNetwork.NoneReachesTheOwnAddresses")), 0);
 }
 
-// Runs only as the child of the test above, in its network.
+TEST(HeldPageDatagrams, NoPeerCandidateNameIsAskedOfTheLocalNetwork)
+{
+    if (!makesOwnNetworks())
+        GTEST_SKIP() << "this system makes no user and network namespace with a virtual cable for a regular user";
+    EXPECT_EQ(runInOwnNetwork(QStringLiteral("HeldPageDatagramsInOwnNetwork.NoPeerCandidateNameIsAskedOfTheLocalNetwork")), 0);
+}
+
+// Runs only as the child of the tests above, in their network.
 TEST(HeldPageDatagramsInOwnNetwork, NoneReachesTheOwnAddresses)
 {
     if (!qEnvironmentVariableIsSet(addressesVariable))
@@ -191,4 +257,35 @@ TEST(HeldPageDatagramsInOwnNetwork, NoneReachesTheOwnAddresses)
     for (const QString& address : addresses)
         ASSERT_TRUE(QNetworkInterface::allAddresses().contains(QHostAddress(address))) << address.toStdString();
     expectNoDatagramFromAHeldPage(addresses);
+}
+
+TEST(HeldPageDatagramsInOwnNetwork, NoPeerCandidateNameIsAskedOfTheLocalNetwork)
+{
+    if (!qEnvironmentVariableIsSet(addressesVariable))
+        GTEST_SKIP() << "runs only as the child of HeldPageDatagrams.NoPeerCandidateNameIsAskedOfTheLocalNetwork";
+    const QNetworkInterface ownInterface = QNetworkInterface::interfaceFromName(QLatin1String(ownInterfaceName));
+    ASSERT_TRUE(ownInterface.isValid());
+    const MulticastNameTrap trap(ownInterface);
+    ASSERT_TRUE(trap.failures().isEmpty()) << trap.failures().toStdString();
+
+    // Whether the agent holds the page or not: the engine's rule is for
+    // every page.
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "a held page" : "a page nobody holds");
+        BrowserPage page;
+        page.session->setHeldByAgent(held);
+        page.engine->page()->setHtml(QStringLiteral("<title>public</title>"), QUrl(QStringLiteral("https://example.com/")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return page.engine->page()->title() == u"public"; }));
+        const int before = trap.received();
+        page.evaluate(localNameTrick,
+            {{QStringLiteral("answer"), forgedAnswer}, {QStringLiteral("inAnswer"), QStringLiteral("in-answer-label.local")},
+             {QStringLiteral("oneByOne"),
+              QStringList{QStringLiteral("one-by-one-label.local"), QStringLiteral("UPPER-CASE-LABEL.LOCAL"),
+                          QStringLiteral("Mixed-Case-Label.LoCaL"), QStringLiteral("full-stop-label.local.")}}},
+            WebPageWorld::main);
+        // The engine asks as soon as it reads a candidate, and asks again
+        // while no answer comes; time for its first question to arrive.
+        testsupport::waitUntil([&] { return trap.received() > before; }, std::chrono::seconds(5));
+        EXPECT_EQ(trap.received() - before, 0) << "questions for a peer's names reached the local network";
+    }
 }

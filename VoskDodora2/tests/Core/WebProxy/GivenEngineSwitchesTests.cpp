@@ -42,6 +42,8 @@ TEST(GivenEngineSwitches, DropsEverySwitchThatChoosesHowPagesConnectAndKeepsTheR
              FilterCase{"another resolver", {QStringLiteral("--winhttp-proxy-resolver")}, {}, {QStringLiteral("--winhttp-proxy-resolver")}},
              FilterCase{"WebRTC's own rule", {QStringLiteral("--force-webrtc-ip-handling-policy=default")}, {},
                         {QStringLiteral("--force-webrtc-ip-handling-policy")}},
+             FilterCase{"the engine's own name lookups", {QStringLiteral("--host-resolver-rules=MAP * 10.0.0.1")}, {},
+                        {QStringLiteral("--host-resolver-rules")}},
              // On Linux the engine takes one dash for a switch too.
              FilterCase{"one dash", {QStringLiteral("-no-proxy-server"), QStringLiteral("-proxy-server=http://h:1")}, {},
                         {QStringLiteral("-no-proxy-server"), QStringLiteral("-proxy-server")}},
@@ -90,4 +92,31 @@ TEST(GivenEngineSwitches, TakeTheVariableOverTheArgumentsAfterTheMarker)
     EXPECT_EQ(GivenEngineSwitches::given(std::nullopt, {QStringLiteral("tarnwick"), QStringLiteral("--webengineargs"),
                                                         QStringLiteral("--no-proxy-server")}),
               QStringList());
+}
+
+TEST(GivenEngineSwitches, GiveEachFeatureListOnceWithTheFeaturesOfAll)
+{
+    struct JoinCase {
+        const char* name;
+        QStringList switches;
+        QStringList joined;
+    };
+    const QString gpu = QStringLiteral("--disable-gpu");
+    for (const JoinCase& example : {
+             JoinCase{"one list", {gpu, QStringLiteral("--disable-features=A")}, {gpu, QStringLiteral("--disable-features=A")}},
+             // The engine would read the app's list alone.
+             JoinCase{"the person's and the app's",
+                      {QStringLiteral("--disable-features=A,B"), gpu, QStringLiteral("--disable-features=C")},
+                      {QStringLiteral("--disable-features=A,B,C"), gpu}},
+             JoinCase{"each kind apart",
+                      {QStringLiteral("--enable-features=A"), QStringLiteral("--disable-features=B"),
+                       QStringLiteral("--enable-features=C")},
+                      {QStringLiteral("--enable-features=A,C"), QStringLiteral("--disable-features=B")}},
+             JoinCase{"an empty list", {QStringLiteral("--disable-features"), QStringLiteral("-disable-features=A")},
+                      {QStringLiteral("--disable-features=A")}},
+         }) {
+        SCOPED_TRACE(example.name);
+        EXPECT_EQ(GivenEngineSwitches::withFeatureListsJoined(example.switches), example.joined)
+            << described(GivenEngineSwitches::withFeatureListsJoined(example.switches));
+    }
 }
