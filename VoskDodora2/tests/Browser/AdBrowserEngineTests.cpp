@@ -194,7 +194,7 @@ TEST_F(AdBrowserTest, OnlyClickedLinksOfOtherProgramsAndStorePagesLeaveForTheSys
     browser->close();
 }
 
-TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrAnotherProgramHandsItOverAndCloses)
+TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrMailHandsItOverAndCloses)
 {
     const QList<std::pair<QString, QUrl>> redirects{
         {QStringLiteral("/to-store"), QUrl(QStringLiteral("https://apps.apple.com/app/id3"))},
@@ -211,13 +211,14 @@ TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrAnotherProgramHandsI
 
 TEST_F(AdBrowserTest, AClickAddressThatLeadsToThisAppOrAnotherProgramSendsNothingToTheSystemAsksNothingAndCloses)
 {
-    const ShownQuestions questions;
     const QList<std::pair<QString, const char*>> clicks{
         {QStringLiteral("/to-app"), "a link into this app is never an ad's to open"},
         {QStringLiteral("/to-otherapp"), "the ad network's redirect, not the person, chose the program"},
         {QStringLiteral("/calls-otherapp"), "the page's script, not the person, chose the program"},
     };
     for (const auto& [path, why] : clicks) {
+        handedOff.clear();
+        const ShownQuestions questions;
         const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("ads.test"), path));
         ASSERT_TRUE(waitUntil([&] { return !browser; }, std::chrono::seconds(20)))
             << path.toStdString() << ": nothing was left to show";
