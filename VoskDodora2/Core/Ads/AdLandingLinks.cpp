@@ -15,6 +15,10 @@ const QStringList refusedSchemes{
     QStringLiteral("file"), QStringLiteral("smb"), QStringLiteral("sftp"), QStringLiteral("ftp"),
     QStringLiteral("nfs"), QStringLiteral("afp"), QStringLiteral("dav"), QStringLiteral("davs"),
     QStringLiteral("javascript"), QStringLiteral("intent"), QStringLiteral("tarnwick")};
+// Links whose programs only prepare a message or a call for the person to
+// send or place. The store is reached by its web host; no store scheme is
+// taken, since no store program of this desktop is known by one.
+const QStringList draftingSchemes{QStringLiteral("mailto"), QStringLiteral("tel"), QStringLiteral("sms")};
 
 AdLandingLinks& sharedLinks()
 {
@@ -58,18 +62,19 @@ bool AdLandingLinks::isOnClickDomain(const QUrl& url) const
     return host == domain || host.endsWith(QLatin1Char('.') + domain);
 }
 
-AdLandingLinks::Navigation AdLandingLinks::navigation(const QUrl& url, bool clickedByThePerson) const
+AdLandingLinks::Navigation AdLandingLinks::navigation(const QUrl& url, Initiator initiator) const
 {
     if (url.isEmpty())
         return Navigation::load;
     const QString scheme = url.scheme().toLower();
-    if (webSchemes.contains(scheme)) {
-        if (url.host().toLower() != appStoreHost.toLower())
-            return Navigation::load;
-    } else if (scheme.isEmpty() || refusedSchemes.contains(scheme)) {
+    const bool isStorePage = webSchemes.contains(scheme) && url.host().toLower() == appStoreHost.toLower();
+    if (webSchemes.contains(scheme) && !isStorePage)
+        return Navigation::load;
+    if (scheme.isEmpty() || refusedSchemes.contains(scheme) || initiator == Initiator::page)
         return Navigation::refuse;
-    }
-    return clickedByThePerson ? Navigation::handOff : Navigation::refuse;
+    if (isStorePage || draftingSchemes.contains(scheme))
+        return Navigation::handOff;
+    return initiator == Initiator::person ? Navigation::ask : Navigation::refuse;
 }
 
 QString AdLandingLinks::title(const QUrl& url)

@@ -29,10 +29,23 @@ struct AdLandingLinks {
     enum class Navigation {
         // Loads in the ad browser.
         load,
-        // Goes to the system (the person's browser, mail, phone or other app).
+        // Goes to the system (the person's browser, mail, phone or messages).
         handOff,
+        // Goes to another program once the person agrees.
+        ask,
         // Goes nowhere.
         refuse,
+    };
+
+    // What set a navigation off.
+    enum class Initiator {
+        // The person's click on the page.
+        person,
+        // The ad's click, through its redirects (the server's or the page
+        // script's) before a first page has shown.
+        adClick,
+        // The page on its own.
+        page,
     };
 
     // Whether an address the app opens belongs in the ad browser: https on
@@ -40,12 +53,14 @@ struct AdLandingLinks {
     bool opensInAdBrowser(const QUrl& url) const;
     // Whether the address's host is the click domain or one of its subdomains.
     bool isOnClickDomain(const QUrl& url) const;
-    // Web pages load; the store's pages and the links of the person's other
-    // programs (mail, telephone, a meeting app) leave for the system only
-    // when the person clicked them, since otherwise the page, not the
-    // person, chose them; files, script text, app intents and this app's
-    // own links are always refused.
-    Navigation navigation(const QUrl& url, bool clickedByThePerson) const;
+    // Web pages load. The store's pages and mail, phone and message links
+    // leave for the system on the person's click or the ad's: their programs
+    // only fill in a draft or a number and wait. A link of any other program
+    // acts on arrival (a meeting app joins the call), so it leaves only on
+    // the person's click and once the person agrees. What the page chose by
+    // itself goes nowhere; nor do files, script text, app intents and this
+    // app's own links.
+    Navigation navigation(const QUrl& url, Initiator initiator) const;
     // The page's host without one leading "www."; empty without a host.
     static QString title(const QUrl& url);
 };

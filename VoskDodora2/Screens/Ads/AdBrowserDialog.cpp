@@ -2,6 +2,7 @@
 
 #include "Screens/Ads/AdBrowserPage.h"
 #include "Screens/Ads/AdPixelScripts.h"
+#include "Screens/Ads/OtherAppQuestion.h"
 
 #include "Configuration/Vidiv.h"
 #include "Core/Application/AppDirectories.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -74,8 +76,8 @@ AdBrowserDialog::AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngi
         return acceptNavigation(target, clicked);
     }, this);
     // The engine asks about a way out of the web only when the person's
-    // gesture made it; until the first page has loaded, the ad's click is
-    // that gesture.
+    // gesture made it; until the first page has loaded, the ad's click
+    // stands for that gesture, and the rules decide what it may open.
     m_page->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &AdBrowserDialog::endClickRedirects);
     m_view = new QWebEngineView(this);
@@ -103,12 +105,15 @@ AdBrowserDialog::AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngi
 
 bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson)
 {
-    switch (m_links.navigation(url, clickedByThePerson || m_followsTheClick)) {
+    switch (m_links.navigation(url, initiator(clickedByThePerson))) {
     case AdLandingLinks::Navigation::load:
         followLandingSite(url);
         return true;
     case AdLandingLinks::Navigation::handOff:
         m_openExternally(url);
+        break;
+    case AdLandingLinks::Navigation::ask:
+        askBeforeOpening(url);
         break;
     case AdLandingLinks::Navigation::refuse:
         logRefusal(QStringLiteral("scheme"), url.scheme().toLower());
@@ -116,6 +121,29 @@ bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson)
     }
     closeIfNothingShown();
     return false;
+}
+
+QMessageBox* AdBrowserDialog::otherAppQuestion() const
+{
+    // An answered box lingers hidden until its deletion comes round.
+    return m_otherAppQuestion && m_otherAppQuestion->isVisible() ? m_otherAppQuestion.data() : nullptr;
+}
+
+AdLandingLinks::Initiator AdBrowserDialog::initiator(bool clickedByThePerson) const
+{
+    if (m_followsTheClick)
+        return AdLandingLinks::Initiator::adClick;
+    return clickedByThePerson ? AdLandingLinks::Initiator::person : AdLandingLinks::Initiator::page;
+}
+
+void AdBrowserDialog::askBeforeOpening(const QUrl& url)
+{
+    // One question at a time: a click's script may navigate more than once.
+    if (otherAppQuestion()) {
+        logRefusal(QStringLiteral("scheme"), url.scheme().toLower());
+        return;
+    }
+    m_otherAppQuestion = OtherAppQuestion::ask(this, url, [this, url] { m_openExternally(url); });
 }
 
 void AdBrowserDialog::endClickRedirects(const QWebEngineLoadingInfo& loading)

@@ -6,11 +6,13 @@
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QPushButton>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,27 @@ namespace {
 
 using testsupport::HttpResponder;
 using testsupport::waitUntil;
+
+// The texts of every question the application shows while this lives.
+class ShownQuestions : public QObject {
+public:
+    ShownQuestions() { qApp->installEventFilter(this); }
+    ~ShownQuestions() override { qApp->removeEventFilter(this); }
+
+    const QStringList& texts() const { return m_texts; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched))
+                m_texts.append(box->informativeText());
+        return false;
+    }
+
+private:
+    QStringList m_texts;
+};
 
 // Every page is served on loopback under names the test's resolver maps
 // there: the ad network's click domain "ads.test", the advertiser's
@@ -35,10 +58,11 @@ protected:
         serve(QStringLiteral("/landing"), R"(<title>Shop</title>
 <a id="mailto" href="mailto:hello@shop.test">mail</a>
 <a id="tel" href="tel:+15550100">call</a>
+<a id="sms" href="sms:+15550100">text</a>
 <a id="store" href="https://apps.apple.com/app/id1">store</a>
 <a id="file" href="file:///etc/passwd">file</a>
 <a id="app" href="tarnwick://project/x?action=run">app</a>
-<a id="unknown" href="web+shop:order">unknown</a>
+<a id="otherapp" href="otherapp:x">other app</a>
 <a id="blank" href="/blank" target="_blank">blank</a>
 <script>document.cookie = "seen=1; max-age=3600";</script>)");
         serve(QStringLiteral("/next"), "<title>Next</title>");
@@ -47,6 +71,8 @@ protected:
         redirect(QStringLiteral("/go"), at(QStringLiteral("www.shop.test"), QStringLiteral("/landing")).toString());
         redirect(QStringLiteral("/to-mail"), QStringLiteral("mailto:offers@shop.test"));
         redirect(QStringLiteral("/to-app"), QStringLiteral("tarnwick://project/x?action=run"));
+        redirect(QStringLiteral("/to-otherapp"), QStringLiteral("otherapp:x"));
+        serve(QStringLiteral("/calls-otherapp"), "<script>location = 'otherapp:x';</script>");
         redirect(QStringLiteral("/to-store"), QStringLiteral("https://apps.apple.com/app/id3"));
     }
 
@@ -132,11 +158,12 @@ TEST_F(AdBrowserTest, OnlyClickedLinksOfOtherProgramsAndStorePagesLeaveForTheSys
     const QList<Case> cases{
         {"a clicked mail link", QStringLiteral("mailto"), {}, QStringLiteral("mailto:hello@shop.test")},
         {"a clicked phone link", QStringLiteral("tel"), {}, QStringLiteral("tel:+15550100")},
+        {"a clicked message link", QStringLiteral("sms"), {}, QStringLiteral("sms:+15550100")},
         {"a clicked store page", QStringLiteral("store"), {}, QStringLiteral("https://apps.apple.com/app/id1")},
         {"a clicked file", QStringLiteral("file"), {}, std::nullopt},
         {"a clicked link of this app", QStringLiteral("app"), {}, std::nullopt},
-        {"a clicked scheme of another program", QStringLiteral("unknown"), {}, QStringLiteral("web+shop:order")},
         {"a script's mail link", {}, QStringLiteral("location.href = 'mailto:script@shop.test'"), std::nullopt},
+        {"a script's link of another program", {}, QStringLiteral("location.href = 'otherapp:x'"), std::nullopt},
     };
     for (const Case& test : cases) {
         const qsizetype before = handedOff.size();
@@ -167,7 +194,7 @@ TEST_F(AdBrowserTest, OnlyClickedLinksOfOtherProgramsAndStorePagesLeaveForTheSys
     browser->close();
 }
 
-TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrAnotherProgramHandsItOverAndCloses)
+TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrMailHandsItOverAndCloses)
 {
     const QList<std::pair<QString, QUrl>> redirects{
         {QStringLiteral("/to-store"), QUrl(QStringLiteral("https://apps.apple.com/app/id3"))},
@@ -182,12 +209,62 @@ TEST_F(AdBrowserTest, AClickAddressThatRedirectsToTheStoreOrAnotherProgramHandsI
     }
 }
 
-TEST_F(AdBrowserTest, AClickAddressThatRedirectsToThisAppsOwnLinkSendsNothingToTheSystemAndCloses)
+TEST_F(AdBrowserTest, AClickAddressThatLeadsToThisAppOrAnotherProgramSendsNothingToTheSystemAsksNothingAndCloses)
 {
-    const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("ads.test"), QStringLiteral("/to-app")));
-    ASSERT_TRUE(waitUntil([&] { return !browser; }, std::chrono::seconds(20))) << "nothing was left to show";
-    EXPECT_FALSE(server.requests(QStringLiteral("/to-app")).isEmpty());
-    EXPECT_TRUE(handedOff.isEmpty()) << "a link into this app is never an ad's to open";
+    const QList<std::pair<QString, const char*>> clicks{
+        {QStringLiteral("/to-app"), "a link into this app is never an ad's to open"},
+        {QStringLiteral("/to-otherapp"), "the ad network's redirect, not the person, chose the program"},
+        {QStringLiteral("/calls-otherapp"), "the page's script, not the person, chose the program"},
+    };
+    for (const auto& [path, why] : clicks) {
+        handedOff.clear();
+        const ShownQuestions questions;
+        const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("ads.test"), path));
+        ASSERT_TRUE(waitUntil([&] { return !browser; }, std::chrono::seconds(20)))
+            << path.toStdString() << ": nothing was left to show";
+        EXPECT_FALSE(server.requests(path).isEmpty()) << path.toStdString();
+        EXPECT_TRUE(handedOff.isEmpty()) << path.toStdString() << ": " << why;
+        EXPECT_EQ(questions.texts(), QStringList()) << path.toStdString() << ": " << why;
+    }
+}
+
+TEST_F(AdBrowserTest, AClickedLinkOfAnotherProgramAsksAndLeavesOnlyOnOpen)
+{
+    const ShownQuestions questions;
+    const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("click.ads.test"), QStringLiteral("/go")));
+    ASSERT_TRUE(shows(browser, QStringLiteral("/landing")));
+    const QUrl otherApp(QStringLiteral("otherapp:x"));
+
+    const auto answer = [&](const QString& button) {
+        clickElement(browser, QStringLiteral("otherapp"));
+        ASSERT_TRUE(waitUntil([&] { return browser->otherAppQuestion() && browser->otherAppQuestion()->isVisible(); }))
+            << "no question before " << button.toStdString();
+        QMessageBox* question = browser->otherAppQuestion();
+        EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(question->parentWidget(), browser.data());
+        EXPECT_EQ(question->textFormat(), Qt::PlainText);
+        EXPECT_EQ(question->text(), QStringLiteral("Open in Another App?"));
+        EXPECT_EQ(question->informativeText(),
+                  QStringLiteral("This page wants to open \u201Cotherapp:x\u201D in another app on this computer."));
+        EXPECT_TRUE(handedOff.isEmpty()) << "nothing leaves before the answer";
+        QPushButton* chosen = nullptr;
+        for (QAbstractButton* offered : question->buttons())
+            if (offered->text() == button)
+                chosen = qobject_cast<QPushButton*>(offered);
+        ASSERT_TRUE(chosen) << button.toStdString();
+        chosen->click();
+        EXPECT_TRUE(waitUntil([&] { return !browser->otherAppQuestion(); })) << button.toStdString();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Cancel")));
+    EXPECT_TRUE(handedOff.isEmpty()) << "Cancel opens nothing";
+    EXPECT_EQ(browser->view()->url().path(), QStringLiteral("/landing"));
+
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Open")));
+    EXPECT_EQ(handedOff, QList<QUrl>{otherApp}) << "Open hands the address, and only it, to the system";
+    EXPECT_EQ(questions.texts().size(), 2) << "one question for each click";
+    EXPECT_TRUE(browser->isVisible()) << "the page stays";
+    browser->close();
 }
 
 TEST_F(AdBrowserTest, TheNetworksScriptsRunOnlyOnTheLandingSiteAndItsCookiesStayInTheAdsProfile)

@@ -32,8 +32,9 @@
 // An ad network's click address that the app opens, here from a link in an
 // answer as any of the app's callers would, opens in the ad browser over
 // the window, on the real web engine, in a build that names the network's
-// click domain; a click that leads out of the web goes to the desktop, or
-// nowhere, and leaves no empty browser behind.
+// click domain; a click that leads out of the web goes to the desktop (mail
+// and phone), or nowhere (another program, a file), and leaves no empty
+// browser behind.
 namespace vosk::screens {
 namespace {
 
@@ -165,13 +166,14 @@ TEST_F(AdLandingPageEngineScreenTest, AClickThatLeadsOutOfTheWebGoesToTheDesktop
     });
     struct Case {
         QString click;
-        // What reaches the desktop; nothing for a file.
+        // What reaches the desktop; nothing for a file or another program,
+        // which the ad network chose, not the person.
         QString handed;
     };
     const QList<Case> cases{
         {QStringLiteral("/mail"), QStringLiteral("mailto:offers@shop.test")},
         {QStringLiteral("/call"), QStringLiteral("tel:+15550100")},
-        {QStringLiteral("/meeting"), QStringLiteral("zoommtg://zoom.us/join?confno=1")},
+        {QStringLiteral("/meeting"), {}},
         {QStringLiteral("/file"), {}},
     };
     DesktopHandOffs desktop({QStringLiteral("mailto"), QStringLiteral("tel"), QStringLiteral("zoommtg"), QStringLiteral("file")});
