@@ -145,8 +145,11 @@ ObjectListPointer lockedItems(GList* items)
 std::variant<CollectionPointer, KeychainStatus> defaultCollection()
 {
     GError* error = nullptr;
-    CollectionPointer collection(
-        secret_collection_for_alias_sync(nullptr, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    const ServicePointer service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (error != nullptr)
+        return failureFrom(error);
+    CollectionPointer collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                                  SECRET_COLLECTION_NONE, nullptr, &error));
     if (error != nullptr)
         return failureFrom(error);
     return collection;

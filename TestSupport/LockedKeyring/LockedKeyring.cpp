@@ -114,13 +114,16 @@ void LockedKeyringDaemon::restartLocked(Prompts prompts)
         ASSERT_EQ(::kill(running, SIGTERM), 0);
         ASSERT_TRUE(waitUntil([] { return !isSecretServiceRunning(); })) << "the daemon did not end";
     }
+    m_daemon.waitForFinished();
     secret_service_disconnect();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (prompts == Prompts::toTestPrompter) {
-        // The daemon's own hook for tests: its prompts go to this bus name.
-        environment.insert(QStringLiteral("GNOME_KEYRING_TEST_PROMPTER"), QString::fromUtf8(gcr_mock_prompter_start()));
+        if (!m_hasTestPrompter)
+            m_testPrompter = QString::fromUtf8(gcr_mock_prompter_start());
         m_hasTestPrompter = true;
+        // The daemon's own hook for tests: its prompts go to this bus name.
+        environment.insert(QStringLiteral("GNOME_KEYRING_TEST_PROMPTER"), m_testPrompter);
     }
     m_daemon.setProcessEnvironment(environment);
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -128,6 +131,12 @@ void LockedKeyringDaemon::restartLocked(Prompts prompts)
                    {QStringLiteral("--foreground"), QStringLiteral("--components=secrets")});
     ASSERT_TRUE(m_daemon.waitForStarted()) << m_daemon.errorString().toStdString();
     ASSERT_TRUE(waitUntil([] { return isSecretServiceRunning(); })) << "the new daemon did not take the bus name";
+}
+
+void LockedKeyringDaemon::restartUnlocked(Prompts prompts)
+{
+    restartLocked(prompts);
+    unlockWithPassword();
 }
 
 void LockedKeyringDaemon::acceptNextPrompt()

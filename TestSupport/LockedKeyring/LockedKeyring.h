@@ -45,6 +45,9 @@ public:
 
     // Fails the current test when the daemon cannot be restarted.
     void restartLocked(Prompts prompts);
+    // A restart whose keyring is then unlocked with its password: where a
+    // test saves what the keyring will keep locked after the next restart.
+    void restartUnlocked(Prompts prompts);
 
     // The next prompt of the test's prompter: the person types the password,
     // or dismisses it.
@@ -60,6 +63,7 @@ public:
 private:
     QProcess m_daemon;
     bool m_hasTestPrompter = false;
+    QString m_testPrompter;
 };
 
 } // namespace testsupport

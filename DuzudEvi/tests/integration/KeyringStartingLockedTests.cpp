@@ -8,6 +8,8 @@
 #include "LockedKeyring.h"
 #include "Keychain/KeychainManager.h"
 #include "Keychain/SecretServiceKeychainBackend.h"
+#include "MCP/OAuth/MCPOAuthDynamicRegistration.h"
+#include "MCP/OAuth/MCPOAuthKeychain.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ constexpr KeychainChange done{KeychainChange::Outcome::done};
 
 TEST_F(KeyringStartingLockedTest, ASavedItemReadsAsLockedWithoutAPromptUntilTheKeyringIsUnlocked)
 {
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::closeUnanswered);
     ASSERT_TRUE(manager.save(service, key, value, false));
     daemon.restartLocked(LockedKeyringDaemon::Prompts::closeUnanswered);
     KeyringPromptCounter prompts;
@@ -63,6 +66,7 @@ TEST_F(KeyringStartingLockedTest, ASavedItemReadsAsLockedWithoutAPromptUntilTheK
 
 TEST_F(KeyringStartingLockedTest, ADeleteWhileLockedAnswersLockedWithoutAPromptAndLeavesTheItem)
 {
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::closeUnanswered);
     ASSERT_TRUE(manager.save(service, key, value, false));
     daemon.restartLocked(LockedKeyringDaemon::Prompts::closeUnanswered);
     KeyringPromptCounter prompts;
@@ -78,6 +82,7 @@ TEST_F(KeyringStartingLockedTest, ADeleteWhileLockedAnswersLockedWithoutAPromptA
 TEST_F(KeyringStartingLockedTest, ASaveWhileLockedPromptsOnceAndADismissedPromptChangesNothing)
 {
     const QString added = QStringLiteral("added-while-locked");
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     ASSERT_TRUE(manager.save(service, key, value, false));
     daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     KeyringPromptCounter prompts;
@@ -106,6 +111,7 @@ TEST_F(KeyringStartingLockedTest, ASaveWhileLockedPromptsOnceAndADismissedPrompt
 TEST_F(KeyringStartingLockedTest, OneAcceptedPromptUnlocksEveryWriteOfAnAction)
 {
     const QString other = QStringLiteral("other_key");
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     ASSERT_TRUE(manager.save(service, key, value, false));
     daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     KeyringPromptCounter prompts;
@@ -120,4 +126,29 @@ TEST_F(KeyringStartingLockedTest, OneAcceptedPromptUnlocksEveryWriteOfAnAction)
     EXPECT_EQ(manager.unlockForChange(service, key), done);
     EXPECT_EQ(prompts.count(), 1) << "a write after the unlock prompted again";
     EXPECT_EQ(lookup(key), found(QStringLiteral("replaced")));
+}
+
+TEST_F(KeyringStartingLockedTest, AnMCPSignInUnlocksTheKeptRegistrationOnceInsteadOfRegisteringAnew)
+{
+    const QString issuer = "https://auth.example.test/" + service;
+    OAuthClientRegistration registration;
+    registration.clientID = QStringLiteral("client-registered-before-the-restart");
+    registration.tokenEndpointAuthMethod = QStringLiteral("none");
+    registration.redirectURI = QStringLiteral("tarnwick://oauth/callback");
+    registration.issuer = issuer;
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
+    ASSERT_TRUE(MCPOAuth::storeRegistration(registration, MCPOAuth::registrationAccount(issuer)));
+    daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
+    KeyringPromptCounter prompts;
+
+    LockedKeyringDaemon::dismissNextPrompt();
+    EXPECT_THROW(MCPOAuth::storedRegistration(issuer), UserFacingError)
+        << "a locked registration reads as none, and the sign-in registers another client";
+    EXPECT_FALSE(LockedKeyringDaemon::isPromptPending());
+    EXPECT_EQ(prompts.count(), 1);
+
+    LockedKeyringDaemon::acceptNextPrompt();
+    EXPECT_EQ(MCPOAuth::storedRegistration(issuer), registration);
+    EXPECT_EQ(MCPOAuth::storedRegistration(issuer), registration);
+    EXPECT_EQ(prompts.count(), 2) << "a registration that reads prompted again";
 }

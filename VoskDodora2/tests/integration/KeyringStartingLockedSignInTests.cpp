@@ -6,6 +6,7 @@
 // process.
 
 #include "Core/ApiKeys/ApiKeyKeyring.h"
+#include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthSignIn.h"
 #include "Core/Backend/VoskAuthSignOut.h"
 #include "Support/VoskBackendFixture.h"
@@ -62,6 +63,7 @@ protected:
 
 TEST_F(KeyringStartingLockedSignInTest, ASignInWhoseUnlockIsDismissedKeepsTheSavedSessionAndRevokesTheNewOne)
 {
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     const FakeVoskBackend::Tokens saved = saveSession();
     daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     KeyringPromptCounter prompts;
@@ -91,6 +93,7 @@ TEST_F(KeyringStartingLockedSignInTest, ASignInWhoseUnlockIsDismissedKeepsTheSav
 
 TEST_F(KeyringStartingLockedSignInTest, ASignInWhoseUnlockIsAcceptedReplacesTheSavedSessionAndRevokesIt)
 {
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     const FakeVoskBackend::Tokens saved = saveSession();
     daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     KeyringPromptCounter prompts;
@@ -111,6 +114,7 @@ TEST_F(KeyringStartingLockedSignInTest, ASignInWhoseUnlockIsAcceptedReplacesTheS
 
 TEST_F(KeyringStartingLockedSignInTest, EveryDeleteAndMoveWhileLockedAnswersLockedAndLeavesEveryItem)
 {
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
     const FakeVoskBackend::Tokens saved = saveSession();
     const QString chatGPTTokens = QStringLiteral(R"({"saved":"before the restart"})");
     const QString apiKey = QStringLiteral("sk-saved-before-the-restart-0123");
