@@ -49,6 +49,8 @@ KeychainStatus InMemoryKeychainBackend::update(const KeychainItemQuery& query,
     const auto found = m_items.find({query.service, query.account});
     if (found == m_items.end())
         return KeychainStatus::itemNotFound();
+    if (m_isLocked)
+        return KeychainStatus::locked();
     found->second = attributes;
     return KeychainStatus::ok();
 }
@@ -58,6 +60,8 @@ KeychainStatus InMemoryKeychainBackend::add(const KeychainItemQuery& query, cons
     if (std::optional<KeychainStatus> failure = beginCall(Operation::add))
         return *failure;
     std::scoped_lock lock(m_mutex);
+    if (m_isLocked && !m_items.contains({query.service, query.account}))
+        return KeychainStatus::locked();
     const bool inserted = m_items.try_emplace({query.service, query.account}, attributes).second;
     return inserted ? KeychainStatus::ok() : KeychainStatus::duplicateItem();
 }
@@ -67,8 +71,13 @@ KeychainStatus InMemoryKeychainBackend::remove(const KeychainItemQuery& query)
     if (std::optional<KeychainStatus> failure = beginCall(Operation::remove))
         return *failure;
     std::scoped_lock lock(m_mutex);
-    const bool erased = m_items.erase({query.service, query.account}) > 0;
-    return erased ? KeychainStatus::ok() : KeychainStatus::itemNotFound();
+    const auto found = m_items.find({query.service, query.account});
+    if (found == m_items.end())
+        return KeychainStatus::itemNotFound();
+    if (m_isLocked)
+        return KeychainStatus::locked();
+    m_items.erase(found);
+    return KeychainStatus::ok();
 }
 
 KeychainStatus InMemoryKeychainBackend::unlock(const KeychainItemQuery& query)
@@ -78,6 +87,21 @@ KeychainStatus InMemoryKeychainBackend::unlock(const KeychainItemQuery& query)
     std::scoped_lock lock(m_mutex);
     if (!m_items.contains({query.service, query.account}))
         return KeychainStatus::itemNotFound();
+    if (m_isUnlockAccepted)
+        m_isLocked = false;
+    return m_isLocked ? KeychainStatus::locked() : KeychainStatus::ok();
+}
+
+KeychainStatus InMemoryKeychainBackend::unlockForChange(const KeychainItemQuery&)
+{
+    {
+        std::scoped_lock lock(m_mutex);
+        if (!m_isLocked)
+            return KeychainStatus::ok();
+    }
+    if (std::optional<KeychainStatus> failure = beginCall(Operation::unlockForChange))
+        return *failure;
+    std::scoped_lock lock(m_mutex);
     if (m_isUnlockAccepted)
         m_isLocked = false;
     return m_isLocked ? KeychainStatus::locked() : KeychainStatus::ok();

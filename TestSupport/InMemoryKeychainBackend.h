@@ -19,7 +19,7 @@ namespace testsupport {
 // which is how a concurrent insert is staged. Safe to call from any thread.
 class InMemoryKeychainBackend final : public duzudevi::KeychainBackend {
 public:
-    enum class Operation { read, update, add, remove, unlock };
+    enum class Operation { read, update, add, remove, unlock, unlockForChange };
 
     duzudevi::KeychainReadResult read(const duzudevi::KeychainItemQuery& query) override;
     duzudevi::KeychainStatus update(const duzudevi::KeychainItemQuery& query,
@@ -29,13 +29,16 @@ public:
     duzudevi::KeychainStatus remove(const duzudevi::KeychainItemQuery& query) override;
     // Each call stands for one showing of the keyring's prompt.
     duzudevi::KeychainStatus unlock(const duzudevi::KeychainItemQuery& query) override;
+    // One showing of the prompt while the store is locked, none otherwise.
+    duzudevi::KeychainStatus unlockForChange(const duzudevi::KeychainItemQuery& query) override;
 
     // The next call of the operation answers this status and changes nothing;
     // several queued answers are used in order.
     void failNext(Operation operation, duzudevi::KeychainStatus status);
     // Locks the store, as a keyring that starts locked is: reads of saved
     // items answer locked (missing ones stay missing) until an unlock the
-    // person accepts. Writes go on as before.
+    // person accepts. Writes answer locked and change nothing, as the
+    // Secret Service's do.
     void lock();
     // Whether the person accepts the unlock prompt; accepted unless told.
     void setUnlockAccepted(bool accepted);

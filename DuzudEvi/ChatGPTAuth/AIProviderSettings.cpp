@@ -391,18 +391,18 @@ std::optional<QString> apiKey(AIProvider provider)
     return KeychainManager::shared().retrieve(apiKeyService, openAIAPIKeyAccount);
 }
 
-bool saveAPIKey(const QString& key, AIProvider provider)
+KeychainChange saveAPIKey(const QString& key, AIProvider provider)
 {
     const QString trimmed = key.trimmed();
     if (provider != AIProvider::openAI || trimmed.isEmpty())
-        return false;
+        return {KeychainChange::Outcome::failed};
     return KeychainManager::shared().save(apiKeyService, openAIAPIKeyAccount, trimmed, /*afterFirstUnlock=*/false);
 }
 
-bool deleteAPIKey(AIProvider provider)
+KeychainChange deleteAPIKey(AIProvider provider)
 {
     if (provider != AIProvider::openAI)
-        return false;
+        return {KeychainChange::Outcome::failed};
     return KeychainManager::shared().deleteItem(apiKeyService, openAIAPIKeyAccount);
 }
 

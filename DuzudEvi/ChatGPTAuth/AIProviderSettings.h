@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Keychain/KeychainChange.h"
 #include "Providers/AIProvider.h"
 #include "Providers/AIProviderRequestFormat.h"
 #include "Providers/HostedModelCatalog.h"
@@ -91,10 +92,10 @@ void setPremiumModelCatalog(HostedModelCatalog catalog);
 // The OpenAI API key. Only openAI has one: for the other providers these
 // answer none, false or "Not set" without touching the keychain.
 std::optional<QString> apiKey(AIProvider provider);
-// Saves the key trimmed; a blank key saves nothing and answers false.
-bool saveAPIKey(const QString& key, AIProvider provider);
-// True when the item is gone afterwards, also when there was none.
-bool deleteAPIKey(AIProvider provider);
+// Saves the key trimmed; a blank key saves nothing and answers failed.
+KeychainChange saveAPIKey(const QString& key, AIProvider provider);
+// Done when the item is gone afterwards, also when there was none.
+KeychainChange deleteAPIKey(AIProvider provider);
 bool hasAPIKey(AIProvider provider);
 // Whether the keychain failed to give the key back (locked, or it refused),
 // which is not the same as holding none.

@@ -121,12 +121,16 @@ std::optional<StoredTokens> writeTokens(const TokenResponse& response, const std
     return tokens;
 }
 
-// The caller holds writeMutex.
-void removeTokensWhileWriting()
+// The caller holds writeMutex. Tokens the keyring keeps locked stay, in
+// memory too: the person is still signed in.
+KeychainChange removeTokensWhileWriting()
 {
-    KeychainManager::shared().deleteItem(tokensKeychainService, tokensKeychainAccount);
+    const KeychainChange removed = KeychainManager::shared().deleteItem(tokensKeychainService, tokensKeychainAccount);
+    if (!removed)
+        return removed;
     setCachedTokens(std::nullopt);
     ++state().generation;
+    return removed;
 }
 
 // Signs out after the token endpoint refused the refresh token, unless a
@@ -291,13 +295,16 @@ StoredTokens saveTokens(const TokenResponse& response, const std::optional<Store
     return *writeTokens(response, previous, std::nullopt);
 }
 
-void signOut()
+KeychainChange signOut()
 {
+    KeychainChange removed;
     {
         std::scoped_lock lock(state().writeMutex);
-        removeTokensWhileWriting();
+        removed = removeTokensWhileWriting();
     }
-    notifyChange();
+    if (removed)
+        notifyChange();
+    return removed;
 }
 
 QCoro::Task<ChatGPTCredentials> currentCredentials(std::optional<QString> refusedAccessToken)

@@ -4,6 +4,7 @@
 #include "ChatGPTAuth/ChatGPTCredentials.h"
 #include "ChatGPTAuth/ChatGPTStoredTokens.h"
 #include "ChatGPTAuth/ChatGPTTokenResponse.h"
+#include "Keychain/KeychainChange.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -38,8 +39,9 @@ StoredTokens makeStoredTokens(const TokenResponse& response, const std::optional
 // that is still running will not write its older tokens over it.
 StoredTokens saveTokens(const TokenResponse& response, const std::optional<StoredTokens>& previous);
 
-// Removes the tokens and announces the change.
-void signOut();
+// Removes the tokens and announces the change. While the keyring keeps them
+// locked nothing changes, and the answer is locked.
+KeychainChange signOut();
 
 // Credentials for one ChatGPT-backend request. Refreshes first when the
 // tokens are stale or when refusedAccessToken (the token the backend just

@@ -28,6 +28,9 @@ public:
     virtual std::map<QString, QString> headerValues(const QString& integrationID, const QStringList& names) const = 0;
     // Deletes every secret of the integration; a missing item is no error.
     virtual void removeAll(const Integration& integration) const = 0;
+    // Whether the keyring keeps any of them locked, so that a removal would
+    // leave it behind; reads never prompt.
+    virtual bool isAnyLocked(const Integration& integration) const = 0;
 
     // The app's one store, over the keychain.
     static const IntegrationSecretStore& shared();

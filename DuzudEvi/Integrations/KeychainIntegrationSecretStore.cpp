@@ -3,6 +3,8 @@
 #include "Integrations/Integration.h"
 #include "Keychain/KeychainManager.h"
 
+#include <algorithm>
+
 namespace duzudevi {
 
 std::map<QString, QString> KeychainIntegrationSecretStore::headerValues(const QString& integrationID,
@@ -16,19 +18,38 @@ std::map<QString, QString> KeychainIntegrationSecretStore::headerValues(const QS
     return values;
 }
 
-void KeychainIntegrationSecretStore::removeAll(const Integration& integration) const
+namespace {
+
+// Only the header items the record names now: items of an earlier
+// configuration are overwritten when the same header is saved again.
+QStringList secretAccounts(const Integration& integration)
 {
-    const KeychainManager& keychain = KeychainManager::shared();
-    // Only the header items the record names now: items of an earlier
-    // configuration are overwritten when the same header is saved again.
+    QStringList accounts;
     if (const MCPAuth* auth = integration.kind.auth()) {
         if (const QStringList* names = auth->headerNames()) {
             for (const QString& name : *names)
-                keychain.deleteItem(service, headerAccount(integration.id, name));
+                accounts.append(IntegrationSecretStore::headerAccount(integration.id, name));
         }
     }
-    keychain.deleteItem(service, oauthAccount(integration.id));
-    keychain.deleteItem(service, clientSecretAccount(integration.id));
+    accounts.append(IntegrationSecretStore::oauthAccount(integration.id));
+    accounts.append(IntegrationSecretStore::clientSecretAccount(integration.id));
+    return accounts;
+}
+
+} // namespace
+
+void KeychainIntegrationSecretStore::removeAll(const Integration& integration) const
+{
+    for (const QString& account : secretAccounts(integration))
+        KeychainManager::shared().deleteItem(service, account);
+}
+
+bool KeychainIntegrationSecretStore::isAnyLocked(const Integration& integration) const
+{
+    const QStringList accounts = secretAccounts(integration);
+    return std::any_of(accounts.begin(), accounts.end(), [](const QString& account) {
+        return KeychainManager::shared().lookup(service, account).outcome == KeychainLookup::Outcome::locked;
+    });
 }
 
 } // namespace duzudevi

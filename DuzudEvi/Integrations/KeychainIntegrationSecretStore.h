@@ -10,6 +10,7 @@ class KeychainIntegrationSecretStore final : public IntegrationSecretStore {
 public:
     std::map<QString, QString> headerValues(const QString& integrationID, const QStringList& names) const override;
     void removeAll(const Integration& integration) const override;
+    bool isAnyLocked(const Integration& integration) const override;
 };
 
 } // namespace duzudevi

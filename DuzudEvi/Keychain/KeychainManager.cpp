@@ -94,53 +94,90 @@ KeychainLookup KeychainManager::unlock(const QString& service, const QString& ke
     return lookup(service, key);
 }
 
-bool KeychainManager::save(const QString& service, const QString& key, const QString& value,
-                           bool afterFirstUnlock) const
+KeychainChange KeychainManager::save(const QString& service, const QString& key, const QString& value,
+                                     bool afterFirstUnlock) const
 {
     const KeychainItemQuery query{service, key};
     SecretValues::remember(value);
     const std::optional<QByteArray> bytes = utf8Bytes(value);
     if (!bytes) {
         Vidiv::logError("Keychain save failed: could not convert value to data", itemFields("keychain_save", query));
-        return false;
+        return {KeychainChange::Outcome::failed};
     }
     const KeychainItemAttributes attributes{
         *bytes,
         afterFirstUnlock ? KeychainProtection::afterFirstUnlockThisDeviceOnly : KeychainProtection::whenUnlocked};
 
     const std::shared_ptr<KeychainBackend> store = backend();
-    const KeychainStatus updated = store->update(query, attributes);
-    if (updated.kind == KeychainStatus::Kind::ok)
-        return true;
+    KeychainStatus written = write(*store, query, attributes);
+    if (written.kind == KeychainStatus::Kind::locked) {
+        if (const KeychainChange unlocked = unlockForChange(service, key); !unlocked)
+            return unlocked;
+        written = write(*store, query, attributes);
+    }
+    if (written.kind == KeychainStatus::Kind::locked) {
+        Vidiv::log(VidivLogLevel::info, "Keychain item is locked", itemFields("keychain_save", query));
+        return {KeychainChange::Outcome::locked};
+    }
+    return {written.kind == KeychainStatus::Kind::ok ? KeychainChange::Outcome::done : KeychainChange::Outcome::failed};
+}
+
+// One attempt at replacing or adding the item; failures are logged here,
+// a locked keyring is left to the caller.
+KeychainStatus KeychainManager::write(KeychainBackend& store, const KeychainItemQuery& query,
+                                      const KeychainItemAttributes& attributes) const
+{
+    const KeychainStatus updated = store.update(query, attributes);
+    if (updated.kind == KeychainStatus::Kind::ok || updated.kind == KeychainStatus::Kind::locked)
+        return updated;
     if (updated.kind != KeychainStatus::Kind::itemNotFound) {
         Vidiv::logError("Keychain item update failed", statusFields("keychain_update", query, updated));
-        return false;
+        return updated;
     }
 
-    const KeychainStatus added = store->add(query, attributes);
-    if (added.kind == KeychainStatus::Kind::ok)
-        return true;
+    const KeychainStatus added = store.add(query, attributes);
+    if (added.kind == KeychainStatus::Kind::ok || added.kind == KeychainStatus::Kind::locked)
+        return added;
     if (added.kind != KeychainStatus::Kind::duplicateItem) {
         Vidiv::logError("Keychain item add failed", statusFields("keychain_save", query, added));
-        return false;
+        return added;
     }
 
     // Another caller added the item since the first update: update theirs.
-    const KeychainStatus retried = store->update(query, attributes);
-    if (retried.kind == KeychainStatus::Kind::ok)
-        return true;
-    Vidiv::logError("Keychain item update failed after concurrent insert", statusFields("keychain_update", query, retried));
-    return false;
+    const KeychainStatus retried = store.update(query, attributes);
+    if (retried.kind != KeychainStatus::Kind::ok && retried.kind != KeychainStatus::Kind::locked)
+        Vidiv::logError("Keychain item update failed after concurrent insert",
+                        statusFields("keychain_update", query, retried));
+    return retried;
 }
 
-bool KeychainManager::deleteItem(const QString& service, const QString& key) const
+KeychainChange KeychainManager::deleteItem(const QString& service, const QString& key) const
 {
     const KeychainItemQuery query{service, key};
     const KeychainStatus status = backend()->remove(query);
     if (status.kind == KeychainStatus::Kind::ok || status.kind == KeychainStatus::Kind::itemNotFound)
-        return true;
+        return {KeychainChange::Outcome::done};
+    if (status.kind == KeychainStatus::Kind::locked) {
+        Vidiv::log(VidivLogLevel::info, "Keychain item is locked", itemFields("keychain_delete", query));
+        return {KeychainChange::Outcome::locked};
+    }
     Vidiv::logError("Keychain item deletion failed", statusFields("keychain_delete", query, status));
-    return false;
+    return {KeychainChange::Outcome::failed};
+}
+
+// A prompt the person dismissed leaves the keyring locked: cancelled.
+KeychainChange KeychainManager::unlockForChange(const QString& service, const QString& key) const
+{
+    const KeychainItemQuery query{service, key};
+    const KeychainStatus status = backend()->unlockForChange(query);
+    if (status.kind == KeychainStatus::Kind::ok)
+        return {KeychainChange::Outcome::done};
+    if (status.kind == KeychainStatus::Kind::locked) {
+        Vidiv::log(VidivLogLevel::info, "Keychain unlock was cancelled", itemFields("keychain_unlock", query));
+        return {KeychainChange::Outcome::cancelled};
+    }
+    Vidiv::logError("Keychain item unlock failed", statusFields("keychain_unlock", query, status));
+    return {KeychainChange::Outcome::failed};
 }
 
 std::shared_ptr<KeychainBackend> KeychainManager::setBackend(std::shared_ptr<KeychainBackend> backend)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Keychain/KeychainBackend.h"
+#include "Keychain/KeychainChange.h"
 #include "Keychain/KeychainLookup.h"
 
 #include <QString>
@@ -31,9 +32,16 @@ public:
     // unlock by themselves: only a person's explicit request comes here.
     KeychainLookup unlock(const QString& service, const QString& key) const;
     // Adds or replaces the item; afterFirstUnlock chooses the protection.
-    bool save(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock) const;
-    // True when the item is gone afterwards, also when it never existed.
-    bool deleteItem(const QString& service, const QString& key) const;
+    // Where the keyring is locked, its prompt shows once (this blocks until
+    // the person answers it), and a dismissed prompt changes nothing.
+    KeychainChange save(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock) const;
+    // Done when the item is gone afterwards, also when it never existed.
+    // Never prompts: a locked item stays, and the answer is locked.
+    KeychainChange deleteItem(const QString& service, const QString& key) const;
+    // Unlocks what a save of the item needs, with one prompt when any of it
+    // is locked and none otherwise; blocks until the person answers. An
+    // action of several writes calls this first, so that it prompts once.
+    KeychainChange unlockForChange(const QString& service, const QString& key) const;
 
     // Installs another store (tests use an in-memory one) and returns the one
     // it replaces. Calls already running finish on the old store.
@@ -41,6 +49,8 @@ public:
 
 private:
     std::shared_ptr<KeychainBackend> backend() const;
+    KeychainStatus write(KeychainBackend& store, const KeychainItemQuery& query,
+                         const KeychainItemAttributes& attributes) const;
 
     mutable std::mutex m_backendMutex;
     std::shared_ptr<KeychainBackend> m_backend;

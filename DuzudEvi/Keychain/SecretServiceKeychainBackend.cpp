@@ -62,6 +62,18 @@ struct ItemListRelease {
 };
 using ItemListPointer = std::unique_ptr<GList, ItemListRelease>;
 
+struct ObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ServicePointer = std::unique_ptr<SecretService, ObjectRelease>;
+using CollectionPointer = std::unique_ptr<SecretCollection, ObjectRelease>;
+
+struct ObjectListRelease {
+    // The objects belong to the lists they came from.
+    void operator()(GList* objects) const { g_list_free(objects); }
+};
+using ObjectListPointer = std::unique_ptr<GList, ObjectListRelease>;
+
 // Takes over a libsecret error, if the call left one, as a failure status.
 KeychainStatus failureFrom(GError* error)
 {
@@ -117,6 +129,90 @@ SecretItem* firstUnlocked(GList* items)
     return nullptr;
 }
 
+// The locked ones among the items found, still owned by their list.
+ObjectListPointer lockedItems(GList* items)
+{
+    GList* locked = nullptr;
+    for (GList* entry = items; entry != nullptr; entry = entry->next) {
+        if (secret_item_get_locked(SECRET_ITEM(entry->data)))
+            locked = g_list_append(locked, entry->data);
+    }
+    return ObjectListPointer(locked);
+}
+
+// The collection new items are stored in; none when the service has no
+// default collection yet (storing then creates one).
+std::variant<CollectionPointer, KeychainStatus> defaultCollection()
+{
+    GError* error = nullptr;
+    const ServicePointer service(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (error != nullptr)
+        return failureFrom(error);
+    CollectionPointer collection(secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                                  SECRET_COLLECTION_NONE, nullptr, &error));
+    if (error != nullptr)
+        return failureFrom(error);
+    return collection;
+}
+
+// Asked of the service each time: the proxy's own copy of the property may
+// not have heard an unlock yet.
+std::variant<bool, KeychainStatus> isLocked(SecretCollection* collection)
+{
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(G_DBUS_PROXY(collection)), g_dbus_proxy_get_name(G_DBUS_PROXY(collection)),
+        g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection)), "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+    if (error != nullptr)
+        return failureFrom(error);
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    const bool locked = g_variant_get_boolean(value);
+    g_variant_unref(value);
+    g_variant_unref(reply);
+    return locked;
+}
+
+// Whether new items can be stored without unlocking first.
+std::variant<bool, KeychainStatus> isDefaultCollectionLocked()
+{
+    auto found = defaultCollection();
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return *failure;
+    SecretCollection* collection = std::get<CollectionPointer>(found).get();
+    if (collection == nullptr)
+        return false;
+    return isLocked(collection);
+}
+
+bool containsPath(GList* objects, const char* path)
+{
+    for (GList* entry = objects; entry != nullptr; entry = entry->next) {
+        if (g_strcmp0(g_dbus_proxy_get_object_path(G_DBUS_PROXY(entry->data)), path) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Asks the service to unlock the objects, all through one prompt: ok when
+// every one of them is unlocked afterwards.
+KeychainStatus unlockTogether(GList* objects)
+{
+    GError* error = nullptr;
+    GList* unlocked = nullptr;
+    secret_service_unlock_sync(nullptr, objects, nullptr, &unlocked, &error);
+    const ItemListPointer unlockedList(unlocked);
+    if (error != nullptr)
+        return failureFrom(error);
+    for (GList* entry = objects; entry != nullptr; entry = entry->next) {
+        if (!containsPath(unlocked, g_dbus_proxy_get_object_path(G_DBUS_PROXY(entry->data))))
+            return KeychainStatus::locked();
+    }
+    return KeychainStatus::ok();
+}
+
 KeychainStatus replaceContents(SecretItem* found, const Utf8Item& item, const KeychainItemAttributes& attributes)
 {
     GError* error = nullptr;
@@ -163,12 +259,14 @@ KeychainStatus SecretServiceKeychainBackend::update(const KeychainItemQuery& que
 {
     std::scoped_lock lock(m_mutex);
     const Utf8Item item(query);
-    auto found = findItems(item, SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK));
+    auto found = findItems(item, SECRET_SEARCH_ALL);
     if (auto* failure = std::get_if<KeychainStatus>(&found))
         return *failure;
     GList* items = std::get<ItemListPointer>(found).get();
     if (items == nullptr)
         return KeychainStatus::itemNotFound();
+    if (lockedItems(items) != nullptr)
+        return KeychainStatus::locked();
 
     // Two processes racing to add can leave twins; keeping them equal keeps
     // every later read right.
@@ -190,6 +288,12 @@ KeychainStatus SecretServiceKeychainBackend::add(const KeychainItemQuery& query,
         return *failure;
     if (std::get<ItemListPointer>(found) != nullptr)
         return KeychainStatus::duplicateItem();
+    // Storing into a locked collection would unlock it through a prompt of its own.
+    const auto locked = isDefaultCollectionLocked();
+    if (auto* failure = std::get_if<KeychainStatus>(&locked))
+        return *failure;
+    if (std::get<bool>(locked))
+        return KeychainStatus::locked();
 
     // The Secret Service asks for a label; it names the item in keyring managers.
     const QByteArray label = (query.service + u' ' + query.account).toUtf8();
@@ -202,17 +306,27 @@ KeychainStatus SecretServiceKeychainBackend::add(const KeychainItemQuery& query,
     return stored ? KeychainStatus::ok() : failureFrom(error);
 }
 
+// Deletes nothing while any of the item's copies is locked: a locked item
+// cannot be deleted without a prompt, and half a delete would leave twins
+// that disagree.
 KeychainStatus SecretServiceKeychainBackend::remove(const KeychainItemQuery& query)
 {
     std::scoped_lock lock(m_mutex);
     const Utf8Item item(query);
-    GError* error = nullptr;
-    const bool removed = secret_password_clear_sync(matchingSchema(), nullptr, &error, serviceAttribute,
-                                                    item.service.constData(), accountAttribute,
-                                                    item.account.constData(), nullptr);
-    if (error != nullptr)
-        return failureFrom(error);
-    return removed ? KeychainStatus::ok() : KeychainStatus::itemNotFound();
+    auto found = findItems(item, SECRET_SEARCH_ALL);
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return *failure;
+    GList* items = std::get<ItemListPointer>(found).get();
+    if (items == nullptr)
+        return KeychainStatus::itemNotFound();
+    if (lockedItems(items) != nullptr)
+        return KeychainStatus::locked();
+    for (GList* entry = items; entry != nullptr; entry = entry->next) {
+        GError* error = nullptr;
+        if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error))
+            return failureFrom(error);
+    }
+    return KeychainStatus::ok();
 }
 
 // Without the lock: the prompt may stay up for long, and every other call
@@ -227,6 +341,32 @@ KeychainStatus SecretServiceKeychainBackend::unlock(const KeychainItemQuery& que
     if (items == nullptr)
         return KeychainStatus::itemNotFound();
     return firstUnlocked(items) != nullptr ? KeychainStatus::ok() : KeychainStatus::locked();
+}
+
+
+// Without the lock, as unlock. The item's copies and the default collection
+// go to the service in one request, which it answers with one prompt.
+KeychainStatus SecretServiceKeychainBackend::unlockForChange(const KeychainItemQuery& query)
+{
+    const Utf8Item item(query);
+    auto found = findItems(item, SECRET_SEARCH_ALL);
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return *failure;
+    ObjectListPointer locked = lockedItems(std::get<ItemListPointer>(found).get());
+
+    auto collection = defaultCollection();
+    if (auto* failure = std::get_if<KeychainStatus>(&collection))
+        return *failure;
+    if (SecretCollection* target = std::get<CollectionPointer>(collection).get()) {
+        const auto isTargetLocked = isLocked(target);
+        if (auto* failure = std::get_if<KeychainStatus>(&isTargetLocked))
+            return *failure;
+        if (std::get<bool>(isTargetLocked))
+            locked.reset(g_list_append(locked.release(), target));
+    }
+    if (locked == nullptr)
+        return KeychainStatus::ok();
+    return unlockTogether(locked.get());
 }
 
 } // namespace duzudevi

@@ -38,4 +38,10 @@ KeychainStatus UnreachableKeychainBackend::unlock(const KeychainItemQuery&)
     return KeychainStatus::itemNotFound();
 }
 
+// Nothing is locked, so the write goes on and fails there, logged.
+KeychainStatus UnreachableKeychainBackend::unlockForChange(const KeychainItemQuery&)
+{
+    return KeychainStatus::ok();
+}
+
 } // namespace duzudevi

@@ -18,6 +18,7 @@ public:
     KeychainStatus add(const KeychainItemQuery& query, const KeychainItemAttributes& attributes) override;
     KeychainStatus remove(const KeychainItemQuery& query) override;
     KeychainStatus unlock(const KeychainItemQuery& query) override;
+    KeychainStatus unlockForChange(const KeychainItemQuery& query) override;
 };
 
 } // namespace duzudevi

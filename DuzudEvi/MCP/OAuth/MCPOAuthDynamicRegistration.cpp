@@ -1,6 +1,9 @@
 #include "MCP/OAuth/MCPOAuthDynamicRegistration.h"
 
 #include "Foundation/HttpClient.h"
+#include "Foundation/UserFacingError.h"
+#include "Integrations/IntegrationSecretStore.h"
+#include "Keychain/KeychainManager.h"
 #include "MCP/OAuth/MCPOAuthDocumentReading.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
 #include "MCP/OAuth/MCPOAuthSettings.h"
@@ -50,11 +53,24 @@ MCPOAuthRegistrationRefusal registrationRefusal(int status, const std::optional<
     return MCPOAuthRegistrationRefusal(error, MCPOAuthDocumentReading::stringMember(document, QStringLiteral("error_description")));
 }
 
+// The sign-in that asks for the registration writes its tokens next, so
+// this one prompt unlocks those writes too.
+void unlockIfLocked(const QString& account)
+{
+    const KeychainManager& keychain = KeychainManager::shared();
+    if (keychain.lookup(IntegrationSecretStore::service, account).outcome != KeychainLookup::Outcome::locked)
+        return;
+    if (const KeychainChange unlocked = keychain.unlockForChange(IntegrationSecretStore::service, account); !unlocked)
+        throw UserFacingError(unlocked.failureSentence(), QStringLiteral("keychain_locked"));
+}
+
 } // namespace
 
 std::optional<OAuthClientRegistration> storedRegistration(const QString& issuer)
 {
-    const StoredRecord<OAuthClientRegistration> stored = storedClientRegistration(registrationAccount(issuer));
+    const QString account = registrationAccount(issuer);
+    unlockIfLocked(account);
+    const StoredRecord<OAuthClientRegistration> stored = storedClientRegistration(account);
     if (!stored.isFound() || stored.record->issuer != issuer)
         return std::nullopt;
     return stored.record;

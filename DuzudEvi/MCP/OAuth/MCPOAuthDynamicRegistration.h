@@ -19,7 +19,10 @@ class HttpClient;
 namespace MCPOAuth {
 
 // The registration kept for the issuer ("client." + issuer) when it is for
-// exactly that issuer; none when nothing readable is kept.
+// exactly that issuer; none when nothing readable is kept. One the keyring
+// keeps locked is unlocked first (its prompt shows once, and this blocks
+// until the person answers it), since registering anew would leave another
+// client at the server; a dismissed prompt throws UserFacingError.
 std::optional<OAuthClientRegistration> storedRegistration(const QString& issuer);
 
 // Registers this application at the endpoint for the redirect (dynamic

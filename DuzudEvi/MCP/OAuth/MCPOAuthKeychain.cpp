@@ -31,7 +31,7 @@ bool store(const std::optional<Record>& record, const QString& account)
 {
     const KeychainManager& keychain = KeychainManager::shared();
     if (!record)
-        return keychain.deleteItem(IntegrationSecretStore::service, account);
+        return bool(keychain.deleteItem(IntegrationSecretStore::service, account));
     rememberSecrets(*record);
     QByteArray text;
     try {
@@ -40,7 +40,7 @@ bool store(const std::optional<Record>& record, const QString& account)
         // Text that is no valid UTF-8 has no JSON form.
         return false;
     }
-    return keychain.save(IntegrationSecretStore::service, account, QString::fromUtf8(text), true);
+    return bool(keychain.save(IntegrationSecretStore::service, account, QString::fromUtf8(text), true));
 }
 
 template<class Record>

@@ -206,8 +206,8 @@ TEST_F(KeychainManagerTest, TwoConcurrentSavesOfANewKeyBothSucceedWithOneItem)
 
     bool firstSaved = false;
     bool secondSaved = false;
-    std::thread first([&] { firstSaved = manager.save(service, key, "from first", false); });
-    std::thread second([&] { secondSaved = manager.save(service, key, "from second", false); });
+    std::thread first([&] { firstSaved = bool(manager.save(service, key, "from first", false)); });
+    std::thread second([&] { secondSaved = bool(manager.save(service, key, "from second", false)); });
     first.join();
     second.join();
 
@@ -235,7 +235,7 @@ TEST_F(KeychainManagerTest, EveryStoreFailureIsOneErrorEventWithoutTheValue)
         const char* message;
         LogFields fields;
     };
-    const auto save = [&](const KeychainManager& m) { return m.save(service, key, value, true); };
+    const auto save = [&](const KeychainManager& m) { return bool(m.save(service, key, value, true)); };
     const Case cases[] = {
         {"retrieve fails",
          [&](InMemoryKeychainBackend& s) { s.failNext(Operation::read, locked); },
@@ -268,7 +268,7 @@ TEST_F(KeychainManagerTest, EveryStoreFailureIsOneErrorEventWithoutTheValue)
          failureFields("keychain_update", KeychainStatus::itemNotFoundCode, KeychainStatus::itemNotFound().message)},
         {"delete fails",
          [&](InMemoryKeychainBackend& s) { s.failNext(Operation::remove, locked); },
-         [](const KeychainManager& m) { return m.deleteItem(service, key); }, false, "Keychain item deletion failed",
+         [](const KeychainManager& m) { return bool(m.deleteItem(service, key)); }, false, "Keychain item deletion failed",
          failureFields("keychain_delete", -25308, locked.message)},
     };
 

@@ -141,8 +141,8 @@ TEST_F(SecretServiceKeychainTest, ConcurrentSavesOfANewKeyLeaveOneItem)
 {
     bool firstSaved = false;
     bool secondSaved = false;
-    std::thread first([&] { firstSaved = manager.save(service, key, "from first", false); });
-    std::thread second([&] { secondSaved = manager.save(service, key, "from second", false); });
+    std::thread first([&] { firstSaved = bool(manager.save(service, key, "from first", false)); });
+    std::thread second([&] { secondSaved = bool(manager.save(service, key, "from second", false)); });
     first.join();
     second.join();
 

@@ -137,10 +137,14 @@ std::optional<AccountsSheetContent::Message> AccountsSheetContent::messageOf(API
     case APIKeyNotice::notStored:
         return Message{tr("The key wasn't saved: no keyring (Secret Service) is available to keep it. Nothing was stored."),
                        true};
+    case APIKeyNotice::saveCancelled:
+        return Message{tr("The key wasn't saved: unlocking the keyring was cancelled. Nothing was changed."), true};
     case APIKeyNotice::removed:
         return Message{tr("Key removed."), false};
     case APIKeyNotice::notRemoved:
         return Message{tr("The key couldn't be removed from the keyring."), true};
+    case APIKeyNotice::removeLocked:
+        return Message{tr("The key wasn't removed: the keyring is locked. Unlock it, then try again."), true};
     case APIKeyNotice::notUnlocked:
         return Message{tr("The keyring is still locked, so the key can't be read."), true};
     }
@@ -149,7 +153,8 @@ std::optional<AccountsSheetContent::Message> AccountsSheetContent::messageOf(API
 
 APIKeyNotice AccountsSheetContent::noticeAfterEditingKey(APIKeyNotice notice)
 {
-    const bool refusedTheTypedKey = notice == APIKeyNotice::notPlausible || notice == APIKeyNotice::notStored;
+    const bool refusedTheTypedKey = notice == APIKeyNotice::notPlausible || notice == APIKeyNotice::notStored
+        || notice == APIKeyNotice::saveCancelled;
     return refusedTheTypedKey ? APIKeyNotice::none : notice;
 }
 

@@ -20,8 +20,12 @@ enum class APIKeyNotice {
     notPlausible,
     // The keyring would not keep it; nothing was stored.
     notStored,
+    // The person dismissed the keyring's unlock prompt; nothing was stored.
+    saveCancelled,
     removed,
     notRemoved,
+    // The keyring keeps the key locked, so it stays.
+    removeLocked,
     // Unlock was pressed and the keyring stayed locked.
     notUnlocked,
 };

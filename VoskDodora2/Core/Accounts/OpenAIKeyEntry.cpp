@@ -13,12 +13,30 @@ APIKeyNotice save(const QString& typed)
 {
     if (!Settings::isPlausibleAPIKey(typed, AIProvider::openAI))
         return APIKeyNotice::notPlausible;
-    return Settings::saveAPIKey(typed, AIProvider::openAI) ? APIKeyNotice::saved : APIKeyNotice::notStored;
+    switch (Settings::saveAPIKey(typed, AIProvider::openAI).outcome) {
+    case duzudevi::KeychainChange::Outcome::done:
+        return APIKeyNotice::saved;
+    case duzudevi::KeychainChange::Outcome::cancelled:
+        return APIKeyNotice::saveCancelled;
+    case duzudevi::KeychainChange::Outcome::locked:
+    case duzudevi::KeychainChange::Outcome::failed:
+        break;
+    }
+    return APIKeyNotice::notStored;
 }
 
 APIKeyNotice remove()
 {
-    return Settings::deleteAPIKey(AIProvider::openAI) ? APIKeyNotice::removed : APIKeyNotice::notRemoved;
+    switch (Settings::deleteAPIKey(AIProvider::openAI).outcome) {
+    case duzudevi::KeychainChange::Outcome::done:
+        return APIKeyNotice::removed;
+    case duzudevi::KeychainChange::Outcome::locked:
+        return APIKeyNotice::removeLocked;
+    case duzudevi::KeychainChange::Outcome::cancelled:
+    case duzudevi::KeychainChange::Outcome::failed:
+        break;
+    }
+    return APIKeyNotice::notRemoved;
 }
 
 std::optional<QString> maskedKey()

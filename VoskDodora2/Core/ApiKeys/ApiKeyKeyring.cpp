@@ -25,22 +25,35 @@ std::optional<QString> value(const Item& item)
     return duzudevi::KeychainManager::shared().retrieve(service, item.account());
 }
 
-bool save(const Item& item, const QString& value)
+bool isLocked(const Item& item)
+{
+    return duzudevi::KeychainManager::shared().lookup(service, item.account()).outcome
+        == duzudevi::KeychainLookup::Outcome::locked;
+}
+
+duzudevi::KeychainChange save(const Item& item, const QString& value)
 {
     return duzudevi::KeychainManager::shared().save(service, item.account(), value, /*afterFirstUnlock=*/false);
 }
 
-bool remove(const Item& item)
+duzudevi::KeychainChange remove(const Item& item)
 {
     return duzudevi::KeychainManager::shared().deleteItem(service, item.account());
 }
 
-bool move(const Item& from, const Item& to)
+duzudevi::KeychainChange move(const Item& from, const Item& to)
 {
-    const std::optional<QString> stored = value(from);
-    if (!stored)
-        return true;
-    return save(to, *stored) && remove(from);
+    using Outcome = duzudevi::KeychainLookup::Outcome;
+    const duzudevi::KeychainLookup stored = duzudevi::KeychainManager::shared().lookup(service, from.account());
+    if (stored.outcome == Outcome::noSuchItem)
+        return {};
+    if (stored.outcome == Outcome::locked)
+        return {duzudevi::KeychainChange::Outcome::locked};
+    if (stored.outcome == Outcome::failed)
+        return {duzudevi::KeychainChange::Outcome::failed};
+    if (const duzudevi::KeychainChange saved = save(to, *stored.value); !saved)
+        return saved;
+    return remove(from);
 }
 
 } // namespace vosk::ApiKeyKeyring

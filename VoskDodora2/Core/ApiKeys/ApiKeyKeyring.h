@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Keychain/KeychainChange.h"
+
 #include <QString>
 #include <optional>
 
@@ -21,13 +23,14 @@ struct Item {
 };
 
 std::optional<QString> value(const Item& item);
-// False when the keyring refused.
-bool save(const Item& item, const QString& value);
-// True when the item is gone afterwards, also when there was none.
-bool remove(const Item& item);
+// Whether a value is saved but the keyring keeps it locked.
+bool isLocked(const Item& item);
+duzudevi::KeychainChange save(const Item& item, const QString& value);
+// Done when the item is gone afterwards, also when there was none.
+duzudevi::KeychainChange remove(const Item& item);
 // Moves a stored value to another item; nothing happens when there is none.
-// The old item is removed only once the new one is saved. False when the
-// keyring refused either step.
-bool move(const Item& from, const Item& to);
+// The old item is removed only once the new one is saved. A value the
+// keyring keeps locked stays where it is: locked.
+duzudevi::KeychainChange move(const Item& from, const Item& to);
 
 } // namespace vosk::ApiKeyKeyring

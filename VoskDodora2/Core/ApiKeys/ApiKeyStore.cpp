@@ -140,6 +140,21 @@ std::optional<ApiKeyKeyring::Item> keyringItem(const Owner& owner, const QString
     return ApiKeyKeyring::Item{*id, owner.repositoryKey, keyName};
 }
 
+// Checked before anything moves: a value the keyring keeps locked cannot be
+// read, so moving its registration would leave the app without it.
+void requireUnlockedValues(const QString& projectFolder, const QString& fromKey, const std::vector<ApiKeyEntry>& entries)
+{
+    const std::optional<QString> id = projectID(projectFolder);
+    if (!id)
+        return;
+    for (const ApiKeyEntry& entry : entries) {
+        if (ApiKeyKeyring::isLocked({*id, fromKey, entry.key}))
+            throw duzudevi::UserFacingError(
+                duzudevi::KeychainChange{duzudevi::KeychainChange::Outcome::locked}.failureSentence(),
+                QStringLiteral("api_key_keyring_locked"));
+    }
+}
+
 void moveValues(const QString& projectFolder, const QString& fromKey, const QString& toKey,
     const std::vector<ApiKeyEntry>& entries)
 {
@@ -284,6 +299,7 @@ void moveRegistrations(const QString& fromKey, const QString& toKey, const QStri
         const auto moved = file.repositories.find(fromKey);
         if (moved == file.repositories.end())
             return;
+        requireUnlockedValues(projectFolder, fromKey, moved->second);
         std::vector<ApiKeyEntry> entries = std::move(moved->second);
         file.repositories.erase(moved);
         file.repositories[toKey] = entries;
@@ -348,9 +364,12 @@ void writeValue(
     if (!item)
         throw duzudevi::UserFacingError(
             QStringLiteral("The key could not be kept: its project is not known."), QStringLiteral("api_key_no_project"));
-    if (value.isEmpty() ? !ApiKeyKeyring::remove(*item) : !ApiKeyKeyring::save(*item, value))
+    const duzudevi::KeychainChange kept = value.isEmpty() ? ApiKeyKeyring::remove(*item) : ApiKeyKeyring::save(*item, value);
+    if (kept.outcome == duzudevi::KeychainChange::Outcome::failed)
         throw duzudevi::UserFacingError(
             QStringLiteral("The key could not be kept in the keyring."), QStringLiteral("api_key_keyring_failed"));
+    if (!kept)
+        throw duzudevi::UserFacingError(kept.failureSentence(), QStringLiteral("api_key_keyring_locked"));
     if (!members.erase(entry.key))
         return;
     writeKeysFile(owner, *path, members);

@@ -49,8 +49,9 @@ void registerEntry(const QString& projectFolder, const QString& repositoryKey, c
 
 // Moves one repository's list to another key, replacing what that key held,
 // with the values of its keys, then announces the change. Nothing is written
-// or announced when the "from" key holds nothing. Takes the lock itself.
-// Throws as registerEntry does.
+// or announced when the "from" key holds nothing, nor when the keyring keeps
+// one of the values locked (that throws, naming the locked keyring). Takes
+// the lock itself. Throws as registerEntry does.
 void moveRegistrations(const QString& fromKey, const QString& toKey, const QString& projectFolder);
 
 // Announces "ApiKeyStoreDidChange" for the project folder on the main thread, later. Any thread.

@@ -3,6 +3,7 @@
 #include "Core/Identity/VoskAccount.h"
 #include "Core/Backend/VoskTokenResponse.h"
 #include "Json/Json.h"
+#include "Keychain/KeychainChange.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -41,9 +42,10 @@ QCoro::Task<QString> validAccessToken(double minimumValidity, std::optional<QStr
 // stored one; a refusal (401 or 404) ends that session, and only that one.
 QCoro::Task<QString> refreshTokens(QString refreshToken, quint64 sessionGeneration);
 
-// Writes a sign-in's answer as the new session (nothing is announced).
-// False when the keychain would not keep a token.
-bool storeSession(const TokenResponse& answer);
+// Writes a sign-in's answer as the new session (nothing is announced), all
+// or nothing: a session that does not get written leaves the saved one as it
+// was. The session it replaces is revoked in the background.
+duzudevi::KeychainChange storeSession(const TokenResponse& answer);
 // Removes the session, forgets an AI-training opt-in (an explicit off stays)
 // and announces the change on the main thread.
 void clearSession();

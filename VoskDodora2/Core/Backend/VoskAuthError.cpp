@@ -47,6 +47,14 @@ VoskAuthError VoskAuthError::sessionNotSaved()
                          QStringLiteral("vosk_auth_session_not_saved"));
 }
 
+VoskAuthError VoskAuthError::unlockCancelled()
+{
+    return VoskAuthError(Kind::unlockCancelled,
+                         QStringLiteral("Unlocking the keyring was cancelled, so the sign-in wasn't saved. "
+                                        "Nothing was changed."),
+                         QStringLiteral("vosk_auth_unlock_cancelled"));
+}
+
 QString backendFailureSentence(int status)
 {
     return QStringLiteral("The Tarnwick backend failed (HTTP %1).").arg(status);

@@ -10,7 +10,7 @@ namespace vosk {
 // refresh, revocation), each with the sentence the screens show.
 class VoskAuthError : public duzudevi::UserFacingError {
 public:
-    enum class Kind { refused, http, notConfigured, signedOut, invalidResponse, sessionNotSaved };
+    enum class Kind { refused, http, notConfigured, signedOut, invalidResponse, sessionNotSaved, unlockCancelled };
 
     // The backend refused (403); the sentence is the backend's own.
     static VoskAuthError refused(const QString& message);
@@ -20,6 +20,7 @@ public:
     static VoskAuthError invalidResponse();
     // A sign-in the backend accepted but the keyring would not keep.
     static VoskAuthError sessionNotSaved();
+    static VoskAuthError unlockCancelled();
 
     Kind kind() const { return m_kind; }
     // For http: the status.

@@ -2,6 +2,7 @@
 
 #include "Core/Analytics/AITrainingSharing.h"
 #include "Core/Application/AppNotifications.h"
+#include "Core/Backend/VoskRevocations.h"
 #include "Core/Backend/VoskSessionStore.h"
 #include "Core/Backend/VoskSharedRefresh.h"
 
@@ -28,12 +29,16 @@ bool unlockSession()
     return SessionStore::unlock();
 }
 
-bool storeSession(const TokenResponse& answer)
+duzudevi::KeychainChange storeSession(const TokenResponse& answer)
 {
-    const bool saved = SessionStore::startSession(answer);
+    const SessionStore::Started started = SessionStore::startSession(answer);
+    if (!started.change)
+        return started.change;
     // A refresh of the session before this one must not hand out its tokens.
     SharedRefresh::forget();
-    return saved;
+    if (started.replacedRefreshToken)
+        Revocations::shared().start(*started.replacedRefreshToken);
+    return started.change;
 }
 
 void clearSession()

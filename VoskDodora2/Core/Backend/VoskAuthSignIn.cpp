@@ -4,6 +4,7 @@
 #include "Core/Backend/BackendConfiguration.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Core/Backend/VoskAuthError.h"
+#include "Core/Backend/VoskRevocations.h"
 #include "Settings/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -49,10 +50,12 @@ QCoro::Task<SignIn> signIn(Provider provider, QString identityToken, std::option
     const TokenResponse answer = decodeTokenResponse(path, answerBody);
     if (!answer.user)
         throw VoskAuthError::invalidResponse();
-    if (!storeSession(answer)) {
-        // Half a session (a new access token beside an old refresh token,
-        // say) must not stay behind.
-        clearSession();
+    if (const duzudevi::KeychainChange stored = storeSession(answer); !stored) {
+        // The saved session stays as it was; the new one is kept nowhere.
+        if (answer.refreshToken)
+            Revocations::shared().start(*answer.refreshToken);
+        if (stored.outcome == duzudevi::KeychainChange::Outcome::cancelled)
+            throw VoskAuthError::unlockCancelled();
         throw VoskAuthError::sessionNotSaved();
     }
     duzudevi::UserDefaults::shared()->remove(signInRequestedKey);

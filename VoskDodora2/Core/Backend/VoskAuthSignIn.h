@@ -22,7 +22,9 @@ struct SignIn {
 // Trades an identity token of Apple or Google for a backend session and
 // stores it. Throws VoskAuthError (refused, http, invalidResponse when the
 // answer names no account, notConfigured, sessionNotSaved when the keyring
-// would not keep it) or the transport's error; on failure nothing is stored.
+// would not keep it, unlockCancelled when the person dismissed the keyring's
+// prompt) or the transport's error; on failure nothing is stored, the saved
+// session stays, and the backend's new session is revoked.
 QCoro::Task<SignIn> signIn(Provider provider, QString identityToken, std::optional<QString> email,
                            std::optional<QString> name);
 

@@ -25,29 +25,33 @@ void reportSignOutOnMainThread()
         Qt::QueuedConnection);
 }
 
-bool endSession(std::optional<quint64> onlyGeneration)
+// None when the session was no longer the one of that generation.
+std::optional<duzudevi::KeychainChange> endSession(std::optional<quint64> onlyGeneration)
 {
     const std::optional<SessionStore::Ended> ended = SessionStore::end(onlyGeneration);
     if (!ended)
-        return false;
+        return std::nullopt;
+    if (!ended->removal)
+        return ended->removal;
     if (ended->refreshToken)
         reportSignOutOnMainThread();
     announceSessionCleared();
     if (ended->refreshToken)
         Revocations::shared().start(*ended->refreshToken);
-    return true;
+    return ended->removal;
 }
 
 } // namespace
 
-void signOut()
+duzudevi::KeychainChange signOut()
 {
-    endSession(std::nullopt);
+    return *endSession(std::nullopt);
 }
 
 bool signOutSession(quint64 sessionGeneration)
 {
-    return endSession(sessionGeneration);
+    const std::optional<duzudevi::KeychainChange> ended = endSession(sessionGeneration);
+    return ended && *ended;
 }
 
 QCoro::Task<> revoke(QString refreshToken)

@@ -3,6 +3,7 @@
 #include "Core/Identity/VoskAccount.h"
 #include "Core/Backend/VoskTokenResponse.h"
 #include "Foundation/Date.h"
+#include "Keychain/KeychainChange.h"
 
 #include <QString>
 
@@ -41,8 +42,17 @@ bool isLocked();
 // and this blocks until the person answers it). True when it reads then.
 bool unlock();
 
-// Writes the answer as a new session. False when a keychain write failed.
-bool startSession(const TokenResponse& answer);
+// Writes the answer as a new session, all of it or nothing: the keyring is
+// unlocked first (its prompt shows at most once), and a write that fails
+// or is cancelled puts back the tokens there were, leaving the saved session
+// as it was.
+struct Started {
+    duzudevi::KeychainChange change;
+    // The refresh token of the session this one replaced, which nothing
+    // keeps now; none when there was none or nothing was written.
+    std::optional<QString> replacedRefreshToken;
+};
+Started startSession(const TokenResponse& answer);
 
 enum class RenewalOutcome { stored, writeFailed, sessionEnded };
 // Writes a refresh's answer, but only while the session is still the one
@@ -51,8 +61,10 @@ RenewalOutcome renew(const TokenResponse& answer, quint64 generation);
 
 // Removes every item and returns the refresh token that was stored. With a
 // generation, only while the session is still that one: otherwise nothing
-// is removed and the result is none.
+// is removed and the result is none. While the keyring keeps the session
+// locked nothing is removed either, and the removal says locked.
 struct Ended {
+    duzudevi::KeychainChange removal;
     std::optional<QString> refreshToken;
 };
 std::optional<Ended> end(std::optional<quint64> onlyGeneration = std::nullopt);

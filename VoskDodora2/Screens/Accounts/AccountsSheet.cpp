@@ -491,8 +491,11 @@ void AccountsSheet::cancelVoskSignIn()
 
 void AccountsSheet::signOutOfVosk()
 {
-    // The session's change notice redraws the sheet.
-    VoskAuth::signOut();
+    // The session's change notice redraws the sheet; a sign-out the keyring
+    // keeps from happening is said here.
+    const duzudevi::KeychainChange removed = VoskAuth::signOut();
+    m_state.voskSignInError = removed ? std::nullopt : std::optional<QString>(removed.failureSentence());
+    render();
 }
 
 void AccountsSheet::signInToChatGPT()

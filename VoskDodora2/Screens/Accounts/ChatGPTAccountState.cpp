@@ -147,8 +147,11 @@ void ChatGPTAccountState::signInFailed(const std::exception& error, const QStrin
 void ChatGPTAccountState::signOut(const QString& entryPoint)
 {
     const bool hadAccount = m_account.has_value();
+    if (const duzudevi::KeychainChange removed = duzudevi::ChatGPTAuth::signOut(); !removed) {
+        publish(m_signInError, std::optional<QString>(removed.failureSentence()), &ChatGPTAccountState::signInErrorChanged);
+        return;
+    }
     setWasSignedIn(false);
-    duzudevi::ChatGPTAuth::signOut();
     reload();
     if (hadAccount) {
         ProductAnalyticsManager::capture(AnalyticsEvent::chatGPTSignedOut,

@@ -26,6 +26,7 @@
 #include "Views/Symbols/SystemSymbols.h"
 #include "Screens/Welcome/WaveBackground.h"
 #include "Screens/Welcome/WelcomeEntrySequence.h"
+#include "Screens/Welcome/WelcomeKeyringOffer.h"
 #include "Screens/Welcome/WelcomeLayout.h"
 
 #include "ChatGPTAuth/ChatGPTAuth.h"
@@ -80,10 +81,6 @@ QCoro::Task<std::optional<VoskAuth::SignIn>> signInWithProvider(VoskAuth::Provid
         co_return co_await VoskAuth::signInWithApple();
     co_return co_await VoskAuth::signInWithGoogle();
 }
-
-// The saved credential that would let the window past the welcome screen
-// but that the keyring keeps locked; the key is asked first, as before.
-enum class StuckCredential { none, key, chatGPT, voskSession };
 
 StuckCredential stuckCredential()
 {
@@ -383,15 +380,12 @@ void WelcomeView::showError(const std::optional<QString>& error)
 // afresh.
 void WelcomeView::showKeyringNotice()
 {
-    const StuckCredential stuck = stuckCredential();
-    if (stuck == StuckCredential::key)
-        m_keyringNotice->setText(tr("Your saved OpenAI key couldn't be read: the keyring is locked or refused it. "
-                                    "Unlock the keyring to go on."));
-    else if (stuck != StuckCredential::none)
-        m_keyringNotice->setText(tr("Your saved sign-in couldn't be read: the keyring is locked. "
-                                    "Unlock the keyring to go on."));
-    m_keyringNotice->setVisible(stuck != StuckCredential::none);
-    m_keyringUnlock->setVisible(stuck != StuckCredential::none);
+    const WelcomeKeyringOffer offer = WelcomeKeyringOffer::of(stuckCredential());
+    m_keyringNotice->setText(offer.notice.value_or(QString()));
+    m_keyringNotice->setVisible(offer.notice.has_value());
+    m_keyringUnlock->setVisible(offer.showsUnlock);
+    m_appleSignIn->setEnabled(offer.offersSignIn);
+    m_googleSignIn->setEnabled(offer.offersSignIn && VoskAuth::canSignInWithGoogle());
     relayout();
 }
 

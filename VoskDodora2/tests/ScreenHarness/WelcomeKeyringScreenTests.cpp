@@ -11,6 +11,7 @@
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Json/JsonText.h"
+#include "Keychain/KeychainManager.h"
 #include "EndsWithNobodySignedInToChatGPT.h"
 #include "InMemoryKeychainBackend.h"
 
@@ -211,6 +212,10 @@ TEST_F(WelcomeKeyringScreenTest, TheAppleSignInShowsNoPlaceholderWhereTheThemeHa
 {
     ProjectListView* home = shownHome();
     ASSERT_TRUE(home);
+    // The key goes as a person removes it: with the keyring unlocked first.
+    app().keychain().setUnlockAccepted(true);
+    ASSERT_TRUE(duzudevi::KeychainManager::shared().unlockForChange(duzudevi::AIProviderSettings::apiKeyService,
+                                                                    duzudevi::AIProviderSettings::openAIAPIKeyAccount));
     ASSERT_TRUE(duzudevi::AIProviderSettings::deleteAPIKey(duzudevi::AIProvider::openAI));
     AppNotifications::shared().postOpenAIKeyDidChange();
     ASSERT_TRUE(cameBackToTheWelcomeScreen(home));

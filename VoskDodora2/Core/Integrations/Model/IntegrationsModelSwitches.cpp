@@ -80,6 +80,16 @@ void IntegrationsModel::setAsksBeforeChanges(bool value, const QString& id)
 
 QCoro::Task<> IntegrationsModel::remove(Integration integration, duzudevi::CancellationToken cancellation)
 {
+    // Secrets the keyring keeps locked could be neither revoked nor deleted:
+    // the integration stays whole until the keyring is unlocked.
+    if (duzudevi::KeychainIntegrationSecretStore().isAnyLocked(integration)) {
+        IntegrationsModelLog::failure(QStringLiteral("An integration could not be removed"),
+                   {{QStringLiteral("action"), QStringLiteral("remove_integration")},
+                    {QStringLiteral("kind"), removalKindName(integration)},
+                    {QStringLiteral("error"),
+                     duzudevi::KeychainChange{duzudevi::KeychainChange::Outcome::locked}.failureSentence()}});
+        co_return;
+    }
     // The store goes first: while it refuses (an unreadable list), the
     // integration keeps its connection, tokens and keys and still works.
     try {
