@@ -27,7 +27,7 @@ bool askForEveryRoute(int route)
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.header.nlmsg_seq = 1;
     request.route.rtm_family = AF_UNSPEC;
-    return send(route, &request, request.header.nlmsg_len, 0) == ssize_t(request.header.nlmsg_len);
+    return ::send(route, &request, request.header.nlmsg_len, 0) == ssize_t(request.header.nlmsg_len);
 }
 
 QHostAddress addressOf(int family, const rtattr* destination)
@@ -83,7 +83,7 @@ Reading readBatch(int route, QByteArray& batch, QList<Prefix>& prefixes)
 {
     ssize_t received = 0;
     do
-        received = recv(route, batch.data(), batch.size(), MSG_TRUNC);
+        received = ::recv(route, batch.data(), batch.size(), MSG_TRUNC);
     while (received < 0 && errno == EINTR);
     // A batch cut short would lose routes.
     if (received <= 0 || received > batch.size())
@@ -103,7 +103,7 @@ Reading readBatch(int route, QByteArray& batch, QList<Prefix>& prefixes)
 
 std::optional<QList<QPair<QHostAddress, int>>> LocalRoutes::read()
 {
-    const FileDescriptor route(socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    const FileDescriptor route(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
     if (!route.isValid() || !askForEveryRoute(route.get()))
         return std::nullopt;
     // Larger than any batch the kernel sends a dump in.
