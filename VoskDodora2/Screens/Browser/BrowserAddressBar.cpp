@@ -132,8 +132,9 @@ BrowserAddressBar::BrowserAddressBar(WebPageSession& session, bool isCompact, QW
         setMaximumWidth(regularMaximumWidth);
     m_fieldArea->setFixedHeight(metrics.control);
     m_fieldArea->setAccessibleName(QStringLiteral("Address"));
+    // The area's own margins inset the field once, as they inset the label.
     auto* fieldLayout = new QHBoxLayout(m_fieldArea);
-    fieldLayout->setContentsMargins(m_fieldArea->contentsMargins());
+    fieldLayout->setContentsMargins(0, 0, 0, 0);
     fieldLayout->addWidget(m_field);
 
     auto* layout = new QHBoxLayout(this);
@@ -237,9 +238,10 @@ QSize BrowserAddressBar::minimumSizeHint() const
     }
     // A line edit keeps two pixels on either side of its text.
     constexpr int lineEditMargin = 2;
-    const int text = m_isEditing
-        ? QFontMetrics(m_field->font()).horizontalAdvance(m_field->placeholderText()) + 2 * lineEditMargin
-        : QFontMetrics(TextStyles::font(TextStyle::Body)).horizontalAdvance(BrowserAddressText::displayText(m_page.url));
+    // Wherever the field shows, its placeholder may: a blank page shows the empty field too.
+    const int text = BrowserAddressBarRules::showsLabel(m_page, m_isEditing)
+        ? QFontMetrics(TextStyles::font(TextStyle::Body)).horizontalAdvance(BrowserAddressText::displayText(m_page.url))
+        : QFontMetrics(m_field->font()).horizontalAdvance(m_field->placeholderText()) + 2 * lineEditMargin;
     const int width = 2 * metrics.horizontalMargin + buttons + 2 * metrics.fieldInset + text + 1;
     return {width, metrics.control + 2 * metrics.verticalMargin};
 }

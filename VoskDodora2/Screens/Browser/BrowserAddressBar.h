@@ -51,7 +51,7 @@ public:
 
     QSize sizeHint() const override;
     // The compact bar's least width: its shown buttons and the page's short
-    // address, or the field's placeholder while editing, uncut.
+    // address, or the field's placeholder wherever the field shows, uncut.
     QSize minimumSizeHint() const override;
 
 protected:

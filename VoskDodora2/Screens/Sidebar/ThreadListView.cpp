@@ -199,36 +199,70 @@ void ThreadListView::placeRows()
 
 void ThreadListView::blurRowsInFade()
 {
-    // Taking a row's picture lays out and resizes a list that was never
-    // shown, which would place the rows again from inside this pass.
-    if (m_isBlurring)
+    // Taking a row's picture may lay out the window and place the rows again
+    // from inside this pass; the pass then starts over on the new places, so
+    // that no row is hidden or drawn where it no longer stands.
+    if (m_isBlurring) {
+        m_rowsPlacedWhileBlurring = true;
         return;
+    }
     const QScopedValueRollback blurring(m_isBlurring, true);
+    do {
+        m_rowsPlacedWhileBlurring = false;
+        takePicturesOfRowsInFade();
+    } while (m_rowsPlacedWhileBlurring);
+    drawRowsInFadeBlurred();
+}
+
+double ThreadListView::blurRadius(const QWidget* row) const
+{
+    const QRect frame = row->geometry();
+    return m_topFade->edge().rowBlurRadius(0, frame.top() + frame.height() / 2.0, m_cover.progress());
+}
+
+ThreadListView::FadeLook ThreadListView::fadeLook(const ThreadListEntry::ID& id, const QWidget* row) const
+{
+    if (!isVisible() || m_absentRows.contains(id) || std::lround(blurRadius(row)) < 1)
+        return FadeLook::sharp;
+    // Rows kept above the viewport are not seen: nothing to blur.
+    return row->geometry().bottom() < 0 ? FadeLook::unseen : FadeLook::blurred;
+}
+
+void ThreadListView::takePicturesOfRowsInFade()
+{
+    // Over a copy of the keys: taking a picture may make or release rows.
+    for (const ThreadListEntry::ID& id : m_rows.keys()) {
+        QWidget* row = m_rows.value(id);
+        if (!row || fadeLook(id, row) != FadeLook::blurred || !m_pictures.value(id).isNull())
+            continue;
+        const QImage picture = row->grab().toImage();
+        // Rows placed again meanwhile may stand elsewhere or show another entry.
+        if (m_rowsPlacedWhileBlurring)
+            return;
+        m_pictures.insert(id, picture);
+    }
+}
+
+void ThreadListView::drawRowsInFadeBlurred()
+{
     m_blurredRows.clear();
-    const bool canTakePictures = isVisible();
-    const double progress = m_cover.progress();
-    const ThreadListEdge& edge = m_topFade->edge();
     for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row) {
         const QString key = blurKey(row.key());
-        const QRect frame = row.value()->geometry();
-        const double radius = edge.rowBlurRadius(0, frame.top() + frame.height() / 2.0, progress);
-        const bool absent = m_absentRows.contains(row.key());
-        if (absent || !canTakePictures || std::lround(radius) < 1) {
+        switch (fadeLook(row.key(), row.value())) {
+        case FadeLook::sharp:
             m_blurCache.forget(key);
-            row.value()->setVisible(!absent);
-            continue;
-        }
-        // Rows kept above the viewport are not seen: nothing to blur.
-        if (frame.bottom() < 0) {
+            row.value()->setVisible(!m_absentRows.contains(row.key()));
+            break;
+        case FadeLook::unseen:
             m_blurCache.forget(key);
             row.value()->hide();
-            continue;
+            break;
+        case FadeLook::blurred:
+            row.value()->hide();
+            m_blurredRows.push_back({row.value()->geometry(),
+                m_blurCache.blurred(key, m_pictures.value(row.key()), blurRadius(row.value()))});
+            break;
         }
-        QImage& picture = m_pictures[row.key()];
-        if (picture.isNull())
-            picture = row.value()->grab().toImage();
-        row.value()->hide();
-        m_blurredRows.push_back({frame, m_blurCache.blurred(key, picture, radius)});
     }
     viewport()->update();
 }
@@ -617,6 +651,12 @@ void ThreadListView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         m_kindHeights.reset();
         relayout();
+    }
+    // A picture taken in the colours before (the welcome screen's dark ones,
+    // as the window leaves it) would blur those.
+    if (event->type() == QEvent::PaletteChange) {
+        m_pictures.clear();
+        blurRowsInFade();
     }
 }
 

@@ -116,6 +116,13 @@ private:
     void slideRowsFrom(const QHash<ThreadListEntry::ID, int>& previousTops);
     int slideOffset(const ThreadListEntry::ID& id) const;
     void blurRowsInFade();
+    // How a row shows against the top fade: as it is, not at all (above
+    // the viewport), or as its blurred picture.
+    enum class FadeLook { sharp, unseen, blurred };
+    FadeLook fadeLook(const ThreadListEntry::ID& id, const QWidget* row) const;
+    double blurRadius(const QWidget* row) const;
+    void takePicturesOfRowsInFade();
+    void drawRowsInFadeBlurred();
 
     ChatListRow* makeChatRow();
     ThreadGroupHeader* makeHeader();
@@ -165,6 +172,7 @@ private:
     QHash<ThreadListEntry::ID, QImage> m_pictures;
     std::vector<BlurredRow> m_blurredRows;
     bool m_isBlurring = false;
+    bool m_rowsPlacedWhileBlurring = false;
 
     bool m_isScrolledToTop = true;
     bool m_hasScrolledList = false;

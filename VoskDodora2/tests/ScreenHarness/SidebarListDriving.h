@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenHarness/ScreenSession.h"
+#include "ScreenHarness/Screenshot.h"
 #include "ScreenHarness/WidgetDriving.h"
 
 #include "Core/Application/AppDirectories.h"
@@ -30,6 +31,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -114,6 +116,14 @@ inline std::map<int, QWidget*> shownListRows(ThreadListView* list)
             rows[row->y() + offset] = row;
     }
     return rows;
+}
+
+// Pixels of a widget's area that stand out from the window's background as
+// text does; a dimmed or blurred row has few.
+inline int textPixelsOver(const Screenshot& shot, QWidget* widget, const QRect& area)
+{
+    const int background = widget->window()->palette().color(QPalette::Window).lightness();
+    return shot.count(widget, area, [&](QColor pixel) { return std::abs(pixel.lightness() - background) > 100; });
 }
 
 // One turn of the mouse wheel over the list, by notches (up for more than

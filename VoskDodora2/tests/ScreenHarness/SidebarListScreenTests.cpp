@@ -36,14 +36,6 @@ using Days = std::chrono::days;
 
 const QString htmlLikeTitle = QStringLiteral("<b>Bold</b> & <i>x</i>");
 
-// Pixels of a widget's area that stand out from the window's background as
-// text does; a dimmed or blurred row has few.
-int textPixelsOver(const Screenshot& shot, QWidget* widget, const QRect& area)
-{
-    const int background = widget->window()->palette().color(QPalette::Window).lightness();
-    return shot.count(widget, area, [&](QColor pixel) { return std::abs(pixel.lightness() - background) > 100; });
-}
-
 // Chats outside projects and in three projects on disk: "Quarry", edited a
 // month ago but with the newest project chat and more chats than a group
 // shows at first; "Orchard", edited two hours ago, with an unread chat;

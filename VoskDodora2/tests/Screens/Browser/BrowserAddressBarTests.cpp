@@ -13,6 +13,8 @@
 
 #include "RunTask.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,51 @@ TEST_F(BrowserAddressBarTests, TheCompactBarIsSmallerAndBare)
     EXPECT_EQ(compact->sizeHint().height(), 36);
     EXPECT_EQ(compact->fieldArea()->height(), 36);
     EXPECT_EQ(compact->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+// A compact bar at the least width it asks for, wherever the field shows
+// its placeholder: a blank page, and a page whose address is cleared while
+// editing. The toolbar gives the bar no more than that in a narrow column.
+TEST_F(BrowserAddressBarTests, TheCompactBarAsksForRoomForTheWholePlaceholderWhereverTheFieldShowsIt)
+{
+    const struct {
+        const char* name;
+        std::optional<const char*> page;
+    } cases[] = {
+        {"a blank page", std::nullopt},
+        {"a cleared address", "https://example.com/"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.page)
+            open(*test.page);
+        auto bar = showBar(true);
+        if (test.page) {
+            bar->beginEditing();
+            QTest::mouseClick(bar->clearButton(), Qt::LeftButton);
+        } else {
+            // Shown in the toolbar, the field need not have the keyboard.
+            bar->field()->clearFocus();
+            ASSERT_FALSE(bar->isEditing());
+        }
+        // The buttons that go leave the row once gone.
+        settle();
+        ASSERT_TRUE(bar->field()->isVisible());
+        ASSERT_TRUE(bar->text().isEmpty());
+        bar->resize(bar->minimumSizeHint().width(), bar->sizeHint().height());
+        // Laid out as the event loop lays it out.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        BrowserAddressField* field = bar->field();
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.rect = field->rect();
+        const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        // A line edit keeps two pixels on either side of its text.
+        const int room = contents.width() - 4;
+        EXPECT_EQ(field->fontMetrics().elidedText(field->placeholderText(), Qt::ElideRight, room),
+                  field->placeholderText())
+            << "the placeholder is cut in a field " << field->width() << " wide";
+    }
 }
 
 TEST_F(BrowserAddressBarTests, TheProgressFillEndsAtTheLoadsShareAndFadesAtTheEnd)
