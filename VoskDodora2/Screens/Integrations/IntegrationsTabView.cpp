@@ -1,6 +1,8 @@
 #include "Screens/Integrations/IntegrationsTabView.h"
 
 #include "Core/Integrations/Model/IntegrationsModel.h"
+#include "Foundation/TaskLauncher.h"
+#include "Screens/Integrations/IntegrationRemovalRefusal.h"
 #include "Core/Repositories/GitHubSignInState.h"
 #include "Screens/Integrations/DeviceTabRow.h"
 #include "Screens/Integrations/IntegrationRowChevron.h"
@@ -304,8 +306,23 @@ void IntegrationsTabView::confirmRemoval(const Integration& integration)
 void IntegrationsTabView::removeConfirmed(const Integration& integration)
 {
     m_serverToRemove.reset();
-    // The model runs the removal to its end, whether or not the tab stays.
-    m_model.remove(integration, duzudevi::CancellationToken());
+    // The model runs the removal to its end, whether or not the tab stays;
+    // the tab, while it stays, tells why an integration was kept.
+    duzudevi::launchTask(&m_model, QStringLiteral("remove_integration"),
+                         [model = QPointer(&m_model), integration, tab = QPointer(this)] {
+                             return removeAndTell(model, integration, tab);
+                         });
+}
+
+QCoro::Task<> IntegrationsTabView::removeAndTell(QPointer<IntegrationsModel> model, Integration integration,
+                                                 QPointer<IntegrationsTabView> tab)
+{
+    if (!model)
+        co_return;
+    QCoro::Task<std::optional<QString>> removing = model->remove(std::move(integration), duzudevi::CancellationToken());
+    const std::optional<QString> refusal = co_await std::move(removing);
+    if (refusal && tab)
+        showRemovalRefusal(tab, *refusal);
 }
 
 void IntegrationsTabView::showEvent(QShowEvent* event)

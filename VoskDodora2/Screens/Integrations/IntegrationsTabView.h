@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <optional>
 
@@ -81,6 +83,8 @@ private:
                             QVBoxLayout* layout);
     void flipDevice(duzudevi::DeviceIntegrationKind kind, bool isOn);
     void removeConfirmed(const duzudevi::Integration& integration);
+    static QCoro::Task<> removeAndTell(QPointer<IntegrationsModel> model, duzudevi::Integration integration,
+                                       QPointer<IntegrationsTabView> tab);
 
     IntegrationsModel& m_model;
     IntegrationsTabActions m_actions;

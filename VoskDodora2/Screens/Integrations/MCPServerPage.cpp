@@ -5,6 +5,7 @@
 #include "Screens/Integrations/IntegrationIcon.h"
 #include "Screens/Integrations/IntegrationPageMetrics.h"
 #include "Screens/Integrations/IntegrationPageSections.h"
+#include "Screens/Integrations/IntegrationRemovalRefusal.h"
 #include "Screens/Integrations/IntegrationToolDetail.h"
 #include "Screens/Integrations/MCPServerPageActions.h"
 #include "Views/Controls/ConfirmationBox.h"
@@ -95,6 +96,9 @@ MCPServerPage::MCPServerPage(QString integrationID, IntegrationsModel& model, du
     connect(&model, &IntegrationsModel::refreshingIDsChanged, this, &MCPServerPage::redraw);
     connect(m_actions, &MCPServerPageActions::signInChanged, this, &MCPServerPage::redraw);
     connect(m_actions, &MCPServerPageActions::removed, this, [this] { NavigationStack::dismiss(this); });
+    connect(m_actions, &MCPServerPageActions::removalRefused, this, [this](const QString& reason) {
+        showRemovalRefusal(this, reason);
+    });
     redraw();
 }
 

@@ -61,11 +61,14 @@ QCoro::Task<> MCPServerPageActions::runRemoval(duzudevi::Integration integration
 {
     QPointer<MCPServerPageActions> self(this);
     ++m_running;
-    QCoro::Task<> removing = m_model->remove(std::move(integration), {});
-    co_await std::move(removing);
+    QCoro::Task<std::optional<QString>> removing = m_model->remove(std::move(integration), {});
+    const std::optional<QString> refusal = co_await std::move(removing);
     if (!self)
         co_return;
-    emit removed();
+    if (refusal)
+        emit removalRefused(*refusal);
+    else
+        emit removed();
     taskEnded();
 }
 

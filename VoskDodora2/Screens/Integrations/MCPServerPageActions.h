@@ -34,7 +34,8 @@ public:
     void signIn(duzudevi::Integration integration, std::shared_ptr<MCPOAuthWebSession> webSession);
     // Reads the catalog again (the model runs one read per integration).
     void refresh(duzudevi::Integration integration);
-    // Emits removed once the model's removal has ended, whatever its outcome.
+    // Emits removed once the model removed it, or removalRefused with the
+    // reason it kept it (the keyring is locked, say).
     void remove(duzudevi::Integration integration);
     // The page closed: deletes itself now or when its last task ends.
     void release();
@@ -42,6 +43,7 @@ public:
 signals:
     void signInChanged();
     void removed();
+    void removalRefused(const QString& reason);
 
 private:
     QCoro::Task<> runSignIn(duzudevi::Integration integration, std::shared_ptr<MCPOAuthWebSession> webSession);

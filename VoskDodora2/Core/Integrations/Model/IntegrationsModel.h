@@ -202,8 +202,10 @@ public:
     // Takes the integration out of the store first (and stops, with nothing
     // lost, when that fails), then closes its connection, revokes its tokens
     // and deletes its secrets. While the keyring keeps any of its secrets
-    // locked it changes nothing and logs that the keyring is locked. Never throws.
-    QCoro::Task<> remove(duzudevi::Integration integration, duzudevi::CancellationToken cancellation);
+    // locked it changes nothing and logs that the keyring is locked. Answers
+    // why nothing was removed, for the person; none once it is. Never throws.
+    QCoro::Task<std::optional<QString>> remove(duzudevi::Integration integration,
+                                               duzudevi::CancellationToken cancellation);
     // Reads one integration's catalog again, one at a time per integration.
     // Never throws.
     QCoro::Task<> refreshCatalog(duzudevi::Integration integration);

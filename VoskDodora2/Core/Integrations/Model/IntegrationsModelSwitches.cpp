@@ -78,29 +78,31 @@ void IntegrationsModel::setAsksBeforeChanges(bool value, const QString& id)
 
 // MARK: - Removal
 
-QCoro::Task<> IntegrationsModel::remove(Integration integration, duzudevi::CancellationToken cancellation)
+QCoro::Task<std::optional<QString>> IntegrationsModel::remove(Integration integration,
+                                                              duzudevi::CancellationToken cancellation)
 {
     // Secrets the keyring keeps locked could be neither revoked nor deleted:
     // the integration stays whole until the keyring is unlocked.
     if (duzudevi::KeychainIntegrationSecretStore().isAnyLocked(integration)) {
+        const QString locked = duzudevi::KeychainChange{duzudevi::KeychainChange::Outcome::locked}.failureSentence();
         IntegrationsModelLog::failure(QStringLiteral("An integration could not be removed"),
                    {{QStringLiteral("action"), QStringLiteral("remove_integration")},
                     {QStringLiteral("kind"), removalKindName(integration)},
-                    {QStringLiteral("error"),
-                     duzudevi::KeychainChange{duzudevi::KeychainChange::Outcome::locked}.failureSentence()}});
-        co_return;
+                    {QStringLiteral("error"), locked}});
+        co_return locked;
     }
     // The store goes first: while it refuses (an unreadable list), the
     // integration keeps its connection, tokens and keys and still works.
     try {
         m_services.store->remove(integration.id);
     } catch (const std::exception& error) {
+        const QString reason = duzudevi::UserFacingError::descriptionOf(error);
         IntegrationsModelLog::failure(QStringLiteral("An integration could not be removed"),
                    {{QStringLiteral("action"), QStringLiteral("remove_integration")},
                     {QStringLiteral("kind"), removalKindName(integration)},
-                    {QStringLiteral("error"), duzudevi::UserFacingError::descriptionOf(error)}});
+                    {QStringLiteral("error"), reason}});
         republish();
-        co_return;
+        co_return reason;
     }
     QVariantMap properties = IntegrationAnalytics::analyticsProperties(integration);
     properties.insert(QStringLiteral("days_since_added"), daysSinceAdded(integration));
@@ -118,11 +120,12 @@ QCoro::Task<> IntegrationsModel::remove(Integration integration, duzudevi::Cance
         duzudevi::HttpClient* session = m_services.session;
         co_await duzudevi::MCPOAuth::revoke(*tokens, session, cancellation);
         if (!self)
-            co_return;
+            co_return std::nullopt;
     }
     if (m_services.tokenRefresher)
         m_services.tokenRefresher->forget(integration.id);
     duzudevi::KeychainIntegrationSecretStore().removeAll(integration);
+    co_return std::nullopt;
 }
 
 std::optional<duzudevi::OAuthTokens> IntegrationsModel::storedTokens(const QString& id) const

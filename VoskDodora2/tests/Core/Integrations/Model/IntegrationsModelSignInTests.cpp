@@ -2,6 +2,7 @@
 #include "FollowingWebSession.h"
 
 #include "Core/Integrations/Model/IntegrationConnectError.h"
+#include "Keychain/KeychainChange.h"
 #include "FakeOAuthServer.h"
 #include "MCP/MCPError.h"
 #include "MCP/OAuth/MCPOAuthError.h"
@@ -199,12 +200,30 @@ TEST_F(SigningInAServer, RemovingTheServerRevokesItsTokensOnce)
     makeModel();
     const Integration integration = added();
 
-    runTask(model->remove(integration, {}));
+    EXPECT_EQ(runTask(model->remove(integration, {})), std::nullopt);
 
     EXPECT_EQ(oauth->revokedTokens().size(), 1);
     EXPECT_TRUE(stored().empty());
     EXPECT_FALSE(secret(IntegrationSecretStore::oauthAccount(integration.id)));
     EXPECT_FALSE(model->state(integration.id));
+}
+
+// While the keyring is locked nothing can be revoked or deleted: the server
+// stays whole, and the removal says why, for the page to tell the person.
+TEST_F(SigningInAServer, RemovingTheServerWhileTheKeyringIsLockedKeepsItAndSaysWhy)
+{
+    makeModel();
+    const Integration integration = added();
+    const int secrets = keychain->itemCount();
+    ASSERT_GT(secrets, 0);
+    keychain->lock();
+
+    EXPECT_EQ(runTask(model->remove(integration, {})),
+              duzudevi::KeychainChange{duzudevi::KeychainChange::Outcome::locked}.failureSentence());
+
+    EXPECT_TRUE(oauth->revokedTokens().empty());
+    EXPECT_FALSE(stored().empty());
+    EXPECT_EQ(keychain->itemCount(), secrets);
 }
 
 namespace {
