@@ -1,5 +1,7 @@
 #include "DecoyFolder.h"
 
+#include "FolderEntries.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +11,6 @@
 namespace testsupport {
 
 namespace {
-
-constexpr QDir::Filters everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 void copyInto(const QString& from, const QString& to);
 

@@ -1,5 +1,7 @@
 #include "FolderSnapshot.h"
 
+#include "FolderEntries.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,8 +10,6 @@
 namespace testsupport {
 
 namespace {
-
-constexpr QDir::Filters everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 QByteArray contentOf(const QFileInfo& item)
 {
