@@ -7,6 +7,7 @@
 #include "Storage/StateFile.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -97,6 +98,15 @@ UserDefaults::UserDefaults(QString filePath)
     // Also a folder an earlier version left open to everyone.
     if (isInAppConfigFolder(m_filePath) && QFileInfo::exists(appConfigFolder()))
         PrivateStorage::makeFolder(appConfigFolder());
+}
+
+void UserDefaults::removeStaleWriteLock() const
+{
+    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    // Only a dead owner makes a lock stale, never its age: a slow save stays its own.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        lock.unlock();
 }
 
 QVariant UserDefaults::value(const QString& key) const

@@ -43,6 +43,12 @@ public:
 
     const QString& filePath() const { return m_filePath; }
 
+    // QSettings holds a lock file beside the file while it saves; a save
+    // killed midway leaves it behind. Removes it when its owner is gone, as
+    // QLockFile judges that, and never one a live process holds, however old.
+    // The launch calls it before anything writes settings.
+    void removeStaleWriteLock() const;
+
     // The stored value, else the registered default, else an invalid QVariant.
     QVariant value(const QString& key) const;
     // Each gives nothing when the value is missing or of another kind.

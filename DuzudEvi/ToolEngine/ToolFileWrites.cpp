@@ -69,9 +69,10 @@ public:
     // Opens a fresh name with the given mode (the umask applies); the error number on failure.
     int open(mode_t mode)
     {
-        ToolWriteTemporaries::noteFolder(m_folderPath);
         for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
             const QByteArray name = ToolWriteTemporaryName::make();
+            // Before the file exists, so that a kill at any moment leaves only recorded names.
+            ToolWriteTemporaries::noteTemporary(m_folderPath, m_folder, name);
             const int descriptor = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (descriptor >= 0) {
                 m_file = FileDescriptor(descriptor);

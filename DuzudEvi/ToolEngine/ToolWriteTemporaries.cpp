@@ -2,20 +2,22 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
-#include "Foundation/ToolWriteTemporaryName.h"
+#include "Foundation/OpenWithoutLinks.h"
 #include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
 #include "Foundation/FileDescriptor.h"
+#include "ToolEngine/RecordedTemporary.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>
-#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +29,11 @@ namespace {
 const QString recordsFolderName = QStringLiteral("ToolWriteFolders");
 const QString recordSuffix = QStringLiteral(".folders");
 constexpr int recordNameAttempts = 16;
-// A folder name may hold any byte but NUL, so each folder in a record ends with one.
-constexpr char folderEnd = '\0';
+// A folder name may hold any byte but NUL, so each entry in a record ends with one.
+constexpr char entryEnd = '\0';
+// Longer than any path the system opens with the fields before it; a longer
+// run of bytes is no entry of ours and is skipped unread.
+constexpr qsizetype longestEntry = 8192;
 
 std::optional<QString> recordsFolder()
 {
@@ -38,11 +43,19 @@ std::optional<QString> recordsFolder()
     return Paths::appending(*app, recordsFolderName);
 }
 
+const QString removalAction = QStringLiteral("remove_tool_write_temporaries");
+
 void logRemovalFailure(const QString& message, const QString& path, int errorNumber)
 {
     Vidiv::log(VidivLogLevel::error, message,
-        {{QStringLiteral("action"), QStringLiteral("remove_tool_write_temporaries")}, {QStringLiteral("path"), path},
+        {{QStringLiteral("action"), removalAction}, {QStringLiteral("path"), path},
             {QStringLiteral("error"), ToolFileWrites::errorDescription(errorNumber)}});
+}
+
+void logFolderLeftAlone(const QString& reason, const QString& folder)
+{
+    Vidiv::log(VidivLogLevel::warning, QStringLiteral("A folder killed writes had temporaries in is left alone: ") + reason,
+        {{QStringLiteral("action"), removalAction}, {QStringLiteral("path"), folder}});
 }
 
 // This process's record: made at its first temporary, locked while it lives.
@@ -54,8 +67,11 @@ public:
         return record;
     }
 
-    void note(const QString& folder)
+    void note(const QString& folder, int folderDescriptor, const QByteArray& name)
     {
+        struct stat status {};
+        if (::fstat(folderDescriptor, &status) != 0)
+            return;
         const std::lock_guard guard(m_lock);
         const std::optional<QString> records = recordsFolder();
         if (!records)
@@ -63,19 +79,17 @@ public:
         // Configured with another app folder (as tests are), the process starts a record there.
         if (*records != m_recordsFolder) {
             m_file = FileDescriptor();
-            m_noted.clear();
             m_recordsFolder = *records;
         }
-        if (m_noted.contains(folder) || (!m_file.isValid() && !open()))
+        if (!m_file.isValid() && !open())
             return;
-        const QByteArray entry = QFile::encodeName(folder) + folderEnd;
+        const QByteArray entry = RecordedTemporary{folder, status.st_dev, status.st_ino, name}.encoded() + entryEnd;
         try {
             writeAllBytes(m_file.get(), entry.constData(), entry.size(), m_recordsFolder);
         } catch (const FileSystemError&) {
             return;
         }
-        if (::fdatasync(m_file.get()) == 0)
-            m_noted.insert(folder);
+        ::fdatasync(m_file.get());
     }
 
 private:
@@ -104,61 +118,123 @@ private:
     std::mutex m_lock;
     QString m_recordsFolder;
     FileDescriptor m_file;
-    QSet<QString> m_noted;
 };
 
-// The folders a record lists; a last one cut short by the kill is left out,
-// since no temporary was made before its end was on disk.
-QStringList foldersIn(int record)
-{
-    QByteArray bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(record, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        bytes.append(buffer, count);
+// The entries of a record one by one, read in pieces of bounded size; a last
+// one cut short by the kill is left out, since no temporary was made before
+// its end was on disk.
+class RecordEntries {
+public:
+    explicit RecordEntries(int record)
+        : m_record(record)
+    {
     }
-    QStringList folders;
-    qsizetype start = 0;
-    for (qsizetype end = bytes.indexOf(folderEnd); end >= 0; end = bytes.indexOf(folderEnd, start)) {
-        folders.append(QFile::decodeName(bytes.mid(start, end - start)));
-        start = end + 1;
-    }
-    return folders;
-}
 
-// Removes the temporaries in the folder; false when one stays. A folder that
-// cannot be entered without following a link (it is gone, or a link stands
-// on the way now) is left alone: nothing there is removed through a link.
-bool removeTemporariesIn(const QString& folder)
-{
-    const ToolFileWrites::OpenedFolder opened = ToolFileWrites::openFolder(folder);
-    if (opened.failure)
-        return true;
-    // The listing takes a descriptor of its own and closes it.
-    DIR* listing = ::fdopendir(::dup(opened.descriptor.get()));
-    if (!listing)
-        return false;
-    bool removedAll = true;
-    while (const dirent* entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        struct stat status {};
-        if (!ToolWriteTemporaryName::matches(name)
-            || ::fstatat(opened.descriptor.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(status.st_mode))
-            continue;
-        if (::unlinkat(opened.descriptor.get(), name.constData(), 0) != 0 && errno != ENOENT) {
-            logRemovalFailure(QStringLiteral("A temporary file a killed write left could not be removed"),
-                Paths::appending(folder, QFile::decodeName(name)), errno);
-            removedAll = false;
+    // The next whole entry; nothing at the record's end.
+    std::optional<QByteArray> next()
+    {
+        for (;;) {
+            const qsizetype end = m_pending.indexOf(entryEnd);
+            if (end >= 0) {
+                QByteArray entry = m_pending.first(end);
+                m_pending.remove(0, end + 1);
+                if (!std::exchange(m_skippingOverlong, false))
+                    return entry;
+                continue;
+            }
+            if (m_pending.size() > longestEntry) {
+                m_pending.clear();
+                m_skippingOverlong = true;
+            }
+            if (!readMore())
+                return std::nullopt;
         }
     }
-    ::closedir(listing);
-    return removedAll;
-}
+
+private:
+    bool readMore()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = ::read(m_record, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return false;
+            m_pending.append(buffer, count);
+            return true;
+        }
+    }
+
+    int m_record;
+    QByteArray m_pending;
+    bool m_skippingOverlong = false;
+};
+
+// The folder of the entries being removed, opened once for a run of entries
+// in it, and what it turned out to be.
+class RecordedFolder {
+public:
+    // Removes the entry's temporary; false when it stays and its record must be kept.
+    bool removeTemporary(const RecordedTemporary& temporary)
+    {
+        if (temporary.folder != m_path || temporary.device != m_device || temporary.inode != m_inode)
+            enter(temporary);
+        if (m_state != State::open)
+            return m_state != State::unreachable;
+        struct stat status {};
+        const char* name = temporary.name.constData();
+        if (::fstatat(m_descriptor.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            return true;
+        if (::unlinkat(m_descriptor.get(), name, 0) == 0 || errno == ENOENT)
+            return true;
+        logRemovalFailure(QStringLiteral("A temporary file a killed write left could not be removed"),
+            Paths::appending(m_path, QFile::decodeName(temporary.name)), errno);
+        return false;
+    }
+
+private:
+    enum class State { open, gone, leftAlone, unreachable };
+
+    // Nothing is removed through a link, nor from a folder made anew at the
+    // recorded path: what lies there now is not what the process wrote.
+    void enter(const RecordedTemporary& temporary)
+    {
+        m_path = temporary.folder;
+        m_device = temporary.device;
+        m_inode = temporary.inode;
+        m_descriptor = FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat status {};
+        if (!m_descriptor.isValid() || ::fstat(m_descriptor.get(), &status) != 0) {
+            m_state = failureState(errno);
+            return;
+        }
+        if (status.st_dev != m_device || status.st_ino != m_inode) {
+            logFolderLeftAlone(QStringLiteral("it is another folder than the one written in"), m_path);
+            m_state = State::leftAlone;
+            return;
+        }
+        m_state = State::open;
+    }
+
+    State failureState(int errorNumber) const
+    {
+        if (errorNumber == ENOENT || errorNumber == ENOTDIR)
+            return State::gone;
+        if (errorNumber == ELOOP || errorNumber == EXDEV) {
+            logFolderLeftAlone(QStringLiteral("it is reached through a symbolic link"), m_path);
+            return State::leftAlone;
+        }
+        logRemovalFailure(QStringLiteral("A folder killed writes had temporaries in could not be opened"), m_path, errorNumber);
+        return State::unreachable;
+    }
+
+    QString m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    FileDescriptor m_descriptor;
+    State m_state = State::gone;
+};
 
 // Goes through one record unless a live process holds it.
 void finishRecord(int recordsFolder, const QByteArray& name)
@@ -166,18 +242,22 @@ void finishRecord(int recordsFolder, const QByteArray& name)
     FileDescriptor record(::openat(recordsFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!record.isValid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
         return;
+    RecordEntries entries(record.get());
+    RecordedFolder folder;
     bool removedAll = true;
-    for (const QString& folder : foldersIn(record.get()))
-        removedAll = removeTemporariesIn(folder) && removedAll;
+    while (const std::optional<QByteArray> entry = entries.next()) {
+        if (const std::optional<RecordedTemporary> temporary = RecordedTemporary::decoded(*entry))
+            removedAll = folder.removeTemporary(*temporary) && removedAll;
+    }
     if (removedAll)
         ::unlinkat(recordsFolder, name.constData(), 0);
 }
 
 } // namespace
 
-void noteFolder(const QString& folder)
+void noteTemporary(const QString& folder, int folderDescriptor, const QByteArray& name)
 {
-    OwnRecord::shared().note(folder);
+    OwnRecord::shared().note(folder, folderDescriptor, name);
 }
 
 void removeLeftovers()

@@ -8,6 +8,8 @@
 #include "AppShell/ScenePhaseRefreshes.h"
 #include "AppShell/SessionBus.h"
 #include "AppShell/WindowScenes.h"
+#include "Core/Application/AppDirectories.h"
+#include "Core/Application/AppFolderLock.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/DeviceData/DeviceAccessControl.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
@@ -34,6 +36,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QIcon>
+#include <QMessageBox>
 #include <QProcessEnvironment>
 
 #include <algorithm>
@@ -91,6 +94,30 @@ void workWithoutSessionBus()
     duzudevi::KeychainManager::shared().setBackend(std::make_shared<duzudevi::UnreachableKeychainBackend>());
 }
 
+// Nobody would see a window on these platforms, and a dialog there would wait forever.
+bool showsWindowsToAPerson()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1StringView("offscreen") && platform != QLatin1StringView("minimal");
+}
+
+// Before anything of the launch touches the app folder: the recovery of a
+// second copy would remove what the running one is in the middle of writing.
+bool anotherCopyHoldsTheAppFolder()
+{
+    const QString appFolder = AppDirectories::appFolderPath();
+    if (AppFolderLock::take(appFolder) != AppFolderLock::Outcome::heldByAnother)
+        return false;
+    const QString sentence = AppFolderLock::anotherCopySentence(appFolder);
+    std::fprintf(stderr, "%s\n", qPrintable(sentence));
+    if (showsWindowsToAPerson()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"), sentence);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    return true;
+}
+
 bool isActive(Qt::ApplicationState state)
 {
     return state == Qt::ApplicationActive;
@@ -133,6 +160,8 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     const QStringList links = linkArguments(QApplication::arguments());
     if (handedOverToRunningInstance(app->m_links, links))
         return {nullptr, 0};
+    if (anotherCopyHoldsTheAppFolder())
+        return {nullptr, 1};
     // Before anything can start a process: a quit, also by a signal, ends them all.
     ShellSessions::installQuitHandling(application);
     // After those processes end: a run that used a simulator leaves none booted.

@@ -10,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 using namespace duzudevi;
@@ -79,6 +81,44 @@ TEST(UserDefaultsChild, DISABLED_ReadsWhatTheParentWrote)
     const QString path = qEnvironmentVariable(childPathVariable);
     ASSERT_FALSE(path.isEmpty());
     expectEveryKind(UserDefaults(path));
+}
+
+// Holds the settings' write lock, as a save in progress does, until it is killed.
+TEST(UserDefaultsChild, DISABLED_HoldsTheWriteLockUntilKilled)
+{
+    QLockFile lock(qEnvironmentVariable(childPathVariable) + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    std::puts("locked");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+
+TEST_F(UserDefaultsTest, TheWriteLockOfASaveThatWasKilledIsRemovedAndALiveOneKept)
+{
+    UserDefaults defaults(settingsPath());
+    ASSERT_TRUE(defaults.setValue("flag", true));
+    const QString lockPath = settingsPath() + QStringLiteral(".lock");
+    QProcess saving;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(childPathVariable, settingsPath());
+    saving.setProcessEnvironment(environment);
+    saving.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=UserDefaultsChild.DISABLED_HoldsTheWriteLockUntilKilled"});
+    QByteArray output;
+    while (!output.contains("locked\n") && saving.waitForReadyRead(60'000))
+        output += saving.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("locked\n")) << output.toStdString();
+
+    defaults.removeStaleWriteLock();
+    EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the lock of a live save stays";
+
+    saving.kill();
+    ASSERT_TRUE(saving.waitForFinished(60'000));
+    ASSERT_TRUE(QFileInfo::exists(lockPath)) << "a killed save leaves its lock";
+    defaults.removeStaleWriteLock();
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
+    EXPECT_EQ(UserDefaults(settingsPath()).boolean("flag"), true);
 }
 
 TEST_F(UserDefaultsTest, ValuesKeepTheirKindAcrossARestart)

@@ -2,12 +2,15 @@
 #include "TemporaryFolder.h"
 
 #include "Configuration/Vidiv.h"
+#include "ToolEngine/RecordedTemporary.h"
 #include "ToolEngine/ToolFileWrites.h"
 #include "ToolEngine/ToolWriteTemporaries.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace duzudevi;
 
@@ -23,18 +26,37 @@ protected:
 
     QString records() const { return folder.filePath("app/ToolWriteFolders"); }
 
+    // One entry as a process writes it before making the temporary, for the folder as it is now.
+    QByteArray entry(const QString& inFolder, const QByteArray& name) const
+    {
+        struct stat status {};
+        EXPECT_EQ(::stat(QFile::encodeName(inFolder).constData(), &status), 0);
+        return RecordedTemporary{inFolder, status.st_dev, status.st_ino, name}.encoded() + '\0';
+    }
+
+    // A record no process holds, as a killed one leaves it.
+    void writeDeadRecord(const QByteArray& entries) const { folder.writeFile("app/ToolWriteFolders/killed.folders", entries); }
+
     testsupport::TemporaryFolder folder;
     QString work = folder.makeFolder("work");
 };
 
 TEST_F(ToolWriteTemporariesTest, TheLaunchRemovesFromTheFoldersADeadProcessRecordedOnlyWhatItsWritesLeft)
 {
-    // A record no process holds, as a killed one leaves it: the folder, then another cut short.
     const QString other = folder.makeFolder("other");
-    folder.writeFile("app/ToolWriteFolders/killed.folders", QFile::encodeName(work) + '\0' + QFile::encodeName(other));
+    QByteArray entries;
+    for (const char* name : {".tarnwick-write-1f2e", ".tarnwick-write-0123456789abcdef"})
+        entries += entry(work, name);
+    // Names the tools never give, even where a damaged record names them, and a
+    // folder and a link that are named like a temporary.
+    for (const char* name : {"kept.txt", ".tarnwick-write-", ".tarnwick-write-1F2E", ".tarnwick-write-0123456789abcdef0",
+             ".tarnwick-write-ab", ".tarnwick-write-cd"})
+        entries += entry(work, name);
+    // Then one cut short by the kill.
+    entries += entry(other, ".tarnwick-write-99").chopped(1);
+    writeDeadRecord(entries);
     for (const char* name : {".tarnwick-write-1f2e", ".tarnwick-write-0123456789abcdef"})
         folder.writeFile(QStringLiteral("work/") + name, "killed");
-    // Names that are not the tools' temporaries, and a folder and a link that are named like one.
     for (const char* name : {"kept.txt", ".tarnwick-write-", ".tarnwick-write-1F2E", ".tarnwick-write-0123456789abcdef0"})
         folder.writeFile(QStringLiteral("work/") + name, "kept");
     folder.makeFolder("work/.tarnwick-write-ab");
@@ -49,6 +71,56 @@ TEST_F(ToolWriteTemporariesTest, TheLaunchRemovesFromTheFoldersADeadProcessRecor
     EXPECT_EQ(entriesOf(records()), QStringList());
 }
 
+TEST_F(ToolWriteTemporariesTest, ANameTheRecordDoesNotHoldStaysThoughItLooksLikeATemporary)
+{
+    writeDeadRecord(entry(work, ".tarnwick-write-1f2e"));
+    folder.writeFile("work/.tarnwick-write-1f2e", "killed");
+    folder.writeFile("work/.tarnwick-write-abc", "the person's own");
+
+    ToolWriteTemporaries::removeLeftovers();
+
+    EXPECT_EQ(entriesOf(work), QStringList{".tarnwick-write-abc"});
+}
+
+// What stands at a recorded folder's path at the launch, made by the person after the kill.
+struct ReplacedFolderCase {
+    const char* what;
+    void (*replace)(const testsupport::TemporaryFolder& folder);
+};
+
+TEST_F(ToolWriteTemporariesTest, ARecordedFolderThatIsAnotherOneNowIsLeftAloneWhileTheOthersAreCleared)
+{
+    const ReplacedFolderCase cases[] = {
+        // The old one kept aside, so that the system cannot hand its inode to the new one.
+        {"a folder made anew at the path",
+            [](const testsupport::TemporaryFolder& folder) {
+                ASSERT_TRUE(QDir().rename(folder.filePath("work"), folder.filePath("old")));
+                folder.makeFolder("work");
+            }},
+        {"a link to where the folder moved",
+            [](const testsupport::TemporaryFolder& folder) {
+                ASSERT_TRUE(QDir().rename(folder.filePath("work"), folder.filePath("moved")));
+                ASSERT_TRUE(QFile::link(folder.filePath("moved"), folder.filePath("work")));
+            }},
+    };
+    for (const ReplacedFolderCase& replaced : cases) {
+        SCOPED_TRACE(replaced.what);
+        testsupport::TemporaryFolder cleanFolder;
+        const QString other = cleanFolder.makeFolder("other");
+        const QString recorded = cleanFolder.makeFolder("work");
+        writeDeadRecord(entry(recorded, ".tarnwick-write-1f2e") + entry(other, ".tarnwick-write-2e3f"));
+        cleanFolder.writeFile("other/.tarnwick-write-2e3f", "killed");
+        replaced.replace(cleanFolder);
+        cleanFolder.writeFile("work/.tarnwick-write-1f2e", "the person's own");
+
+        ToolWriteTemporaries::removeLeftovers();
+
+        EXPECT_EQ(cleanFolder.readFile("work/.tarnwick-write-1f2e"), "the person's own");
+        EXPECT_EQ(entriesOf(other), QStringList());
+        EXPECT_EQ(entriesOf(records()), QStringList()) << "the record is done with";
+    }
+}
+
 TEST_F(ToolWriteTemporariesTest, ALiveProcessKeepsItsRecordAndTheTemporariesInItsFolders)
 {
     ASSERT_EQ(ToolFileWrites::createExclusively(work + "/a.txt", "a"), std::nullopt);
@@ -60,6 +132,22 @@ TEST_F(ToolWriteTemporariesTest, ALiveProcessKeepsItsRecordAndTheTemporariesInIt
 
     EXPECT_EQ(entriesOf(work), (QStringList{".tarnwick-write-77", "a.txt"}));
     EXPECT_EQ(entriesOf(records()).size(), 1);
+}
+
+TEST_F(ToolWriteTemporariesTest, AWriteRecordsTheTemporaryItMakesWithItsFolder)
+{
+    ASSERT_EQ(ToolFileWrites::createExclusively(work + "/a.txt", "a"), std::nullopt);
+    ASSERT_EQ(ToolFileWrites::replaceContents(work + "/a.txt", "b"), std::nullopt);
+
+    const QStringList recordNames = entriesOf(records());
+    ASSERT_EQ(recordNames.size(), 1);
+    const QList<QByteArray> entries = folder.readFile("app/ToolWriteFolders/" + recordNames.first()).split('\0');
+    ASSERT_EQ(entries.size(), 3) << "two entries, each ended";
+    for (const QByteArray& written : entries.first(2)) {
+        const std::optional<RecordedTemporary> temporary = RecordedTemporary::decoded(written);
+        ASSERT_TRUE(temporary) << written.toStdString();
+        EXPECT_EQ(temporary->encoded() + '\0', entry(work, temporary->name));
+    }
 }
 
 } // namespace

@@ -16,7 +16,9 @@ void finish()
     GameTemplateCopy::finishInterrupted();
     // Last: what the steps above wrote is in place, and nothing else writes yet.
     duzudevi::KilledSaves::removeLeftovers();
-    duzudevi::KilledSaves::removeLeftoversBeside(duzudevi::UserDefaults::shared()->filePath());
+    const std::shared_ptr<duzudevi::UserDefaults> settings = duzudevi::UserDefaults::shared();
+    duzudevi::KilledSaves::removeLeftoversBeside(settings->filePath());
+    settings->removeStaleWriteLock();
     duzudevi::ToolWriteTemporaries::removeLeftovers();
 }
 

@@ -164,6 +164,52 @@ TEST_F(ApplicationProcessTest, WithoutASessionBusTheApplicationSaysOnceWhatCanno
     EXPECT_TRUE(data.exists(QStringLiteral("Tarnwick/ZRMeta"))) << "the application ran all the same";
 }
 
+TEST_F(ApplicationProcessTest, WithoutASessionBusASecondCopyOnTheSameFoldersIsRefusedAndTouchesNothing)
+{
+    QProcessEnvironment withoutBus = environment();
+    withoutBus.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    withoutBus.remove(QStringLiteral("DISPLAY"));
+    start(first, {}, withoutBus);
+    QString output;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            output += QString::fromUtf8(first.readAllStandardOutput());
+            return output.contains(QStringLiteral("Crash reporting: start skipped"));
+        },
+        std::chrono::seconds(60)))
+        << output.toStdString();
+    // A save the first copy is in the middle of: a launch's recovery takes it for a killed one's.
+    data.writeFile(QStringLiteral("Tarnwick/ZRMeta/state.json"), "{}");
+    data.writeFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf"), "being written");
+
+    start(second, {}, withoutBus);
+    ASSERT_TRUE(second.waitForFinished(60000));
+
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral("Another copy of Tarnwick is running with the data folder ")
+                                + data.filePath(QStringLiteral("Tarnwick")) + QStringLiteral(", so this copy quits without changing anything.\n")))
+        << errors.toStdString();
+    EXPECT_EQ(second.readAllStandardOutput(), QByteArray()) << "it ran no launch of its own";
+    EXPECT_EQ(data.readFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf")), "being written");
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(ApplicationProcessTest, ACopyKilledHoldsNoLockOverTheNext)
+{
+    start(first, {});
+    ASSERT_TRUE(waitUntil([&] { return first.canReadLine(); }, std::chrono::seconds(60)));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(60000));
+
+    start(second, {});
+    QDBusConnection observer = bus.connect(QStringLiteral("observer"));
+    EXPECT_TRUE(waitUntil([&] { return observer.interface()->isServiceRegistered(OpenURLChannel::applicationID).value(); },
+                          std::chrono::seconds(60)))
+        << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
 // The soft core size limit of the running process, as /proc reports it.
 QString softCoreLimitOf(qint64 pid)
 {
