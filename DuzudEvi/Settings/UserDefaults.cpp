@@ -1,6 +1,7 @@
 #include "Settings/UserDefaults.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/Paths.h"
 #include "Settings/UserDefaultsChanges.h"
 #include "Settings/UserDefaultsFileFormat.h"
 #include "Storage/PrivateStorage.h"
@@ -102,7 +103,11 @@ UserDefaults::UserDefaults(QString filePath)
 
 void UserDefaults::removeStaleWriteLock() const
 {
-    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    const QString lockPath = m_filePath + QStringLiteral(".lock");
+    // Without a lock there is nothing stale, and nothing to make and take again in the folder.
+    if (!Paths::existsWithoutFollowing(lockPath))
+        return;
+    QLockFile lock(lockPath);
     // Only a dead owner makes a lock stale, never its age: a slow save stays its own.
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
