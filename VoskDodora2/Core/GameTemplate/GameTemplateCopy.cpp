@@ -143,9 +143,13 @@ void finishOne(StepJournal journal)
                 if (std::optional<QString> error = place(journal, repository))
                     throw duzudevi::UserFacingError(*error, QStringLiteral("create_game"));
             }
-            // Only a commit that was under way can have left the locks.
+            // Only a commit that was under way can have left the locks; the
+            // commit made here is recorded first as well, so that a launch
+            // killed while committing is followed by one that clears them.
             if (step == committingStep)
                 removeCommitLocks(repository);
+            else
+                journal.record(committingStep);
             commitWhenMissing(repository);
         }
         journal.finish();

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 // create_game runs in a child process that is killed at each step its journal
 // records; the next launch, run here on what the child left, must find the
 // repository empty, or the template whole in its first commit, and no lock
@@ -107,6 +109,27 @@ TEST(InterruptedGameSetUpTest, ACommitKilledMidwayIsMadeAtTheLaunchPastTheLocksI
     constexpr int committingStep = 8;
     GameSetUpCrash crash;
     ASSERT_TRUE(crash.run({committingStep, std::nullopt}).killed);
+    // What a kill inside libgit2's commit leaves.
+    crash.environment.temp.writeFile("projects/Studio/Arcade/.git/index.lock", "");
+    crash.environment.temp.writeFile("projects/Studio/Arcade/.git/HEAD.lock", "");
+    EXPECT_TRUE(crash.madeAfterLaunch());
+}
+
+// The set-up killed while placing its files, then the launch that finishes it
+// killed while it commits: the launch after those finds the commit made, past
+// the locks the second kill left.
+TEST(InterruptedGameSetUpTest, ALaunchKilledWhileCommittingAKilledSetUpIsFollowedByOneThatCommits)
+{
+    constexpr int firstPlacingStep = 5;
+    GameSetUpCrash crash;
+    ASSERT_TRUE(crash.run({firstPlacingStep, std::nullopt}).killed);
+    // The launch ends where it has recorded its commit, as a kill there would.
+    StepJournal::setStepHookForTesting([](const QString& kind, const QString& step) {
+        if (kind == QStringLiteral("GameSetUps") && step == QStringLiteral("committing"))
+            throw std::runtime_error("killed while committing");
+    });
+    finishInterrupted();
+    StepJournal::setStepHookForTesting(nullptr);
     // What a kill inside libgit2's commit leaves.
     crash.environment.temp.writeFile("projects/Studio/Arcade/.git/index.lock", "");
     crash.environment.temp.writeFile("projects/Studio/Arcade/.git/HEAD.lock", "");
