@@ -44,6 +44,8 @@ const QString moveAsideStep = QStringLiteral("move_aside");
 const QString makeFolderStep = QStringLiteral("make_folder");
 const QString moveInsideStep = QStringLiteral("move_inside");
 const QString statePiecePrefix = QStringLiteral("state_");
+// The launch's undo of a conversion whose content never reached its new folder.
+const QString puttingBackStep = QStringLiteral("putting_back");
 
 // Where the project's content is on its way into the new folder.
 struct ConversionPlaces {
@@ -343,9 +345,13 @@ void finishInterruptedConversion(ProjectChangeJournal journal)
     const duzudevi::LogFields folderFields{{QStringLiteral("path"), places.projectFolder}};
     const ProjectToFolderConversion::MoveItem move = ProjectToFolderConversion().move;
     if (duzudevi::Paths::existsWithoutFollowing(places.temporary)) {
-        // The content never reached its new folder: it goes back, its state still under the old key.
-        ::rmdir(QFile::encodeName(places.projectFolder).constData());
+        // The content never reached its new folder: it goes back, its state
+        // still under the old key. The undo is recorded first: a launch
+        // killed once the content is back must not take it for inside.
         try {
+            if (record.step != puttingBackStep)
+                journal.record(puttingBackStep);
+            ::rmdir(QFile::encodeName(places.projectFolder).constData());
             move(places.temporary, places.projectFolder);
         } catch (const std::exception& failure) {
             // The record stays, so that the next launch tries again.

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <map>
 #include <random>
 
 // Each change of project folders that takes several steps runs in a child
@@ -178,6 +179,33 @@ TEST(InterruptedProjectChangesTest, AConversionKilledAtAnyStepIsUndoneOrComplete
         EXPECT_EQ(killed, step <= recordedSteps);
         EXPECT_EQ(crash.expectNothingLostAfterLaunch(), step > lastStepBeforeTheContentIsInside);
     }
+}
+
+// The conversion killed before its content moved inside, then the launch's
+// undo killed once the content is back but before its record goes: the
+// launch after those finds the project as it was, its state under its key.
+TEST(InterruptedProjectChangesTest, AnUndoKilledOnceTheContentIsBackLeavesTheProjectAsItWas)
+{
+    constexpr int moveInsideStep = 3;
+    ConversionCrash crash;
+    ASSERT_TRUE(crash.run({moveInsideStep, std::nullopt}).killed);
+    // The record as the undo last wrote it, put back after the undo ends,
+    // as a kill just before the record goes would leave it.
+    const QString journals = crash.environment.temp.filePath("app/ProjectChanges");
+    const auto recorded = [&journals] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(journals).entryList(QDir::Files))
+            files[name] = contentsOf(journals + u'/' + name);
+        return files;
+    };
+    std::map<QString, QByteArray> lastWritten = recorded();
+    ASSERT_FALSE(lastWritten.empty());
+    ProjectChangeJournal::setStepHookForTesting([&](const ProjectChangeJournal::Record&) { lastWritten = recorded(); });
+    launchAgain(crash.sessions);
+    ProjectChangeJournal::setStepHookForTesting(nullptr);
+    for (const auto& [name, bytes] : lastWritten)
+        writeContents(journals + u'/' + name, bytes);
+    EXPECT_FALSE(crash.expectNothingLostAfterLaunch());
 }
 
 TEST(InterruptedProjectChangesTest, AConversionKilledAtRandomMomentsLosesNothing)
