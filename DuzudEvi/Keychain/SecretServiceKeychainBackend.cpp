@@ -140,6 +140,21 @@ ObjectListPointer lockedItems(GList* items)
     return ObjectListPointer(locked);
 }
 
+// The item's copies for a change, none of them locked: an absent item
+// answers itemNotFound, a locked copy locked, as a change there would need
+// a prompt.
+std::variant<ItemListPointer, KeychainStatus> unlockedItemsToChange(const Utf8Item& item)
+{
+    auto found = findItems(item, SECRET_SEARCH_ALL);
+    if (auto* failure = std::get_if<KeychainStatus>(&found))
+        return *failure;
+    if (std::get<ItemListPointer>(found) == nullptr)
+        return KeychainStatus::itemNotFound();
+    if (lockedItems(std::get<ItemListPointer>(found).get()) != nullptr)
+        return KeychainStatus::locked();
+    return found;
+}
+
 // The collection new items are stored in; none when the service has no
 // default collection yet (storing then creates one).
 std::variant<CollectionPointer, KeychainStatus> defaultCollection()
@@ -259,14 +274,10 @@ KeychainStatus SecretServiceKeychainBackend::update(const KeychainItemQuery& que
 {
     std::scoped_lock lock(m_mutex);
     const Utf8Item item(query);
-    auto found = findItems(item, SECRET_SEARCH_ALL);
+    auto found = unlockedItemsToChange(item);
     if (auto* failure = std::get_if<KeychainStatus>(&found))
         return *failure;
     GList* items = std::get<ItemListPointer>(found).get();
-    if (items == nullptr)
-        return KeychainStatus::itemNotFound();
-    if (lockedItems(items) != nullptr)
-        return KeychainStatus::locked();
 
     // Two processes racing to add can leave twins; keeping them equal keeps
     // every later read right.
@@ -313,14 +324,10 @@ KeychainStatus SecretServiceKeychainBackend::remove(const KeychainItemQuery& que
 {
     std::scoped_lock lock(m_mutex);
     const Utf8Item item(query);
-    auto found = findItems(item, SECRET_SEARCH_ALL);
+    auto found = unlockedItemsToChange(item);
     if (auto* failure = std::get_if<KeychainStatus>(&found))
         return *failure;
     GList* items = std::get<ItemListPointer>(found).get();
-    if (items == nullptr)
-        return KeychainStatus::itemNotFound();
-    if (lockedItems(items) != nullptr)
-        return KeychainStatus::locked();
     for (GList* entry = items; entry != nullptr; entry = entry->next) {
         GError* error = nullptr;
         if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error))

@@ -64,6 +64,31 @@ protected:
 
     void start(QProcess& process, const QStringList& arguments) { start(process, arguments, environment()); }
 
+    // Without a session bus, nor a display through which libdbus could start one of its own.
+    QProcessEnvironment withoutBus() const
+    {
+        QProcessEnvironment without = environment();
+        without.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        without.remove(QStringLiteral("DISPLAY"));
+        return without;
+    }
+
+    // Starts the first copy without a bus and waits until its launch has run;
+    // what it printed by then.
+    QString startFirstWithoutBus()
+    {
+        start(first, {}, withoutBus());
+        QString output;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                output += QString::fromUtf8(first.readAllStandardOutput());
+                return output.contains(QStringLiteral("Crash reporting: start skipped"));
+            },
+            std::chrono::seconds(60)))
+            << output.toStdString();
+        return output;
+    }
+
     PrivateSessionBus bus;
     testsupport::TemporaryFolder data;
     testsupport::TemporaryFolder config;
@@ -140,19 +165,7 @@ TEST_F(ApplicationProcessTest, WithoutADisplayTheApplicationSaysInOneSentenceTha
 
 TEST_F(ApplicationProcessTest, WithoutASessionBusTheApplicationSaysOnceWhatCannotWorkAndLogsNoKeychainErrors)
 {
-    QProcessEnvironment withoutBus = environment();
-    withoutBus.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    // Nor a display through which libdbus could start a bus of its own.
-    withoutBus.remove(QStringLiteral("DISPLAY"));
-    start(first, {}, withoutBus);
-    QString output;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            output += QString::fromUtf8(first.readAllStandardOutput());
-            return output.contains(QStringLiteral("Crash reporting: start skipped"));
-        },
-        std::chrono::seconds(60)))
-        << output.toStdString();
+    QString output = startFirstWithoutBus();
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(60000));
     output += QString::fromUtf8(first.readAllStandardOutput());
@@ -166,23 +179,12 @@ TEST_F(ApplicationProcessTest, WithoutASessionBusTheApplicationSaysOnceWhatCanno
 
 TEST_F(ApplicationProcessTest, WithoutASessionBusASecondCopyOnTheSameFoldersIsRefusedAndTouchesNothing)
 {
-    QProcessEnvironment withoutBus = environment();
-    withoutBus.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    withoutBus.remove(QStringLiteral("DISPLAY"));
-    start(first, {}, withoutBus);
-    QString output;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            output += QString::fromUtf8(first.readAllStandardOutput());
-            return output.contains(QStringLiteral("Crash reporting: start skipped"));
-        },
-        std::chrono::seconds(60)))
-        << output.toStdString();
+    startFirstWithoutBus();
     // A save the first copy is in the middle of: a launch's recovery takes it for a killed one's.
     data.writeFile(QStringLiteral("Tarnwick/ZRMeta/state.json"), "{}");
     data.writeFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf"), "being written");
 
-    start(second, {}, withoutBus);
+    start(second, {}, withoutBus());
     ASSERT_TRUE(second.waitForFinished(60000));
 
     EXPECT_EQ(second.exitCode(), 1);
