@@ -73,7 +73,8 @@ protected:
         return without;
     }
 
-    // Starts the first copy without a bus and waits until its launch has run;
+    // Starts the first copy without a bus and waits until its launch has run,
+    // its recovery of killed work among it (analytics starts after that);
     // what it printed by then.
     QString startFirstWithoutBus()
     {
@@ -82,7 +83,7 @@ protected:
         EXPECT_TRUE(waitUntil(
             [&] {
                 output += QString::fromUtf8(first.readAllStandardOutput());
-                return output.contains(QStringLiteral("Crash reporting: start skipped"));
+                return output.contains(QStringLiteral("Analytics: start skipped"));
             },
             std::chrono::seconds(60)))
             << output.toStdString();
