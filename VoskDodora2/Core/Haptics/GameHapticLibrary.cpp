@@ -132,18 +132,22 @@ bool repairLocked(const QString& path)
     return true;
 }
 
-// Moves a manifest the app cannot edit out of the way, so that the template
-// can take its place without losing the person's text.
-bool setAsideUnreadableManifest(const QString& path)
+// Keeps a copy of a manifest the app cannot edit beside it, so that the
+// template can replace it whole without losing the person's text: the scene
+// imports the manifest, so a file stands there at every moment.
+bool keepCopyOfUnreadableManifest(const QString& path)
 {
     LogFields fields{{QStringLiteral("action"), QStringLiteral("set_aside_haptics_manifest")},
                      {QStringLiteral("path"), path}};
-    const std::optional<QString> movedTo = setAsideUnreadableFileBeneath(repositoryOf(path), manifestInRepository);
-    if (!movedTo) {
+    const StateFile::ReadResult read = StateFile::read(path);
+    const std::optional<QString> copiedTo = read.status == StateFile::ReadStatus::read
+        ? copyUnreadableFileAsideBeneath(repositoryOf(path), manifestInRepository, read.bytes)
+        : std::nullopt;
+    if (!copiedTo) {
         logWarning(QStringLiteral("Could not set aside a haptics manifest without a readable HAPTICS map"), fields);
         return false;
     }
-    fields.insert(QStringLiteral("moved_to"), *movedTo);
+    fields.insert(QStringLiteral("moved_to"), *copiedTo);
     logWarning(QStringLiteral("Set aside a haptics manifest without a readable HAPTICS map"), fields);
     return true;
 }
@@ -169,7 +173,7 @@ bool ensureLocked(const QString& path)
         repairLocked(path);
         return true;
     }
-    return setAsideUnreadableManifest(path) && writeTemplate(path);
+    return keepCopyOfUnreadableManifest(path) && writeTemplate(path);
 }
 
 } // namespace

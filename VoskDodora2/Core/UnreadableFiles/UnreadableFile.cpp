@@ -86,4 +86,18 @@ std::optional<QString> setAsideUnreadableFileBeneath(const QString& repository, 
     });
 }
 
+std::optional<QString> copyUnreadableFileAsideBeneath(const QString& repository, const QString& relativePath,
+                                                      const QByteArray& bytes)
+{
+    namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
+    return setAsideBy(relativePath, [&repository, &bytes](const QString& target) {
+        const RepositoryFileWrites::Place place = RepositoryFileWrites::placeOf(repository, target);
+        if (place.refusal)
+            return Move::failed;
+        if (duzudevi::Paths::existsWithoutFollowing(place.path))
+            return Move::nameTaken;
+        return RepositoryFileWrites::writeFile(repository, target, bytes) ? Move::failed : Move::moved;
+    });
+}
+
 } // namespace vosk

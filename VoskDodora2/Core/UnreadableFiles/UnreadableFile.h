@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -17,5 +18,12 @@ std::optional<QString> setAsideUnreadableFile(const QString& path);
 // a folder swapped for a link makes the move fail instead of renaming a file
 // where the link leads. Gives the new path, relative as well.
 std::optional<QString> setAsideUnreadableFileBeneath(const QString& repository, const QString& relativePath);
+
+// The same, but the file stays where it is and a copy of the bytes given
+// takes the new name: for a file that must exist at every moment (a module
+// that other files import), which its writer then replaces whole. Gives the
+// copy's path, relative to the repository.
+std::optional<QString> copyUnreadableFileAsideBeneath(const QString& repository, const QString& relativePath,
+                                                      const QByteArray& bytes);
 
 } // namespace vosk

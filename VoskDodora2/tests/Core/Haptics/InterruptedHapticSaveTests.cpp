@@ -10,8 +10,11 @@
 #include "Support/LeftoverTemporaries.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The effect "jump" is saved into a game without a haptics manifest (the
 // template is written first, then the entry) by a child process killed
@@ -84,6 +87,41 @@ TEST(InterruptedHapticSaveTest, ASaveKilledAtAnyChangingCallLeavesTheManifestWho
         EXPECT_FALSE(retry.killed);
         EXPECT_EQ(retry.exitCode, 0);
         EXPECT_EQ(crash.savedEffects(), QStringList{"jump"});
+    }
+}
+
+// A manifest the app cannot edit is replaced by the template, its text kept
+// beside it: a save killed anywhere on that way leaves a manifest in place
+// for the scene that imports it, and the person's text somewhere.
+TEST(InterruptedHapticSaveTest, ASaveOverAnUnreadableManifestKilledAnywhereKeepsAManifestInPlace)
+{
+    const QByteArray unreadable = "export const NOT_THE_MAP = 1;\n";
+    const auto crashWithUnreadableManifest = [&unreadable] {
+        auto crash = std::make_unique<HapticSaveCrash>();
+        crash->environment.temp.writeFile("projects/Racer/src/haptics.js", unreadable);
+        return crash;
+    };
+    int total = 0;
+    {
+        const std::unique_ptr<HapticSaveCrash> whole = crashWithUnreadableManifest();
+        const tests::ChangingCallRun run = whole->run(0);
+        ASSERT_FALSE(run.killed);
+        total = run.changingCalls;
+    }
+    ASSERT_GT(total, 0);
+    for (const int call : tests::killPoints(total, 40)) {
+        SCOPED_TRACE(call);
+        const std::unique_ptr<HapticSaveCrash> crash = crashWithUnreadableManifest();
+        ASSERT_TRUE(crash->run(call).killed);
+        tests::finishInterruptedWork();
+        EXPECT_EQ(tests::leftoverTemporariesIn(crash->racer), QStringList());
+        QFile manifest(manifestPath(crash->racer));
+        ASSERT_TRUE(manifest.open(QIODevice::ReadOnly)) << "the scene imports it";
+        const QByteArray text = manifest.readAll();
+        if (text != unreadable)
+            crash->savedEffects();
+        const QStringList kept = QDir(crash->racer + "/src").entryList({"haptics.unreadable-*"}, QDir::Files);
+        EXPECT_TRUE(text == unreadable || kept.size() == 1) << "the person's text is kept";
     }
 }
 
