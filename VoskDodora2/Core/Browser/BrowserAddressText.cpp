@@ -1,8 +1,7 @@
 #include "Core/Browser/BrowserAddressText.h"
 
 #include "Core/Browser/BrowseTool.h"
-
-#include <libpsl.h>
+#include "Core/WebProxy/ConnectionSite.h"
 
 #include <algorithm>
 
@@ -15,16 +14,6 @@ bool isAboutPage(const QUrl& url)
     return url.scheme().compare(QStringLiteral("about"), Qt::CaseInsensitive) == 0;
 }
 
-// The list as the system keeps it, else the one built into the library.
-const psl_ctx_t* publicSuffixes()
-{
-    static const psl_ctx_t* suffixes = [] {
-        const psl_ctx_t* latest = psl_latest(nullptr);
-        return latest ? latest : psl_builtin();
-    }();
-    return suffixes;
-}
-
 bool isAddressLiteral(const QString& host)
 {
     return host.contains(u':')
@@ -35,14 +24,10 @@ bool isAddressLiteral(const QString& host)
 // none (the host is itself a public suffix) or no list is at hand.
 std::optional<qsizetype> registrableDomainLength(const QString& host)
 {
-    const psl_ctx_t* suffixes = publicSuffixes();
-    if (!suffixes)
-        return std::nullopt;
-    const QByteArray lower = host.toLower().toUtf8();
-    const char* domain = psl_registrable_domain(suffixes, lower.constData());
+    const std::optional<QString> domain = registrableDomain(host);
     if (!domain)
         return std::nullopt;
-    return QString::fromUtf8(domain).size();
+    return domain->size();
 }
 
 } // namespace

@@ -23,12 +23,21 @@ const psl_ctx_t* publicSuffixes()
 QString connectionSite(const QString& host)
 {
     const QString lower = host.toLower();
-    const psl_ctx_t* suffixes = publicSuffixes();
-    if (hostLiteral(lower) || !suffixes)
+    if (hostLiteral(lower))
         return lower;
-    const QByteArray name = lower.toUtf8();
+    return registrableDomain(lower).value_or(lower);
+}
+
+std::optional<QString> registrableDomain(const QString& host)
+{
+    const psl_ctx_t* suffixes = publicSuffixes();
+    if (!suffixes)
+        return std::nullopt;
+    const QByteArray name = host.toLower().toUtf8();
     const char* domain = psl_registrable_domain(suffixes, name.constData());
-    return domain ? QString::fromUtf8(domain) : lower;
+    if (!domain)
+        return std::nullopt;
+    return QString::fromUtf8(domain);
 }
 
 } // namespace vosk

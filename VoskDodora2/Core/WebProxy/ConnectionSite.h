@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vosk {
 
 // The site a connection's host belongs to, as the proxy shares the engine's
@@ -10,5 +12,10 @@ namespace vosk {
 // address written as the host, and a host the list names no domain for
 // (a public suffix itself), are each their own site.
 QString connectionSite(const QString& host);
+
+// The host's registrable domain by the public suffix list (the system's,
+// else the library's own), lower case; none when the host is itself a
+// public suffix or no list is at hand.
+std::optional<QString> registrableDomain(const QString& host);
 
 } // namespace vosk
