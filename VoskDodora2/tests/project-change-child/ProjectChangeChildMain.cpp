@@ -13,25 +13,29 @@
 // time 2000 of the chat "Chat" in <root>/app/ZRChats ("place-ad"), or adds
 // the folder <root>/work/Shop to the projects ("add-project"), adds the
 // widget extension to the Xcode project in <root>/work/Shop
-// ("add-extension") or installs its app icon ("install-app-icon"), installs
+// ("add-extension"), removes it again as the extensions tool does
+// ("remove-extension") or installs its app icon ("install-app-icon"), installs
 // a website's icons into <root>/work/Site ("install-website-icon"), or a
 // game's icon into <root>/projects/Studio/Arcade ("install-game-icon"); the
-// drawings are the ones ChildDrawings names. It prints "ready" just before
-// the change starts,
+// drawings are the ones ChildDrawings names; or it writes the width of the
+// workspace's runtime column into the settings its environment names
+// ("write-settings"), or runs the launch's recovery on what a killed change
+// left ("recover"). It prints "ready" just before the change starts,
 // so that a test can kill it at a moment of its own; given a step number
 // above 0, it kills itself once the journal (or the Xcode change) has written
 // that step, before the step is taken.
 
 #include "Core/Ads/ChatAds.h"
 #include "Core/ChatLookup/ChatLookup.h"
-#include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameTemplate/GameIcon.h"
 #include "Core/GameTemplate/GameSetUp.h"
 #include "Core/Haptics/GameHapticLibrary.h"
+#include "Core/InterruptedWork/InterruptedWork.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectClones.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
+#include "Core/Workspace/WorkspaceState.h"
 #include "Core/XcodeProjects/AppIcon.h"
 #include "Core/XcodeProjects/BundleIdentifierChange.h"
 #include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
@@ -40,6 +44,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Projects/ProjectsManager.h"
+#include "Settings/UserDefaults.h"
 #include "Storage/ChatStore.h"
 #include "Storage/ProjectLocations.h"
 
@@ -47,7 +52,7 @@
 #include "FakeGitHttpsServer.h"
 #include "RunTask.h"
 #include "Support/ChildDrawings.h"
-#include "Support/ModelFiles.h"
+#include "Support/KnightInstalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -116,13 +121,7 @@ void installModel(const QString& root, bool runner)
 {
     const QString racer = QDir(root).filePath(QStringLiteral("projects/Racer"));
     sayReady();
-    if (runner)
-        vosk::GameModelLibrary::install(vosk::testing::riggedBytes(),
-            vosk::testing::riggedBytes({1, true, {{QStringLiteral("Armature|Walking|BaseLayer"), 1}}}),
-            QStringLiteral("knight"), QStringLiteral("A running knight."), std::nullopt, racer);
-    else
-        vosk::GameModelLibrary::install(vosk::testing::modelBytes({{1, 2, 0.5}, true, {}}), std::nullopt,
-            QStringLiteral("knight"), QStringLiteral("A statue of a knight."), QStringLiteral("4k"), racer);
+    vosk::testing::installKnight(runner, racer);
 }
 
 void createGame(const QString& root)
@@ -169,6 +168,22 @@ void addExtension(const QString& root)
         vosk::AppExtensionType::widget, std::nullopt);
 }
 
+// By its default name, as the extensions tool names it.
+void removeExtension(const QString& root)
+{
+    const QString name = vosk::AppExtensionTypes::defaultTargetName(vosk::AppExtensionType::widget);
+    sayReady();
+    vosk::XcodeProjectManager::removeExtension(QDir(root).filePath(QStringLiteral("work/Shop")), name);
+}
+
+// As the workspace stores the column's width when a person drags it.
+void writeSettings()
+{
+    sayReady();
+    if (!duzudevi::UserDefaults::shared()->setValue(vosk::WorkspaceState::runtimeColumnWidthKey, 420.0))
+        throw std::runtime_error("the setting was not written");
+}
+
 void installAppIcon(const QString& root)
 {
     sayReady();
@@ -203,6 +218,13 @@ int main(int argc, char** argv)
     const QString root = QString::fromLocal8Bit(argv[2]);
     configureLibrary(root);
     killAtStep(QString::fromLatin1(argv[3]).toInt());
+    // As at a launch: before anything reads the projects, which a killed change may have left moved.
+    if (mode == QStringLiteral("recover")) {
+        sayReady();
+        vosk::InterruptedWork::finish();
+        std::printf("done\n");
+        return 0;
+    }
     duzudevi::ProjectsManager projects(
         true, duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), duzudevi::ChatStore::shared()});
     vosk::ChatLookup::setProjectsManager(&projects);
@@ -225,6 +247,10 @@ int main(int argc, char** argv)
             addProject(projects, root);
         else if (mode == QStringLiteral("add-extension"))
             addExtension(root);
+        else if (mode == QStringLiteral("remove-extension"))
+            removeExtension(root);
+        else if (mode == QStringLiteral("write-settings"))
+            writeSettings();
         else if (mode == QStringLiteral("install-app-icon"))
             installAppIcon(root);
         else if (mode == QStringLiteral("install-website-icon"))

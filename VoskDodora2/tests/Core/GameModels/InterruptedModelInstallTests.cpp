@@ -7,7 +7,8 @@
 #include "Support/KilledAtChangingCall.h"
 #include "Support/KilledChangeChild.h"
 #include "Support/LeftoverTemporaries.h"
-#include "Support/ModelFiles.h"
+#include "Support/KnightInstalls.h"
+#include "Support/KilledTwiceAtChangingCalls.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "ScopedEnvironmentVariable.h"
@@ -61,12 +62,7 @@ public:
     {
         resources.writeFile("GameModels/models.js", "export function createModel() {}\n");
         resources.writeFile("GameModels/addons/loaders/GLTFLoader.js", "// loader\n");
-        if (runnerFirst)
-            install(testing::riggedBytes(), testing::riggedBytes({1, true, {{"Armature|Walking|BaseLayer", 1}}}),
-                    "knight", "A running knight.", std::nullopt, racer);
-        else
-            install(testing::modelBytes({{1, 2, 0.5}, true, {}}), std::nullopt, "knight", "A statue of a knight.", "4k",
-                    racer);
+        testing::installKnight(runnerFirst, racer);
     }
 
     tests::ChildRun run(const QString& mode, const tests::Kill& kill)
@@ -108,6 +104,43 @@ public:
     testsupport::TemporaryFolder resources;
     testsupport::ScopedEnvironmentVariable resourcesFolder{AppResources::overrideVariable, resources.path().toUtf8()};
 };
+
+// A statue installed over the runner, or the runner over the statue, for the two-kill tests.
+class ModelInstallOverTheOther : public ModelInstallCrash {
+public:
+    explicit ModelInstallOverTheOther(bool runner)
+        : ModelInstallCrash(!runner)
+        , runner(runner)
+    {
+    }
+
+    QString mode() const { return runner ? QStringLiteral("install-runner") : QStringLiteral("install-statue"); }
+    QString root() const { return environment.temp.path(); }
+
+    tests::ReaderView reading() const
+    {
+        const InstalledKnight knight = installed();
+        tests::ReaderView view{{"model", knight.model}};
+        if (knight.walking)
+            view["walking"] = *knight.walking;
+        if (knight.rig)
+            view["rig"] = *knight.rig;
+        for (const Entry& entry : knight.entries)
+            view["(listed) " + entry.name] = (entry.description + u' ' + entry.textureResolution.value_or("2k")).toUtf8();
+        return view;
+    }
+
+    void retry(bool) { testing::installKnight(runner, racer); }
+
+    bool runner;
+};
+
+TEST(InterruptedModelInstallTest, AnInstallAndItsRecoveryKilledAnywhereLeaveTheOldInstallOrTheNew)
+{
+    for (const bool runner : {false, true})
+        tests::expectWholeAfterTwoKills(runner ? "model install (runner)" : "model install (statue)",
+            [runner] { return std::make_unique<ModelInstallOverTheOther>(runner); });
+}
 
 TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyStepLeavesTheOldInstallOrTheNew)
 {

@@ -1,3 +1,4 @@
+#include "Core/GameTemplate/GameSetUp.h"
 #include "Core/GameTemplate/GameTemplateCopy.h"
 
 #include "Core/RunConfiguration/RunConfigurationStore.h"
@@ -6,7 +7,9 @@
 #include "Storage/ProjectLocations.h"
 
 #include "GitCommandLine.h"
+#include "RunTask.h"
 #include "Support/KilledChangeChild.h"
+#include "Support/KilledTwiceAtChangingCalls.h"
 #include "Support/PromptResources.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -56,6 +59,28 @@ public:
         return tests::runChangeChild("create-game", environment.temp.path(), kill);
     }
 
+    QString mode() const { return QStringLiteral("create-game"); }
+    QString root() const { return environment.temp.path(); }
+
+    // The game's files but git's own, and what git says of them.
+    tests::ReaderView reading() const
+    {
+        tests::ReaderView view;
+        tests::addItemsOfFolder(arcade, view);
+        std::erase_if(view, [](const auto& item) { return item.first.startsWith(QStringLiteral(".git/")); });
+        view["(git log)"] = testsupport::gitOutput({"-C", arcade, "log", "--all", "--format=%s"}).toUtf8();
+        view["(git status)"] = testsupport::gitOutput({"-C", arcade, "status", "--porcelain"}).toUtf8();
+        return view;
+    }
+
+    // create_game again: it sets up the repository the launch emptied, and refuses one it found made.
+    void retry(bool made)
+    {
+        const PackToolOutcome outcome = testsupport::runTask(GameSetUp::setUpTemplate(
+            duzudevi::Json{{"engine", "phaser"}, {"repository", "Arcade"}}, duzudevi::AgentScope(studio)));
+        EXPECT_EQ(outcome.success, !made) << outcome.message.toStdString();
+    }
+
     // What the launch runs, then whether it found the template made; either
     // way the repository is one of the two and holds no lock of git's.
     bool madeAfterLaunch() const
@@ -102,6 +127,11 @@ TEST(InterruptedGameSetUpTest, ASetUpKilledAtAnyStepLeavesAnEmptyRepositoryOrThe
             EXPECT_TRUE(crash.madeAfterLaunch());
         }
     }
+}
+
+TEST(InterruptedGameSetUpTest, ASetUpAndItsRecoveryKilledAnywhereLeaveAnEmptyRepositoryOrTheCommittedTemplate)
+{
+    tests::expectWholeAfterTwoKills("create_game", [] { return std::make_unique<GameSetUpCrash>(); });
 }
 
 TEST(InterruptedGameSetUpTest, ACommitKilledMidwayIsMadeAtTheLaunchPastTheLocksItLeft)

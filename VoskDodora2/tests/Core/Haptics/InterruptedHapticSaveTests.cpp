@@ -7,6 +7,7 @@
 #include "GitCommandLine.h"
 #include "RunTask.h"
 #include "Support/KilledAtChangingCall.h"
+#include "Support/KilledTwiceAtChangingCalls.h"
 #include "Support/LeftoverTemporaries.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -40,6 +41,31 @@ public:
     tests::ChangingCallRun run(int killAt)
     {
         return tests::runChangeChildKilledAtChangingCall("save-haptic", environment.temp.path(), killAt);
+    }
+
+    QString mode() const { return QStringLiteral("save-haptic"); }
+    QString root() const { return environment.temp.path(); }
+
+    // The game's files but git's own, and the effects the app reads from its manifest.
+    tests::ReaderView reading() const
+    {
+        tests::ReaderView view;
+        tests::addItemsOfFolder(racer, view);
+        std::erase_if(view, [](const auto& item) { return item.first.startsWith(QStringLiteral(".git/")); });
+        QFile manifest(manifestPath(racer));
+        if (manifest.open(QIODevice::ReadOnly)) {
+            QStringList names;
+            for (const Haptic& haptic : haptics(QString::fromUtf8(manifest.readAll())))
+                names.append(haptic.name);
+            view["(read) effects"] = names.join(u',').toUtf8();
+        }
+        return view;
+    }
+
+    void retry(bool)
+    {
+        EXPECT_TRUE(upsert(QStringLiteral("jump"),
+            duzudevi::Json::parse(R"({"events":[{"type":"transient","time":0,"intensity":0.6}]})"), racer));
     }
 
     // The effects a reader finds; none for a missing manifest, and a failure for a torn one.
@@ -88,6 +114,11 @@ TEST(InterruptedHapticSaveTest, ASaveKilledAtAnyChangingCallLeavesTheManifestWho
         EXPECT_EQ(retry.exitCode, 0);
         EXPECT_EQ(crash.savedEffects(), QStringList{"jump"});
     }
+}
+
+TEST(InterruptedHapticSaveTest, ASaveAndItsRecoveryKilledAnywhereLeaveNoManifestOrOneWithTheEffect)
+{
+    tests::expectWholeAfterTwoKills("haptic save", [] { return std::make_unique<HapticSaveCrash>(); });
 }
 
 // A manifest the app cannot edit is replaced by the template, its text kept

@@ -7,14 +7,12 @@
 
 #include "Support/ChildDrawings.h"
 #include "Support/KilledAtChangingCall.h"
+#include "Support/KilledTwiceAtChangingCalls.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/SolidPng.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
 
@@ -37,45 +35,8 @@ constexpr int mostKills = 40;
 // What a reader finds: every item under the folder (a folder as "<path>/"),
 // with the bytes of each file, and what the app's own reader of the install
 // makes of it.
-using Reading = std::map<QString, QByteArray>;
-
-// An image as a reader sees it: its size and pixels. The bytes of one PNG
-// differ between processes (the resolution they record does).
-QByteArray pixelsOf(const QByteArray& png)
-{
-    const QImage image = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return "(not an image)";
-    const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
-    return QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' '
-        + QCryptographicHash::hash(pixels, QCryptographicHash::Sha1).toHex();
-}
-
-void addItemsOf(const QString& folder, Reading& reading)
-{
-    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (walk.hasNext()) {
-        const QString path = walk.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (walk.fileInfo().isDir() && !walk.fileInfo().isSymLink()) {
-            reading[name + u'/'];
-            continue;
-        }
-        QFile file(path);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-        reading[name] = name.endsWith(QStringLiteral(".png")) ? pixelsOf(bytes) : bytes;
-    }
-}
-
-std::string listingOf(const Reading& reading)
-{
-    std::string text;
-    for (const auto& [name, bytes] : reading)
-        text += name.toStdString() + " (" + std::to_string(bytes.size()) + " bytes, "
-            + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12).toStdString() + ")\n";
-    return text;
-}
+using Reading = tests::ReaderView;
+using tests::listingOf;
 
 QStringList entriesOfFolder(const QString& folder)
 {
@@ -132,7 +93,7 @@ public:
     Reading reading() const override
     {
         Reading found;
-        addItemsOf(shop, found);
+        tests::addItemsOfFolder(shop, found);
         const QString projectFile = QStringLiteral("Shop.xcodeproj/project.pbxproj");
         found.erase(projectFile);
         QByteArray targets;
@@ -162,6 +123,27 @@ public:
     }
 };
 
+// The widget extension, added by this process, removed again by the child
+// as the extensions tool removes it.
+class ExtensionRemovalCrash : public ExtensionAddCrash {
+public:
+    ExtensionRemovalCrash() { XcodeProjectManager::addExtension(shop, AppExtensionType::widget, std::nullopt); }
+
+    QString mode() const override { return QStringLiteral("remove-extension"); }
+
+    // One already removed is told it is gone; otherwise the removal completes.
+    void retry(bool removed) override
+    {
+        try {
+            XcodeProjectManager::removeExtension(shop, AppExtensionTypes::defaultTargetName(AppExtensionType::widget));
+            EXPECT_FALSE(removed) << "the extension was removed twice";
+        } catch (const XcodeProjectError& error) {
+            EXPECT_TRUE(removed && error.kind() == XcodeProjectError::Kind::extensionNotFound)
+                << error.message().toStdString();
+        }
+    }
+};
+
 // Its app icon, over a set that names no image yet.
 class AppIconCrash : public ShopCrash {
 public:
@@ -170,7 +152,7 @@ public:
     Reading reading() const override
     {
         Reading found;
-        addItemsOf(shop, found);
+        tests::addItemsOfFolder(shop, found);
         const std::optional<QString> icon = XcodeProjectManager::appIconFile(shop, "Shop");
         found[QStringLiteral("(read) icon")] = icon ? (QDir(shop).relativeFilePath(*icon) + u' '
             + QString::number(QImageReader(*icon).size().width())).toUtf8() : QByteArray("none");
@@ -197,7 +179,7 @@ public:
     Reading reading() const override
     {
         Reading found;
-        addItemsOf(site, found);
+        tests::addItemsOfFolder(site, found);
         return found;
     }
 
@@ -221,7 +203,7 @@ public:
     Reading reading() const override
     {
         Reading found;
-        addItemsOf(arcade, found);
+        tests::addItemsOfFolder(arcade, found);
         return found;
     }
 
@@ -291,6 +273,33 @@ TEST(InterruptedInstallsTest, AWebsiteIconInstallKilledAnywhereLeavesTheOldIcons
 TEST(InterruptedInstallsTest, AGameIconInstallKilledAnywhereLeavesNoIconOrOneTheTemplateLinks)
 {
     expectWholeAfterEveryKill<GameIconCrash>();
+}
+
+// Each install killed, then the launch's recovery of it killed, then a clean launch.
+template <typename Crash>
+void expectInstallWholeAfterTwoKills(const std::string& operation)
+{
+    tests::expectWholeAfterTwoKills(operation, [] { return std::make_unique<Crash>(); });
+}
+
+TEST(InterruptedInstallsTest, AnExtensionAddAndItsRecoveryKilledAnywhereAreNoneOrWholeAfterTheNextLaunch)
+{
+    expectInstallWholeAfterTwoKills<ExtensionAddCrash>("extension add");
+}
+
+TEST(InterruptedInstallsTest, AnExtensionRemovalAndItsRecoveryKilledAnywhereLeaveTheExtensionOrNone)
+{
+    expectInstallWholeAfterTwoKills<ExtensionRemovalCrash>("extension removal");
+}
+
+TEST(InterruptedInstallsTest, AnAppIconInstallAndItsRecoveryKilledAnywhereLeaveTheOldSetOrTheNew)
+{
+    expectInstallWholeAfterTwoKills<AppIconCrash>("app icon");
+}
+
+TEST(InterruptedInstallsTest, AWebsiteIconInstallAndItsRecoveryKilledAnywhereLeaveTheOldIconsOrTheNew)
+{
+    expectInstallWholeAfterTwoKills<WebsiteIconCrash>("website icon");
 }
 
 } // namespace

@@ -1,20 +1,27 @@
 #include "Core/Projects/InterruptedProjectChanges.h"
 
 #include "Core/GameModels/GameModelLibrary.h"
+#include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Projects/ProjectChangeJournal.h"
+#include "Core/Projects/ProjectToFolderConversion.h"
+#include "Core/ToolResults/ToolFailure.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
+#include "Core/XcodeProjects/BundleIdentifierChange.h"
 #include "Core/XcodeProjects/BundleIdentity.h"
 #include "Core/XcodeProjects/InfoPlistAccess.h"
 
 #include "Projects/ProjectModel.h"
 #include "Settings/UserDefaults.h"
 #include "Projects/ProjectsManager.h"
+#include "Storage/ProjectLayout.h"
 #include "Storage/ProjectLocations.h"
 
 #include "GitCommandLine.h"
+#include "RunTask.h"
 #include "Support/KilledAtChangingCall.h"
 #include "Support/KilledChangeChild.h"
+#include "Support/KilledTwiceAtChangingCalls.h"
 #include "Support/LeftoverTemporaries.h"
 #include "Support/ScopedChatSessions.h"
 #include "Support/ScopedProjectsEnvironment.h"
@@ -129,6 +136,56 @@ public:
 
     ChildRun run(const Kill& kill) { return runChild("convert", environment.temp.path(), kill); }
 
+    QString mode() const { return QStringLiteral("convert"); }
+    QString root() const { return environment.temp.path(); }
+
+    // What the launch lists, what the project's repository holds and what
+    // git says of it, and the state kept under the repository's key.
+    tests::ReaderView reading() const
+    {
+        const std::unique_ptr<duzudevi::ProjectsManager> projects = listedProjects();
+        tests::ReaderView view;
+        for (const std::shared_ptr<duzudevi::ProjectModel>& project : projects->projects())
+            view["(listed) " + project->path()] = project->layout().isRepository()
+                ? QByteArray("repository") : "folder of " + project->layout().repositories().join(u',').toUtf8();
+        view["(top) "] = namesIn(shopFolder).join(u',').toUtf8();
+        const bool converted = !duzudevi::ProjectLayout::detect(shopFolder).isRepository();
+        const QString key = converted ? QStringLiteral("Shop") : QStringLiteral(".");
+        const QString repository = converted ? shopFolder + "/Shop" : shopFolder;
+        for (const char* file : {"README.md", "notes.txt", "docs/guide.md"})
+            view[file] = contentsOf(repository + u'/' + QString::fromLatin1(file));
+        view["(git log)"] = testsupport::gitOutput({"-C", repository, "log", "--format=%s"}).toUtf8();
+        view["(git status)"] = testsupport::gitOutput({"-C", repository, "status", "--porcelain"}).toUtf8();
+        for (const QString& stateKey : {QStringLiteral("."), QStringLiteral("Shop")}) {
+            const std::optional<RepositoryRunConfiguration> configuration
+                = RunConfigurationStore::configuration(stateKey, shopFolder);
+            view["(type under) " + stateKey] = configuration ? QByteArray::number(int(configuration->type)) : "none";
+        }
+        view["(models of) " + key] = contentsOf(GameModelLibrary::stateDirectory(repository) + "/models.json");
+        return view;
+    }
+
+    // The conversion again where the launch undid it; one made is refused.
+    void retry(bool converted)
+    {
+        const std::unique_ptr<duzudevi::ProjectsManager> projects = listedProjects();
+        ChatLookup::setProjectsManager(projects.get());
+        try {
+            testsupport::runTask(convertProjectToFolder(projects->projectNamed("Shop"), "asking", {}));
+            EXPECT_FALSE(converted) << "a folder was converted again";
+        } catch (const ToolFailure& failure) {
+            EXPECT_TRUE(converted) << failure.message().toStdString();
+        }
+        ChatLookup::setProjectsManager(nullptr);
+    }
+
+    std::unique_ptr<duzudevi::ProjectsManager> listedProjects() const
+    {
+        duzudevi::ProjectLocations::setSharedForTesting(nullptr);
+        return std::make_unique<duzudevi::ProjectsManager>(
+            true, duzudevi::StoreContext{duzudevi::ProjectLocations::shared(), sessions.chats()});
+    }
+
     // Whether the launch found the project turned into a folder; either way all of it is where the list says.
     bool expectNothingLostAfterLaunch()
     {
@@ -206,6 +263,11 @@ TEST(InterruptedProjectChangesTest, AnUndoKilledOnceTheContentIsBackLeavesThePro
     for (const auto& [name, bytes] : lastWritten)
         writeContents(journals + u'/' + name, bytes);
     EXPECT_FALSE(crash.expectNothingLostAfterLaunch());
+}
+
+TEST(InterruptedProjectChangesTest, AConversionAndItsRecoveryKilledAnywhereLeaveTheProjectAsItWasOrConverted)
+{
+    tests::expectWholeAfterTwoKills("folder conversion", [] { return std::make_unique<ConversionCrash>(); });
 }
 
 TEST(InterruptedProjectChangesTest, AConversionKilledAtRandomMomentsLosesNothing)
@@ -390,6 +452,20 @@ public:
 
     ChildRun run(const Kill& kill) { return runChild("xcode", environment.temp.path(), kill); }
 
+    QString mode() const { return QStringLiteral("xcode"); }
+    QString root() const { return environment.temp.path(); }
+
+    // The project's files, and the identifier the app reads from them.
+    tests::ReaderView reading() const
+    {
+        tests::ReaderView view;
+        tests::addItemsOfFolder(shopFolder, view);
+        view["(read) identifier"] = XcodeProjectManager::bundleIdentifier(shopFolder).value_or("none").toUtf8();
+        return view;
+    }
+
+    void retry(bool) { XcodeProjectManager::setBundleIdentifier(shopFolder, QStringLiteral("com.example.moved")); }
+
     // Whether the launch found the change made; either way the Info.plist
     // and the project file agree, and nothing the change wrote on its way is left.
     bool expectOldPairOrNewAfterLaunch()
@@ -437,6 +513,11 @@ TEST(InterruptedProjectChangesTest, AnXcodeChangeKilledAtAnyStepLeavesTheOldFile
         EXPECT_EQ(crash.run({step, std::nullopt}).killed, step <= steps);
         EXPECT_EQ(crash.expectOldPairOrNewAfterLaunch(), step > lastStepBeforeTheRenames);
     }
+}
+
+TEST(InterruptedProjectChangesTest, ABundleIdentifierChangeAndItsRecoveryKilledAnywhereLeaveTheOldIdentifierOrTheNew)
+{
+    tests::expectWholeAfterTwoKills("bundle identifier", [] { return std::make_unique<XcodeChangeCrash>(); });
 }
 
 } // namespace
