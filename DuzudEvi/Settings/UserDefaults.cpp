@@ -1,16 +1,23 @@
 #include "Settings/UserDefaults.h"
 
 #include "Configuration/Vidiv.h"
+#include "Foundation/FileDescriptor.h"
 #include "Foundation/Paths.h"
 #include "Settings/UserDefaultsChanges.h"
 #include "Settings/UserDefaultsFileFormat.h"
 #include "Storage/PrivateStorage.h"
 #include "Storage/StateFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace duzudevi {
 
@@ -69,6 +76,42 @@ bool isInAppConfigFolder(const QString& filePath)
     return QFileInfo(filePath).absolutePath() == QFileInfo(appConfigFolder()).absoluteFilePath();
 }
 
+// Removes a lock file that holds no owner (its maker was killed between
+// making it and writing itself into it) unless a process holds it locked,
+// as QLockFile's maker does from the moment it made it. QLockFile would take
+// it for live until it is old.
+void removeOwnerlessSettingsLock(const QString& lockPath)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
+    const FileDescriptor lock(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat opened {};
+    struct stat named {};
+    if (!lock.isValid() || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.get(), &opened) != 0)
+        return;
+    // Held now, it is removed only if it is still the file at that name.
+    if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(path.constData());
+}
+
+void removeStaleSettingsLock(const QString& lockPath)
+{
+    // Without a lock there is nothing stale, and nothing to make and take again in the folder.
+    if (!Paths::existsWithoutFollowing(lockPath))
+        return;
+    QLockFile lock(lockPath);
+    qint64 owner = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&owner, &host, &application)) {
+        removeOwnerlessSettingsLock(lockPath);
+        return;
+    }
+    // Only a dead owner makes a lock stale, never its age: a slow save stays its own.
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        lock.unlock();
+}
+
 } // namespace
 
 QString UserDefaults::defaultFilePath()
@@ -104,14 +147,10 @@ UserDefaults::UserDefaults(QString filePath)
 void UserDefaults::removeStaleWriteLock() const
 {
     const QString lockPath = m_filePath + QStringLiteral(".lock");
-    // Without a lock there is nothing stale, and nothing to make and take again in the folder.
-    if (!Paths::existsWithoutFollowing(lockPath))
-        return;
-    QLockFile lock(lockPath);
-    // Only a dead owner makes a lock stale, never its age: a slow save stays its own.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        lock.unlock();
+    // First the lock QLockFile takes while it removes a stale one: left by a
+    // kill in that removal, it would keep the next removal waiting.
+    removeStaleSettingsLock(lockPath + QStringLiteral(".rmlock"));
+    removeStaleSettingsLock(lockPath);
 }
 
 QVariant UserDefaults::value(const QString& key) const

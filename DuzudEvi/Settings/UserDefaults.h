@@ -44,9 +44,11 @@ public:
     const QString& filePath() const { return m_filePath; }
 
     // QSettings holds a lock file beside the file while it saves; a save
-    // killed midway leaves it behind. Removes it when its owner is gone, as
-    // QLockFile judges that, and never one a live process holds, however old.
-    // The launch calls it before anything writes settings.
+    // killed midway leaves it behind, and a kill while a stale one is removed
+    // leaves QLockFile's lock of that removal. Removes each when its owner is
+    // gone, as QLockFile judges that, or when it names no owner and no process
+    // holds it; never one a live process holds, however old. The launch calls
+    // it before anything writes settings.
     void removeStaleWriteLock() const;
 
     // The stored value, else the registered default, else an invalid QVariant.

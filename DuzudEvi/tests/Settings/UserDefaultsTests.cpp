@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/file.h>
 #include <cstdio>
 #include <thread>
 
@@ -83,10 +84,11 @@ TEST(UserDefaultsChild, DISABLED_ReadsWhatTheParentWrote)
     expectEveryKind(UserDefaults(path));
 }
 
-// Holds the settings' write lock, as a save in progress does, until it is killed.
+// Holds the lock file at the path, as a save in progress holds the settings'
+// write lock, until it is killed.
 TEST(UserDefaultsChild, DISABLED_HoldsTheWriteLockUntilKilled)
 {
-    QLockFile lock(qEnvironmentVariable(childPathVariable) + QStringLiteral(".lock"));
+    QLockFile lock(qEnvironmentVariable(childPathVariable));
     ASSERT_TRUE(lock.tryLock(0));
     std::puts("locked");
     std::fflush(stdout);
@@ -94,31 +96,98 @@ TEST(UserDefaultsChild, DISABLED_HoldsTheWriteLockUntilKilled)
         QThread::sleep(60);
 }
 
+// A child process holding the lock file at the path, until it is killed.
+class LockHoldingChild {
+public:
+    explicit LockHoldingChild(const QString& lockPath)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(childPathVariable, lockPath);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=UserDefaultsChild.DISABLED_HoldsTheWriteLockUntilKilled"});
+        QByteArray output;
+        while (!output.contains("locked\n") && m_process.waitForReadyRead(60'000))
+            output += m_process.readAllStandardOutput();
+        EXPECT_TRUE(output.contains("locked\n")) << output.toStdString();
+    }
+
+    void kill()
+    {
+        m_process.kill();
+        EXPECT_TRUE(m_process.waitForFinished(60'000));
+    }
+
+private:
+    QProcess m_process;
+};
+
 TEST_F(UserDefaultsTest, TheWriteLockOfASaveThatWasKilledIsRemovedAndALiveOneKept)
 {
     UserDefaults defaults(settingsPath());
     ASSERT_TRUE(defaults.setValue("flag", true));
     const QString lockPath = settingsPath() + QStringLiteral(".lock");
-    QProcess saving;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(childPathVariable, settingsPath());
-    saving.setProcessEnvironment(environment);
-    saving.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", "--gtest_filter=UserDefaultsChild.DISABLED_HoldsTheWriteLockUntilKilled"});
-    QByteArray output;
-    while (!output.contains("locked\n") && saving.waitForReadyRead(60'000))
-        output += saving.readAllStandardOutput();
-    ASSERT_TRUE(output.contains("locked\n")) << output.toStdString();
+    LockHoldingChild saving(lockPath);
 
     defaults.removeStaleWriteLock();
     EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the lock of a live save stays";
 
     saving.kill();
-    ASSERT_TRUE(saving.waitForFinished(60'000));
     ASSERT_TRUE(QFileInfo::exists(lockPath)) << "a killed save leaves its lock";
     defaults.removeStaleWriteLock();
     EXPECT_FALSE(QFileInfo::exists(lockPath));
     EXPECT_EQ(UserDefaults(settingsPath()).boolean("flag"), true);
+}
+
+// A save killed between making its lock and writing its process into it
+// leaves the lock empty; a launch killed while it removed a stale lock
+// leaves QLockFile's lock of that removal, empty or naming the dead launch.
+TEST_F(UserDefaultsTest, TheLocksAKilledSaveOrAKilledRemovalLeaveAreRemovedWithOrWithoutAnOwner)
+{
+    UserDefaults defaults(settingsPath());
+    ASSERT_TRUE(defaults.setValue("flag", true));
+    const QString lockPath = settingsPath() + QStringLiteral(".lock");
+    const QString removalLockPath = lockPath + QStringLiteral(".rmlock");
+    const auto writeEmpty = [](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    {
+        SCOPED_TRACE("an empty write lock");
+        writeEmpty(lockPath);
+        defaults.removeStaleWriteLock();
+        EXPECT_FALSE(QFileInfo::exists(lockPath));
+    }
+    {
+        SCOPED_TRACE("an empty lock of the removal beside a killed save's write lock");
+        LockHoldingChild saving(lockPath);
+        saving.kill();
+        writeEmpty(removalLockPath);
+        defaults.removeStaleWriteLock();
+        EXPECT_FALSE(QFileInfo::exists(removalLockPath));
+        EXPECT_FALSE(QFileInfo::exists(lockPath));
+    }
+    {
+        SCOPED_TRACE("the lock of a killed removal alone");
+        LockHoldingChild removing(removalLockPath);
+        removing.kill();
+        defaults.removeStaleWriteLock();
+        EXPECT_FALSE(QFileInfo::exists(removalLockPath));
+    }
+    EXPECT_EQ(UserDefaults(settingsPath()).boolean("flag"), true);
+}
+
+// An empty lock a process holds locked is one it has just made and is about to write itself into.
+TEST_F(UserDefaultsTest, AnEmptyWriteLockThatAProcessHoldsLockedIsKept)
+{
+    UserDefaults defaults(settingsPath());
+    ASSERT_TRUE(defaults.setValue("flag", true));
+    const QString lockPath = settingsPath() + QStringLiteral(".lock");
+    QFile made(lockPath);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(made.handle(), LOCK_EX | LOCK_NB), 0);
+    defaults.removeStaleWriteLock();
+    EXPECT_TRUE(QFileInfo::exists(lockPath));
 }
 
 TEST_F(UserDefaultsTest, ValuesKeepTheirKindAcrossARestart)

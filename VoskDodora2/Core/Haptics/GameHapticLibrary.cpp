@@ -176,6 +176,18 @@ bool ensureLocked(const QString& path)
     return keepCopyOfUnreadableManifest(path) && writeTemplate(path);
 }
 
+// The manifest an edit starts from. A missing one is the template, written
+// with the edit at once: written first, a save killed before the edit left
+// a manifest that was neither the game's earlier state nor the saved one.
+ManifestRead startingManifest(const QString& path)
+{
+    ManifestRead read = readManifest(path);
+    if (std::holds_alternative<Missing>(read))
+        return manifestTemplate();
+    ensureLocked(path);
+    return readManifest(path);
+}
+
 } // namespace
 
 QString manifestPath(const QString& repository)
@@ -201,8 +213,7 @@ bool upsert(const QString& name, const duzudevi::Json& effect, const QString& re
 {
     const QString path = manifestPath(repository);
     const std::lock_guard guard(manifestLock(path));
-    ensureLocked(path);
-    const ManifestRead read = readManifest(path);
+    const ManifestRead read = startingManifest(path);
     const QString* text = textOf(read);
     const std::optional<QString> effectLiteral = literal(effect);
     if (!text || !parse(*text).names || !effectLiteral) {

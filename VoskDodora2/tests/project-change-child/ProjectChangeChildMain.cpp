@@ -168,12 +168,12 @@ void addExtension(const QString& root)
         vosk::AppExtensionType::widget, std::nullopt);
 }
 
-// By its default name, as the extensions tool names it.
+// The name the add gave it, which the extensions tool is told.
 void removeExtension(const QString& root)
 {
-    const QString name = vosk::AppExtensionTypes::defaultTargetName(vosk::AppExtensionType::widget);
     sayReady();
-    vosk::XcodeProjectManager::removeExtension(QDir(root).filePath(QStringLiteral("work/Shop")), name);
+    vosk::XcodeProjectManager::removeExtension(QDir(root).filePath(QStringLiteral("work/Shop")),
+        QStringLiteral("ShopWidgetExtension"));
 }
 
 // As the workspace stores the column's width when a person drags it.

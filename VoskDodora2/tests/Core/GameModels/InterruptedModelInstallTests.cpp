@@ -130,7 +130,9 @@ public:
         return view;
     }
 
-    void retry(bool) { testing::installKnight(runner, racer); }
+    // In a process like the one killed: the PNG in the statue's texture
+    // records the resolution of the process's screen, which differs here.
+    void retry(bool) { EXPECT_EQ(runKilledAtChangingCall(mode(), 0).exitCode, 0); }
 
     bool runner;
 };

@@ -46,12 +46,16 @@ public:
     QString mode() const { return QStringLiteral("save-haptic"); }
     QString root() const { return environment.temp.path(); }
 
-    // The game's files but git's own, and the effects the app reads from its manifest.
+    // The game's files but git's own, and the effects the app reads from its
+    // manifest. Without folders: an empty one the scene's file was to go
+    // into is no part of the game a reader or git sees.
     tests::ReaderView reading() const
     {
         tests::ReaderView view;
         tests::addItemsOfFolder(racer, view);
-        std::erase_if(view, [](const auto& item) { return item.first.startsWith(QStringLiteral(".git/")); });
+        std::erase_if(view, [](const auto& item) {
+            return item.first.startsWith(QStringLiteral(".git/")) || item.first.endsWith(u'/');
+        });
         QFile manifest(manifestPath(racer));
         if (manifest.open(QIODevice::ReadOnly)) {
             QStringList names;

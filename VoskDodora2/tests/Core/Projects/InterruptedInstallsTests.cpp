@@ -135,7 +135,7 @@ public:
     void retry(bool removed) override
     {
         try {
-            XcodeProjectManager::removeExtension(shop, AppExtensionTypes::defaultTargetName(AppExtensionType::widget));
+            XcodeProjectManager::removeExtension(shop, QStringLiteral("ShopWidgetExtension"));
             EXPECT_FALSE(removed) << "the extension was removed twice";
         } catch (const XcodeProjectError& error) {
             EXPECT_TRUE(removed && error.kind() == XcodeProjectError::Kind::extensionNotFound)

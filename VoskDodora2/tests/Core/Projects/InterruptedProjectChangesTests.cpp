@@ -4,7 +4,6 @@
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
-#include "Core/ToolResults/ToolFailure.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/BundleIdentifierChange.h"
@@ -146,7 +145,7 @@ public:
         const std::unique_ptr<duzudevi::ProjectsManager> projects = listedProjects();
         tests::ReaderView view;
         for (const std::shared_ptr<duzudevi::ProjectModel>& project : projects->projects())
-            view["(listed) " + project->path()] = project->layout().isRepository()
+            view["(listed) " + QDir(root()).relativeFilePath(project->path())] = project->layout().isRepository()
                 ? QByteArray("repository") : "folder of " + project->layout().repositories().join(u',').toUtf8();
         view["(top) "] = namesIn(shopFolder).join(u',').toUtf8();
         const bool converted = !duzudevi::ProjectLayout::detect(shopFolder).isRepository();
@@ -165,18 +164,16 @@ public:
         return view;
     }
 
-    // The conversion again where the launch undid it; one made is refused.
+    // The conversion again: it converts a project the launch put back, and
+    // leaves one it completed as it is.
     void retry(bool converted)
     {
         const std::unique_ptr<duzudevi::ProjectsManager> projects = listedProjects();
         ChatLookup::setProjectsManager(projects.get());
-        try {
-            testsupport::runTask(convertProjectToFolder(projects->projectNamed("Shop"), "asking", {}));
-            EXPECT_FALSE(converted) << "a folder was converted again";
-        } catch (const ToolFailure& failure) {
-            EXPECT_TRUE(converted) << failure.message().toStdString();
-        }
+        const std::optional<QString> repository
+            = testsupport::runTask(convertProjectToFolder(projects->projectNamed("Shop"), "asking", {}));
         ChatLookup::setProjectsManager(nullptr);
+        EXPECT_EQ(repository.has_value(), !converted);
     }
 
     std::unique_ptr<duzudevi::ProjectsManager> listedProjects() const
