@@ -295,6 +295,11 @@ StoredTokens saveTokens(const TokenResponse& response, const std::optional<Store
     return *writeTokens(response, previous, std::nullopt);
 }
 
+KeychainChange unlockForSignIn()
+{
+    return KeychainManager::shared().unlockForChange(tokensKeychainService, tokensKeychainAccount);
+}
+
 KeychainChange signOut()
 {
     KeychainChange removed;

@@ -39,6 +39,12 @@ StoredTokens makeStoredTokens(const TokenResponse& response, const std::optional
 // that is still running will not write its older tokens over it.
 StoredTokens saveTokens(const TokenResponse& response, const std::optional<StoredTokens>& previous);
 
+// Unlocks what a sign-in's save needs, with one prompt while the keyring is
+// locked and none otherwise; blocks until the person answers. Asked before
+// a sign-in starts: one signed in for a save the person then dismissed
+// would be lost.
+KeychainChange unlockForSignIn();
+
 // Removes the tokens and announces the change. While the keyring keeps them
 // locked nothing changes, and the answer is locked.
 KeychainChange signOut();

@@ -1,15 +1,12 @@
 #include "Storage/FolderBookmark.h"
 
+#include "Foundation/FolderIdentity.h"
 #include "Foundation/Paths.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace duzudevi {
 
@@ -19,42 +16,10 @@ constexpr quint32 bookmarkMagic = 0x54574246; // "TWBF"
 constexpr quint8 bookmarkVersion = 1;
 constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_4;
 
-struct BirthTime {
-    qint64 seconds = 0;
-    quint32 nanoseconds = 0;
-    bool operator==(const BirthTime&) const = default;
-};
-
-// What tells one folder from every other on this machine.
-struct FolderIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    std::optional<BirthTime> birthTime; // absent where the file system keeps none
-    bool operator==(const FolderIdentity&) const = default;
-};
-
 struct BookmarkContent {
     QString path;
     FolderIdentity identity;
 };
-
-enum class LinkHandling { follow, doNotFollow };
-
-std::optional<FolderIdentity> folderIdentity(const QString& path, LinkHandling links)
-{
-    struct statx info {};
-    const int flags = AT_STATX_SYNC_AS_STAT | (links == LinkHandling::doNotFollow ? AT_SYMLINK_NOFOLLOW : 0);
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0)
-        return std::nullopt;
-    if (!S_ISDIR(info.stx_mode))
-        return std::nullopt;
-    FolderIdentity identity;
-    identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    identity.inode = info.stx_ino;
-    if (info.stx_mask & STATX_BTIME)
-        identity.birthTime = BirthTime{info.stx_btime.tv_sec, info.stx_btime.tv_nsec};
-    return identity;
-}
 
 QByteArray encode(const BookmarkContent& content)
 {
@@ -62,7 +27,7 @@ QByteArray encode(const BookmarkContent& content)
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(streamVersion);
     const FolderIdentity& identity = content.identity;
-    const BirthTime birthTime = identity.birthTime.value_or(BirthTime{});
+    const FolderIdentity::BirthTime birthTime = identity.birthTime.value_or(FolderIdentity::BirthTime{});
     stream << bookmarkMagic << bookmarkVersion << content.path << identity.device << identity.inode
            << identity.birthTime.has_value() << birthTime.seconds << birthTime.nanoseconds;
     return bytes;
@@ -79,7 +44,7 @@ std::optional<BookmarkContent> decode(const QByteArray& bytes)
         return std::nullopt;
     BookmarkContent content;
     bool hasBirthTime = false;
-    BirthTime birthTime;
+    FolderIdentity::BirthTime birthTime;
     stream >> content.path >> content.identity.device >> content.identity.inode >> hasBirthTime
         >> birthTime.seconds >> birthTime.nanoseconds;
     if (stream.status() != QDataStream::Ok || !stream.atEnd() || !content.path.startsWith(u'/'))
@@ -100,7 +65,7 @@ std::optional<QString> findRenamedFolder(const BookmarkContent& content)
     const QStringList entries = QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& name : entries) {
         const QString candidate = Paths::appending(parent, name);
-        if (folderIdentity(candidate, LinkHandling::doNotFollow) == content.identity)
+        if (FolderIdentity::ofPath(candidate, FolderIdentity::Links::doNotFollow) == content.identity)
             return candidate;
     }
     return std::nullopt;
@@ -114,7 +79,7 @@ std::optional<QByteArray> FolderBookmark::create(const QString& folderPath)
     const QString path = Paths::resolved(folderPath);
     if (!path.startsWith(u'/'))
         return std::nullopt;
-    const std::optional<FolderIdentity> identity = folderIdentity(path, LinkHandling::follow);
+    const std::optional<FolderIdentity> identity = FolderIdentity::ofPath(path, FolderIdentity::Links::follow);
     if (!identity)
         return std::nullopt;
     return encode({path, *identity});
@@ -125,7 +90,7 @@ std::optional<FolderBookmark::Resolution> FolderBookmark::resolve(const QByteArr
     const std::optional<BookmarkContent> content = decode(bookmark);
     if (!content)
         return std::nullopt;
-    if (folderIdentity(content->path, LinkHandling::follow) == content->identity)
+    if (FolderIdentity::ofPath(content->path, FolderIdentity::Links::follow) == content->identity)
         return Resolution{content->path, false};
     if (std::optional<QString> renamed = findRenamedFolder(*content))
         return Resolution{*renamed, true};

@@ -1,8 +1,9 @@
 #include "ToolEngine/ToolWriteTemporaries.h"
 
 #include "Configuration/Vidiv.h"
-#include "Foundation/Paths.h"
+#include "Foundation/FolderIdentity.h"
 #include "Foundation/OpenWithoutLinks.h"
+#include "Foundation/Paths.h"
 #include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
 #include "Foundation/FileDescriptor.h"
@@ -69,8 +70,8 @@ public:
 
     void note(const QString& folder, int folderDescriptor, const QByteArray& name)
     {
-        struct stat status {};
-        if (::fstat(folderDescriptor, &status) != 0)
+        const std::optional<FolderIdentity> identity = FolderIdentity::ofDescriptor(folderDescriptor);
+        if (!identity)
             return;
         const std::lock_guard guard(m_lock);
         const std::optional<QString> records = recordsFolder();
@@ -83,7 +84,7 @@ public:
         }
         if (!m_file.isValid() && !open())
             return;
-        const QByteArray entry = RecordedTemporary{folder, status.st_dev, status.st_ino, name}.encoded() + entryEnd;
+        const QByteArray entry = RecordedTemporary{folder, *identity, name}.encoded() + entryEnd;
         try {
             writeAllBytes(m_file.get(), entry.constData(), entry.size(), m_recordsFolder);
         } catch (const FileSystemError&) {
@@ -178,7 +179,7 @@ public:
     // Removes the entry's temporary; false when it stays and its record must be kept.
     bool removeTemporary(const RecordedTemporary& temporary)
     {
-        if (temporary.folder != m_path || temporary.device != m_device || temporary.inode != m_inode)
+        if (temporary.folder != m_path || temporary.identity != m_identity)
             enter(temporary);
         if (m_state != State::open)
             return m_state != State::unreachable;
@@ -201,15 +202,14 @@ private:
     void enter(const RecordedTemporary& temporary)
     {
         m_path = temporary.folder;
-        m_device = temporary.device;
-        m_inode = temporary.inode;
+        m_identity = temporary.identity;
         m_descriptor = FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct stat status {};
-        if (!m_descriptor.isValid() || ::fstat(m_descriptor.get(), &status) != 0) {
+        if (!m_descriptor.isValid()) {
             m_state = failureState(errno);
             return;
         }
-        if (status.st_dev != m_device || status.st_ino != m_inode) {
+        const std::optional<FolderIdentity> found = FolderIdentity::ofDescriptor(m_descriptor.get());
+        if (!found || !m_identity.isSameFolderAs(*found)) {
             logFolderLeftAlone(QStringLiteral("it is another folder than the one written in"), m_path);
             m_state = State::leftAlone;
             return;
@@ -230,8 +230,7 @@ private:
     }
 
     QString m_path;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
+    FolderIdentity m_identity;
     FileDescriptor m_descriptor;
     State m_state = State::gone;
 };

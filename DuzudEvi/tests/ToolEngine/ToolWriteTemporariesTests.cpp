@@ -10,8 +10,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace duzudevi;
 
 namespace {
@@ -29,9 +27,9 @@ protected:
     // One entry as a process writes it before making the temporary, for the folder as it is now.
     QByteArray entry(const QString& inFolder, const QByteArray& name) const
     {
-        struct stat status {};
-        EXPECT_EQ(::stat(QFile::encodeName(inFolder).constData(), &status), 0);
-        return RecordedTemporary{inFolder, status.st_dev, status.st_ino, name}.encoded() + '\0';
+        const std::optional<FolderIdentity> identity = FolderIdentity::ofPath(inFolder, FolderIdentity::Links::follow);
+        EXPECT_TRUE(identity);
+        return RecordedTemporary{inFolder, identity.value_or(FolderIdentity{}), name}.encoded() + '\0';
     }
 
     // A record no process holds, as a killed one leaves it.
@@ -71,6 +69,21 @@ TEST_F(ToolWriteTemporariesTest, TheLaunchRemovesFromTheFoldersADeadProcessRecor
     EXPECT_EQ(entriesOf(records()), QStringList());
 }
 
+// A record an earlier version left holds no birth times: its folders are still told by device and inode.
+TEST_F(ToolWriteTemporariesTest, ARecordOfAnEarlierVersionIsStillCleared)
+{
+    const std::optional<FolderIdentity> identity = FolderIdentity::ofPath(work, FolderIdentity::Links::follow);
+    ASSERT_TRUE(identity);
+    writeDeadRecord(QByteArray::number(identity->device) + ':' + QByteArray::number(identity->inode)
+        + ":.tarnwick-write-1f2e:" + QFile::encodeName(work) + '\0');
+    folder.writeFile("work/.tarnwick-write-1f2e", "killed");
+
+    ToolWriteTemporaries::removeLeftovers();
+
+    EXPECT_EQ(entriesOf(work), QStringList());
+    EXPECT_EQ(entriesOf(records()), QStringList());
+}
+
 TEST_F(ToolWriteTemporariesTest, ANameTheRecordDoesNotHoldStaysThoughItLooksLikeATemporary)
 {
     writeDeadRecord(entry(work, ".tarnwick-write-1f2e"));
@@ -95,6 +108,12 @@ TEST_F(ToolWriteTemporariesTest, ARecordedFolderThatIsAnotherOneNowIsLeftAloneWh
         {"a folder made anew at the path",
             [](const testsupport::TemporaryFolder& folder) {
                 ASSERT_TRUE(QDir().rename(folder.filePath("work"), folder.filePath("old")));
+                folder.makeFolder("work");
+            }},
+        // The system may hand the removed folder's inode to the new one: its birth time tells them apart.
+        {"a folder removed and made again at the path",
+            [](const testsupport::TemporaryFolder& folder) {
+                ASSERT_TRUE(QDir().rmdir(folder.filePath("work")));
                 folder.makeFolder("work");
             }},
         {"a link to where the folder moved",

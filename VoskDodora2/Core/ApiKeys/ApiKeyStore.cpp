@@ -310,6 +310,11 @@ void moveRegistrations(const QString& fromKey, const QString& toKey, const QStri
     announceChange(projectFolder);
 }
 
+void requireMovableValues(const QString& projectFolder, const QString& repositoryKey)
+{
+    requireUnlockedValues(projectFolder, repositoryKey, registrations(projectFolder, repositoryKey));
+}
+
 void announceChange(const QString& projectFolder)
 {
     AppNotifications::shared().postApiKeyStoreDidChange(projectFolder);

@@ -54,6 +54,12 @@ void registerEntry(const QString& projectFolder, const QString& repositoryKey, c
 // the lock itself. Throws as registerEntry does.
 void moveRegistrations(const QString& fromKey, const QString& toKey, const QString& projectFolder);
 
+// Throws UserFacingError naming the locked keyring when the keyring keeps
+// the value of one of the repository's keys locked: such a value cannot
+// follow its registration, so a change that moves the repository waits for
+// the unlock. Takes the lock.
+void requireMovableValues(const QString& projectFolder, const QString& repositoryKey);
+
 // Announces "ApiKeyStoreDidChange" for the project folder on the main thread, later. Any thread.
 void announceChange(const QString& projectFolder);
 

@@ -1,5 +1,6 @@
 #include "Core/Approvals/IntegrationApprovals.h"
 
+#include "Core/Approvals/MacApprovalsGrant.h"
 #include "Core/UnreadableFiles/UnreadableFileReplacement.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/Paths.h"
@@ -37,6 +38,19 @@ std::optional<QSet<QString>> decodeApprovals(const QByteArray& bytes)
         approvals.insert(QString::fromStdString(item.get<std::string>()));
     }
     return approvals;
+}
+
+// Whether an approval changed: an earlier app kept launch files' variable
+// values in its run approvals, which become their digests.
+bool dropVariableValues(QSet<QString>& approvals)
+{
+    QSet<QString> current;
+    for (const QString& approval : approvals)
+        current.insert(MacApprovals::Grant::approvalWithoutValues(approval));
+    if (current == approvals)
+        return false;
+    approvals = std::move(current);
+    return true;
 }
 
 QByteArray encodeApprovals(const QSet<QString>& approvals)
@@ -143,6 +157,9 @@ QSet<QString>& IntegrationApprovals::cachedSet(const QString& chatID)
         if (read.status == duzudevi::StateFile::ReadStatus::read)
             approvals = decodeApprovals(read.bytes).value_or(QSet<QString>());
     }
+    // The values go at the first reading, not at the chat's next approval.
+    if (dropVariableValues(approvals))
+        write(chatID, approvals);
     return m_allowed.insert_or_assign(chatID, std::move(approvals)).first->second;
 }
 

@@ -28,10 +28,12 @@ public:
     // chats folder or for an id that is not one plain path component.
     std::optional<QString> fileURL(const QString& chatID) const;
     // The chat's approvals, read once from its file; a missing or unreadable
-    // file gives (and keeps) none.
+    // file gives (and keeps) none. A file of an earlier app whose launch
+    // approvals hold their variables' values is written again at that
+    // reading with their digests instead (MacApprovals::Grant).
     QSet<QString> allowed(const QString& chatID);
     // Whether the approval is among the chat's approvals; reads the chat's
-    // file at most once and never writes one.
+    // file at most once and makes none (it rewrites one as allowed does).
     bool isAllowed(const QString& approval, const QString& chatID);
     // Adds the approval; only a new one is written. A failed write is logged
     // and the approval still holds for the rest of the run.

@@ -63,4 +63,16 @@ QString Grant::approval() const
     return networkApproval;
 }
 
+QString Grant::approvalWithoutValues(const QString& approval)
+{
+    if (!approval.startsWith(runCommandWithVariablesPrefix))
+        return approval;
+    const std::optional<duzudevi::Json> object
+        = duzudevi::JsonText::parseObject(approval.mid(runCommandWithVariablesPrefix.size()).toUtf8());
+    if (!object || !RunCommandJson::holdsValues(*object))
+        return approval;
+    const std::optional<Grant> grant = RunCommandJson::decode(*object);
+    return grant ? grant->approval() : approval;
+}
+
 } // namespace vosk::MacApprovals

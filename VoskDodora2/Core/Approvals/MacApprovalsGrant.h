@@ -53,6 +53,10 @@ struct Grant {
     static std::optional<Grant> fromApproval(const QString& approval);
     // The per-chat approval string of the grant.
     QString approval() const;
+    // The approval string as this app writes it: an earlier app's launch
+    // grant that holds its variables' values gives the digest form; every
+    // other string is given as it is.
+    static QString approvalWithoutValues(const QString& approval);
 
     bool operator==(const Grant&) const = default;
 };

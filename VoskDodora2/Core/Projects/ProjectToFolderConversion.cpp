@@ -236,6 +236,20 @@ ProjectChangeJournal moveContentInside(const duzudevi::ProjectModel& project, co
     return std::move(*journal);
 }
 
+// The app's keys keep their values under the repository's key: while the
+// keyring keeps one locked it could not follow, and the app in the new
+// folder would find no key. Checked before anything moves.
+void requireMovableApiKeys(const duzudevi::ProjectModel& project, const QString& projectFolder,
+    qint64 waitedMilliseconds)
+{
+    try {
+        ApiKeyStore::requireMovableValues(projectFolder, rootRepositoryKey);
+    } catch (const std::exception& failure) {
+        reportConversionFailure(project, QStringLiteral("keyring_locked"), waitedMilliseconds, &failure);
+        throw ToolFailure(conversionFailureText(project.name(), failure));
+    }
+}
+
 void moveModelState(const ConversionPlaces& places, const ProjectToFolderConversion::MoveItem& move)
 {
     const QString modelState = GameModelLibrary::stateDirectory(places.projectFolder);
@@ -321,6 +335,7 @@ QCoro::Task<std::optional<QString>> convertProjectToFolder(std::shared_ptr<duzud
     if (!project->layout().isRepository())
         co_return std::nullopt;
 
+    requireMovableApiKeys(*project, projectFolder, waitedMilliseconds);
     const ConversionPlaces places = conversionPlaces(*project, projectFolder);
     ProjectChangeJournal journal = moveContentInside(*project, places, conversion.move, waitedMilliseconds);
     carryStateOver(projectFields(*project), places, conversion.move, journal);

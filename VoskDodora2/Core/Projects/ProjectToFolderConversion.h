@@ -43,8 +43,9 @@ struct ProjectToFolderConversion {
 // the project folder, and its stored state from the key "." to that name.
 // First waits until no running chat but the asking one reaches the project
 // (failing after the longest wait), then holds the project's tree claim from
-// the second layout check until the state has moved. A failed move puts the
-// content back. Gives the new folder's name, or none when the project is not
+// the second layout check until the state has moved. While the keyring keeps
+// a value of the project's API keys locked, nothing moves: that throws,
+// naming the locked keyring. A failed move puts the content back. Gives the new folder's name, or none when the project is not
 // one repository or has no folder. Each step is recorded in a
 // ProjectChangeJournal before it is taken. Throws ToolFailure, or CancelledError when
 // cancelled while waiting. Main thread; the caller holds no claim on the project.

@@ -1,9 +1,7 @@
 #include "Core/Shell/CommandWriteRoots.h"
 
+#include "Foundation/FolderIdentity.h"
 #include "Foundation/Paths.h"
-
-#include <QFile>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -13,12 +11,7 @@ namespace vosk::ShellSessions {
 
 namespace {
 
-struct FolderIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-
-    bool operator==(const FolderIdentity&) const = default;
-};
+using duzudevi::FolderIdentity;
 
 // A folder where a command writes or a repository is being made, as found.
 struct IdentifiedFolder {
@@ -28,19 +21,13 @@ struct IdentifiedFolder {
 
 using Identities = std::vector<IdentifiedFolder>;
 
-std::optional<FolderIdentity> identityOf(const struct stat& status)
-{
-    return S_ISDIR(status.st_mode) ? std::optional(FolderIdentity{status.st_dev, status.st_ino}) : std::nullopt;
-}
-
 Identities chatFolderIdentities(const std::vector<WritableRoot>& roots)
 {
     Identities identities;
     for (const WritableRoot& root : roots) {
-        struct stat status {};
-        if (!root.isChatFolder || ::fstat(root.folder.get(), &status) != 0)
+        if (!root.isChatFolder)
             continue;
-        if (const std::optional<FolderIdentity> identity = identityOf(status))
+        if (const std::optional<FolderIdentity> identity = FolderIdentity::ofDescriptor(root.folder.get()))
             identities.push_back({root.path, *identity});
     }
     return identities;
@@ -53,11 +40,8 @@ Identities folderAndItsParents(const QString& folder)
 {
     Identities identities;
     for (QString path = duzudevi::Paths::resolved(folder);; path = duzudevi::Paths::parent(path)) {
-        struct stat status {};
-        if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-            if (const std::optional<FolderIdentity> identity = identityOf(status))
-                identities.push_back({path, *identity});
-        }
+        if (const std::optional<FolderIdentity> identity = FolderIdentity::ofPath(path, FolderIdentity::Links::follow))
+            identities.push_back({path, *identity});
         if (path == duzudevi::Paths::parent(path))
             return identities;
     }

@@ -9,6 +9,7 @@
 #include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTAuthError.h"
 #include "ChatGPTAuth/ChatGPTBrowserSignIn.h"
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "ChatGPTAuth/LoopbackCallbackServer.h"
 #include "Configuration/Vidiv.h"
 #include "Foundation/HttpError.h"
@@ -45,6 +46,15 @@ QVariantMap eventProperties(Method method, const QString& entryPoint, std::chron
             {QStringLiteral("latency_ms"), AnalyticsProperties::latencyMilliseconds(startedAt)}};
 }
 
+// Why a sign-in did not start when the keyring stayed locked for its save.
+QString unlockRefusalText(const duzudevi::KeychainChange& unlocked)
+{
+    if (unlocked.outcome == duzudevi::KeychainChange::Outcome::cancelled)
+        return QStringLiteral("Unlocking the keyring was cancelled, so you weren't signed in to ChatGPT. "
+                              "Nothing was changed.");
+    return unlocked.failureSentence();
+}
+
 } // namespace
 
 QString methodText(Method method)
@@ -54,6 +64,9 @@ QString methodText(Method method)
 
 QCoro::Task<duzudevi::ChatGPTAccount> start(WebSignInSheet* sheet, duzudevi::CancellationToken cancellation)
 {
+    // While locked, the keyring asks before the browser opens.
+    if (const duzudevi::KeychainChange unlocked = duzudevi::ChatGPTAuth::unlockForSignIn(); !unlocked)
+        throw AuthError::failed(unlockRefusalText(unlocked));
     const std::unique_ptr<duzudevi::LoopbackCallbackServer> server = duzudevi::LoopbackCallbackServer::start(
         duzudevi::ChatGPTAuth::loopbackPorts(), duzudevi::ChatGPTAuth::callbackPath,
         duzudevi::LoopbackCallbackServer::defaultSuccessPage);

@@ -25,8 +25,10 @@ QString methodText(Method method);
 
 using Clock = std::chrono::steady_clock;
 
-// Signs in with the page shown in the sheet. Throws the listener's
-// ServerError before anything is shown, SignInPageError when the page could
+// Signs in with the page shown in the sheet, once the keyring is unlocked
+// for the sign-in's save (one prompt while it is locked). Throws AuthError
+// naming the keyring when it stays locked, and the listener's ServerError,
+// before anything is shown; SignInPageError when the page could
 // not be opened, CancelledError when the person gave up in the waiting
 // window (or the token was cancelled), else what completing the
 // authorization throws. The sheet is closed before this returns or throws.

@@ -70,6 +70,16 @@ protected:
 
 };
 
+// The same welcome screen, in a launch of its own, where the person turns to
+// a ChatGPT sign-in instead.
+class WelcomeLockedChatGPTSignInScreenTest : public LockedKeyringScreenTest<WelcomeLockedChatGPTSignInScreenTest> {
+public:
+    static ScreenSession::Options launchOptions() { return WelcomeKeyringScreenTest::launchOptions(); }
+
+protected:
+    testsupport::EndsWithNobodySignedInToChatGPT m_nobodySignedInAfterwards;
+};
+
 // The welcome screen of a person who signed in with ChatGPT, with no key,
 // whose saved sign-in the keyring keeps locked.
 class WelcomeLockedChatGPTScreenTest : public LockedKeyringScreenTest<WelcomeLockedChatGPTScreenTest> {
@@ -175,6 +185,37 @@ TEST_F(WelcomeKeyringScreenTest, ASavedKeyTheKeyringKeepsLockedIsNamedAndUnlockL
     ASSERT_TRUE(leftForTheSidebar(home)) << "the key reads now, and the window stays on the welcome screen";
     EXPECT_EQ(unlockPrompts(), 3) << "one prompt for each press";
     EXPECT_TRUE(duzudevi::AIProviderSettings::hasAPIKey(duzudevi::AIProvider::openAI));
+}
+
+// A ChatGPT sign-in from the welcome screen's Accounts while the keyring is
+// locked asks the keyring first, once; dismissed, no page opens, nothing is
+// written, and Accounts says the unlock was cancelled.
+TEST_F(WelcomeLockedChatGPTSignInScreenTest, WhileLockedItAsksTheKeyringOnceBeforeAnyPageAndDismissedChangesNothing)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    WelcomeView* welcome = revealedWelcome(home);
+    ASSERT_TRUE(welcome);
+    click(welcome->ownAccountButton());
+    ASSERT_TRUE(waitUntil([&] { return welcome->accountsSheet() && welcome->accountsSheet()->isVisible(); }));
+    AccountsSheet* sheet = welcome->accountsSheet();
+    QPushButton* signIn = sheet->chatGPTSignInButton();
+    ASSERT_TRUE(signIn->isVisible() && signIn->isEnabled());
+    const auto writes = [] {
+        return app().keychain().callCount(Operation::add) + app().keychain().callCount(Operation::update);
+    };
+    const auto writesBefore = writes();
+
+    click(signIn);
+    ASSERT_TRUE(waitUntil([&] { return sheet->chatGPTError()->isVisible(); }));
+    EXPECT_EQ(sheet->chatGPTError()->text(), QStringLiteral("Unlocking the keyring was cancelled, so you weren't "
+                                                            "signed in to ChatGPT. Nothing was changed."));
+    EXPECT_EQ(app().keychain().callCount(Operation::unlockForChange), 1) << "one press, one prompt";
+    EXPECT_EQ(writes(), writesBefore);
+    EXPECT_FALSE(app().keychain().item(duzudevi::ChatGPTAuth::tokensKeychainService,
+                                       duzudevi::ChatGPTAuth::tokensKeychainAccount));
+    EXPECT_TRUE(waitUntil([&] { return signIn->isEnabled(); })) << "the sign-in stays offered";
+    sheet->reject();
 }
 
 TEST_F(WelcomeKeyringScreenTest, AKeyRefusedAsImplausibleLeavesNoRedSentenceOnceANewOneIsTypedAndSaved)

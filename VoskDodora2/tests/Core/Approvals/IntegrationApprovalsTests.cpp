@@ -1,6 +1,9 @@
 #include "Core/Approvals/IntegrationApprovals.h"
+#include "Core/Approvals/MacApprovalsGrant.h"
 
 #include "Support/ScopedProjectsEnvironment.h"
+
+#include "QStringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,4 +129,32 @@ TEST_F(IntegrationApprovalsTest, RemovingAnIntegrationDropsItsToolApprovalsFromE
     // A new integration that is given the same slug starts unapproved in a later run too.
     EXPECT_FALSE(IntegrationApprovals().isAllowed("github__delete_repo", "chat-on-disk"));
     EXPECT_TRUE(IntegrationApprovals().isAllowed("githubber__star", "chat-on-disk"));
+}
+
+// An earlier app kept a launch file's variable values in the chat's run
+// approvals: at the chat's first reading the file is written again with
+// their digests, every other approval kept; a file in today's form is not
+// written at all.
+TEST_F(IntegrationApprovalsTest, AnEarlierChatFileWithVariableValuesIsRewrittenWithDigestsAtItsFirstReading)
+{
+    using MacApprovals::Grant;
+    const QMap<QString, QString> variables{{"NODE_ENV", "production"}, {"TOKEN", "secret-value"}};
+    const QString withToken = Grant::runCommand("npm start", variables).approval();
+    const QString withDigest = Grant::runCommand("npm test", {{"PORT", "3000"}}).approval();
+    write(chatFile("chat-old"), QByteArray(R"({"allowed": ["network", "folder:/srv", "notes__create_note", "run:ls",
+        "run-with-variables:{\"command\":\"npm start\",\"variables\":{\"TOKEN\":\"secret-value\",\"NODE_ENV\":\"production\"}}", )")
+                                    + "\"" + withDigest.toUtf8().replace("\"", "\\\"") + "\"]}");
+    const QByteArray current = "{\"allowed\": [\"network\", \"" + withDigest.toUtf8().replace("\"", "\\\"") + "\"]}";
+    write(chatFile("chat-current"), current);
+
+    const QSet<QString> expected{"network", "folder:/srv", "notes__create_note", "run:ls", withToken, withDigest};
+    EXPECT_EQ(approvals.allowed("chat-old"), expected);
+    const QByteArray rewritten = read(chatFile("chat-old"));
+    for (const char* value : {"secret-value", "production"})
+        EXPECT_FALSE(rewritten.contains(value)) << value << " stayed in " << rewritten.toStdString();
+    EXPECT_EQ(IntegrationApprovals().allowed("chat-old"), expected) << "a later run reads another set";
+    EXPECT_EQ(Grant::fromApproval(withToken), Grant::runCommand("npm start", variables));
+
+    EXPECT_TRUE(approvals.isAllowed("network", "chat-current"));
+    EXPECT_EQ(read(chatFile("chat-current")), current) << "a file without values was written again";
 }
