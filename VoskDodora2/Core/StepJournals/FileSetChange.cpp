@@ -319,6 +319,21 @@ void make(const std::vector<Part>& parts, const std::optional<FollowUp>& followU
     clearAndFollowUp(change, journal, followUp ? followUp->run : std::function<void(const duzudevi::Json&)>());
 }
 
+std::optional<QString> putIntoRepository(const QString& repository, const std::vector<Put>& puts)
+{
+    Part part{repository, puts, {}, {}};
+    for (const Put& put : puts) {
+        if (const QString folder = parentInside(put.path); !folder.isEmpty())
+            part.folders.append(folder);
+    }
+    try {
+        make({part});
+    } catch (const duzudevi::UserFacingError& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
 void finishInterrupted(const FollowUpRuns& followUps)
 {
     const std::lock_guard lock(changeMutex());

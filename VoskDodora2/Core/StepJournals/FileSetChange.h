@@ -80,6 +80,10 @@ using FollowUpRuns = std::map<QString, std::function<void(const duzudevi::Json& 
 // run it again. One change at a time per process.
 void make(const std::vector<Part>& parts, const std::optional<FollowUp>& followUp = std::nullopt);
 
+// Puts the files into the repository as one change, the folders above
+// them made where missing; the failure's text.
+std::optional<QString> putIntoRepository(const QString& repository, const std::vector<Put>& puts);
+
 // Completes or undoes each change an earlier process left, those in the
 // records of earlier versions too. The launch runs it before anything reads
 // a project; never throws. What cannot be finished is logged and tried

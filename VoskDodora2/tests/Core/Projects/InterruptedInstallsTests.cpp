@@ -102,8 +102,7 @@ public:
     void launch() const
     {
         tests::finishInterruptedWork();
-        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/XcodeChanges")), QStringList());
-        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/FileSwitches")), QStringList());
+        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/FileChanges")), QStringList());
     }
 
     tests::ScopedProjectsEnvironment environment{true};

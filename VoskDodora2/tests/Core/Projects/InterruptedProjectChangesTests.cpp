@@ -395,7 +395,7 @@ public:
     bool expectOldPairOrNewAfterLaunch()
     {
         InterruptedProjectChanges::finish();
-        EXPECT_EQ(namesIn(environment.temp.filePath("app/XcodeChanges")), QStringList());
+        EXPECT_EQ(namesIn(environment.temp.filePath("app/FileChanges")), QStringList());
         EXPECT_EQ(filesIn(shopFolder), filesBefore) << "a temporary file was left";
         const std::optional<QString> plist =
             XcodeProjectManager::readInfoPlistFile(shopFolder + "/Shop/Info.plist", "CFBundleIdentifier");
@@ -427,10 +427,10 @@ public:
 
 TEST(InterruptedProjectChangesTest, AnXcodeChangeKilledAtAnyStepLeavesTheOldFilesOrTheNewAndNoTemporaryOne)
 {
-    // Its steps: recorded, both files written beside their own, the renames
-    // recorded, the Info.plist renamed, the project file renamed.
-    constexpr int steps = 5;
-    constexpr int lastStepBeforeTheRenames = 2;
+    // Its steps: writing the files beside their own, switching them in,
+    // clearing what they replaced.
+    constexpr int steps = 3;
+    constexpr int lastStepBeforeTheRenames = 1;
     for (int step = 1; step <= steps + 1; ++step) {
         SCOPED_TRACE(step);
         XcodeChangeCrash crash;
