@@ -2,6 +2,8 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
 #include "Core/XcodeProjects/AppIcon.h"
+#include "Core/XcodeProjects/BundleIdentifierChange.h"
+#include "Core/XcodeProjects/BundleIdentity.h"
 #include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
@@ -161,6 +163,39 @@ public:
     }
 };
 
+// The project file's extensions read as the app reads them, in place of its
+// bytes, whose object names are new at every run.
+void readProjectFileInstead(const QString& shop, Reading& found)
+{
+    const QString projectFile = QStringLiteral("Shop.xcodeproj/project.pbxproj");
+    found.erase(projectFile);
+    QByteArray targets;
+    for (const AppExtensionInfo& extension : XcodeProjectManager::listExtensions(shop))
+        targets += (extension.targetName + u' ' + extension.bundleIdentifier.value_or("-") + u'\n').toUtf8();
+    found[QStringLiteral("(read) ") + projectFile] =
+        targets + "app " + XcodeProjectManager::bundleIdentifier(shop).value_or("-").toUtf8();
+}
+
+// The bundle identifier moved ("com.example.moved") in a project whose app
+// and widget share the managed App Group: the identifiers and both
+// entitlements' groups move together.
+class BundleIdentifierCrash : public ShopCrash {
+public:
+    BundleIdentifierCrash() { XcodeProjectManager::addExtension(shop, AppExtensionType::widget, std::nullopt); }
+
+    QString mode() const override { return QStringLiteral("xcode"); }
+
+    Reading reading() const override
+    {
+        Reading found;
+        addItemsOf(shop, found);
+        readProjectFileInstead(shop, found);
+        return found;
+    }
+
+    void retry(bool) override { XcodeProjectManager::setBundleIdentifier(shop, QStringLiteral("com.example.moved")); }
+};
+
 // Its app icon, over a set that names no image yet.
 class AppIconCrash : public ShopCrash {
 public:
@@ -275,6 +310,11 @@ void expectWholeAfterEveryKill()
 TEST(InterruptedInstallsTest, AnExtensionAddKilledAnywhereIsNoneOrWholeAndItsRetryCompletes)
 {
     expectWholeAfterEveryKill<ExtensionAddCrash>();
+}
+
+TEST(InterruptedInstallsTest, ABundleIdentifierMoveKilledAnywhereKeepsTheAppAndItsWidgetInOneAppGroup)
+{
+    expectWholeAfterEveryKill<BundleIdentifierCrash>();
 }
 
 TEST(InterruptedInstallsTest, AnAppIconInstallKilledAnywhereLeavesTheOldSetOrTheNew)

@@ -332,4 +332,38 @@ TEST_F(FileSetChangeTest, AFollowUpKilledMidwayRunsAgainWithoutTheGitLocksItLeft
     EXPECT_EQ(journals(), QString());
 }
 
+// An install of files into a repository, the folders above them made: a
+// failure while switching changes nothing (what a failed install reports
+// is what the site shows, at once and after the next launch); one killed
+// while switching is completed by the launch, what it replaced gone.
+TEST_F(FileSetChangeTest, AnInstallIntoARepositoryIsWholeOrNothing)
+{
+    const std::vector<FileSetChange::Put> install{{"icons/large.png", "new large"}, {"index.html", "new page"}};
+    StepJournal::setStepHookForTesting([this](const QString&, const QString& step) {
+        if (step != QStringLiteral("switching"))
+            return;
+        QFile::remove(repository + "/index.html");
+        environment.temp.writeFile("projects/site/index.html/inside", "in the way");
+    });
+    const std::optional<QString> failure = FileSetChange::putIntoRepository(repository, install);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains(repository + "/index.html")) << failure->toStdString();
+    StepJournal::setStepHookForTesting(nullptr);
+    FileSetChange::finishInterrupted();
+    EXPECT_FALSE(readingOf(repository).contains(QStringLiteral("icons"))) << readingOf(repository).toStdString();
+    EXPECT_EQ(journals(), QString());
+
+    QDir(repository + "/index.html").removeRecursively();
+    environment.temp.writeFile("projects/site/index.html", "old page");
+    killAt(QStringLiteral("switching"));
+    EXPECT_THROW(FileSetChange::putIntoRepository(repository, install), Killed);
+    EXPECT_EQ(environment.temp.readFile("projects/site/index.html"), "old page");
+    StepJournal::setStepHookForTesting(nullptr);
+    FileSetChange::finishInterrupted();
+    EXPECT_EQ(readingOf(repository),
+        QStringLiteral("icons/\nicons/large.png = new large\nindex.html = new page\nold-assets/\nold-assets/a.png = a\n"
+                       "old-assets/deep/\nold-assets/deep/b.png = b"));
+    EXPECT_EQ(journals(), QString());
+}
+
 } // namespace vosk::testing
