@@ -87,6 +87,14 @@ void unlinkFileAt(const EntryFolder& folder, const QString& relativePath)
         ::unlinkat(folder.descriptor(), EntryFolder::nameOf(relativePath).constData(), 0);
 }
 
+// An aside is what was at the place, a link swapped in there included.
+void unlinkAsideAt(const EntryFolder& folder, const QString& aside)
+{
+    const std::optional<struct stat> status = folder.statusOf(aside);
+    if (status && !S_ISDIR(status->st_mode))
+        ::unlinkat(folder.descriptor(), EntryFolder::nameOf(aside).constData(), 0);
+}
+
 void removeTemporaries(const Part& part)
 {
     for (const Put& put : part.puts)
@@ -179,7 +187,7 @@ std::optional<QString> undoPut(const QString& boundary, const Put& put)
             return failureAt("The file", folder.path(), "could not be put back", systemError(error));
         // A rename between two names of one file leaves both: the file at
         // the place is the old one already.
-        unlinkFileAt(folder, put.aside);
+        unlinkAsideAt(folder, put.aside);
     } else if (!put.existed && !folder.holds(put.temporary)) {
         // Switched in over nothing: the file at the place is the change's.
         unlinkFileAt(folder, put.path);
@@ -263,7 +271,7 @@ std::optional<QString> clear(const Change& change)
     for (const Part& part : change.parts) {
         for (const Put& put : part.puts) {
             if (put.existed)
-                unlinkFileAt(EntryFolder(part.boundary, put.aside), put.aside);
+                unlinkAsideAt(EntryFolder(part.boundary, put.aside), put.aside);
         }
         for (const Removal& removal : part.removals) {
             if (std::optional<QString> failure = clearRemoval(part.boundary, removal))

@@ -1,4 +1,4 @@
-#include "Core/InterruptedWork/InterruptedWork.h"
+#include "Core/StepJournals/FileSetChange.h"
 #include "Core/StepJournals/StepJournal.h"
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
@@ -82,7 +82,7 @@ TEST(ExtensionRemovalTest, ARemovalKilledAfterAnyStepLeavesTheExtensionWholeOrGo
         });
         EXPECT_THROW(XcodeProjectManager::removeExtension(fixture.shop, fixture.widget), Killed);
         StepJournal::setStepHookForTesting(nullptr);
-        InterruptedWork::finish();
+        FileSetChange::finishInterrupted();
         const QString found = fixture.reading();
         EXPECT_EQ(found.contains(fixture.widget), !example.removed) << found.toStdString();
         if (!example.removed)
