@@ -125,6 +125,11 @@ std::optional<QString> copyFolder(int fromFolder, const QByteArray& fromName, in
 
 std::optional<QString> removeItem(int folder, const QByteArray& name)
 {
+    return removeItem(folder, name, INT_MAX);
+}
+
+std::optional<QString> removeItem(int folder, const QByteArray& name, int mostLevels)
+{
     struct stat item {};
     if (::fstatat(folder, name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return treeFailure(errno);
@@ -133,6 +138,8 @@ std::optional<QString> removeItem(int folder, const QByteArray& name)
             return treeFailure(errno);
         return std::nullopt;
     }
+    if (mostLevels <= 0)
+        return QStringLiteral("The folder is nested deeper than it may be removed");
     const FileDescriptor inner(::openat(folder, name.constData(), itemFolderFlags));
     if (!inner.isValid())
         return treeFailure(errno);
@@ -140,7 +147,7 @@ std::optional<QString> removeItem(int folder, const QByteArray& name)
     if (!names)
         return treeFailure(errno);
     for (const QByteArray& child : *names) {
-        if (std::optional<QString> failure = removeItem(inner.get(), child))
+        if (std::optional<QString> failure = removeItem(inner.get(), child, mostLevels - 1))
             return failure;
     }
     if (::unlinkat(folder, name.constData(), AT_REMOVEDIR) != 0)

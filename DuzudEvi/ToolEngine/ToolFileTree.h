@@ -12,6 +12,9 @@ namespace duzudevi::ToolFileTree {
 
 // Removes a file or link, or a folder with everything in it.
 std::optional<QString> removeItem(int folder, const QByteArray& name);
+// The same, failing before it enters a folder more than mostLevels below the
+// item: a tree someone else made cannot exhaust the descriptors or the stack.
+std::optional<QString> removeItem(int folder, const QByteArray& name, int mostLevels);
 
 // Copies an item to a name that must be free, keeping permission bits; a
 // failed copy removes what it made.

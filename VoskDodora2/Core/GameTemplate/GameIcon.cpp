@@ -4,7 +4,7 @@
 #include "Core/Application/AppNotifications.h"
 #include "Core/Repositories/RepositoryProperty.h"
 #include "Core/Roadmap/ImageTools.h"
-#include "Core/StepJournals/RepositoryFileSwitch.h"
+#include "Core/StepJournals/FileSetChange.h"
 #include "Core/ToolResults/ToolArguments.h"
 #include "Foundation/UserFacingError.h"
 #include "Storage/StateFile.h"
@@ -169,12 +169,12 @@ std::optional<FaviconLink> installIcon(const QByteArray& image, const QString& r
         return std::nullopt;
     }
     const FaviconChange change = faviconChange(repository);
-    std::vector<RepositoryFileSwitch::File> files{{iconPath, image}};
+    std::vector<FileSetChange::Put> files{{iconPath, image}};
     if (change.page)
         files.push_back({pagePath, *change.page});
     // The icon and the link to it are one change: a process killed midway
     // leaves neither or both.
-    if (const std::optional<QString> error = RepositoryFileSwitch::put(repository, files)) {
+    if (const std::optional<QString> error = FileSetChange::putIntoRepository(repository, files)) {
         logWarning(QStringLiteral("The game's icon could not be written"), *error);
         return std::nullopt;
     }

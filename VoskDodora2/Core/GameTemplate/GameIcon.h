@@ -30,7 +30,7 @@ QCoro::Task<PackToolOutcome> generateIcon(duzudevi::Json parameters, QString rep
 enum class FaviconLink { linked, notLinked };
 
 // Writes the drawing as "assets/icon.png" and links it (as linkFavicon
-// does) in one change (RepositoryFileSwitch): a process killed midway leaves
+// does) in one change (FileSetChange): a process killed midway leaves
 // neither or both. None (logged) when the bytes are no image or the files
 // cannot be written.
 std::optional<FaviconLink> installIcon(const QByteArray& image, const QString& repository);

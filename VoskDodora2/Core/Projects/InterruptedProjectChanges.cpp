@@ -3,15 +3,13 @@
 #include "Core/Projects/ProjectChangeJournal.h"
 #include "Core/Projects/ProjectToFolderConversion.h"
 #include "Core/Projects/RepositoryClone.h"
-#include "Core/StepJournals/RepositoryFileSwitch.h"
-#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/StepJournals/FileSetChange.h"
 
 namespace vosk::InterruptedProjectChanges {
 
 void finish()
 {
-    XcodeFileChange::finishInterrupted();
-    RepositoryFileSwitch::finishInterrupted();
+    FileSetChange::finishInterrupted();
     for (ProjectChangeJournal& journal : ProjectChangeJournal::unfinished()) {
         if (journal.current().kind == ProjectChangeJournal::Kind::folderConversion)
             finishInterruptedConversion(std::move(journal));

@@ -1,7 +1,7 @@
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
 
 #include "Configuration/Vidiv.h"
-#include "Core/StepJournals/RepositoryFileSwitch.h"
+#include "Core/StepJournals/FileSetChange.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
 #include "ToolEngine/RepositoryFileWrites.h"
@@ -131,7 +131,7 @@ std::optional<Installation> install(const QByteArray& imageData, const QString& 
         logWarning(QStringLiteral("A website's icon could not be resized"));
         return std::nullopt;
     }
-    std::vector<RepositoryFileSwitch::File> files{{prefix + QStringLiteral("favicon.png"), *favicon},
+    std::vector<FileSetChange::Put> files{{prefix + QStringLiteral("favicon.png"), *favicon},
                                                   {prefix + QStringLiteral("apple-touch-icon.png"), *touchIcon}};
     Installation installation{prefix, std::nullopt};
     const QString rootPage = QStringLiteral("index.html");
@@ -145,7 +145,7 @@ std::optional<Installation> install(const QByteArray& imageData, const QString& 
     }
     // The icons and the page that links them are one change: a process killed
     // midway leaves the old set or the new one.
-    if (const std::optional<QString> error = RepositoryFileSwitch::put(repository, files)) {
+    if (const std::optional<QString> error = FileSetChange::putIntoRepository(repository, files)) {
         logWarning(QStringLiteral("A website's icon could not be written"), error);
         return std::nullopt;
     }

@@ -19,7 +19,7 @@ struct Installation {
 // Writes the drawing as "favicon.png" (192 px) and "apple-touch-icon.png"
 // (180 px) into the site's "public" folder, else its top level, and links
 // them from its index.html (else public/index.html), all as one change
-// (RepositoryFileSwitch): a process killed midway leaves the old icons and
+// (FileSetChange): a process killed midway leaves the old icons and
 // page or the new ones. None when the icons cannot be made or written. Every
 // write stays beneath the repository and follows no link.
 std::optional<Installation> install(const QByteArray& imageData, const QString& repository);

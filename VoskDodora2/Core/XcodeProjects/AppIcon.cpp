@@ -2,7 +2,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Core/XcodeProjects/PlatformJson.h"
-#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/XcodeProjects/XcodeProjectFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
 #include "Json/JsonText.h"
@@ -285,7 +285,7 @@ bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, c
     // killed midway leaves the old set or the new one.
     const QString setPath = folder.root + u'/' + *setPlace;
     try {
-        XcodeFileChange::write(
+        XcodeProjectFileChange::write(
             {{setPath + u'/' + installedIconFileName, png}, {setPath + u'/' + contentsName, contentsJson()}}, folder.root);
     } catch (const XcodeProjectError& error) {
         warn("Failed to install the app icon: " + error.message());

@@ -22,7 +22,7 @@ std::optional<QString> appIconFile(const ProjectFolder& folder, const QString& a
 std::optional<QImage> appIconImage(const ProjectFolder& folder, const QString& appFolderName, int maximumPixels,
                                    bool fullSize);
 // Writes "AppIcon.png" (the image stretched to 1024 by 1024) and the set's
-// Contents.json as one change (XcodeFileChange): both new, or both as they were.
+// Contents.json as one change (XcodeProjectFileChange): both new, or both as they were.
 bool installAppIcon(const ProjectFolder& folder, const QString& appFolderName, const QImage& image);
 
 } // namespace vosk::XcodeProjectManager

@@ -21,8 +21,10 @@ void setBundleIdentifier(const ProjectFolder& folder, const QString& identifier)
     const QString canonical =
         repairBundleIdentity(folder, project, *app, identifier, QStringLiteral("set_project_info_bundle_identifier"));
     syncExtensionBundleIdentifiers(project.file, canonical, folder);
+    // The entitlements' App Groups follow the identifier in the same change:
+    // a kill never leaves the app and its extensions in different groups.
+    syncAppGroupsWithProject(folder, project, canonical);
     save(project);
-    syncAppGroups(folder, canonical);
 }
 
 } // namespace vosk::XcodeProjectManager

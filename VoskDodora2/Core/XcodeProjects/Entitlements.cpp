@@ -1,7 +1,7 @@
 #include "Core/XcodeProjects/Entitlements.h"
 
 #include "Core/XcodeProjects/PropertyListFiles.h"
-#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/XcodeProjects/XcodeProjectFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
 
@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace vosk::XcodeProjectManager {
 
@@ -104,10 +105,10 @@ PropertyList::Dictionary dictionaryWithProject(const OpenedXcodeProject& project
 // Writes the files queued with the project, the project file left as it was, in one change.
 void writeFilesWithProject(const ProjectFolder& folder, const OpenedXcodeProject& project)
 {
-    std::vector<XcodeFileChange::File> files;
+    std::vector<XcodeProjectFileChange::File> files;
     for (const auto& [path, bytes] : project.filesWithProject)
         files.push_back({path, bytes});
-    XcodeFileChange::write(files, folder.root, project.foldersWithProject);
+    XcodeProjectFileChange::write(files, folder.root, project.foldersWithProject);
 }
 
 // The file name or the path as some file reference's path already.
@@ -320,23 +321,97 @@ QString updateEntitlements(const ProjectFolder& folder, const PropertyList::Dict
     }
 }
 
-bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier)
+namespace {
+
+// Queues, with the project's change, each existing entitlements file of the
+// app and its extensions whose App Groups are not the managed one alone;
+// true when one is. Throws XcodeProjectError when one cannot be read, with
+// nothing queued.
+bool queueManagedAppGroups(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& managed)
 {
-    if (bundleIdentifier.trimmed().isEmpty()) {
-        logEntitlements(QStringLiteral("app_group_sync_skipped"),
+    QStringList targets;
+    if (const std::optional<QString> app = appTarget(project.file))
+        targets.append(*app);
+    for (const QString& target : nativeTargets(project.file)) {
+        if (isExtensionType(productType(project.file, target)))
+            targets.append(target);
+    }
+    std::map<QString, QByteArray> queued;
+    for (const QString& target : targets) {
+        const std::optional<QString> path = entitlementsPathOf(project.file, target);
+        if (!path)
+            continue;
+        const QString absolute = resolvedProjectPath(folder, project.file, target, *path);
+        if (!QFileInfo(absolute).isFile() && !project.filesWithProject.contains(absolute))
+            continue;
+        PropertyList::Dictionary current = dictionaryWithProject(project, absolute);
+        const std::optional<QStringList> groups = groupsOf(current);
+        if (groups == QStringList{managed})
+            continue;
+        current.insert_or_assign(appGroupsKey, PropertyList(PropertyList::Array{PropertyList(managed)}));
+        queued.insert_or_assign(absolute, PropertyListFiles::bytesToWrite(absolute, PropertyList(current)));
+        logEntitlements(QStringLiteral("app_group_sync_target_updated"),
                         {{QStringLiteral("project_path"), folder.path},
-                         {QStringLiteral("reason"), QStringLiteral("empty_bundle_identifier")}},
-                        VidivLogLevel::warning);
+                         {QStringLiteral("target_name"), targetName(project.file, target)},
+                         {QStringLiteral("old_groups"), groups.value_or(QStringList()).join(u',')},
+                         {QStringLiteral("new_groups"), managed},
+                         {QStringLiteral("decision"), QStringLiteral("force_sync_all_groups")}},
+                        VidivLogLevel::info);
+    }
+    for (auto& [path, bytes] : queued)
+        project.filesWithProject.insert_or_assign(path, std::move(bytes));
+    return !queued.empty();
+}
+
+void logAppGroupSyncFailure(const ProjectFolder& folder, const QString& managed, const QString& reason)
+{
+    logEntitlements(QStringLiteral("app_group_sync_failure"),
+                    {{QStringLiteral("project_path"), folder.path},
+                     {QStringLiteral("managed_app_group"), managed}, {QStringLiteral("reason"), reason}},
+                    VidivLogLevel::error);
+}
+
+bool holdsNoIdentifier(const ProjectFolder& folder, const QString& bundleIdentifier)
+{
+    if (!bundleIdentifier.trimmed().isEmpty())
+        return false;
+    logEntitlements(QStringLiteral("app_group_sync_skipped"),
+                    {{QStringLiteral("project_path"), folder.path},
+                     {QStringLiteral("reason"), QStringLiteral("empty_bundle_identifier")}},
+                    VidivLogLevel::warning);
+    return true;
+}
+
+void logAppGroupSyncSuccess(const ProjectFolder& folder, const QString& managed)
+{
+    logEntitlements(QStringLiteral("app_group_sync_success"),
+                    {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("managed_app_group"), managed}},
+                    VidivLogLevel::info);
+}
+
+} // namespace
+
+bool syncAppGroupsWithProject(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& bundleIdentifier)
+{
+    if (holdsNoIdentifier(folder, bundleIdentifier))
+        return false;
+    const QString managed = managedAppGroupIdentifier(bundleIdentifier);
+    try {
+        if (!queueManagedAppGroups(folder, project, managed))
+            return false;
+    } catch (const XcodeProjectError& error) {
+        logAppGroupSyncFailure(folder, managed, error.message());
         return false;
     }
-    const QString managed = managedAppGroupIdentifier(bundleIdentifier);
-    const auto fail = [&](const QString& reason) {
-        logEntitlements(QStringLiteral("app_group_sync_failure"),
-                        {{QStringLiteral("project_path"), folder.path},
-                         {QStringLiteral("managed_app_group"), managed}, {QStringLiteral("reason"), reason}},
-                        VidivLogLevel::error);
+    logAppGroupSyncSuccess(folder, managed);
+    return true;
+}
+
+bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier)
+{
+    if (holdsNoIdentifier(folder, bundleIdentifier))
         return false;
-    };
+    const QString managed = managedAppGroupIdentifier(bundleIdentifier);
     if (!locateXcodeProject(folder.path)) {
         logEntitlements(QStringLiteral("app_group_sync_failure"),
                         {{QStringLiteral("project_path"), folder.path},
@@ -344,46 +419,17 @@ bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier)
                         VidivLogLevel::error);
         return false;
     }
-    bool changed = false;
     try {
-        const OpenedXcodeProject project = open(folder);
-        QStringList targets;
-        if (const std::optional<QString> app = appTarget(project.file))
-            targets.append(*app);
-        for (const QString& target : nativeTargets(project.file)) {
-            if (isExtensionType(productType(project.file, target)))
-                targets.append(target);
-        }
-        for (const QString& target : targets) {
-            const std::optional<QString> path = entitlementsPathOf(project.file, target);
-            if (!path)
-                continue;
-            const QString absolute = resolvedProjectPath(folder, project.file, target, *path);
-            if (!QFileInfo(absolute).isFile())
-                continue;
-            PropertyList::Dictionary current = readDictionary(absolute);
-            const std::optional<QStringList> groups = groupsOf(current);
-            if (groups == QStringList{managed})
-                continue;
-            current.insert_or_assign(appGroupsKey, PropertyList(PropertyList::Array{PropertyList(managed)}));
-            PropertyListFiles::write(absolute, current, folder.root);
-            changed = true;
-            logEntitlements(QStringLiteral("app_group_sync_target_updated"),
-                            {{QStringLiteral("project_path"), folder.path},
-                             {QStringLiteral("target_name"), targetName(project.file, target)},
-                             {QStringLiteral("old_groups"), groups.value_or(QStringList()).join(u',')},
-                             {QStringLiteral("new_groups"), managed},
-                             {QStringLiteral("decision"), QStringLiteral("force_sync_all_groups")}},
-                            VidivLogLevel::info);
-        }
+        OpenedXcodeProject project = open(folder);
+        if (!queueManagedAppGroups(folder, project, managed))
+            return false;
+        writeFilesWithProject(folder, project);
     } catch (const XcodeProjectError& error) {
-        return fail(error.message());
+        logAppGroupSyncFailure(folder, managed, error.message());
+        return false;
     }
-    if (changed)
-        logEntitlements(QStringLiteral("app_group_sync_success"),
-                        {{QStringLiteral("project_path"), folder.path}, {QStringLiteral("managed_app_group"), managed}},
-                        VidivLogLevel::info);
-    return changed;
+    logAppGroupSyncSuccess(folder, managed);
+    return true;
 }
 
 } // namespace vosk::XcodeProjectManager

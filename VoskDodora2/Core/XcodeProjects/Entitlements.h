@@ -38,6 +38,10 @@ EntitlementsChange setEntitlementsWithProject(const ProjectFolder& folder, Opene
 // Gives every existing entitlements file of the app and its extensions the
 // one managed App Group; true when a file changed. Never throws.
 bool syncAppGroups(const ProjectFolder& folder, const QString& bundleIdentifier);
+// The same files queued with the project's change instead, so that they are
+// saved with it as one change; true when one is queued. Never throws: a file
+// that cannot be read is logged and nothing is queued.
+bool syncAppGroupsWithProject(const ProjectFolder& folder, OpenedXcodeProject& project, const QString& bundleIdentifier);
 
 // The first group whose name or path is the name, else the main group.
 std::optional<QString> groupForTarget(const PbxProject& project, const QString& name);

@@ -1,6 +1,6 @@
 #include "Core/XcodeProjects/PropertyListFiles.h"
 
-#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/XcodeProjects/XcodeProjectFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
 
@@ -37,7 +37,7 @@ QByteArray bytesToWrite(const QString& path, const duzudevi::PropertyList& value
 
 void write(const QString& path, const duzudevi::PropertyList& value, const QString& root)
 {
-    XcodeFileChange::write({{path, bytesToWrite(path, value)}}, root);
+    XcodeProjectFileChange::write({{path, bytesToWrite(path, value)}}, root);
 }
 
 } // namespace vosk::PropertyListFiles

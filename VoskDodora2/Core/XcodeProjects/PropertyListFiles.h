@@ -13,7 +13,7 @@ namespace vosk::PropertyListFiles {
 std::optional<duzudevi::PropertyList> read(const QString& path, bool emptyIsDictionary = false);
 // The XML form to write to the file; writeFailed when the value cannot be written.
 QByteArray bytesToWrite(const QString& path, const duzudevi::PropertyList& value);
-// The XML form, replacing the file atomically (XcodeFileChange) beneath the
+// The XML form, replacing the file atomically (XcodeProjectFileChange) beneath the
 // root (ProjectFolder::root), through no link; writeFailed on failure.
 void write(const QString& path, const duzudevi::PropertyList& value, const QString& root);
 

@@ -1,7 +1,7 @@
 #include "Core/XcodeProjects/XcodeProjectAccess.h"
 
 #include "Configuration/Vidiv.h"
-#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/XcodeProjects/XcodeProjectFileChange.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 #include "Foundation/Paths.h"
 
@@ -117,13 +117,13 @@ OpenedXcodeProject open(const ProjectFolder& folder)
     }
 }
 
-void save(const OpenedXcodeProject& project)
+void save(const OpenedXcodeProject& project, const QStringList& removals)
 {
-    std::vector<XcodeFileChange::File> files;
+    std::vector<XcodeProjectFileChange::File> files;
     for (const auto& [path, bytes] : project.filesWithProject)
         files.push_back({path, bytes});
     files.push_back({fileOf(project.bundle), project.file.write(project.name)});
-    XcodeFileChange::write(files, savedRoot(project), project.foldersWithProject);
+    XcodeProjectFileChange::write(files, savedRoot(project), project.foldersWithProject, removals);
 }
 
 QStringList nativeTargets(const PbxProject& project)

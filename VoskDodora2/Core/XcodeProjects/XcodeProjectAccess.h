@@ -66,10 +66,12 @@ std::optional<QString> locateXcodeProject(const QString& directory);
 OpenedXcodeProject readBundle(const QString& bundle, const QString& root);
 // Locates and reads; projectNotFound, or writeFailed with the reader's description.
 OpenedXcodeProject open(const ProjectFolder& folder);
-// Replaces project.pbxproj and the files that go with it, and makes their
-// new folders, all or none (XcodeFileChange), beneath the project's root and through no symbolic
-// link; writeFailed on failure, and when the root does not hold the bundle.
-void save(const OpenedXcodeProject& project);
+// Replaces project.pbxproj and the files that go with it, makes their new
+// folders and removes the entries given (absolute), all or none
+// (XcodeProjectFileChange), beneath the project's root and through no
+// symbolic link; writeFailed on failure, and when the root does not hold
+// the bundle.
+void save(const OpenedXcodeProject& project, const QStringList& removals = {});
 
 // The native targets in the root object's order (else the objects' order).
 QStringList nativeTargets(const PbxProject& project);

@@ -22,7 +22,7 @@
 // ("write-settings"), or runs the launch's recovery on what a killed change
 // left ("recover"). It prints "ready" just before the change starts,
 // so that a test can kill it at a moment of its own; given a step number
-// above 0, it kills itself once the journal (or the Xcode change) has written
+// above 0, it kills itself once the journal has written
 // that step, before the step is taken.
 
 #include "Core/Ads/ChatAds.h"
@@ -39,7 +39,6 @@
 #include "Core/XcodeProjects/AppIcon.h"
 #include "Core/XcodeProjects/BundleIdentifierChange.h"
 #include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
-#include "Core/XcodeProjects/XcodeFileChange.h"
 #include "Core/StepJournals/StepJournal.h"
 
 #include "Configuration/Vidiv.h"
@@ -76,10 +75,6 @@ void killAtStep(int stopStep)
             if (++recorded == stopStep)
                 std::raise(SIGKILL);
         });
-    vosk::XcodeFileChange::setStepHookForTesting([stopStep, reached = 0](const QString&) mutable {
-        if (++reached == stopStep)
-            std::raise(SIGKILL);
-    });
     vosk::StepJournal::setStepHookForTesting([stopStep, recorded = 0](const QString&, const QString&) mutable {
         if (++recorded == stopStep)
             std::raise(SIGKILL);

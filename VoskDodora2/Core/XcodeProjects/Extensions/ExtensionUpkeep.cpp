@@ -5,9 +5,9 @@
 #include "Core/XcodeProjects/Entitlements.h"
 #include "Core/XcodeProjects/Extensions/ExtensionScaffold.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
+#include "Core/XcodeProjects/XcodeProjectFileChange.h"
 #include "Foundation/CollationLocale.h"
 #include "Foundation/Paths.h"
-#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QCollator>
 #include <QDir>
@@ -68,20 +68,37 @@ bool holdsOnlyScaffoldFiles(const QString& folder, const QString& targetName)
     });
 }
 
-// Removes add's files by name, then the folder once empty, all beneath the
-// project folder and through no link: the folder may have been swapped for
-// a link to another since it was looked at.
-bool removeScaffoldFolder(const ProjectFolder& folder, const QString& extensionFolder, const QString& targetName)
+// The extension's folder when the removal takes it: one of its own name
+// (no other folder), holding only the files add wrote. The reason it is
+// kept otherwise goes into the message.
+std::optional<QString> scaffoldFolderToRemove(const ProjectFolder& folder, const QString& name, QString& message)
 {
-    const std::optional<QString> place = duzudevi::Paths::relativeInside(
-        duzudevi::Paths::standardized(folder.root), duzudevi::Paths::standardized(extensionFolder));
-    if (!place || place->isEmpty())
-        return false;
-    for (const QString& name : scaffoldFileNames(targetName)) {
-        if (duzudevi::RepositoryFileWrites::removeFile(folder.root, *place + u'/' + name))
-            return false;
+    const QString extensionFolder = folder.path + u'/' + name;
+    const bool safeName = !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".")
+        && name != QStringLiteral("..") && !name.startsWith(u'.');
+    if (!safeName || !QFileInfo(extensionFolder).isDir() || QFileInfo(extensionFolder).isSymLink())
+        return std::nullopt;
+    if (!holdsOnlyScaffoldFiles(extensionFolder, name)) {
+        message += " Its folder " + name + " was kept: it holds files the extension did not start with.";
+        return std::nullopt;
     }
-    return !duzudevi::RepositoryFileWrites::removeEmptyFolder(folder.root, *place);
+    return extensionFolder;
+}
+
+// What a removal killed between saving the project file and removing the
+// files left, in earlier versions: the folder of add's files for a target
+// the project no longer names. It goes as the removal would have taken it.
+QString removeLeftoverScaffold(const ProjectFolder& folder, const OpenedXcodeProject& project, const QString& name,
+    const duzudevi::LogFields& fields)
+{
+    QString message;
+    const std::optional<QString> leftover = targetNamed(project.file, name) ? std::nullopt
+                                                                            : scaffoldFolderToRemove(folder, name, message);
+    if (!leftover)
+        throw XcodeProjectError::extensionNotFound(name);
+    XcodeProjectFileChange::write({}, folder.root, {}, {*leftover});
+    log(extensionCategory, QStringLiteral("remove_extension_leftover_files"), fields, VidivLogLevel::info);
+    return "The app extension target '" + name + "' was removed already; the files it left were removed now.";
 }
 
 void removeFromTargets(PbxProject& project, const QString& extension, const QString& name,
@@ -227,8 +244,14 @@ QString removeExtension(const ProjectFolder& folder, const QString& name)
         }
     }
     if (!extension) {
-        fail(QStringLiteral("extension_not_found"), VidivLogLevel::warning);
-        throw XcodeProjectError::extensionNotFound(name);
+        try {
+            return removeLeftoverScaffold(folder, project, name, fields);
+        } catch (const XcodeProjectError& error) {
+            fail(error.kind() == XcodeProjectError::Kind::extensionNotFound ? QStringLiteral("extension_not_found")
+                                                                             : error.message(),
+                VidivLogLevel::warning);
+            throw;
+        }
     }
     const std::optional<QString> product = text(*file.object(*extension), QStringLiteral("productReference"));
     PbxProject::Object& root = *file.rootObject();
@@ -255,25 +278,15 @@ QString removeExtension(const ProjectFolder& folder, const QString& name)
         }())
         removeGroupRecursively(file, *group);
     file.remove(*extension);
+    QString message = "Removed app extension target '" + name + "'.";
+    const std::optional<QString> extensionFolder = scaffoldFolderToRemove(folder, name, message);
+    // The project file and the extension's files go in one change: a kill
+    // leaves both or neither.
     try {
-        save(project);
+        save(project, extensionFolder ? QStringList{*extensionFolder} : QStringList());
     } catch (const XcodeProjectError& error) {
         fail(error.message(), VidivLogLevel::error);
         throw;
-    }
-    QString message = "Removed app extension target '" + name + "'.";
-    const QString extensionFolder = folder.path + u'/' + name;
-    const bool safeName = !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral(".")
-        && name != QStringLiteral("..") && !name.startsWith(u'.');
-    if (safeName && QFileInfo(extensionFolder).isDir() && !QFileInfo(extensionFolder).isSymLink()) {
-        if (!holdsOnlyScaffoldFiles(extensionFolder, name)) {
-            message += " Its folder " + name + " was kept: it holds files the extension did not start with.";
-        } else if (!removeScaffoldFolder(folder, extensionFolder, name)) {
-            log(extensionCategory, QStringLiteral("remove_extension_directory_failed"),
-                {{QStringLiteral("path"), extensionFolder},
-                 {QStringLiteral("error"), QStringLiteral("The folder could not be deleted.")}},
-                VidivLogLevel::warning);
-        }
     }
     log(extensionCategory, QStringLiteral("remove_extension_success"), fields, VidivLogLevel::info);
     return message;

@@ -2,6 +2,8 @@
 #include "Core/Templates/ProjectTemplateFiles.h"
 #include "Core/WebsiteIcon/WebsiteIconInstall.h"
 #include "Core/XcodeProjects/AppIcon.h"
+#include "Core/XcodeProjects/BundleIdentifierChange.h"
+#include "Core/XcodeProjects/BundleIdentity.h"
 #include "Core/XcodeProjects/Extensions/ExtensionTargets.h"
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
@@ -63,8 +65,7 @@ public:
     void launch() const
     {
         tests::finishInterruptedWork();
-        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/XcodeChanges")), QStringList());
-        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/FileSwitches")), QStringList());
+        EXPECT_EQ(entriesOfFolder(environment.temp.filePath("app/FileChanges")), QStringList());
     }
 
     tests::ScopedProjectsEnvironment environment{true};
@@ -142,6 +143,39 @@ public:
                 << error.message().toStdString();
         }
     }
+};
+
+// The project file's extensions read as the app reads them, in place of its
+// bytes, whose object names are new at every run.
+void readProjectFileInstead(const QString& shop, Reading& found)
+{
+    const QString projectFile = QStringLiteral("Shop.xcodeproj/project.pbxproj");
+    found.erase(projectFile);
+    QByteArray targets;
+    for (const AppExtensionInfo& extension : XcodeProjectManager::listExtensions(shop))
+        targets += (extension.targetName + u' ' + extension.bundleIdentifier.value_or("-") + u'\n').toUtf8();
+    found[QStringLiteral("(read) ") + projectFile] =
+        targets + "app " + XcodeProjectManager::bundleIdentifier(shop).value_or("-").toUtf8();
+}
+
+// The bundle identifier moved ("com.example.moved") in a project whose app
+// and widget share the managed App Group: the identifiers and both
+// entitlements' groups move together.
+class BundleIdentifierCrash : public ShopCrash {
+public:
+    BundleIdentifierCrash() { XcodeProjectManager::addExtension(shop, AppExtensionType::widget, std::nullopt); }
+
+    QString mode() const override { return QStringLiteral("xcode"); }
+
+    Reading reading() const override
+    {
+        Reading found;
+        tests::addItemsOfFolder(shop, found);
+        readProjectFileInstead(shop, found);
+        return found;
+    }
+
+    void retry(bool) override { XcodeProjectManager::setBundleIdentifier(shop, QStringLiteral("com.example.moved")); }
 };
 
 // Its app icon, over a set that names no image yet.
@@ -260,6 +294,11 @@ TEST(InterruptedInstallsTest, AnExtensionAddKilledAnywhereIsNoneOrWholeAndItsRet
     expectWholeAfterEveryKill<ExtensionAddCrash>();
 }
 
+TEST(InterruptedInstallsTest, ABundleIdentifierMoveKilledAnywhereKeepsTheAppAndItsWidgetInOneAppGroup)
+{
+    expectWholeAfterEveryKill<BundleIdentifierCrash>();
+}
+
 TEST(InterruptedInstallsTest, AnAppIconInstallKilledAnywhereLeavesTheOldSetOrTheNew)
 {
     expectWholeAfterEveryKill<AppIconCrash>();
@@ -290,6 +329,11 @@ TEST(InterruptedInstallsTest, AnExtensionAddAndItsRecoveryKilledAnywhereAreNoneO
 TEST(InterruptedInstallsTest, AnExtensionRemovalAndItsRecoveryKilledAnywhereLeaveTheExtensionOrNone)
 {
     expectInstallWholeAfterTwoKills<ExtensionRemovalCrash>("extension removal");
+}
+
+TEST(InterruptedInstallsTest, ABundleIdentifierMoveAndItsRecoveryKilledAnywhereKeepTheAppAndItsWidgetInOneAppGroup)
+{
+    expectInstallWholeAfterTwoKills<BundleIdentifierCrash>("bundle identifier");
 }
 
 TEST(InterruptedInstallsTest, AnAppIconInstallAndItsRecoveryKilledAnywhereLeaveTheOldSetOrTheNew)

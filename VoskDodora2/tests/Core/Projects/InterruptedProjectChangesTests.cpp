@@ -449,26 +449,12 @@ public:
 
     ChildRun run(const Kill& kill) { return runChild("xcode", environment.temp.path(), kill); }
 
-    QString mode() const { return QStringLiteral("xcode"); }
-    QString root() const { return environment.temp.path(); }
-
-    // The project's files, and the identifier the app reads from them.
-    tests::ReaderView reading() const
-    {
-        tests::ReaderView view;
-        tests::addItemsOfFolder(shopFolder, view);
-        view["(read) identifier"] = XcodeProjectManager::bundleIdentifier(shopFolder).value_or("none").toUtf8();
-        return view;
-    }
-
-    void retry(bool) { XcodeProjectManager::setBundleIdentifier(shopFolder, QStringLiteral("com.example.moved")); }
-
     // Whether the launch found the change made; either way the Info.plist
     // and the project file agree, and nothing the change wrote on its way is left.
     bool expectOldPairOrNewAfterLaunch()
     {
         InterruptedProjectChanges::finish();
-        EXPECT_EQ(namesIn(environment.temp.filePath("app/XcodeChanges")), QStringList());
+        EXPECT_EQ(namesIn(environment.temp.filePath("app/FileChanges")), QStringList());
         EXPECT_EQ(filesIn(shopFolder), filesBefore) << "a temporary file was left";
         const std::optional<QString> plist =
             XcodeProjectManager::readInfoPlistFile(shopFolder + "/Shop/Info.plist", "CFBundleIdentifier");
@@ -500,21 +486,16 @@ public:
 
 TEST(InterruptedProjectChangesTest, AnXcodeChangeKilledAtAnyStepLeavesTheOldFilesOrTheNewAndNoTemporaryOne)
 {
-    // Its steps: recorded, both files written beside their own, the renames
-    // recorded, the Info.plist renamed, the project file renamed.
-    constexpr int steps = 5;
-    constexpr int lastStepBeforeTheRenames = 2;
+    // Its steps: writing the files beside their own, switching them in,
+    // clearing what they replaced.
+    constexpr int steps = 3;
+    constexpr int lastStepBeforeTheRenames = 1;
     for (int step = 1; step <= steps + 1; ++step) {
         SCOPED_TRACE(step);
         XcodeChangeCrash crash;
         EXPECT_EQ(crash.run({step, std::nullopt}).killed, step <= steps);
         EXPECT_EQ(crash.expectOldPairOrNewAfterLaunch(), step > lastStepBeforeTheRenames);
     }
-}
-
-TEST(InterruptedProjectChangesTest, ABundleIdentifierChangeAndItsRecoveryKilledAnywhereLeaveTheOldIdentifierOrTheNew)
-{
-    tests::expectWholeAfterTwoKills("bundle identifier", [] { return std::make_unique<XcodeChangeCrash>(); });
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-#include "Core/XcodeProjects/XcodeFileChange.h"
+#include "Core/XcodeProjects/XcodeProjectFileChange.h"
+
+#include "Core/StepJournals/FileSetChange.h"
 
 #include "Core/XcodeProjects/XcodeProjectError.h"
 
@@ -31,16 +33,16 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class XcodeFileChangeTest : public ::testing::Test {
+class XcodeProjectFileChangeTest : public ::testing::Test {
 protected:
-    XcodeFileChangeTest()
+    XcodeProjectFileChangeTest()
     {
         project = environment.temp.writeFile("Shop/Shop.xcodeproj/project.pbxproj", "old project");
         plist = environment.temp.writeFile("Shop/Shop/Info.plist", "old plist");
         ::chmod(QFile::encodeName(project).constData(), 0664);
     }
 
-    QString records() const { return environment.temp.filePath("app/XcodeChanges"); }
+    QString records() const { return environment.temp.filePath("app/FileChanges"); }
 
     tests::ScopedProjectsEnvironment environment;
     QString project;
@@ -55,7 +57,7 @@ void writeWithMode(const tests::ScopedProjectsEnvironment& environment, const QS
 // What saves killed before their rename left beside a file goes with its
 // next change, this version's and the earlier ones'; the repository's own
 // files of like names, and links, stay.
-TEST_F(XcodeFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeftIsCleared)
+TEST_F(XcodeProjectFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeftIsCleared)
 {
     writeWithMode(environment, "Shop/Shop.xcodeproj/.project.pbxproj.tarnwick-aBcDeF", 0644);
     writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.AbCdEf", 0600);
@@ -67,7 +69,7 @@ TEST_F(XcodeFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeft
                             environment.temp.filePath("Shop/Shop.xcodeproj/project.pbxproj.GhIjKl")));
     const QString made = environment.temp.filePath("Shop/Shop/New.swift");
 
-    XcodeFileChange::write({{plist, "new plist"}, {project, "new project"}, {made, "new source"}},
+    XcodeProjectFileChange::write({{plist, "new plist"}, {project, "new project"}, {made, "new source"}},
                            environment.temp.filePath("Shop"));
 
     EXPECT_EQ(contentsOf(project), "new project");
@@ -83,11 +85,11 @@ TEST_F(XcodeFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeft
     EXPECT_EQ(namesIn(records()), QStringList());
 }
 
-TEST_F(XcodeFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
+TEST_F(XcodeProjectFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
 {
     const QString unwritable = environment.temp.filePath("Shop/Missing/Info.plist");
     try {
-        XcodeFileChange::write({{plist, "new plist"}, {unwritable, "never"}, {project, "new project"}},
+        XcodeProjectFileChange::write({{plist, "new plist"}, {unwritable, "never"}, {project, "new project"}},
                                environment.temp.filePath("Shop"));
         ADD_FAILURE() << "the change was made";
     } catch (const XcodeProjectError& error) {
@@ -104,19 +106,19 @@ TEST_F(XcodeFileChangeTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
 // The folders a change makes are part of it: a change refused leaves none of
 // them, one made leaves them holding its files. (A kill midway is the crash
 // tests' to try.)
-TEST_F(XcodeFileChangeTest, TheFoldersAChangeMakesComeOnlyWithItsFiles)
+TEST_F(XcodeProjectFileChangeTest, TheFoldersAChangeMakesComeOnlyWithItsFiles)
 {
     const QString extension = environment.temp.filePath("Shop/Widget/Sources");
     const QString source = extension + "/Widget.swift";
     const QString unwritable = environment.temp.filePath("Shop/Missing/Info.plist");
-    EXPECT_THROW(XcodeFileChange::write({{source, "widget"}, {unwritable, "never"}, {project, "new project"}},
+    EXPECT_THROW(XcodeProjectFileChange::write({{source, "widget"}, {unwritable, "never"}, {project, "new project"}},
                      environment.temp.filePath("Shop"), {extension}),
         XcodeProjectError);
     EXPECT_EQ(namesIn(environment.temp.filePath("Shop")), (QStringList{"Shop", "Shop.xcodeproj"}));
     EXPECT_EQ(contentsOf(project), "old project");
     EXPECT_EQ(namesIn(records()), QStringList());
 
-    XcodeFileChange::write({{source, "widget"}, {project, "new project"}}, environment.temp.filePath("Shop"), {extension});
+    XcodeProjectFileChange::write({{source, "widget"}, {project, "new project"}}, environment.temp.filePath("Shop"), {extension});
     EXPECT_EQ(contentsOf(source), "widget");
     EXPECT_EQ(namesIn(extension), QStringList{"Widget.swift"});
     EXPECT_EQ(contentsOf(project), "new project");
@@ -125,7 +127,7 @@ TEST_F(XcodeFileChangeTest, TheFoldersAChangeMakesComeOnlyWithItsFiles)
 
 // A file outside the boundary, or one reached through a link in it, is
 // refused before anything is written; what the link leads to stays.
-TEST_F(XcodeFileChangeTest, NoFileOutsideItsBoundaryOrBehindALinkIsWritten)
+TEST_F(XcodeProjectFileChangeTest, NoFileOutsideItsBoundaryOrBehindALinkIsWritten)
 {
     environment.temp.writeFile("Other/Other.xcodeproj/project.pbxproj", "other project");
     ASSERT_TRUE(QFile::link(environment.temp.filePath("Other/Other.xcodeproj"), environment.temp.filePath("Shop/Linked.xcodeproj")));
@@ -137,7 +139,7 @@ TEST_F(XcodeFileChangeTest, NoFileOutsideItsBoundaryOrBehindALinkIsWritten)
                                 Case{"behind a link", environment.temp.filePath("Shop/Linked.xcodeproj/project.pbxproj")}}) {
         SCOPED_TRACE(example.name);
         try {
-            XcodeFileChange::write({{plist, "new plist"}, {example.path, "never"}}, environment.temp.filePath("Shop"));
+            XcodeProjectFileChange::write({{plist, "new plist"}, {example.path, "never"}}, environment.temp.filePath("Shop"));
             ADD_FAILURE() << "the change was made";
         } catch (const XcodeProjectError& error) {
             EXPECT_EQ(error.kind(), XcodeProjectError::Kind::writeFailed);
@@ -150,13 +152,13 @@ TEST_F(XcodeFileChangeTest, NoFileOutsideItsBoundaryOrBehindALinkIsWritten)
 
 // A record that cannot be read names no files to finish: it is kept for a
 // later launch and told, and what a killed record's write left goes.
-TEST_F(XcodeFileChangeTest, AnUnreadableRecordIsKeptAndLogged)
+TEST_F(XcodeProjectFileChangeTest, AnUnreadableRecordIsKeptAndLogged)
 {
     environment.temp.writeFile("app/XcodeChanges/A.json", R"({"step": "renaming"})");
     environment.temp.writeFile("app/XcodeChanges/B.json.new", R"({"step": "ren)");
-    XcodeFileChange::finishInterrupted();
-    EXPECT_EQ(namesIn(records()), QStringList{"A.json"});
-    const auto logged = environment.logger->eventsWithAction("xcode_file_change");
+    FileSetChange::finishInterrupted();
+    EXPECT_EQ(namesIn(environment.temp.filePath("app/XcodeChanges")), QStringList{"A.json"});
+    const auto logged = environment.logger->eventsWithAction("file_set_change");
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged.front().message, "An unfinished Xcode change could not be read");
     EXPECT_EQ(contentsOf(project), "old project");
