@@ -202,19 +202,21 @@ TEST_F(GameModelLibraryTest, ALinkAtAModelsNameIsRefusedAndItsTargetKept)
     const QString outside = environment.temp.filePath("outside.glb");
     environment.temp.writeFile("outside.glb", "theirs");
     environment.temp.makeFolder("projects/Racer/assets/models");
+    // A link where an earlier version wrote the new model aside is not the install's.
     ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/.knight.glb.installing"));
-    EXPECT_THROW(install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, repository),
-                 duzudevi::UserFacingError);
-    EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
-    EXPECT_FALSE(hasGameFile("assets/models/knight.glb"));
-
-    // A link at the final name is replaced by the switch, never written through.
-    QFile::remove(repository + "/assets/models/.knight.glb.installing");
-    ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/knight.glb"));
     install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, repository);
     EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
-    EXPECT_FALSE(QFileInfo(repository + "/assets/models/knight.glb").isSymLink());
     EXPECT_EQ(gameFile("assets/models/knight.glb"), modelBytes());
+
+    // A link at the final name is refused before anything is written, never written through.
+    QFile::remove(repository + "/assets/models/knight.glb");
+    ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/knight.glb"));
+    EXPECT_THROW(install(modelBytes(), std::nullopt, "knight", "A knight, again.", std::nullopt, repository),
+                 duzudevi::UserFacingError);
+    EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
+    EXPECT_TRUE(QFileInfo(repository + "/assets/models/knight.glb").isSymLink());
+    ASSERT_EQ(readManifest(repository).models.size(), 1u);
+    EXPECT_EQ(readManifest(repository).models.front().description, "A knight.");
 }
 
 TEST_F(GameModelLibraryTest, AMissingRuntimeFailsTheInstallBeforeAnyFileIsWritten)
