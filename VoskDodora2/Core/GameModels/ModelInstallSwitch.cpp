@@ -3,7 +3,6 @@
 #include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/StepJournals/FileSetChange.h"
-#include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 
 #include <QDir>
