@@ -1,5 +1,6 @@
 #include "Core/GameModels/GameModelInstallation.h"
 
+#include "Core/GameModels/EarlierModelInstalls.h"
 #include "Core/GameModels/GLBFile.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/GameModels/GameModelRuntime.h"
@@ -130,7 +131,7 @@ GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& wal
 
 void finishInterruptedInstalls()
 {
-    ModelInstallSwitch::finishInterrupted();
+    EarlierModelInstalls::finish();
 }
 
 std::optional<GLBSummary> installedSummary(const QString& name, const QString& repositoryFolder)

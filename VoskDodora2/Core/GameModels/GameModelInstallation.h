@@ -27,8 +27,10 @@ namespace vosk::GameModelLibrary {
 GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& walking, const QString& name,
                    const QString& description, const std::optional<QString>& textureResolution,
                    const QString& repositoryFolder);
-// Completes or undoes every install an earlier process recorded and did not
-// live to finish. The launch runs it; never throws, logs what it cannot do.
+// Completes or undoes every install an earlier version recorded in its own
+// journal and did not live to finish (this version's are changes of files the
+// launch finishes with the others). The launch runs it; never throws, logs
+// what it cannot do.
 void finishInterruptedInstalls();
 // None when the model file is missing or unreadable.
 std::optional<GLBSummary> installedSummary(const QString& name, const QString& repositoryFolder);

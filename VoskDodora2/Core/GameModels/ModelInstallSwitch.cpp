@@ -1,209 +1,63 @@
 #include "Core/GameModels/ModelInstallSwitch.h"
 
-#include "Configuration/Vidiv.h"
 #include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameModels/GameModelLibrary.h"
-#include "Core/StepJournals/StepJournal.h"
-#include "Foundation/Paths.h"
+#include "Core/StepJournals/FileSetChange.h"
 #include "Foundation/UserFacingError.h"
-#include "Storage/StateFile.h"
-#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstdio>
 
 namespace vosk::GameModelLibrary::ModelInstallSwitch {
 namespace {
 
-using duzudevi::Json;
-using duzudevi::StateFile;
-namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
+const QString manifestFileName = QStringLiteral("models.json");
+const QString rigsFolder = QStringLiteral("rigs");
 
-const QString journalKind = QStringLiteral("ModelInstalls");
-const QString stagedSuffix = QStringLiteral(".installing");
-
-// The hidden name a new file is written under beside the one it replaces.
-QString stagedName(const QString& path)
+// The model state folder's path of a file inside it.
+QString insideStateFolder(const QString& file, const QString& stateFolder)
 {
-    return duzudevi::Paths::appending(duzudevi::Paths::parent(path),
-                                      u'.' + duzudevi::Paths::lastComponent(path) + stagedSuffix);
+    return file.mid(stateFolder.size() + 1);
 }
 
-[[noreturn]] void throwWriteFailure(const QString& error)
+// The change's failures are plain sentences; the install's end with a full stop.
+QString sentence(const QString& failure)
 {
-    throw duzudevi::UserFacingError(error + u'.', QStringLiteral("model_write"));
+    return failure.endsWith(u'.') ? failure : failure + u'.';
 }
 
-void throwOnFailure(const std::optional<QString>& error)
+// The manifest as it reads once the model is installed. The caller holds lock().
+QByteArray manifestWithInstall(const NewInstall& install)
 {
-    if (error)
-        throwWriteFailure(*error);
+    Manifest manifest = readManifest(install.repository);
+    std::erase_if(manifest.models, [&install](const Entry& entry) { return entry.name == install.name; });
+    manifest.models.push_back({install.name, install.description, install.textureResolution});
+    std::erase_if(manifest.jobs, [&install](const Job& job) { return job.name == install.name; });
+    return manifest.encoded();
 }
 
-void recordInstalled(const QString& name, const QString& description, const std::optional<QString>& textureResolution,
-                     const QString& repository)
+FileSetChange::Part gamePart(const NewInstall& install)
 {
-    const std::lock_guard guard(lock());
-    Manifest manifest = readManifest(repository);
-    std::erase_if(manifest.models, [&name](const Entry& entry) { return entry.name == name; });
-    manifest.models.push_back({name, description, textureResolution});
-    std::erase_if(manifest.jobs, [&name](const Job& job) { return job.name == name; });
-    writeManifest(manifest.models, manifest.jobs, repository);
+    FileSetChange::Part part{install.repository, {{modelName(install.name), install.model}}, {}, {modelsFolder}};
+    if (install.walking)
+        part.puts.push_back({walkingName(install.name), *install.walking});
+    else
+        part.removals.append(walkingName(install.name));
+    return part;
 }
 
-// What an install journal holds: enough to finish the switch or undo the
-// staging without the bytes, which wait under their hidden names.
-struct InstallRecord {
-    QString repository;
-    QString name;
-    QString description;
-    std::optional<QString> textureResolution;
-    bool walking = false;
-    bool rig = false;
-};
-
-Json encoded(const InstallRecord& record)
+// The rig, then the manifest last. The caller holds lock().
+FileSetChange::Part statePart(const NewInstall& install, const QString& stateFolder)
 {
-    Json object = {{"repository", record.repository.toStdString()}, {"name", record.name.toStdString()},
-                   {"description", record.description.toStdString()}, {"walking", record.walking},
-                   {"rig", record.rig}};
-    if (record.textureResolution)
-        object["textureResolution"] = record.textureResolution->toStdString();
-    return object;
-}
-
-QString textAt(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
-
-bool flagAt(const Json& object, const char* key)
-{
-    const auto found = object.find(key);
-    return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-std::optional<InstallRecord> decoded(const Json& object)
-{
-    InstallRecord record{textAt(object, "repository"), textAt(object, "name"), textAt(object, "description"),
-                         std::nullopt, flagAt(object, "walking"), flagAt(object, "rig")};
-    if (record.repository.isEmpty() || !isValidName(record.name))
-        return std::nullopt;
-    if (const QString resolution = textAt(object, "textureResolution"); !resolution.isEmpty())
-        record.textureResolution = resolution;
-    return record;
-}
-
-void writeStagedRig(const QString& path, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(duzudevi::Paths::parent(path)))
-        throwWriteFailure(QStringLiteral("The folder for ") + path + QStringLiteral(" could not be made"));
-    if (const std::optional<QString> error = StateFile::writeAtomically(stagedName(path), bytes))
-        throwWriteFailure(*error);
-}
-
-// Writes every new file under its hidden name, each step journaled first.
-void stage(StepJournal& journal, const InstallRecord& record, const NewInstall& install)
-{
-    journal.record(QStringLiteral("staging model"));
-    throwOnFailure(RepositoryFileWrites::writeFile(record.repository, stagedName(modelName(record.name)), install.model));
-    if (install.walking) {
-        journal.record(QStringLiteral("staging walking"));
-        throwOnFailure(
-            RepositoryFileWrites::writeFile(record.repository, stagedName(walkingName(record.name)), *install.walking));
-    }
+    const QString rig = insideStateFolder(referenceFile(install.name, install.repository), stateFolder);
+    FileSetChange::Part part{stateFolder, {}, {}, {}};
     if (install.rig) {
-        journal.record(QStringLiteral("staging rig"));
-        writeStagedRig(referenceFile(record.name, record.repository), *install.rig);
+        part.folders.append(rigsFolder);
+        part.puts.push_back({rig, *install.rig});
+    } else {
+        part.removals.append(rig);
     }
-}
-
-// Puts a repository file's staged copy in place, or removes the old file when the install has none.
-std::optional<QString> switchGameFile(const QString& repository, const QString& file, bool present)
-{
-    if (!present)
-        return RepositoryFileWrites::removeFile(repository, file);
-    const RepositoryFileWrites::Place staged = RepositoryFileWrites::placeOf(repository, stagedName(file));
-    if (staged.refusal)
-        return staged.refusal;
-    // Switched before the process ended.
-    if (!duzudevi::Paths::existsWithoutFollowing(staged.path))
-        return std::nullopt;
-    return RepositoryFileWrites::rename(repository, stagedName(file), file, true);
-}
-
-// The rig lives in the app's own state folder, beside its staged copy.
-std::optional<QString> switchRig(const QString& path, bool present)
-{
-    const QByteArray file = QFile::encodeName(path);
-    // A staged copy that is gone was switched before the process ended.
-    const int result = present ? std::rename(QFile::encodeName(stagedName(path)).constData(), file.constData())
-                               : std::remove(file.constData());
-    if (result != 0 && errno != ENOENT)
-        return QStringLiteral("The file ") + path + QStringLiteral(" could not be replaced");
-    return std::nullopt;
-}
-
-// Takes every step of the switch that is not taken yet, each journaled first;
-// taking a step again does nothing more.
-void switchInstall(StepJournal& journal, const InstallRecord& record)
-{
-    journal.record(QStringLiteral("switching model"));
-    throwOnFailure(switchGameFile(record.repository, modelName(record.name), true));
-    journal.record(QStringLiteral("switching walking"));
-    throwOnFailure(switchGameFile(record.repository, walkingName(record.name), record.walking));
-    journal.record(QStringLiteral("switching rig"));
-    throwOnFailure(switchRig(referenceFile(record.name, record.repository), record.rig));
-    journal.record(QStringLiteral("switching manifest"));
-    recordInstalled(record.name, record.description, record.textureResolution, record.repository);
-}
-
-// Removes what the staging wrote; the old install stays as it was.
-void undoStaging(const InstallRecord& record)
-{
-    RepositoryFileWrites::removeFile(record.repository, stagedName(modelName(record.name)));
-    RepositoryFileWrites::removeFile(record.repository, stagedName(walkingName(record.name)));
-    QFile::remove(stagedName(referenceFile(record.name, record.repository)));
-}
-
-void logInterrupted(const QString& message, const QString& name, const QString& error)
-{
-    duzudevi::Vidiv::logger()->log(duzudevi::VidivLogLevel::error, message,
-                                   {{QStringLiteral("action"), QStringLiteral("model_install_journal")},
-                                    {QStringLiteral("model"), name},
-                                    {QStringLiteral("error"), error}});
-}
-
-void finishOne(StepJournal journal)
-{
-    const std::optional<InstallRecord> record = decoded(journal.current());
-    if (!record) {
-        logInterrupted(QStringLiteral("An unfinished 3D model install names no model"), QString(), QString());
-        journal.finish();
-        return;
-    }
-    // A game removed since has nothing left to finish.
-    if (!QFileInfo(record->repository).isDir()) {
-        journal.finish();
-        return;
-    }
-    if (journal.step().startsWith(QStringLiteral("staging"))) {
-        undoStaging(*record);
-        journal.finish();
-        return;
-    }
-    try {
-        switchInstall(journal, *record);
-        journal.finish();
-    } catch (const std::exception& error) {
-        logInterrupted(QStringLiteral("An unfinished 3D model install could not be completed"), record->name,
-                       duzudevi::UserFacingError::descriptionOf(error));
-    }
+    part.puts.push_back({manifestFileName, manifestWithInstall(install)});
+    return part;
 }
 
 } // namespace
@@ -220,25 +74,18 @@ QString walkingName(const QString& name)
 
 void put(const NewInstall& install)
 {
-    const InstallRecord record{install.repository, install.name,         install.description,
-                               install.textureResolution, install.walking.has_value(), install.rig.has_value()};
-    StepJournal journal = StepJournal::begin(journalKind, encoded(record), QStringLiteral("staging"));
+    const QString stateFolder = stateDirectory(install.repository);
+    // The app's own folder, made as the manifest's writes make it.
+    if (!QDir().mkpath(stateFolder))
+        throw duzudevi::UserFacingError(QStringLiteral("The folder ") + stateFolder + QStringLiteral(" could not be made."),
+                                        QStringLiteral("model_state_folder"));
+    // Held until the manifest is switched, so that no job recorded meanwhile is lost.
+    const std::lock_guard guard(lock());
     try {
-        stage(journal, record, install);
-    } catch (...) {
-        undoStaging(record);
-        journal.finish();
-        throw;
+        FileSetChange::make({gamePart(install), statePart(install, stateFolder)});
+    } catch (const duzudevi::UserFacingError& error) {
+        throw duzudevi::UserFacingError(sentence(error.message()), QStringLiteral("model_write"));
     }
-    // From here the launch completes the switch if this process ends first.
-    switchInstall(journal, record);
-    journal.finish();
-}
-
-void finishInterrupted()
-{
-    for (StepJournal& journal : StepJournal::unfinished(journalKind))
-        finishOne(std::move(journal));
 }
 
 } // namespace vosk::GameModelLibrary::ModelInstallSwitch

@@ -5,14 +5,13 @@
 
 #include <optional>
 
-// How an install's files take the place of the ones installed before: each
-// new file is written under a hidden name beside the one it replaces (the
-// reference rig in the model state folder, the others in the game), then
-// every file is switched in and the manifest records the model last. Each
-// step is journaled before it is taken, so a process killed while writing
-// leaves the old install, and one killed while switching has the switch
-// completed by the next launch. The game's files are written beneath the
-// repository without following a link.
+// How an install's files take the place of the ones installed before: one
+// FileSetChange of two parts, the game's model and walking files beneath
+// the repository, then the reference rig and the manifest beneath the
+// model state folder, the manifest switched last so that it never names a
+// model whose files are not in place. A process killed while the files are
+// written leaves the old install; one killed while they are switched has
+// the switch completed by the next launch.
 namespace vosk::GameModelLibrary::ModelInstallSwitch {
 
 inline const QString modelsFolder = QStringLiteral("assets/models");
@@ -35,8 +34,5 @@ struct NewInstall {
 // Throws UserFacingError: before the switch with nothing changed, during it
 // with the journal kept for the launch to complete.
 void put(const NewInstall& install);
-
-// Completes or undoes every install an earlier process left unfinished. Never throws.
-void finishInterrupted();
 
 } // namespace vosk::GameModelLibrary::ModelInstallSwitch

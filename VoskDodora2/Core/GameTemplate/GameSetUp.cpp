@@ -8,9 +8,8 @@
 #include "Core/Templates/AppTemplateFiles.h"
 #include "Core/ToolResults/ToolArguments.h"
 #include "Foundation/UserFacingError.h"
-#include "Git/GitManager.h"
-#include "Git/GitManagerChanges.h"
-#include "Git/GitManagerReads.h"
+#include "Git/GitManagerIdentity.h"
+#include "Git/RepositoryQueues.h"
 
 namespace vosk::GameSetUp {
 namespace {
@@ -72,46 +71,27 @@ PackToolOutcome refusal(const QString& message, GameEngine engine, const char* r
     return outcome;
 }
 
-// Writes and places the template's files, journaled from the first step to the commit.
-std::optional<QString> copyTemplate(std::optional<StepJournal>& journal, const QString& repository,
-                                    const QList<AppTemplateFile>& files)
+// The files put and committed on the repository's queue, so that no other git
+// operation of the app meets the first commit; whether it committed, or the
+// failure's text.
+QCoro::Task<std::variant<bool, QString>> copyTemplate(QString repository, QList<AppTemplateFile> files)
 {
-    try {
-        journal.emplace(GameTemplateCopy::begin(repository));
-        return GameTemplateCopy::write(*journal, repository, files);
-    } catch (const duzudevi::UserFacingError& error) {
-        // A step that could not be recorded is not taken; the launch clears what came before it.
-        return error.message();
-    }
-}
-
-// Commits the whole working tree when the repository has no commit yet;
-// whether it did. A failed commit is logged, never reported to the agent.
-QCoro::Task<bool> commitFirstTime(QString repository)
-{
-    if (!duzudevi::GitManager::isRepository(repository))
-        co_return false;
-    std::optional<QString> head;
-    try {
-        head = co_await duzudevi::GitManager::headCommit(repository);
-    } catch (const std::exception&) {
-        head.reset();
-    }
-    if (head)
-        co_return false;
-    const QString message = QStringLiteral("Initial commit\n");
-    const QStringList wholeTree;
+    // Read now, as every commit of the app reads it, before the turn.
+    const duzudevi::CommitIdentity identity = duzudevi::GitManager::commitIdentity();
+    auto placeAndCommit = [repository, files = std::move(files), identity] {
+        return GameTemplateCopy::place(repository, files, identity);
+    };
+    QCoro::Task<bool> placed = duzudevi::RepositoryQueues::shared().perform(repository, std::move(placeAndCommit));
     std::optional<QString> failure;
+    bool committed = false;
     try {
-        co_await duzudevi::GitManager::commit(repository, message, wholeTree);
-    } catch (const std::exception& error) {
-        failure = duzudevi::UserFacingError::descriptionOf(error);
+        committed = co_await std::move(placed);
+    } catch (const duzudevi::UserFacingError& error) {
+        failure = error.message();
     }
-    if (failure) {
-        logWarning(QStringLiteral("The game template's initial commit failed"), {{QStringLiteral("error"), *failure}});
-        co_return false;
-    }
-    co_return true;
+    if (failure)
+        co_return *failure;
+    co_return committed;
 }
 
 QString setUpText(const QString& name, GameEngine engine, qsizetype fileCount, bool committed)
@@ -153,23 +133,14 @@ QCoro::Task<PackToolOutcome> setUpTemplate(Json parameters, duzudevi::AgentScope
                               + QStringLiteral(" template is not in the app bundle. Tell the user."),
                           *engine, "template_missing");
     const QString folder = resolved.repository.url;
-    std::optional<StepJournal> journal;
-    if (const std::optional<QString> error = copyTemplate(journal, folder, files)) {
+    const std::variant<bool, QString> copied = co_await copyTemplate(folder, files);
+    if (const auto* error = std::get_if<QString>(&copied)) {
         logWarning(QStringLiteral("The game template's files could not be written"),
                    {{QStringLiteral("engine"), duzudevi::enumToString(*engine)}, {QStringLiteral("error"), *error}});
         co_return refusal(QStringLiteral("The template's files could not be written: ") + *error, *engine,
                           "write_failed");
     }
-
-    try {
-        GameTemplateCopy::recordCommitting(*journal);
-    } catch (const duzudevi::UserFacingError& error) {
-        // The files are whole; only a commit cut short would go unfinished.
-        logWarning(QStringLiteral("The game template's commit could not be recorded"),
-                   {{QStringLiteral("error"), error.message()}});
-    }
-    const bool committed = co_await commitFirstTime(folder);
-    journal->finish();
+    const bool committed = std::get<bool>(copied);
     PackToolOutcome outcome = PackToolOutcome::plain(true, setUpText(resolved.name, *engine, files.size(), committed));
     outcome.affectedFilePath = scope.displayPath(folder + QStringLiteral("/index.html"));
     outcome.analytics = {{"engine", duzudevi::enumToString(*engine)}, {"committed", committed}};

@@ -1,35 +1,33 @@
 #pragma once
 
-#include "Core/StepJournals/StepJournal.h"
 #include "Core/Templates/AppTemplateFiles.h"
+#include "Git/CommitIdentity.h"
+#include "Json/Json.h"
 
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // The Game template's files put into an empty repository whole or not at
-// all: written first into a hidden folder of the repository, then each
-// top-level entry renamed into place, every step journaled before it is
-// taken, so that the launch after a process killed midway removes a
-// half-written copy, or places the rest of a whole one and makes the
-// repository's first commit. Every write stays beneath the repository and
-// follows no link.
+// all, as one FileSetChange whose follow-up makes the repository's first
+// commit: the launch after a process killed midway takes back a half-written
+// copy, or completes the switch of a whole one and makes the commit it did
+// not live to make, past the lock files a killed commit left. Every write
+// stays beneath the repository and follows no link.
 namespace vosk::GameTemplateCopy {
 
-// The journal of one copy into the repository; throws UserFacingError when it
-// cannot be written.
-StepJournal begin(const QString& repository);
-// Writes and places the files; the failure's text. A failure while writing
-// leaves nothing of them and finishes the journal; one while placing is
-// left to the launch to complete.
-std::optional<QString> write(StepJournal& journal, const QString& repository, const QList<AppTemplateFile>& files);
-// Records that the first commit is about to be made.
-void recordCommitting(StepJournal& journal);
+// The follow-up's name, by which the launch's recovery runs it.
+inline const QString firstCommitFollowUp = QStringLiteral("game-template-first-commit");
 
-// Completes or undoes every copy an earlier process left unfinished, and
-// makes the first commit it did not live to make. The launch runs it; never
-// throws, logs what it cannot do.
-void finishInterrupted();
+// Puts the files in place, then commits them as the identity when the
+// repository has no commit yet; whether it committed. Throws UserFacingError
+// when the files could not be put, with the repository as it was (a name of
+// the template that a hidden entry of the repository holds is refused). A
+// failed commit is logged and leaves the files in place and the commit to
+// the launch. Synchronous: the caller runs it on the repository's queue.
+bool place(const QString& repository, const QList<AppTemplateFile>& files, const duzudevi::CommitIdentity& identity);
+
+// The follow-up as the launch runs it: the first commit of the repository
+// its data names, as the identity of the moment, when it has none.
+void commitAtLaunch(const duzudevi::Json& data);
 
 } // namespace vosk::GameTemplateCopy

@@ -187,7 +187,8 @@ TEST_F(GameModelLibraryTest, AnInstallWritesNothingThroughALinkedFolderOfTheGame
             install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, game);
             ADD_FAILURE() << "installed through the link";
         } catch (const duzudevi::UserFacingError& error) {
-            EXPECT_TRUE(error.message().startsWith("The way to " + QFileInfo(game).canonicalFilePath() + u'/' + linkedFolder))
+            // The change names the folder or file it could not make, then the refusal.
+            EXPECT_TRUE(error.message().contains("The way to " + QFileInfo(game).canonicalFilePath() + u'/' + linkedFolder))
                 << error.message().toStdString();
             EXPECT_TRUE(error.message().endsWith(" goes through a symbolic link, so nothing was written there."))
                 << error.message().toStdString();
@@ -202,19 +203,21 @@ TEST_F(GameModelLibraryTest, ALinkAtAModelsNameIsRefusedAndItsTargetKept)
     const QString outside = environment.temp.filePath("outside.glb");
     environment.temp.writeFile("outside.glb", "theirs");
     environment.temp.makeFolder("projects/Racer/assets/models");
+    // A link where an earlier version wrote the new model aside is not the install's.
     ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/.knight.glb.installing"));
-    EXPECT_THROW(install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, repository),
-                 duzudevi::UserFacingError);
-    EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
-    EXPECT_FALSE(hasGameFile("assets/models/knight.glb"));
-
-    // A link at the final name is replaced by the switch, never written through.
-    QFile::remove(repository + "/assets/models/.knight.glb.installing");
-    ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/knight.glb"));
     install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, repository);
     EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
-    EXPECT_FALSE(QFileInfo(repository + "/assets/models/knight.glb").isSymLink());
     EXPECT_EQ(gameFile("assets/models/knight.glb"), modelBytes());
+
+    // A link at the final name is refused before anything is written, never written through.
+    QFile::remove(repository + "/assets/models/knight.glb");
+    ASSERT_TRUE(QFile::link(outside, repository + "/assets/models/knight.glb"));
+    EXPECT_THROW(install(modelBytes(), std::nullopt, "knight", "A knight, again.", std::nullopt, repository),
+                 duzudevi::UserFacingError);
+    EXPECT_EQ(environment.temp.readFile("outside.glb"), "theirs");
+    EXPECT_TRUE(QFileInfo(repository + "/assets/models/knight.glb").isSymLink());
+    ASSERT_EQ(readManifest(repository).models.size(), 1u);
+    EXPECT_EQ(readManifest(repository).models.front().description, "A knight.");
 }
 
 TEST_F(GameModelLibraryTest, AMissingRuntimeFailsTheInstallBeforeAnyFileIsWritten)

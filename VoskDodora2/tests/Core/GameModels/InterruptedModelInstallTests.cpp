@@ -86,6 +86,7 @@ public:
     InstalledKnight afterLaunch() const
     {
         tests::finishInterruptedWork();
+        EXPECT_TRUE(StepJournal::unfinished("FileChanges").empty());
         EXPECT_TRUE(StepJournal::unfinished("ModelInstalls").empty());
         EXPECT_EQ(tests::leftoverTemporariesIn(racer), QStringList());
         EXPECT_EQ(tests::leftoverTemporariesIn(environment.temp.filePath("app/ZRMeta")), QStringList());
@@ -149,14 +150,15 @@ TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyStepLeavesTheOldInstallOrT
     const struct {
         const char* mode;
         bool runnerFirst;
-        // The steps of the staging, after which the launch finishes the switch.
-        int stagingSteps;
+        // The steps of the writing, after which the launch finishes the switch.
+        int writingSteps;
         int recordedSteps;
     } cases[] = {
-        // A statue over a runner: one file staged; the walking file and the rig go.
-        {"install-statue", true, 2, 6},
-        // A runner over a statue: three files staged and switched in.
-        {"install-runner", false, 4, 8},
+        // The journal's writing, switching and clearing.
+        // A statue over a runner: the model and the manifest written; the walking file and the rig go.
+        {"install-statue", true, 1, 3},
+        // A runner over a statue: four files written and switched in.
+        {"install-runner", false, 1, 3},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.mode);
@@ -176,7 +178,7 @@ TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyStepLeavesTheOldInstallOrT
             ModelInstallCrash crash(each.runnerFirst);
             EXPECT_EQ(crash.run(each.mode, {step, std::nullopt}).killed, step <= each.recordedSteps);
             const InstalledKnight found = crash.afterLaunch();
-            EXPECT_EQ(found, step <= each.stagingSteps ? before : after) << describe(found);
+            EXPECT_EQ(found, step <= each.writingSteps ? before : after) << describe(found);
         }
     }
 }
@@ -208,6 +210,55 @@ TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyChangingCallLeavesTheOldIn
             EXPECT_EQ(crash.runKilledAtChangingCall(mode, 0).exitCode, 0);
             EXPECT_EQ(crash.afterLaunch(), after);
         }
+    }
+}
+
+} // namespace
+} // namespace vosk::GameModelLibrary
+
+namespace vosk::GameModelLibrary {
+namespace {
+
+// An install of an earlier version killed midway left its own journal and
+// its staged files: the statue written as ".knight.glb.installing" over the
+// installed runner. The launch finishes it once, as that version would have.
+TEST(InterruptedModelInstallTest, AnEarlierVersionsInstallIsFinishedAtTheLaunchAsItWouldHaveBeen)
+{
+    const struct {
+        const char* step;
+        bool completed;
+        // Killed before its files were switched, else once they were and before the manifest.
+        bool staged;
+    } cases[] = {
+        {"staging model", false, true},
+        {"switching model", true, true},
+        {"switching manifest", true, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.step);
+        ModelInstallCrash crash(true);
+        const InstalledKnight before = crash.installed();
+        const QByteArray statue = testing::modelBytes({{1, 2, 0.5}, true, {}});
+        if (each.staged) {
+            crash.environment.temp.writeFile("projects/Racer/assets/models/.knight.glb.installing", statue);
+        } else {
+            crash.environment.temp.writeFile("projects/Racer/assets/models/knight.glb", statue);
+            QFile::remove(crash.racer + "/assets/models/knight.walking.glb");
+            QFile::remove(referenceFile("knight", crash.racer));
+        }
+        const duzudevi::Json record{{"repository", crash.racer.toStdString()}, {"name", "knight"},
+                                    {"description", "A statue of a knight."}, {"textureResolution", "4k"},
+                                    {"walking", false}, {"rig", false}};
+        StepJournal::begin("ModelInstalls", record, each.step);
+
+        const InstalledKnight found = crash.afterLaunch();
+        if (each.completed)
+            EXPECT_EQ(found, (InstalledKnight{statue, std::nullopt, std::nullopt,
+                                              {{"knight", "A statue of a knight.", QStringLiteral("4k")}}}))
+                << describe(found);
+        else
+            EXPECT_EQ(found, before) << describe(found);
+        EXPECT_FALSE(QFile::exists(crash.racer + "/assets/models/.knight.glb.installing"));
     }
 }
 

@@ -174,17 +174,22 @@ TEST_F(GameSetUpTest, AMissingTemplateAndAFailedWriteAreReportedWithTheirReasons
     EXPECT_TRUE(logged);
 }
 
-TEST_F(GameSetUpTest, ALinkWhereTheTemplateIsWrittenAsideLeadsNowhere)
+TEST_F(GameSetUpTest, ALinkAtANameOfTheTemplateLeadsNowhere)
 {
     const QString arcade = game("Arcade");
     const QString outside = environment.temp.makeFolder("Outside");
-    ASSERT_TRUE(QFile::link(outside, arcade + "/.tarnwick-template"));
+    tests::ScopedPromptResources linked;
+    linked.folder.writeFile("Templates/Game/index.html", "<title>ProjectName</title>\n");
+    linked.folder.writeFile("Templates/Game/.cache/first.txt", "1");
+    // A hidden link leaves the repository looking empty.
+    ASSERT_TRUE(QFile::link(outside, arcade + "/.cache"));
     const PackToolOutcome outcome = setUp({{"repository", "Arcade"}, {"engine", "phaser"}});
-    EXPECT_TRUE(outcome.success) << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.success);
+    EXPECT_EQ(outcome.message, "The template's files could not be written: .cache is already in the repository");
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(QDir(arcade).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{".git", "game.json", "index.html", "src"}));
-    EXPECT_EQ(commitsOf(arcade), QStringList{"Initial commit"});
+              (QStringList{".cache", ".git"}));
+    EXPECT_EQ(testsupport::gitOutput({"-C", arcade, "rev-list", "--all"}), QString());
 }
 
 TEST(GameSetUpDefinitionTest, TheRepositoryPropertyFollowsTheEmptyRepositories)

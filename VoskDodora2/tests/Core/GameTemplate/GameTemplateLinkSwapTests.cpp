@@ -1,5 +1,8 @@
 #include "Core/GameTemplate/GameTemplateCopy.h"
 
+#include "Core/GameTemplate/EarlierGameSetUps.h"
+#include "Core/StepJournals/FileSetChange.h"
+#include "Core/StepJournals/StepJournal.h"
 #include "ToolEngine/RepositoryFileWrites.h"
 
 #include "GitCommandLine.h"
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
-// What the set-up and the launch remove from a game repository stays beneath
+#include <stdexcept>
+
+// What the launch removes from a game repository stays beneath
 // it while an agent's command swaps a folder of the repository for a link to
 // a copy of it outside, over and over: the copy is never touched.
 
@@ -17,11 +22,10 @@ namespace {
 
 using Way = testsupport::FolderLinkSwapper::Way;
 
-const QString stagingFolder = QStringLiteral(".tarnwick-template");
+// Where an earlier version's set-up staged the template.
+const QString earlierStagingFolder = QStringLiteral(".tarnwick-template");
 
-// The game repository "Arcade" with its first commit and an index.html, so
-// that a set-up of a template holding one is refused after clearing away
-// what an earlier set-up left.
+// The game repository "Arcade" with its first commit and an index.html.
 class GameTemplateLinkSwap {
 public:
     GameTemplateLinkSwap()
@@ -32,13 +36,13 @@ public:
                              "--allow-empty", "-qm", "First"});
     }
 
-    // What an earlier set-up left in the hidden folder, and the locks a
+    // What an earlier version's set-up left in its hidden folder, and the locks a
     // commit killed midway leaves in git's folder, each written beneath the
     // repository, so that a folder swapped in meanwhile is not written through.
     void leaveStaging() const
     {
         for (const char* file : {"/index.html", "/src/main.js", "/src/scenes/Start.js"})
-            duzudevi::RepositoryFileWrites::writeFile(arcade, stagingFolder + file, "staged");
+            duzudevi::RepositoryFileWrites::writeFile(arcade, earlierStagingFolder + file, "staged");
     }
     void leaveLocks() const
     {
@@ -46,18 +50,37 @@ public:
             duzudevi::RepositoryFileWrites::writeFile(arcade, lock, "lock");
     }
 
-    void setUpRefused() const
+    // The launch's recovery of both journals, as the launch names the follow-up.
+    static void launch()
     {
-        StepJournal journal = begin(arcade);
-        EXPECT_TRUE(write(journal, arcade, {{QStringLiteral("index.html"), "<title>Game</title>\n"}}));
+        EarlierGameSetUps::finish();
+        FileSetChange::finishInterrupted({{firstCommitFollowUp, &commitAtLaunch}});
     }
 
-    // The launch after a process killed while it committed.
+    // The launch after an earlier version's set-up killed while staging.
+    void launchAfterEarlierStaging() const
+    {
+        StepJournal::begin("GameSetUps", duzudevi::Json{{"repository", arcade.toStdString()}}, "staging index.html");
+        launch();
+    }
+
+    // The launch after a set-up killed while it committed: its follow-up
+    // recorded, the commit cut short.
     void launchAfterKilledCommit() const
     {
-        StepJournal journal = begin(arcade);
-        recordCommitting(journal);
-        finishInterrupted();
+        const FileSetChange::FollowUp killed{firstCommitFollowUp, duzudevi::Json{{"repository", arcade.toStdString()}},
+                                             arcade, [](const duzudevi::Json&) {
+                                                 throw std::runtime_error("killed while committing");
+                                             }};
+        EXPECT_THROW(FileSetChange::make({}, killed), std::runtime_error);
+        launch();
+    }
+
+    // The same after an earlier version's set-up.
+    void launchAfterEarlierKilledCommit() const
+    {
+        StepJournal::begin("GameSetUps", duzudevi::Json{{"repository", arcade.toStdString()}}, "committing");
+        launch();
     }
 
     tests::ScopedProjectsEnvironment environment;
@@ -75,14 +98,18 @@ TEST(GameTemplateLinkSwapTests, NothingIsRemovedWhereASwappedFolderLeads)
         void (GameTemplateLinkSwap::*call)() const;
     };
     const std::vector<Case> cases{
-        {"a leftover hidden folder, exchanged", stagingFolder, Way::exchange, &GameTemplateLinkSwap::leaveStaging,
-         &GameTemplateLinkSwap::setUpRefused},
-        {"a leftover hidden folder, moved and linked", stagingFolder, Way::moveAndLink,
-         &GameTemplateLinkSwap::leaveStaging, &GameTemplateLinkSwap::setUpRefused},
+        {"an earlier version's hidden folder, exchanged", earlierStagingFolder, Way::exchange,
+         &GameTemplateLinkSwap::leaveStaging, &GameTemplateLinkSwap::launchAfterEarlierStaging},
+        {"an earlier version's hidden folder, moved and linked", earlierStagingFolder, Way::moveAndLink,
+         &GameTemplateLinkSwap::leaveStaging, &GameTemplateLinkSwap::launchAfterEarlierStaging},
         {"git's lock files, exchanged", ".git", Way::exchange, &GameTemplateLinkSwap::leaveLocks,
          &GameTemplateLinkSwap::launchAfterKilledCommit},
         {"git's lock files, moved and linked", ".git", Way::moveAndLink, &GameTemplateLinkSwap::leaveLocks,
          &GameTemplateLinkSwap::launchAfterKilledCommit},
+        {"git's lock files after an earlier version, exchanged", ".git", Way::exchange,
+         &GameTemplateLinkSwap::leaveLocks, &GameTemplateLinkSwap::launchAfterEarlierKilledCommit},
+        {"git's lock files after an earlier version, moved and linked", ".git", Way::moveAndLink,
+         &GameTemplateLinkSwap::leaveLocks, &GameTemplateLinkSwap::launchAfterEarlierKilledCommit},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -1,5 +1,3 @@
-#include "Core/Projects/InterruptedProjectChanges.h"
-
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/Projects/ProjectChangeJournal.h"
@@ -453,7 +451,7 @@ public:
     // and the project file agree, and nothing the change wrote on its way is left.
     bool expectOldPairOrNewAfterLaunch()
     {
-        InterruptedProjectChanges::finish();
+        tests::finishInterruptedWork();
         EXPECT_EQ(namesIn(environment.temp.filePath("app/FileChanges")), QStringList());
         EXPECT_EQ(filesIn(shopFolder), filesBefore) << "a temporary file was left";
         const std::optional<QString> plist =
