@@ -161,21 +161,6 @@ protected:
         });
     }
 
-    QString agentName(const duzudevi::Integration& integration, const QString& tool)
-    {
-        for (const IntegrationTools::Entry& entry : IntegrationTools::entries(std::nullopt, store))
-            if (entry.integration.id == integration.id && entry.names.contains(tool))
-                return entry.names.at(tool);
-        ADD_FAILURE() << "no tool " << tool.toStdString();
-        return tool;
-    }
-
-    void scriptIntegrationCall(const QString& callID, const QString& tool, const Json& arguments)
-    {
-        scriptCall(callID, QStringLiteral("call_integration_tool"),
-                   {{"tool", tool.toStdString()}, {"arguments", arguments}});
-    }
-
     // Every file of the chats' folder that holds one of the forms.
     QStringList chatFilesHolding(const QList<QByteArray>& forms) const
     {
@@ -230,8 +215,8 @@ protected:
 
 TEST_F(EchoedKeyTurnTest, AKeyAServerRepeatsInItsErrorsReachesNeitherTheModelNorTheChatsFiles)
 {
-    const QString request = agentName(billing, QStringLiteral("request"));
-    const QString lookup = agentName(tickets, QStringLiteral("lookup"));
+    const QString request = agentToolName(billing, QStringLiteral("request"));
+    const QString lookup = agentToolName(tickets, QStringLiteral("lookup"));
     for (const char* path : {"/plain", "/encoded", "/escaped", "/refused"})
         scriptIntegrationCall(QStringLiteral("toolu_") + QString::fromLatin1(path + 1), request, {{"path", path}});
     for (const char* form : {"result", "error", "status"})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Core/Integrations/AppIntegrationStore.h"
 #include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/Integrations/Calls/IntegrationToolCall.h"
@@ -48,6 +49,23 @@ protected:
     }
 
     QString metaFolder() const { return environment.temp.filePath("app/ZRMeta"); }
+
+    // The agent-facing name of one of the integration's tools.
+    QString agentToolName(const duzudevi::Integration& integration, const QString& tool)
+    {
+        for (const IntegrationTools::Entry& entry : IntegrationTools::entries(std::nullopt, store))
+            if (entry.integration.id == integration.id && entry.names.contains(tool))
+                return entry.names.at(tool);
+        ADD_FAILURE() << "no tool " << tool.toStdString();
+        return tool;
+    }
+
+    // The agent's next call of a service's tool, through the meta-tool.
+    void scriptIntegrationCall(const QString& callID, const QString& tool, const duzudevi::Json& arguments)
+    {
+        scriptCall(callID, QStringLiteral("call_integration_tool"),
+                   {{"tool", tool.toStdString()}, {"arguments", arguments}});
+    }
 
     QCoro::Task<PackToolOutcome> answerDeviceTool(QString toolName, duzudevi::Json arguments)
     {

@@ -58,21 +58,7 @@ protected:
     }
 
     // The agent-facing name of one of the server's tools.
-    QString named(const QString& tool)
-    {
-        for (const IntegrationTools::Entry& entry : IntegrationTools::entries(std::nullopt, store))
-            if (entry.integration.id == everything.id && entry.names.contains(tool))
-                return entry.names.at(tool);
-        ADD_FAILURE() << "no tool " << tool.toStdString();
-        return tool;
-    }
-
-    // The agent's next call of a service's tool, through the meta-tool.
-    void scriptIntegrationCall(const QString& callID, const QString& tool, const Json& arguments)
-    {
-        scriptCall(callID, QStringLiteral("call_integration_tool"),
-                   {{"tool", tool.toStdString()}, {"arguments", arguments}});
-    }
+    QString named(const QString& tool) { return agentToolName(everything, tool); }
 
     // The agent's next call, its arguments made from what the model was sent last.
     void scriptComputedCall(const QString& callID, const QString& tool, std::function<Json(const Json& body)> arguments)
