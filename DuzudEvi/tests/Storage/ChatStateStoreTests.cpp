@@ -459,19 +459,18 @@ TEST_F(ChatStateStoreTest, KilledWhileSavingLeavesAWholeVersion)
         ASSERT_TRUE(child.waitForStarted());
 
         // Wait until this round's child has written, then kill it at a random moment.
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return versionOnDisk(history).value_or(0) >= round * 1000000; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return versionOnDisk(history).value_or(0) >= round * 1000000; }));
         QThread::msleep(QRandomGenerator::global()->bounded(20, 400));
         ASSERT_EQ(child.state(), QProcess::Running);
         child.kill();
-        ASSERT_TRUE(child.waitForFinished());
+        ASSERT_TRUE(child.waitForFinished(testsupport::hangLimitInMilliseconds));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
         const std::optional<qint64> version = versionOnDisk(history);
         ASSERT_TRUE(version.has_value());
         EXPECT_EQ(makeStore()->loadConversationHistory(crashChatID), crashVersion(*version));
     }
-    EXPECT_TRUE(logger->events().isEmpty());
+    EXPECT_TRUE(logger->events().isEmpty()) << testing::PrintToString(logger->events());
 }
 
 // The end of the application object: a child process holds a store until
