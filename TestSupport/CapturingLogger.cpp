@@ -2,7 +2,33 @@
 
 #include "Configuration/Vidiv.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace testsupport {
+
+namespace {
+
+const char* capturedLevelName(duzudevi::VidivLogLevel level)
+{
+    switch (level) {
+    case duzudevi::VidivLogLevel::info:
+        return "info";
+    case duzudevi::VidivLogLevel::warning:
+        return "warning";
+    case duzudevi::VidivLogLevel::error:
+        return "error";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+void PrintTo(const CapturedEvent& event, std::ostream* out)
+{
+    *out << capturedLevelName(event.level) << " \"" << event.message.toStdString() << "\" "
+         << QJsonDocument(QJsonObject::fromVariantMap(event.fields)).toJson(QJsonDocument::Compact).toStdString();
+}
 
 void CapturingLogger::log(duzudevi::VidivLogLevel level, const QString& message, const duzudevi::LogFields& fields)
 {

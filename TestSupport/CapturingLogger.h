@@ -5,6 +5,7 @@
 #include <QList>
 #include <memory>
 #include <mutex>
+#include <ostream>
 
 namespace testsupport {
 
@@ -15,6 +16,9 @@ struct CapturedEvent {
 
     QString field(const QString& key) const { return fields.value(key).toString(); }
 };
+
+// An event in a failure message: its level, message and every field.
+void PrintTo(const CapturedEvent& event, std::ostream* out);
 
 struct CapturedBreadcrumb {
     QString message;

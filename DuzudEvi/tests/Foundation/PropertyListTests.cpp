@@ -1,6 +1,7 @@
 #include "Foundation/PropertyList.h"
 
 #include "TemporaryFolder.h"
+#include "ScopedHangGuard.h"
 
 #include <QProcess>
 #include <QtEndian>
@@ -47,7 +48,7 @@ TEST(PropertyListTest, TheBinaryFormIsReadToo)
     const QString xml = folder.writeFile("in.plist", everyKind().xml());
     QProcess plistutil;
     plistutil.start("plistutil", {"-i", xml, "-o", folder.filePath("out.plist"), "-f", "bin"});
-    ASSERT_TRUE(plistutil.waitForFinished(30000));
+    ASSERT_TRUE(plistutil.waitForFinished(testsupport::hangLimitInMilliseconds));
     if (plistutil.exitCode() != 0)
         GTEST_SKIP() << "plistutil is not installed";
     const QByteArray binary = folder.readFile("out.plist");

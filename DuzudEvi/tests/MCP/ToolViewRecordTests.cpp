@@ -3,6 +3,7 @@
 #include "CapturingLogger.h"
 #include "Notifications/DuzudEviNotifications.h"
 #include "TemporaryFolder.h"
+#include "ScopedHangGuard.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -60,7 +61,7 @@ TEST(ToolViewRecordFile, ARunningViewIsWrittenWithoutResultAndReadsBackEqual)
     EXPECT_TRUE(written.contains("\"resourceURI\": \"ui://get-time/mcp-app.html\""));
     EXPECT_EQ(ToolViewRecord::load(viewChatID, record.viewID, root.path()), record);
 
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(changes.takeFirst().at(0).toString(), record.viewID);
 }
 
@@ -141,5 +142,5 @@ TEST(ToolViewRecordFile, AFailedWriteIsLoggedAndStillAnnounced)
     EXPECT_EQ(events[0].field(QStringLiteral("chat_id")), viewChatID);
     EXPECT_EQ(events[0].field(QStringLiteral("status")), QStringLiteral("running"));
     EXPECT_FALSE(events[0].field(QStringLiteral("error")).isEmpty());
-    ASSERT_TRUE(changes.wait(5000));
+    ASSERT_TRUE(changes.wait(testsupport::hangLimitInMilliseconds));
 }

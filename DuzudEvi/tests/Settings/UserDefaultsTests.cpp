@@ -4,6 +4,7 @@
 #include "Settings/UserDefaults.h"
 #include "Settings/UserDefaultsChanges.h"
 #include "TemporaryFolder.h"
+#include "ScopedHangGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -107,7 +108,7 @@ public:
         m_process.start(QCoreApplication::applicationFilePath(),
             {"--gtest_also_run_disabled_tests", "--gtest_filter=UserDefaultsChild.DISABLED_HoldsTheWriteLockUntilKilled"});
         QByteArray output;
-        while (!output.contains("locked\n") && m_process.waitForReadyRead(60'000))
+        while (!output.contains("locked\n") && m_process.waitForReadyRead(testsupport::hangLimitInMilliseconds))
             output += m_process.readAllStandardOutput();
         EXPECT_TRUE(output.contains("locked\n")) << output.toStdString();
     }
@@ -115,7 +116,7 @@ public:
     void kill()
     {
         m_process.kill();
-        EXPECT_TRUE(m_process.waitForFinished(60'000));
+        EXPECT_TRUE(m_process.waitForFinished(testsupport::hangLimitInMilliseconds));
     }
 
 private:
@@ -213,7 +214,7 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirKindAcrossARestart)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", "--gtest_filter=UserDefaultsChild.DISABLED_ReadsWhatTheParentWrote"});
-    ASSERT_TRUE(child.waitForFinished(60'000));
+    ASSERT_TRUE(child.waitForFinished(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     EXPECT_TRUE(logger->events().isEmpty());
 }

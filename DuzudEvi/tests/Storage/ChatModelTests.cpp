@@ -4,6 +4,7 @@
 #include "Storage/ChatAttachments.h"
 #include "Storage/ChatModel.h"
 #include "Storage/ChatStore.h"
+#include "ScopedHangGuard.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -275,7 +276,7 @@ TEST_F(ChatModelTest, ATranscriptReadInTheBackgroundIsWhatAReadAtOnceGives)
     EXPECT_TRUE(chats.hasContent("chat")) << "the list answers from the disk while the model reads";
     QSignalSpy read(model.get(), &ChatModel::historyRead);
     QSignalSpy changes(model.get(), &ChatModel::conversationHistoryChanged);
-    ASSERT_TRUE(read.wait(10'000));
+    ASSERT_TRUE(read.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_FALSE(model->isReadingHistory());
     EXPECT_EQ(model->conversationHistory(), historyOf(3, "stored"));
     EXPECT_EQ(changes.count(), 0) << "a read is no change of the transcript";
@@ -294,7 +295,7 @@ TEST_F(ChatModelTest, WhateverAsksForTheTranscriptDuringABackgroundReadWaitsForI
     EXPECT_FALSE(model->isReadingHistory());
     ASSERT_EQ(model->entryCount(), 3) << "the entry went after the read ones";
     EXPECT_EQ(model->conversationHistory().back().displayText(), "added");
-    ASSERT_TRUE(read.wait(10'000)) << "the end of the read is still told";
+    ASSERT_TRUE(read.wait(testsupport::hangLimitInMilliseconds)) << "the end of the read is still told";
     EXPECT_EQ(model->entryCount(), 3);
     stateStore->waitForPendingWrites();
     EXPECT_EQ(makeStore()->loadConversationHistory("chat").size(), 3u);

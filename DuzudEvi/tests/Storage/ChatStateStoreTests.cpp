@@ -459,19 +459,25 @@ TEST_F(ChatStateStoreTest, KilledWhileSavingLeavesAWholeVersion)
         ASSERT_TRUE(child.waitForStarted());
 
         // Wait until this round's child has written, then kill it at a random moment.
-        ASSERT_TRUE(testsupport::waitUntil(
-            [&] { return versionOnDisk(history).value_or(0) >= round * 1000000; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return versionOnDisk(history).value_or(0) >= round * 1000000; }));
         QThread::msleep(QRandomGenerator::global()->bounded(20, 400));
         ASSERT_EQ(child.state(), QProcess::Running);
         child.kill();
-        ASSERT_TRUE(child.waitForFinished());
+        ASSERT_TRUE(child.waitForFinished(testsupport::hangLimitInMilliseconds));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
         const std::optional<qint64> version = versionOnDisk(history);
         ASSERT_TRUE(version.has_value());
         EXPECT_EQ(makeStore()->loadConversationHistory(crashChatID), crashVersion(*version));
+        EXPECT_EQ(entryNames(chatPath(crashChatID), "history.json.*"), QStringList()) << "the load removed what the kill left";
     }
-    EXPECT_TRUE(logger->events().isEmpty());
+    // A save links its file under a temporary name and then renames it over
+    // the history; a kill between the two leaves that name, which the next
+    // load removes and notes. Nothing else may be logged.
+    for (const testsupport::CapturedEvent& event : logger->events()) {
+        EXPECT_EQ(event.message, QStringLiteral("Removed a leftover temporary state file")) << testing::PrintToString(event);
+        EXPECT_EQ(event.field("action"), QStringLiteral("remove_leftover_temporary_files")) << testing::PrintToString(event);
+    }
 }
 
 // The end of the application object: a child process holds a store until

@@ -89,11 +89,11 @@ TEST(DEVurazeSocketTransport, AServeSocketOfAnotherUserIsRefusedBeforeAnythingIs
     QProcess guest;
     guest.start(QStringLiteral(TARNWICK_RUN_AS_REGULAR_USER),
                 {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), QString::fromLatin1(otherUsersGuest), path});
-    ASSERT_TRUE(guest.waitForReadyRead(30000)) << guest.readAllStandardError().toStdString();
+    ASSERT_TRUE(guest.waitForReadyRead(testsupport::hangLimitInMilliseconds)) << guest.readAllStandardError().toStdString();
     ASSERT_EQ(guest.readLine().trimmed(), "ready");
 
     EXPECT_EQ(failureOfDisplaysRequest(path), QStringLiteral("The devuraze guest failed: the serve socket at ") + path
                            + QStringLiteral(" is served by another user"));
-    ASSERT_TRUE(guest.waitForFinished(30000));
+    ASSERT_TRUE(guest.waitForFinished(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(guest.readAllStandardOutput().trimmed(), "received 0");
 }

@@ -92,13 +92,14 @@ TEST(AsyncEvent, BoundedWaitTimesOutWithTheTextAndLeavesTheEvent)
 {
     AsyncEvent<int> event;
     try {
+        // Short, since nothing is to happen: the time-out is what is tested.
         testsupport::runTask(event.wait(0.05, "the reply", CancellationToken()));
         FAIL() << "no time-out";
     } catch (const PollTimeoutError& error) {
         EXPECT_EQ(error.message(), "Timed out after 0.05 seconds waiting for the reply");
     }
     QTimer::singleShot(10, [event] { event.happen(3); });
-    EXPECT_EQ(testsupport::runTask(event.wait(30.0, "the reply", CancellationToken())), 3);
+    EXPECT_EQ(testsupport::runTask(event.wait(std::chrono::duration<double>(testsupport::hangLimit).count(), "the reply", CancellationToken())), 3);
 }
 
 // Completion, cancellation and registration race from two threads; every

@@ -31,7 +31,7 @@ QString displayTool(const QString& tool, const QStringList& arguments, const sta
     environment.insert(QStringLiteral("XAUTHORITY"), display.cookiePath);
     process.setProcessEnvironment(environment);
     process.start(tool, QStringList{QStringLiteral("-display"), display.displayName} + arguments);
-    process.waitForFinished(10000);
+    process.waitForFinished(testsupport::hangLimitInMilliseconds);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -80,10 +80,10 @@ TEST_F(StandInDevices, BootStartsTheDevicesDisplayAndShutdownEndsIt)
     // The home program's window comes up on the device's display.
     QString windows;
     const QString homeWindow = QStringLiteral("\"Stand-in phone app\"");
-    for (int attempt = 0; attempt < 50 && !windows.contains(homeWindow); ++attempt) {
-        testsupport::runTask(pause(100));
+    testsupport::waitUntil([&] {
         windows = displayTool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, *display);
-    }
+        return windows.contains(homeWindow);
+    });
     EXPECT_TRUE(windows.contains(homeWindow)) << windows.toStdString();
     const qint64 xvfb = device->display()->xvfbProcessIdentifier();
     const qint64 home = device->display()->homeProgramProcessIdentifier();
@@ -97,7 +97,7 @@ TEST_F(StandInDevices, BootStartsTheDevicesDisplayAndShutdownEndsIt)
     testsupport::runTask(power->shutdown(duzudevi::CancellationToken()));
     EXPECT_EQ(simulator->state(), TargetState::shutdown);
     EXPECT_FALSE(device->displayInfo());
-    testsupport::runTask(pause(200));
+    testsupport::waitUntil([&] { return !processRuns(home) && !processRuns(xvfb); });
     EXPECT_FALSE(processRuns(home));
     EXPECT_FALSE(processRuns(xvfb));
     EXPECT_GE(listener->updates.count(udid), 4);
@@ -224,6 +224,8 @@ TEST_F(StandInDevices, StateChangesOfUnavailableDevicesReachNoDelegate)
     const QString current = addDevice(folder, QStringLiteral("New"));
     standInDevice(folder, retired)->changeState(2);
     standInDevice(folder, current)->changeState(2);
+    testsupport::waitUntil([&] { return listener->updates.contains(current); });
+    // Short, since it checks that the retired device's change is never told.
     testsupport::runTask(pause(100));
     EXPECT_EQ(listener->updates, QStringList{current});
 }

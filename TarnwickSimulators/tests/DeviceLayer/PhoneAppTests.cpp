@@ -24,7 +24,7 @@ bool sendThroughXTest(const standin::StandInDisplayInfo& display, const QStringL
     environment.insert(QStringLiteral("XAUTHORITY"), display.cookiePath);
     xdotool.setProcessEnvironment(environment);
     xdotool.start(QStringLiteral("xdotool"), arguments);
-    return xdotool.waitForFinished(20000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+    return xdotool.waitForFinished(testsupport::hangLimitInMilliseconds) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 
 bool textLineHasInk(const QImage& frame)

@@ -189,11 +189,7 @@ TEST_F(StandInServiceInput, KeysWithShiftTypeThePhoneAppsText)
     for (const auto& [usage, isDown] : keys)
         key(usage, isDown);
     const QString typed = phoneapp::windowTitle(QStringLiteral("Ab1!"));
-    QStringList titles;
-    for (int attempt = 0; attempt < 500 && !titles.contains(typed); ++attempt) {
-        QThread::msleep(10);
-        titles = simtest::windowTitlesOnStandInDisplay(m_phone.display);
-    }
+    const QStringList titles = simtest::windowTitlesOnceOneIs(m_phone.display, typed);
     EXPECT_TRUE(titles.contains(typed)) << titles.join(QStringLiteral(" | ")).toStdString();
     const QRect line = phoneapp::textLine(m_surface->size());
     const auto showsText = [&](const QImage& image) {
@@ -259,16 +255,13 @@ TEST_F(StandInServiceInput, ADragHeldWhenTheAppsConnectionClosesIsLetGo)
     touch(0, 0.5, 0.5);
     touch(1, 0.6, 0.6);
     EXPECT_EQ(pixelOnceItShows(displayPixel(0.5, 0.5), phoneapp::pressMarkColour), phoneapp::pressMarkColour);
-    simtest::StandInPointer pointer;
-    for (int attempt = 0; attempt < 500 && !(pointer.buttonHeld && pointer.position == displayPixel(0.6, 0.6)); ++attempt) {
-        QThread::msleep(10);
-        pointer = simtest::pointerOnStandInDisplay(m_phone.display);
-    }
-    ASSERT_TRUE(pointer.buttonHeld) << "the finger is down on the display";
-    ASSERT_EQ(pointer.position, displayPixel(0.6, 0.6)) << "and it moved";
+    const simtest::StandInPointer held = simtest::pointerOnceItIs(m_phone.display, displayPixel(0.6, 0.6), true);
+    ASSERT_TRUE(held.buttonHeld) << "the finger is down on the display";
+    ASSERT_EQ(held.position, displayPixel(0.6, 0.6)) << "and it moved";
     m_service->closeConnection();
     EXPECT_EQ(m_service->waitForExit(), 0);
-    pointer = simtest::pointerOnStandInDisplay(m_phone.display);
+    // The display takes the service's last requests after the service is gone.
+    const simtest::StandInPointer pointer = simtest::pointerOnceItIs(m_phone.display, displayPixel(0.6, 0.6), false);
     EXPECT_FALSE(pointer.buttonHeld);
     EXPECT_EQ(pointer.position, displayPixel(0.6, 0.6)) << "let go where it was";
     const std::vector<ordered_json> touches = digitizerPayloads("IndigoDigitizerEvent", 3);
@@ -329,11 +322,7 @@ TEST_F(StandInServiceInput, AnOlderCoreSimulatorTakesTheWiresInputAsIndigoMessag
     for (const auto& [usage, isDown] : std::vector<std::pair<std::uint32_t, bool>>{{0xE1, true}, {0x05, true}, {0x05, false}, {0xE1, false}})
         key(usage, isDown);
     const QString typed = phoneapp::windowTitle(QStringLiteral("B"));
-    QStringList titles;
-    for (int attempt = 0; attempt < 500 && !titles.contains(typed); ++attempt) {
-        QThread::msleep(10);
-        titles = simtest::windowTitlesOnStandInDisplay(m_phone.display);
-    }
+    const QStringList titles = simtest::windowTitlesOnceOneIs(m_phone.display, typed);
     EXPECT_TRUE(titles.contains(typed)) << titles.join(QStringLiteral(" | ")).toStdString();
     ASSERT_TRUE(m_service->call(QStringLiteral("twoFingerTouchWithDevice:phase:x1:y1:x2:y2:"), Json::array({m_phone.udid, 0, 0.2, 0.2, 0.8, 0.8})));
     ASSERT_TRUE(m_service->call(QStringLiteral("pressWithDevice:button:"), Json::array({m_phone.udid, "home"})));

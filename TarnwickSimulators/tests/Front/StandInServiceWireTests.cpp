@@ -55,7 +55,8 @@ TEST_F(StandInServiceWire, ABootedPhonesSurfaceCrossesTheWireAndWhatIsDrawnRings
         simtest::frameWhen(surface, [](const QImage& image) { return image.pixelColor(35, 55) == QColor(0, 255, 0); });
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->pixelColor(35, 55), QColor(0, 255, 0)) << "the drawing shows in the mapped pixels";
-    // The display's stream repeats the screen as it is to a new follower; nothing else may come for a frame.
+    // The display's stream repeats the screen as it is to a new follower; nothing else may come for a frame
+    // (a short wait, since it checks that nothing comes).
     const Json unturned = screenCall(udid, "rot0", 100, 200);
     while (const std::optional<ServiceProcess::Datagram> sent = service.receive(std::chrono::milliseconds(300)))
         EXPECT_EQ(Json::parse(sent->bytes.toStdString()), unturned) << "a frame needs no message through the service";

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QThread>
 
 using namespace riduzudidoduravavi;
 using nlohmann::ordered_json;
@@ -22,13 +21,23 @@ namespace {
 
 const QString digitizer = remotehid::digitizerService;
 
-// Short waits, so an unanswered daemon is given up on within a second.
-DTUHIDConnectionTiming quickTiming()
+// A daemon that answers is waited for up to the hang limit: a probe given up
+// on too soon under load would be sent again and show as an extra message.
+DTUHIDConnectionTiming answeredTiming()
 {
     DTUHIDConnectionTiming timing;
     timing.pauseBetweenAttempts = 0.05;
-    timing.probeReplyTimeout = 0.2;
+    timing.probeReplyTimeout = std::chrono::duration<double>(testsupport::hangLimit).count();
     timing.pauseAfterProbe = 0.0;
+    return timing;
+}
+
+// Short waits, so a daemon that never answers is given up on within a second;
+// only for a probe that must stay unanswered.
+DTUHIDConnectionTiming silentDaemonTiming()
+{
+    DTUHIDConnectionTiming timing = answeredTiming();
+    timing.probeReplyTimeout = 0.2;
     return timing;
 }
 
@@ -38,10 +47,11 @@ SimulatorXPCConnector connectorTo(const QString& bootstrapFolder)
     return SimulatorXPCConnector(std::make_shared<SimDeviceNamespace>(device, nullptr));
 }
 
-std::shared_ptr<SimulatorDTUHIDConnection> connectTo(xpctests::StandInGuestsProcess& guests, const QString& service = digitizer)
+std::shared_ptr<SimulatorDTUHIDConnection> connectTo(xpctests::StandInGuestsProcess& guests, const QString& service = digitizer,
+                                                     const DTUHIDConnectionTiming& timing = answeredTiming())
 {
     return testsupport::runTask(
-        SimulatorDTUHIDConnection::connect(connectorTo(guests.paths().bootstrapFolder), service, duzudevi::CancellationToken(), quickTiming()));
+        SimulatorDTUHIDConnection::connect(connectorTo(guests.paths().bootstrapFolder), service, duzudevi::CancellationToken(), timing));
 }
 
 SimulatorHIDError hidFailure(std::function<void()> work)
@@ -59,16 +69,14 @@ SimulatorHIDError hidFailure(std::function<void()> work)
 std::vector<ordered_json> messagesOf(xpctests::StandInGuestsProcess& guests, std::size_t atLeast, const QString& service = digitizer)
 {
     std::vector<ordered_json> messages;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    testsupport::blockUntil([&] {
         messages.clear();
         for (const ordered_json& entry : guests.journal()) {
             if (entry.value("service", "") == service.toStdString() && entry.contains("message"))
                 messages.push_back(entry["message"]["dictionary"]);
         }
-        if (messages.size() >= atLeast)
-            break;
-        QThread::msleep(10);
-    }
+        return messages.size() >= atLeast;
+    });
     return messages;
 }
 
@@ -115,7 +123,7 @@ TEST(SimulatorDTUHIDConnection, ASilentDaemonIsProbedFiveTimesThenCalledUnrespon
         guests.expectCommand({{"command", "script"}, {"service", digitizer.toStdString()}, {"reply", "never"}});
     const simtest::CapturedLog log;
     const simtest::ScopedDefaultLogger scoped(log.logger);
-    const SimulatorHIDError error = hidFailure([&] { connectTo(guests); });
+    const SimulatorHIDError error = hidFailure([&] { connectTo(guests, digitizer, silentDaemonTiming()); });
     EXPECT_EQ(error.kind(), SimulatorHIDError::Kind::dtuhidUnresponsive);
     EXPECT_TRUE(error.message().startsWith(QStringLiteral("dtuhidd did not answer a liveness probe in 5 attempts (")));
     for (int attempt = 1; attempt <= 5; ++attempt)
@@ -223,14 +231,12 @@ TEST(SimulatorDigitizerHIDTransport, AnInterruptionCutsTheGestureInProgress)
     SimulatorDigitizerHIDTransport transport(connection, phoneScreen());
     testsupport::runTask(transport.touch(SimulatorHIDDirection::down, 10, 10, SimulatorHIDEdge::none, std::nullopt));
     guests.expectCommand({{"command", "interrupt"}, {"service", digitizer.toStdString()}});
-    for (int attempt = 0; attempt < 1000 && connection->interruptionCount() == 0; ++attempt)
-        QThread::msleep(5);
+    testsupport::blockUntil([&] { return connection->interruptionCount() != 0; });
     ASSERT_EQ(connection->interruptionCount(), 1);
     // The default logger is the process's: a connection of an earlier test may note its own end there too.
     // The note is written just after the count is raised, on the connection's own thread.
     const QString interrupted = QStringLiteral("dtuhidd connection (com.apple.coredevice.feature.remote.hid.digitizer) was interrupted");
-    for (int attempt = 0; attempt < 1000 && log.count(interrupted) == 0; ++attempt)
-        QThread::msleep(5);
+    testsupport::blockUntil([&] { return log.count(interrupted) != 0; });
     EXPECT_GE(log.count(interrupted), 1);
     EXPECT_EQ(hidFailure([&] { testsupport::runTask(transport.touch(SimulatorHIDDirection::down, 20, 20, SimulatorHIDEdge::none, std::nullopt)); })
                   .kind(),
@@ -248,7 +254,7 @@ TEST(SimulatorCrownHIDTransport, ATurnBeginsChangesAndEndsOnTheScrollService)
     auto opened = std::make_shared<int>(0);
     SharedDTUHIDConnection connection([bootstrap, opened]() -> QCoro::Task<std::shared_ptr<SimulatorDTUHIDConnection>> {
         ++*opened;
-        return SimulatorDTUHIDConnection::connect(connectorTo(bootstrap), remotehid::scrollService, duzudevi::CancellationToken(), quickTiming());
+        return SimulatorDTUHIDConnection::connect(connectorTo(bootstrap), remotehid::scrollService, duzudevi::CancellationToken(), answeredTiming());
     });
     SimulatorCrownHIDTransport phone(connection, radureriredad::ProductFamily::iPhone);
     EXPECT_EQ(hidFailure([&] { testsupport::runTask(phone.rotate(SimulatorHIDDirection::down, 5)); }).message(),
@@ -277,8 +283,7 @@ TEST(SimulatorCrownHIDTransport, ATurnBeginsChangesAndEndsOnTheScrollService)
 
     testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, 2));
     guests.expectCommand({{"command", "interrupt"}, {"service", remotehid::scrollService.toStdString()}});
-    for (int attempt = 0; attempt < 1000 && watch.established()->interruptionCount() == 0; ++attempt)
-        QThread::msleep(5);
+    testsupport::blockUntil([&] { return watch.established()->interruptionCount() != 0; });
     EXPECT_EQ(hidFailure([&] { testsupport::runTask(watch.rotate(SimulatorHIDDirection::down, 2)); }).kind(),
               SimulatorHIDError::Kind::dtuhidGestureInterrupted);
     testsupport::runTask(watch.reset());

@@ -21,8 +21,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QTest>
-#include <QThread>
 
 #include <cstring>
 
@@ -35,22 +33,13 @@ namespace {
 // The digitizer messages the device's guests noted, after the probe (a hang guard only).
 std::vector<ordered_json> digitizerEvents(const QString& journalFile, std::size_t atLeast)
 {
+    const auto isDigitizerEvent = [](const ordered_json& entry) {
+        return entry.value("service", "") == remotehid::digitizerService.toStdString() && entry.contains("message")
+               && entry["message"]["dictionary"]["isBarrier"]["bool"] == false;
+    };
     std::vector<ordered_json> events;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        events.clear();
-        QFile file(journalFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const ordered_json entry = ordered_json::parse(line.toStdString(), nullptr, false);
-                if (entry.is_object() && entry.value("service", "") == remotehid::digitizerService.toStdString() && entry.contains("message")
-                    && entry["message"]["dictionary"]["isBarrier"]["bool"] == false)
-                    events.push_back(entry["message"]["dictionary"]);
-            }
-        }
-        if (events.size() >= atLeast)
-            break;
-        QThread::msleep(10);
-    }
+    for (const ordered_json& entry : simtest::guestJournalEntries(journalFile, isDigitizerEvent, atLeast))
+        events.push_back(entry["message"]["dictionary"]);
     return events;
 }
 
@@ -191,13 +180,8 @@ TEST_F(HIDSessionOnStandIn, IndigoTouchesAndKeysReachTheDevicesDisplay)
         testsupport::runTask(session.hid()->send(event, log.logger, SimulatorHIDDrain::perEvent, radureriredad::DisplaySelection::active(),
                                                  duzudevi::CancellationToken()));
     };
-    // Waits until the display's pointer is as expected (a hang guard only).
     const auto pointerBecomes = [&](QPoint position, bool held) {
-        simtest::StandInPointer pointer;
-        for (int attempt = 0; attempt < 500 && !(pointer.position == position && pointer.buttonHeld == held); ++attempt) {
-            QThread::msleep(10);
-            pointer = simtest::pointerOnStandInDisplay(*display);
-        }
+        const simtest::StandInPointer pointer = simtest::pointerOnceItIs(*display, position, held);
         return pointer.position == position && pointer.buttonHeld == held;
     };
     // The phone is 100 by 200 points on 200 by 400 pixels.
@@ -213,11 +197,7 @@ TEST_F(HIDSessionOnStandIn, IndigoTouchesAndKeysReachTheDevicesDisplay)
                                            std::pair{0x04u, SimulatorHIDDirection::down}, std::pair{0x04u, SimulatorHIDDirection::up}})
         send(SimulatorHIDEvent::keyboard(direction, usage));
     const QString typed = phoneapp::windowTitle(QStringLiteral("Ba"));
-    QStringList titles;
-    for (int attempt = 0; attempt < 500 && !titles.contains(typed); ++attempt) {
-        QThread::msleep(10);
-        titles = simtest::windowTitlesOnStandInDisplay(*display);
-    }
+    const QStringList titles = simtest::windowTitlesOnceOneIs(*display, typed);
     EXPECT_TRUE(titles.contains(typed)) << titles.join(QStringLiteral(" | ")).toStdString();
     testsupport::runTask(session.close());
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
@@ -339,8 +319,7 @@ TEST_F(HIDSessionOnStandIn, TheSharedHIDOpensOnceAndReopensAfterADisconnect)
     // A change of the simulator's state drops the shared HID.
     testsupport::runTask(simulator->powerCommands()->shutdown(duzudevi::CancellationToken()));
     const std::shared_ptr<SimulatorXPCChannel> channel = second->transport().digitizer()->connection()->channel();
-    for (int attempt = 0; attempt < 1000 && channel->lifecycle() != SimulatorXPCChannel::Lifecycle::invalidated; ++attempt)
-        QTest::qWait(5);
+    testsupport::waitUntil([&] { return channel->lifecycle() == SimulatorXPCChannel::Lifecycle::invalidated; });
     EXPECT_EQ(channel->lifecycle(), SimulatorXPCChannel::Lifecycle::invalidated);
 }
 

@@ -2,6 +2,8 @@
 
 #include "RIDuzudidodUravavi/Defaults/SimulatorDefaults.h"
 
+#include "ScopedHangGuard.h"
+
 #include <QProcess>
 
 using namespace riduzudidoduravavi;
@@ -14,7 +16,7 @@ QString plistutilXml(const QString& path)
 {
     QProcess plistutil;
     plistutil.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
-    plistutil.waitForFinished(10000);
+    plistutil.waitForFinished(testsupport::hangLimitInMilliseconds);
     return QString::fromUtf8(plistutil.readAllStandardOutput());
 }
 

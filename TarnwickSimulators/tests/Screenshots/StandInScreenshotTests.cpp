@@ -51,14 +51,15 @@ TEST_F(StandInDevices, ScreenshotsAreCutFromTheDisplaysSurface)
     std::shared_ptr<standin::StandInDevice> device = standInDevice(folder, udid);
     testsupport::runTask(simulator->lifecycleCommands()->boot(SimulatorBootConfiguration::defaultConfiguration(), {}));
     const std::shared_ptr<SimulatorScreenshotCommands> screenshots = SimulatorScreenshotCommands::of(*simulator);
-    // The frame source catches up with the display within a few frames.
+    // The frame source catches up with the display after a few frames.
     auto activeScreenshotWhen = [&](const std::function<bool(const QImage&)>& condition) {
         QImage active;
-        for (int attempt = 0; attempt < 200 && (active.isNull() || !condition(active)); ++attempt) {
+        testsupport::waitUntil([&] {
             const radureriredad::ScreenshotResult result = testsupport::runTask(screenshots->take(
                 screenshotOf(radureriredad::DisplaySelection::active(), radureriredad::ScreenshotEncoding::png()), {}));
             active = decodedScreenshot(result.imageData);
-        }
+            return !active.isNull() && condition(active);
+        });
         return active;
     };
     EXPECT_TRUE(phoneapp::showsPattern(activeScreenshotWhen(phoneapp::showsPattern))) << "the home program's pattern";

@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QThread>
 
 #include <nlohmann/json.hpp>
+
+#include "RunTask.h"
 
 #include <functional>
 #include <vector>
@@ -13,13 +14,13 @@
 namespace simtest {
 
 // The lines of a stand-in device's guest journal that match, in order, once
-// at least the wanted number is there (a hang guard only).
+// at least the wanted number is there or the hang limit passes.
 inline std::vector<nlohmann::ordered_json> guestJournalEntries(const QString& journalFile,
                                                                const std::function<bool(const nlohmann::ordered_json&)>& matches,
                                                                std::size_t atLeast)
 {
     std::vector<nlohmann::ordered_json> entries;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    testsupport::blockUntil([&] {
         entries.clear();
         QFile file(journalFile);
         if (file.open(QIODevice::ReadOnly)) {
@@ -29,10 +30,8 @@ inline std::vector<nlohmann::ordered_json> guestJournalEntries(const QString& jo
                     entries.push_back(entry);
             }
         }
-        if (entries.size() >= atLeast)
-            break;
-        QThread::msleep(10);
-    }
+        return entries.size() >= atLeast;
+    });
     return entries;
 }
 

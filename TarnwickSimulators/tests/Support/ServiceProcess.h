@@ -2,6 +2,8 @@
 
 #include "ServiceWire/WireMessage.h"
 
+#include "ScopedHangGuard.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -93,7 +95,7 @@ public:
     }
 
     // The next datagram, or none when nothing came within the wait.
-    std::optional<Datagram> receive(std::chrono::milliseconds wait = std::chrono::seconds(20)) const
+    std::optional<Datagram> receive(std::chrono::milliseconds wait = testsupport::hangLimit) const
     {
         pollfd readable{m_socket, POLLIN, 0};
         if (::poll(&readable, 1, int(wait.count())) <= 0)
@@ -158,7 +160,7 @@ public:
     }
 
     // The exit status once the process has ended within the wait; none otherwise.
-    std::optional<int> waitForExit(std::chrono::milliseconds wait = std::chrono::seconds(20))
+    std::optional<int> waitForExit(std::chrono::milliseconds wait = testsupport::hangLimit)
     {
         const auto deadline = std::chrono::steady_clock::now() + wait;
         while (!m_exitStatus && std::chrono::steady_clock::now() < deadline) {

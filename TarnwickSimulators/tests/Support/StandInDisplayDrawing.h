@@ -6,6 +6,8 @@
 
 #include "PhoneApp/PhoneAppPattern.h"
 
+#include "RunTask.h"
+
 #include <QImage>
 #include <QRect>
 #include <QStringList>
@@ -73,6 +75,15 @@ inline QStringList windowTitlesOnStandInDisplay(const standin::StandInDisplayInf
     return titles;
 }
 
+// The titles once one of them is the wanted one, or the last seen when the
+// hang limit passes.
+inline QStringList windowTitlesOnceOneIs(const standin::StandInDisplayInfo& display, const QString& wanted)
+{
+    QStringList titles;
+    testsupport::blockUntil([&] { return (titles = windowTitlesOnStandInDisplay(display)).contains(wanted); });
+    return titles;
+}
+
 // Where the display's pointer is and whether it holds a button down.
 struct StandInPointer {
     QPoint position;
@@ -95,11 +106,23 @@ inline StandInPointer pointerOnStandInDisplay(const standin::StandInDisplayInfo&
     return found;
 }
 
-// Whether the doorbell rang within the hang guard.
+// The pointer once it is at the position with the button as wanted, or as
+// last seen when the hang limit passes.
+inline StandInPointer pointerOnceItIs(const standin::StandInDisplayInfo& display, QPoint position, bool buttonHeld)
+{
+    StandInPointer pointer;
+    testsupport::blockUntil([&] {
+        pointer = pointerOnStandInDisplay(display);
+        return pointer.position == position && pointer.buttonHeld == buttonHeld;
+    });
+    return pointer;
+}
+
+// Whether the doorbell rang within the hang limit.
 inline bool doorbellRang(int doorbell)
 {
     pollfd watched{doorbell, POLLIN, 0};
-    if (::poll(&watched, 1, 20000) != 1)
+    if (::poll(&watched, 1, testsupport::hangLimitInMilliseconds) != 1)
         return false;
     quint64 rings = 0;
     return ::read(doorbell, &rings, sizeof rings) == sizeof rings && rings > 0;

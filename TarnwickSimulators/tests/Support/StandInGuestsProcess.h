@@ -4,10 +4,11 @@
 
 #include "StandInGuests/GuestServicePaths.h"
 
+#include "RunTask.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <nlohmann/json.hpp>
 
@@ -31,12 +32,8 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(TARNWICK_STANDIN_GUESTS), arguments);
         EXPECT_TRUE(m_process.waitForStarted());
-        // Wait for the control socket, which comes up after the services (a hang guard only).
-        for (int attempt = 0; attempt < 2000 && m_control < 0; ++attempt) {
-            m_control = riduzudidoduravavi::SeqPacketSocket::connectTo(m_paths.controlSocket);
-            if (m_control < 0)
-                QThread::msleep(10);
-        }
+        // The control socket comes up after the services.
+        testsupport::blockUntil([this] { return (m_control = riduzudidoduravavi::SeqPacketSocket::connectTo(m_paths.controlSocket)) >= 0; });
         EXPECT_GE(m_control, 0) << "the guests' control socket did not come up";
     }
 
@@ -46,7 +43,7 @@ public:
             command({{"command", "quit"}});
             ::close(m_control);
         }
-        if (!m_process.waitForFinished(10000))
+        if (!m_process.waitForFinished(testsupport::hangLimitInMilliseconds))
             m_process.kill();
     }
 

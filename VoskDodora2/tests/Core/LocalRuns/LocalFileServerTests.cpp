@@ -59,10 +59,10 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), port ? port : server->port());
-        EXPECT_TRUE(socket.waitForConnected(5000));
+        EXPECT_TRUE(socket.waitForConnected(testsupport::hangLimitInMilliseconds));
         socket.write(request);
         QByteArray answer;
-        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(testsupport::hangLimitInMilliseconds))
             answer += socket.readAll();
         return answer + socket.readAll();
     }
@@ -174,9 +174,9 @@ TEST_F(LocalFileServerTest, DropsAHeadThatNeverEnds)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), server->port());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(testsupport::hangLimitInMilliseconds));
     socket.write("GET / HTTP/1.1\r\nX-Long: " + QByteArray(70000, 'x'));
-    EXPECT_TRUE(socket.waitForDisconnected(5000));
+    EXPECT_TRUE(socket.waitForDisconnected(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(socket.readAll(), QByteArray());
 }
 
@@ -196,7 +196,7 @@ TEST_F(LocalFileServerTest, AStalledClientHoldsUpNoOther)
 {
     QTcpSocket stalled;
     stalled.connectToHost(QStringLiteral("127.0.0.1"), server->port());
-    ASSERT_TRUE(stalled.waitForConnected(5000));
+    ASSERT_TRUE(stalled.waitForConnected(testsupport::hangLimitInMilliseconds));
     stalled.write("GET / HTTP/1.1\r\nHost: loc");
     stalled.flush();
     EXPECT_EQ(get("/app.js"), fileAnswer("200 OK", "text/javascript; charset=utf-8", "let a = 1;"));
@@ -210,6 +210,7 @@ TEST_F(LocalFileServerTest, TwoServersListenOnTwoPortsAndAStoppedOneTakesNoMore)
     second->stop();
     QTcpSocket refused;
     refused.connectToHost(QStringLiteral("127.0.0.1"), second->port());
+    // A bounded wait, since it checks that no connection comes.
     EXPECT_FALSE(refused.waitForConnected(5000));
 }
 
@@ -217,11 +218,11 @@ TEST_F(LocalFileServerTest, AnswersOnIPv6LoopbackToo)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("::1"), server->port());
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(testsupport::hangLimitInMilliseconds))
         GTEST_SKIP() << "this computer has no IPv6 loopback";
     socket.write("GET /app.js HTTP/1.1\r\nHost: [::1]\r\n\r\n");
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(testsupport::hangLimitInMilliseconds))
         answer += socket.readAll();
     EXPECT_EQ(answer + socket.readAll(), fileAnswer("200 OK", "text/javascript; charset=utf-8", "let a = 1;"));
 }
@@ -231,10 +232,10 @@ TEST(LocalFileServer, AFolderThatCannotBeServedStillStartsAndAnswersNotFound)
     auto server = testsupport::runTask(LocalFileServer::start(QStringLiteral("/nonexistent-folder-of-tests")));
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), server->port());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(testsupport::hangLimitInMilliseconds));
     socket.write("GET / HTTP/1.1\r\n\r\n");
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(testsupport::hangLimitInMilliseconds))
         answer += socket.readAll();
     EXPECT_TRUE((answer + socket.readAll()).startsWith("HTTP/1.1 404 Not Found")) << answer.constData();
 }

@@ -7,6 +7,7 @@
 #include "Support/RecordingNotificationCenter.h"
 
 #include "CapturingLogger.h"
+#include "RunTask.h"
 #include "ScopedUserDefaults.h"
 
 #include <QCoreApplication>
@@ -302,7 +303,7 @@ TEST_F(AllowanceResetNotificationTest, ANoticeTheDesktopRefusesIsLoggedAndPlanne
     notification.apply(AllowanceResetPlan::schedule(passedRefill));
     runQueuedWork();
     ASSERT_TRUE(notification.timed().pending());
-    ASSERT_TRUE(testsupport::waitUntil([this] { return !shown.isEmpty(); }, 10s)) << "it fires on its own";
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !shown.isEmpty(); })) << "it fires on its own";
     EXPECT_FALSE(notification.scheduledRefill());
     const auto logged = logger->eventsWithAction(QStringLiteral("scheduleAllowanceNotification"));
     ASSERT_EQ(logged.size(), 1);

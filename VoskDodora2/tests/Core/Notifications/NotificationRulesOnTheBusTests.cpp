@@ -67,7 +67,7 @@ protected:
 
     bool notifiedTimes(qsizetype count) const
     {
-        return waitUntil([this, count] { return service->notified.size() >= count; }, 10s)
+        return waitUntil([this, count] { return service->notified.size() >= count; })
             && service->notified.size() == count;
     }
 

@@ -3,6 +3,7 @@
 #include "Core/Shell/SocketListener.h"
 
 #include "ScopedEnvironmentVariable.h"
+#include "ScopedHangGuard.h"
 
 #include <QFile>
 #include <QProcess>
@@ -138,7 +139,7 @@ TEST_P(SandboxNetworkTest, APrivateSessionBusIsUnreachableInBothModes)
         EXPECT_EQ(result.output.toStdString(), "hidden\nunreachable\n") << networkAllowed;
     }
     bus.terminate();
-    bus.waitForFinished(5000);
+    bus.waitForFinished(testsupport::hangLimitInMilliseconds);
 }
 
 TEST_P(SandboxNetworkTest, NoSocketOfTheRuntimeFolderIsReachedNotEvenTheSshAgent)

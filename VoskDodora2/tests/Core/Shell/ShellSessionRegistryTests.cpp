@@ -250,7 +250,7 @@ TEST(ShellSessionRegistryTests, quitSignalToTheApplicationEndsItsBackgroundGroup
         ASSERT_GT(group, 0);
         ASSERT_TRUE(testsupport::waitUntil([group] { return processGroupMembers(group, 8).size() == 3; }));
         kill(static_cast<pid_t>(host.processId()), quitSignal);
-        ASSERT_TRUE(host.waitForFinished(10000));
+        ASSERT_TRUE(host.waitForFinished(testsupport::hangLimitInMilliseconds));
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << quitSignal;
         EXPECT_TRUE(groupIsGone(group)) << quitSignal;
     }

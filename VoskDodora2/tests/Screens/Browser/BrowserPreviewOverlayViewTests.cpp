@@ -20,6 +20,7 @@
 #include "Support/SolidPng.h"
 
 #include "TemporaryFolder.h"
+#include "ScopedHangGuard.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -264,7 +265,7 @@ TEST_F(BrowserPreviewOverlayViewTest, RotateTurnsTheStageAndExitLeavesFullScreen
 
     QSignalSpy changes(&panel, &BrowserPreviewOverlayView::fullScreenPresentedChanged);
     panel.fullScreenActions().at(1).perform();
-    ASSERT_TRUE(changes.wait(1000));
+    ASSERT_TRUE(changes.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_FALSE(changes.at(0).at(0).toBool());
     EXPECT_FALSE(panel.isFullScreenPresented());
     EXPECT_EQ(panel.floatingControls(), nullptr);

@@ -130,7 +130,7 @@ TEST_F(KeySheetOverAWebAPI, ARefusedKeyKeepsTheSheetWithItsRedLineAndAnAcceptedO
     EXPECT_EQ(sheet.saveButton()->accessibleName(), QStringLiteral("Saving"));
     EXPECT_FALSE(key->isEnabled());
     EXPECT_TRUE(sheet.closeButton()->isEnabled());
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(api->requests().size(), 1);
     EXPECT_TRUE(sheet.isVisible());
@@ -142,7 +142,7 @@ TEST_F(KeySheetOverAWebAPI, ARefusedKeyKeepsTheSheetWithItsRedLineAndAnAcceptedO
     QTest::keyClicks(retyped, QStringLiteral("good"));
     QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet.errorMessage().has_value());
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(secret(IntegrationSecretStore::headerAccount(integration.id, "Authorization")), QStringLiteral("Bearer good"));
@@ -184,7 +184,7 @@ TEST_F(KeySheetOverAWebAPI, ClosingWhileSavingCancelsWithoutAMessage)
     QTest::mouseClick(sheet.closeButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet.isVisible());
     pending->respondJson(401, R"({"message":"bad key"})");
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_FALSE(sheet.isSaving());
     EXPECT_FALSE(sheet.errorMessage().has_value());
     EXPECT_EQ(sheet.result(), QDialog::Rejected);

@@ -11,6 +11,7 @@
 #include "Integrations/ProjectIntegrationSwitches.h"
 #include "Storage/ProjectStateStore.h"
 #include "Support/SettingsProjects.h"
+#include "ScopedHangGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ TEST_F(IntegrationProjectsStepTest, FlippingSwitchesWritesEachProjectsFileAndRep
     EXPECT_FALSE(QFile::exists(switchFile(*alpha))) << "nothing is written for projects that stay on";
     EXPECT_EQ(shown(*step), (QList<bool>{true, false}));
     EXPECT_EQ(notices.size(), 0) << "the notice comes on a later turn";
-    EXPECT_TRUE(notices.wait(2000));
+    EXPECT_TRUE(notices.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(notices.first().first().toString(), *beta->url());
 
     QTest::mouseClick(step->projectSwitch(beta->id()), Qt::LeftButton);

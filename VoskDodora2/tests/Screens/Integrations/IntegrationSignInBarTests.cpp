@@ -102,7 +102,7 @@ TEST_F(SignInBarOverAServer, SignsInAgainThroughTheBrowserAndFollowsTheState)
     EXPECT_TRUE(bar.isSigningIn());
     EXPECT_FALSE(bar.actionButton()->isVisible());
     bar.signIn();
-    ASSERT_TRUE(ended.wait(20000));
+    ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(browser.openedURLs.size(), 1);
     EXPECT_EQ(model->state(integration.id), IntegrationState::ready());
@@ -125,7 +125,7 @@ TEST_F(SignInBarOverAServer, AFailedSignInShowsItsSentenceAndASignInOutlivesTheB
     failing->show();
     QSignalSpy ended(failing.get(), &IntegrationSignInBar::signInEnded);
     failing->signIn();
-    ASSERT_TRUE(ended.wait(20000));
+    ASSERT_TRUE(ended.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_TRUE(failing->errorLabel()->isVisible());
     EXPECT_FALSE(failing->errorLabel()->text().isEmpty());
     EXPECT_EQ(failing->errorLabel()->textFormat(), Qt::PlainText);

@@ -3,6 +3,7 @@
 
 #include "Core/Roadmap/RoadmapStore.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "ScopedHangGuard.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -151,9 +152,9 @@ TEST_F(RoadmapMockupImagesTest, ALoaderHandsBackOnlyTheNewestIdsPicture)
 
     loader.load(QStringLiteral("img-old"));
     loader.load(QStringLiteral("img-new"));
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(testsupport::hangLimitInMilliseconds));
     // Both loads end; only the newest id's result may arrive.
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(testsupport::hangLimitInMilliseconds));
     QCoreApplication::processEvents();
     EXPECT_EQ(images.decodeCount(), 2);
     ASSERT_EQ(loaded.count(), 1);

@@ -8,6 +8,7 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Views/Animation/ReducedMotion.h"
 #include "Views/Symbols/StandardColor.h"
+#include "ScopedHangGuard.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -130,7 +131,7 @@ TEST_F(RoadmapMockupViewsTest, TheCardsBorderIsOrangeOnlyWhileTheMilestoneIsBuil
     RoadmapMockupCardPicture picture(project, {drawnSignIn}, RoadmapItemStatus::inProgress, images);
     QSignalSpy loaded(&picture, &RoadmapMockupCardPicture::picturesLoaded);
     picture.show();
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(testsupport::hangLimitInMilliseconds));
     const QColor orange = standardColor(StandardColor::orange, picture.palette());
     EXPECT_TRUE(hasOrangeBorder(drawnWidget(picture), picture.cardBox(), orange));
     EXPECT_EQ(picture.accessibleName(), QStringLiteral("Mockup: Sign in"));
@@ -183,7 +184,7 @@ TEST_F(RoadmapMockupViewsTest, TheStripShowsOnlyDrawnMockupsAndItsCloseButtonClo
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->mockup().id, QStringLiteral("m3"));
     QSignalSpy pictureLoaded(viewer, &RoadmapMockupViewer::pictureLoaded);
-    ASSERT_TRUE(pictureLoaded.wait(5000));
+    ASSERT_TRUE(pictureLoaded.wait(testsupport::hangLimitInMilliseconds));
     EXPECT_TRUE(viewer->picture());
 
     QTest::mouseClick(viewer->closeButton(), Qt::LeftButton, {}, viewer->closeButton()->rect().center());

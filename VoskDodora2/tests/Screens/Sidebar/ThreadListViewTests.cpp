@@ -10,6 +10,7 @@
 #include "Support/ScopedChatProjects.h"
 
 #include "SidebarListFixture.h"
+#include "ScopedHangGuard.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -256,7 +257,7 @@ TEST_F(ThreadListViewTest, ScrollingCoversTheGreetingAndARestNearTheTopSettlesTh
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     bar->setValue(1);
     EXPECT_TRUE(list->hasScrolledList());
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, testsupport::hangLimitInMilliseconds);
 
     // A new room above the list no longer moves a list the person scrolled.
     bar->setValue(150);
