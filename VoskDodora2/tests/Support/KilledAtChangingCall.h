@@ -84,6 +84,17 @@ inline ChangingCallRun runKilledAtChangingCall(const QString& program, const QSt
     return run;
 }
 
+// Whether the run was killed at the call, or made fewer calls and ended well.
+// A run that commits with git makes more or fewer changing calls from one
+// time to the next (its objects' folders are named by their hashes, which
+// hold the commit's time, and the kill before it then fell a little earlier
+// or later, leaving this run more or less to do): a kill point past such a
+// run's last call lets it end whole, which is a case too.
+inline bool killedOrEndedBefore(const ChangingCallRun& run, int killAt)
+{
+    return run.killed || (run.exitCode == 0 && run.changingCalls < killAt);
+}
+
 // Where a test kills a run of total changing calls: at every one when there
 // are at most `most`, else at `most` of them drawn (the same ones each time),
 // the first and the last always among them. Sorted.

@@ -165,7 +165,9 @@ void expectWholeAfterTwoKills(const std::string& operation, MakeCrash makeCrash)
         {
             const auto crash = makeCrash();
             const std::set<QString> namesBefore = namesUnder(crash->root());
-            EXPECT_TRUE(runChangeChildKilledAtChangingCall(crash->mode(), crash->root(), operationKill).killed) << first;
+            EXPECT_TRUE(killedOrEndedBefore(
+                runChangeChildKilledAtChangingCall(crash->mode(), crash->root(), operationKill), operationKill))
+                << first;
             const ChangingCallRun recovery = runRecoveryKilledAtChangingCall(crash->root(), 0);
             EXPECT_EQ(recovery.exitCode, 0) << first << ": the recovery failed";
             recoveryCalls = recovery.changingCalls;
@@ -180,8 +182,11 @@ void expectWholeAfterTwoKills(const std::string& operation, MakeCrash makeCrash)
                 + std::to_string(recoveryCalls);
             const auto crash = makeCrash();
             const std::set<QString> namesBefore = namesUnder(crash->root());
-            EXPECT_TRUE(runChangeChildKilledAtChangingCall(crash->mode(), crash->root(), operationKill).killed) << kills;
-            EXPECT_TRUE(runRecoveryKilledAtChangingCall(crash->root(), recoveryKill).killed) << kills;
+            EXPECT_TRUE(killedOrEndedBefore(
+                runChangeChildKilledAtChangingCall(crash->mode(), crash->root(), operationKill), operationKill))
+                << kills;
+            EXPECT_TRUE(killedOrEndedBefore(runRecoveryKilledAtChangingCall(crash->root(), recoveryKill), recoveryKill))
+                << kills;
             checkAfterCleanLaunch(*crash, namesBefore, kills);
         }
     }

@@ -212,7 +212,7 @@ TEST(InterruptedGameSetUpTest, ASetUpKilledAtAnyChangingCallThenALaunchKilledAtI
     for (const int call : tests::killPoints(total, 30)) {
         SCOPED_TRACE(call);
         GameSetUpCrash crash;
-        ASSERT_TRUE(crash.runKilledAtChangingCall(call).killed);
+        ASSERT_TRUE(tests::killedOrEndedBefore(crash.runKilledAtChangingCall(call), call));
         if (crash.launchKilledAtItsCommit()) {
             ++launchesKilled;
             crash.leaveCommitLocks();
