@@ -199,7 +199,7 @@ TEST(GameHapticLibraryTests, RenderRefusedBySyntaxCheckIsAFailureAndChangesNothi
 }
 
 // A manifest that cannot be read (here a folder in its place) is kept as it
-// is; a "src" that is a file leaves nowhere to write the template.
+// is; a "src" that is a file leaves nowhere to write the manifest.
 TEST(GameHapticLibraryTests, UnreadableManifestAndUnwritableFolderChangeNothing)
 {
     testsupport::ScopedCapturingLogger logger;
@@ -215,10 +215,9 @@ TEST(GameHapticLibraryTests, UnreadableManifestAndUnwritableFolderChangeNothing)
     fileInTheWay.writeFile(QStringLiteral("src"), "not a folder");
     EXPECT_FALSE(upsert(QStringLiteral("coin"), tap, fileInTheWay.path()));
     EXPECT_EQ(fileInTheWay.readFile(QStringLiteral("src")), "not a folder");
-    EXPECT_EQ(logger->eventsWithAction(QStringLiteral("create_haptics_manifest")).value(0).message,
-              QStringLiteral("Failed to write haptics manifest template"));
+    // A missing manifest is written with the effect in one write, which is what fails.
     EXPECT_EQ(logger->eventsWithAction(QStringLiteral("upsert_haptic")).last().message,
-              QStringLiteral("Could not read haptics manifest or render effect; haptic not saved"));
+              QStringLiteral("Failed to write haptics manifest"));
 }
 
 // Each manifest's read-modify-write is serialised, however the repository's
