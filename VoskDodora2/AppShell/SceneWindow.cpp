@@ -110,7 +110,8 @@ void SceneWindow::showEvent(QShowEvent* event)
         return;
     const QMargins frame = WindowManagerFrame::margins(*this);
     const QRect framed = geometry().marginsAdded(frame);
-    setGeometry(WindowFrames::keptOnScreen(framed, screen()->availableGeometry()).marginsRemoved(frame));
+    setGeometry(WindowFrames::fittedOnScreen(framed, screen()->availableGeometry(), smallestFrame(frame))
+                    .marginsRemoved(frame));
     if (QWindow* handle = windowHandle())
         handle->installEventFilter(this);
 }
@@ -123,9 +124,19 @@ void SceneWindow::keepFrameOnScreen()
     if (!screen())
         return;
     const QRect frame = frameGeometry();
-    const QRect kept = WindowFrames::keptOnScreen(frame, screen()->availableGeometry());
-    if (kept != frame)
+    const QRect window = geometry();
+    const QMargins margins(window.left() - frame.left(), window.top() - frame.top(), frame.right() - window.right(),
+        frame.bottom() - window.bottom());
+    const QRect kept = WindowFrames::fittedOnScreen(frame, screen()->availableGeometry(), smallestFrame(margins));
+    if (kept.size() != frame.size())
+        resize(kept.marginsRemoved(margins).size());
+    if (kept.topLeft() != frame.topLeft())
         move(kept.topLeft());
+}
+
+QSize SceneWindow::smallestFrame(const QMargins& frame) const
+{
+    return minimumSize().grownBy(frame);
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

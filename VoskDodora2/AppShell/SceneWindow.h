@@ -55,6 +55,8 @@ private:
     void placeOnItsScreen();
     void paintMenuBarLikeHome();
     void keepFrameOnScreen();
+    // The least a frame of these margins around this window can be.
+    QSize smallestFrame(const QMargins& frame) const;
 
     QString m_sceneID;
     IntegrationServices* m_integrations;

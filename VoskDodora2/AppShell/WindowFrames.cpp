@@ -69,6 +69,13 @@ QRect keptOnScreen(const QRect& frame, const QRect& screen)
         frame.size());
 }
 
+QRect fittedOnScreen(const QRect& frame, const QRect& screen, const QSize& smallestFrame)
+{
+    const QSize fitted(std::min(frame.width(), std::max(screen.width(), smallestFrame.width())),
+        std::min(frame.height(), std::max(screen.height(), smallestFrame.height())));
+    return keptOnScreen(QRect(frame.topLeft(), fitted), screen);
+}
+
 QString sizeText(const QSize& size)
 {
     return QStringLiteral("{%1, %2}").arg(size.width()).arg(size.height());

@@ -38,6 +38,14 @@ QRect workspaceFrame(const QRect& current, const QRect& screen, const std::optio
 // screen; left where it is in a direction in which it is larger.
 QRect keptOnScreen(const QRect& frame, const QRect& screen);
 
+// The same for a frame that may be larger than its screen: first made as
+// large as the screen in each direction in which it is larger, though never
+// smaller than the smallest frame the window allows, then kept on it. A
+// window sized before its window manager framed it can be a frame too tall
+// for the screen, its lower edge where no window manager lets a person
+// reach it.
+QRect fittedOnScreen(const QRect& frame, const QRect& screen, const QSize& smallestFrame);
+
 // "{w, h}", the stored form of the workspace size, and back; none for
 // anything else.
 QString sizeText(const QSize& size);

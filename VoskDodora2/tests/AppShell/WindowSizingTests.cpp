@@ -89,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
                          QRect(1020, 20, 420, 1000)}),
     [](const ::testing::TestParamInfo<KeptOnScreenCase>& info) { return std::string(info.param.name); });
 
+// A frame taller than what the screen leaves (a window sized before it was
+// framed, above a toolbar) is made as tall as that, never below the least
+// the window allows, then kept on the screen.
+TEST(WindowFrames, AFrameLargerThanItsScreenIsMadeToFitIt)
+{
+    const QRect aboveToolbar(0, 0, 1440, 880);
+    const QSize smallest(1084, 665);
+    EXPECT_EQ(WindowFrames::fittedOnScreen(QRect(69, 20, 1302, 884), aboveToolbar, smallest), QRect(69, 0, 1302, 880));
+    EXPECT_EQ(WindowFrames::fittedOnScreen(QRect(-10, 0, 1500, 700), aboveToolbar, smallest), QRect(0, 0, 1440, 700));
+    EXPECT_EQ(WindowFrames::fittedOnScreen(QRect(69, 20, 1302, 884), QRect(0, 0, 1440, 600), smallest),
+              QRect(69, 20, 1302, 665))
+        << "never below the least the window allows";
+    EXPECT_EQ(WindowFrames::fittedOnScreen(QRect(706, 308, 420, 600), wholeScreen, smallest), QRect(706, 300, 420, 600))
+        << "one that fits is only kept on the screen";
+}
+
 TEST(WindowFrames, SizeTextAndEasing)
 {
     EXPECT_EQ(WindowFrames::sizeText(QSize(1300, 900)), QStringLiteral("{1300, 900}"));

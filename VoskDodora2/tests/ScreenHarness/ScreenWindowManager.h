@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -20,27 +21,36 @@ namespace vosk::screens {
 
 // A window manager on the screen tests' display, as a person's desktop has:
 // it puts its frame (a title bar and borders) around each window and tells
-// the window how thick it is. Openbox, with its own settings, in a folder
-// of its own. Started before the application's windows map; ended with the
-// object.
+// the window how thick it is. Openbox or fluxbox, with its own settings, in
+// a folder of its own. Started before the application's windows map; ended
+// with the object.
 class ScreenWindowManager {
 public:
-    ScreenWindowManager()
+    struct Program {
+        QString name;
+        QStringList arguments;
+    };
+    static Program openbox() { return {QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}}; }
+    // Its toolbar along the screen's foot takes a part of the screen from the windows.
+    static Program fluxbox() { return {QStringLiteral("fluxbox"), {}}; }
+
+    explicit ScreenWindowManager(const Program& manager)
     {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        const QString program = QStandardPaths::findExecutable(manager.name);
         if (program.isEmpty()) {
-            m_unavailableReason = QStringLiteral("openbox is not installed (scripts/setup installs it)");
+            m_unavailableReason = manager.name + QStringLiteral(" is not installed (scripts/setup installs it)");
             return;
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
         m_process.setProcessEnvironment(environment);
-        m_process.start(program, {QStringLiteral("--sm-disable")});
+        m_process.start(program, manager.arguments);
         const auto deadline = std::chrono::steady_clock::now() + testsupport::hangLimit;
         while (!isManaging()) {
             if (m_process.state() == QProcess::NotRunning || std::chrono::steady_clock::now() >= deadline) {
-                m_unavailableReason = QStringLiteral("openbox did not start: ") + QString::fromUtf8(m_process.readAllStandardError());
+                m_unavailableReason = manager.name + QStringLiteral(" did not start: ")
+                    + QString::fromUtf8(m_process.readAllStandardError());
                 return;
             }
             QThread::msleep(50);

@@ -97,7 +97,11 @@ public:
 
 // Signed in, under a window manager that frames every window, with the
 // workspace size stored as tall as the screen lets a workspace window be.
-class FramedWindowCascadeScreenTest : public ScreenTest<FramedWindowCascadeScreenTest> {
+// The application's first window is sized before the window manager has
+// framed any of its windows, so it learns the frame's thickness only once
+// it is shown.
+template<class Desktop>
+class FramedWindowCascade : public ScreenTest<Desktop> {
 public:
     static ScreenSession::Options launchOptions()
     {
@@ -105,13 +109,13 @@ public:
             // As a person left it: as tall as the screen lets a workspace be.
             duzudevi::UserDefaults::shared()->setValue(QStringLiteral("macWindow.workspaceSize"),
                                                        WindowFrames::sizeText(workspaceSize));
-            windowManager() = std::make_unique<ScreenWindowManager>();
+            windowManager() = std::make_unique<ScreenWindowManager>(Desktop::windowManagerProgram());
         }};
     }
 
     static void TearDownTestSuite()
     {
-        ScreenTest::TearDownTestSuite();
+        ScreenTest<Desktop>::TearDownTestSuite();
         windowManager().reset();
     }
 
@@ -141,6 +145,44 @@ protected:
         QTest::qWait(500);
         return ScreenWindowManager::framedWindow(id);
     }
+
+    // The first window and the one opened from it keep their title bars and
+    // borders on the screen, what the desktop takes of it for its own left out.
+    static void expectTheFirstWindowAndANewOneWholeOnTheScreen()
+    {
+        ASSERT_TRUE(windowManager());
+        if (!windowManager()->unavailableReason().isEmpty())
+            GTEST_SKIP() << windowManager()->unavailableReason().toStdString();
+        SceneWindow* first = waitFor<SceneWindow>();
+        ASSERT_TRUE(first);
+        const QRect screen = first->screen()->availableGeometry();
+        const std::optional<QRect> firstFrame = settledFrame(first);
+        ASSERT_TRUE(firstFrame) << "the window manager did not frame the first window";
+        EXPECT_TRUE(screen.contains(*firstFrame)) << "the first window's frame at " << firstFrame->x() << ","
+                                                  << firstFrame->y() << " and " << firstFrame->width() << " × "
+                                                  << firstFrame->height() << " on a screen of " << screen.height();
+
+        SceneWindow* second = openNewWindowFrom(first);
+        ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
+        const std::optional<QRect> secondFrame = settledFrame(second);
+        ASSERT_TRUE(secondFrame) << "the window manager did not frame the new window";
+        EXPECT_TRUE(screen.contains(*secondFrame)) << "the new window's frame at " << secondFrame->x() << ","
+                                                   << secondFrame->y() << " and " << secondFrame->width() << " × "
+                                                   << secondFrame->height() << " on a screen of " << screen.height();
+    }
+};
+
+// Openbox leaves the whole screen to the windows.
+class FramedWindowCascadeScreenTest : public FramedWindowCascade<FramedWindowCascadeScreenTest> {
+public:
+    static ScreenWindowManager::Program windowManagerProgram() { return ScreenWindowManager::openbox(); }
+};
+
+// Fluxbox keeps a toolbar along the screen's foot, so that a window as tall
+// as the whole screen lets is too tall for what is left once it is framed.
+class ToolbarFramedWindowCascadeScreenTest : public FramedWindowCascade<ToolbarFramedWindowCascadeScreenTest> {
+public:
+    static ScreenWindowManager::Program windowManagerProgram() { return ScreenWindowManager::fluxbox(); }
 };
 
 // Where a picture of the given size is sampled: a fraction of its width and height.
@@ -242,29 +284,16 @@ TEST_F(WelcomeWindowCascadeScreenTest, NewWindowsCascadingDownTheScreenStayWhole
 
 namespace vosk::screens {
 
-// The frame the window manager puts around a window is part of it: the
-// first window and the one opened from it keep their title bars and
-// borders on the screen.
+// The frame the window manager puts around a window is part of it.
 TEST_F(FramedWindowCascadeScreenTest, ANewWindowKeepsItsWholeFrameOnTheScreen)
 {
-    ASSERT_TRUE(windowManager());
-    if (!windowManager()->unavailableReason().isEmpty())
-        GTEST_SKIP() << windowManager()->unavailableReason().toStdString();
-    SceneWindow* first = waitFor<SceneWindow>();
-    ASSERT_TRUE(first);
-    const QRect screen = first->screen()->availableGeometry();
-    const std::optional<QRect> firstFrame = settledFrame(first);
-    ASSERT_TRUE(firstFrame) << "the window manager did not frame the first window";
-    EXPECT_TRUE(screen.contains(*firstFrame)) << "the first window's frame at " << firstFrame->x() << "," << firstFrame->y()
-                                              << " and " << firstFrame->width() << " × " << firstFrame->height();
+    expectTheFirstWindowAndANewOneWholeOnTheScreen();
+}
 
-    SceneWindow* second = openNewWindowFrom(first);
-    ASSERT_TRUE(second) << "Ctrl+Alt+N opened no window";
-    const std::optional<QRect> secondFrame = settledFrame(second);
-    ASSERT_TRUE(secondFrame) << "the window manager did not frame the new window";
-    EXPECT_TRUE(screen.contains(*secondFrame)) << "the new window's frame at " << secondFrame->x() << ","
-                                               << secondFrame->y() << " and " << secondFrame->width() << " × "
-                                               << secondFrame->height() << " on a screen of " << screen.height();
+// A window framed taller than what the desktop leaves is made to fit it.
+TEST_F(ToolbarFramedWindowCascadeScreenTest, AWindowFramedTallerThanTheDesktopLeavesIsMadeToFitIt)
+{
+    expectTheFirstWindowAndANewOneWholeOnTheScreen();
 }
 
 } // namespace vosk::screens
