@@ -46,6 +46,8 @@ ProxyServer::ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<P
     , m_addressChanges(this)
     , m_handle(this)
 {
+    // A connection left waiting keeps the listener from taking more from its backlog.
+    m_listener.setMaxPendingConnections(1);
     connect(&m_listener, &QTcpServer::newConnection, this, &ProxyServer::acceptConnections);
     m_crowdingCheck.setInterval(std::max(m_limits.crowdedWait / crowdingChecksPerWait, std::chrono::milliseconds(1)));
     connect(&m_crowdingCheck, &QTimer::timeout, this, &ProxyServer::relieveCrowding);
@@ -69,21 +71,49 @@ bool ProxyServer::listen()
     return true;
 }
 
+// At a limit, a new connection closes the oldest unfinished head, and the
+// connections taken so far read their bytes only once the event loop turns:
+// taking many at once would close a page's head that has come whole but was
+// not read yet. So at a limit one is taken a turn, and the others wait in
+// the listener's backlog, which the kernel bounds.
 void ProxyServer::acceptConnections()
 {
     Q_ASSERT(thread() == QThread::currentThread());
-    while (QTcpSocket* client = m_listener.nextPendingConnection()) {
-        if (!makeRoomForConnection()) {
-            client->abort();
-            delete client;
-            continue;
+    while (m_listener.hasPendingConnections()) {
+        const bool atALimit = isAtALimit();
+        if (atALimit && m_tookAtALimitThisTurn)
+            return;
+        if (atALimit) {
+            m_tookAtALimitThisTurn = true;
+            QMetaObject::invokeMethod(this, &ProxyServer::beginAcceptingTurn, Qt::QueuedConnection);
         }
-        auto* connection = new ProxiedConnection(
-            client, ProxiedConnection::Context{m_rule, m_failures, m_limits, &m_headBudget}, this);
-        connection->start();
+        takeConnection(m_listener.nextPendingConnection());
     }
     if (!m_crowdingCheck.isActive() && openConnections().size() >= m_limits.crowdedConnections)
         m_crowdingCheck.start();
+}
+
+void ProxyServer::beginAcceptingTurn()
+{
+    m_tookAtALimitThisTurn = false;
+    acceptConnections();
+}
+
+bool ProxyServer::isAtALimit() const
+{
+    return openConnections().size() >= m_limits.connections || m_headBudget.isFull();
+}
+
+void ProxyServer::takeConnection(QTcpSocket* client)
+{
+    if (!makeRoomForConnection()) {
+        client->abort();
+        delete client;
+        return;
+    }
+    auto* connection =
+        new ProxiedConnection(client, ProxiedConnection::Context{m_rule, m_failures, m_limits, &m_headBudget}, this);
+    connection->start();
 }
 
 bool ProxyServer::makeRoomForConnection()

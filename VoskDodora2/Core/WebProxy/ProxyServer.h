@@ -44,6 +44,10 @@ public:
 
 private:
     void acceptConnections();
+    // Whether taking a connection now closes another (or refuses it).
+    bool isAtALimit() const;
+    void takeConnection(QTcpSocket* client);
+    void beginAcceptingTurn();
     // Whether a new connection may be taken, once the oldest unfinished head made room if need be.
     bool makeRoomForConnection();
     void relieveCrowding();
@@ -54,6 +58,9 @@ private:
     WebProxyLimits m_limits;
     RequestHeadBudget m_headBudget;
     QTcpServer m_listener;
+    // Whether a connection taken at a limit closed another since the event
+    // loop last turned (see acceptConnections).
+    bool m_tookAtALimitThisTurn = false;
     // Runs while the connections are crowded.
     QTimer m_crowdingCheck;
     duzudevi::ThisComputerAddressChanges m_addressChanges;

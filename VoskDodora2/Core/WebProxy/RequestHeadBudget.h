@@ -48,6 +48,8 @@ public:
     };
 
     int heads() const { return int(m_shares.size()); }
+    // Whether a new share closes the oldest.
+    bool isFull() const { return heads() >= m_headLimit; }
     qsizetype bytes() const { return m_bytes; }
 
     // Closes the connection whose head has been unfinished longest; false
