@@ -14,6 +14,7 @@
 
 #include <git2.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace testsupport {
@@ -42,6 +43,8 @@ const GitHostCertificate& gitHostCertificate()
             return certificate;
         }
         pem.close();
+        // Never destroyed, so that no git call at exit finds it gone: its folder goes at exit.
+        std::atexit([] { const_cast<QTemporaryDir&>(gitHostCertificate().folder).remove(); });
         duzudevi::LibGit2Repository::startLibGit2();
         if (git_libgit2_opts(GIT_OPT_SET_SSL_CERT_LOCATIONS, QFile::encodeName(file).constData(), nullptr) != 0)
             certificate->made.unavailableReason = QStringLiteral("libgit2 did not take the certificate");
