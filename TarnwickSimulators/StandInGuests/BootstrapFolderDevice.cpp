@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 using riduzudidoduravavi::coresim::CoreSimulatorError;
+using riduzudidoduravavi::coresim::ServicePort;
 
 namespace standinguests {
 
@@ -19,7 +20,7 @@ QString BootstrapFolderDevice::stateString() const
     return m_stateString();
 }
 
-std::variant<int, std::optional<CoreSimulatorError>> BootstrapFolderDevice::lookUpPort(const QString& service) const
+std::variant<ServicePort, std::optional<CoreSimulatorError>> BootstrapFolderDevice::lookUpPort(const QString& service) const
 {
     if (service.isEmpty() || service.contains(QLatin1Char('/')))
         return std::optional<CoreSimulatorError>(CoreSimulatorError(2, QStringLiteral("Invalid service name ") + service));
@@ -30,7 +31,7 @@ std::variant<int, std::optional<CoreSimulatorError>> BootstrapFolderDevice::look
     const int socket = riduzudidoduravavi::SeqPacketSocket::connectTo(path);
     if (socket < 0)
         return std::optional<CoreSimulatorError>(CoreSimulatorError(3, service + QStringLiteral(" did not accept a connection")));
-    return socket;
+    return ServicePort{socket, path};
 }
 
 } // namespace standinguests

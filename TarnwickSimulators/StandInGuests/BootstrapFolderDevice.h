@@ -15,7 +15,7 @@ public:
     BootstrapFolderDevice(QString bootstrapFolder, std::function<QString()> stateString);
 
     QString stateString() const override;
-    std::variant<int, std::optional<riduzudidoduravavi::coresim::CoreSimulatorError>> lookUpPort(const QString& service) const override;
+    std::variant<riduzudidoduravavi::coresim::ServicePort, std::optional<riduzudidoduravavi::coresim::CoreSimulatorError>> lookUpPort(const QString& service) const override;
 
 private:
     const QString m_bootstrapFolder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RIDuzudidodUravavi/CoreSimulator/SimDeviceBootInfo.h"
+#include "RIDuzudidodUravavi/CoreSimulator/ServicePort.h"
 #include "RIDuzudidodUravavi/CoreSimulator/SimRuntime.h"
 
 #include "RADurerirEdad/Subprocess/SubprocessLauncher.h"
@@ -62,10 +63,10 @@ public:
     virtual bool openURL(const QUrl& url, std::exception_ptr* error) = 0;
     // False, with the framework's error, when the notification could not be posted inside the device.
     virtual bool postDarwinNotification(const QString& name, std::exception_ptr* error) = 0;
-    // A connected socket to a named service in the device's bootstrap
-    // namespace, owned by the caller; throws CoreSimulatorError (code 405
-    // when the runtime does not vend it).
-    virtual int lookup(const QString& serviceName) = 0;
+    // The port of a named service in the device's bootstrap namespace, its
+    // socket owned by the caller; throws CoreSimulatorError (code 405 when
+    // the runtime does not vend it).
+    virtual ServicePort lookup(const QString& serviceName) = 0;
     // The IO client of a booted device (its display ports), none otherwise.
     virtual std::shared_ptr<SimDeviceIOClient> io() const = 0;
     // How the device prints in messages.

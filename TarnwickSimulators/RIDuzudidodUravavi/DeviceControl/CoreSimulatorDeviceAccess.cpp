@@ -14,7 +14,7 @@ QString CoreSimulatorDeviceAccess::stateString() const
     return radureriredad::stateText(radureriredad::targetStateOrUnknown(m_device->state()));
 }
 
-std::variant<int, std::optional<coresim::CoreSimulatorError>> CoreSimulatorDeviceAccess::lookUpPort(const QString& service) const
+std::variant<coresim::ServicePort, std::optional<coresim::CoreSimulatorError>> CoreSimulatorDeviceAccess::lookUpPort(const QString& service) const
 {
     try {
         return m_device->lookup(service);

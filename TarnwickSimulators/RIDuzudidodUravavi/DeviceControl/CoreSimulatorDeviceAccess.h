@@ -14,7 +14,7 @@ public:
 
     QString stateString() const override;
     // The framework's refusal becomes the lookup's error; any other failure passes on.
-    std::variant<int, std::optional<coresim::CoreSimulatorError>> lookUpPort(const QString& service) const override;
+    std::variant<coresim::ServicePort, std::optional<coresim::CoreSimulatorError>> lookUpPort(const QString& service) const override;
 
 private:
     const std::shared_ptr<coresim::SimDevice> m_device;

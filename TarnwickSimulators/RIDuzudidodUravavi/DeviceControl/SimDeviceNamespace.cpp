@@ -32,11 +32,11 @@ XPCObject SimDeviceNamespace::lookup(const QString& service) const
     if (!createEndpoint || !createConnection || !enableSimToHost)
         throw SimulatorXPCConnectionError::symbolsUnavailable();
 
-    const std::variant<int, std::optional<coresim::CoreSimulatorError>> port = m_device->lookUpPort(service);
+    const std::variant<coresim::ServicePort, std::optional<coresim::CoreSimulatorError>> port = m_device->lookUpPort(service);
     if (const auto* refusal = std::get_if<std::optional<coresim::CoreSimulatorError>>(&port))
         throw SimulatorXPCConnectionError::lookupFailed(service, *refusal);
 
-    const XPCObject endpoint = (*createEndpoint)(std::get<int>(port), 0, 0);
+    const XPCObject endpoint = (*createEndpoint)(std::get<coresim::ServicePort>(port), 0, 0);
     if (!endpoint.exists() || endpoint.type() != XPCType::endpoint)
         throw SimulatorXPCConnectionError::connectionFailed();
     const XPCObject connection = (*createConnection)(endpoint);

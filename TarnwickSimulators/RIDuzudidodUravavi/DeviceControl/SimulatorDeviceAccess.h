@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RIDuzudidodUravavi/CoreSimulator/CoreSimulatorError.h"
+#include "RIDuzudidodUravavi/CoreSimulator/ServicePort.h"
 
 #include <QString>
 
@@ -10,8 +11,7 @@
 namespace riduzudidoduravavi {
 
 // What the device-control channel needs of one simulator device: its state
-// and the ports of the services in its bootstrap namespace. A port here is a
-// connected socket that the caller takes over.
+// and the ports of the services in its bootstrap namespace.
 class SimulatorDeviceAccess {
 public:
     virtual ~SimulatorDeviceAccess() = default;
@@ -19,7 +19,7 @@ public:
     // The state word of the device's state ("Unknown" for a number that names none).
     virtual QString stateString() const = 0;
     // The service's port, or why there is none (the error may be absent, as the framework's may).
-    virtual std::variant<int, std::optional<coresim::CoreSimulatorError>> lookUpPort(const QString& service) const = 0;
+    virtual std::variant<coresim::ServicePort, std::optional<coresim::CoreSimulatorError>> lookUpPort(const QString& service) const = 0;
 };
 
 } // namespace riduzudidoduravavi

@@ -5,31 +5,16 @@
 
 #include <mutex>
 #include <set>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace riduzudidoduravavi {
 
 namespace {
 
-// The path a connected socket's listener is bound to, so a peer that goes
-// away can be reached again under its name; empty when it has none.
-QString boundPathOfPeer(int socket)
+XPCObject createEndpointFromPort(const coresim::ServicePort& port, int, int)
 {
-    sockaddr_un address{};
-    socklen_t length = sizeof address;
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sun_family != AF_UNIX
-        || length <= socklen_t(offsetof(sockaddr_un, sun_path)) || address.sun_path[0] == '\0')
-        return QString();
-    return QString::fromLocal8Bit(address.sun_path);
-}
-
-XPCObject createEndpointFromPort(int port, int, int)
-{
-    if (port < 0)
+    if (port.descriptor < 0)
         return XPCObject();
-    return XPCObject::endpoint(std::make_shared<XPCEndpointTarget>(port, boundPathOfPeer(port)));
+    return XPCObject::endpoint(std::make_shared<XPCEndpointTarget>(port.descriptor, port.path));
 }
 
 XPCObject createConnectionFromEndpoint(const XPCObject& endpoint)

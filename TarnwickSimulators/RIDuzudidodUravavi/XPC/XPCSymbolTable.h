@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RIDuzudidodUravavi/CoreSimulator/ServicePort.h"
 #include "RIDuzudidodUravavi/XPC/XPCObject.h"
 
 #include <QByteArray>
@@ -12,11 +13,11 @@ namespace riduzudidoduravavi {
 // The process's table of the three private connection functions, looked up
 // by name as the platform's are with dlopen and dlsym, so that a process
 // without them is told so instead of crashing. Here a port is a connected
-// socket to a guest service.
+// socket to a guest service and the path it was reached at.
 class XPCSymbolTable {
 public:
     // Wraps a port (and two arguments passed as 0) in an endpoint.
-    using EndpointCreator = XPCObject (*)(int port, int, int);
+    using EndpointCreator = XPCObject (*)(const coresim::ServicePort& port, int, int);
     // Makes a suspended connection from an endpoint.
     using ConnectionCreator = XPCObject (*)(const XPCObject& endpoint);
     // Lets a host connection talk to a guest; nothing to do over sockets.

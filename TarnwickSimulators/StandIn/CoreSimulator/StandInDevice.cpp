@@ -20,6 +20,7 @@
 namespace standin {
 
 using riduzudidoduravavi::coresim::CoreSimulatorError;
+using riduzudidoduravavi::coresim::ServicePort;
 
 namespace {
 
@@ -238,7 +239,7 @@ bool StandInDevice::postDarwinNotification(const QString& name, std::exception_p
         return refusedWith(error, QStringLiteral("Unable to post the notification: the device is not booted."));
     int port = -1;
     try {
-        port = lookup(QString::fromLatin1(notificationCenterPort));
+        port = lookup(QString::fromLatin1(notificationCenterPort)).descriptor;
     } catch (const CoreSimulatorError& failure) {
         return refusedWith(error, failure.message());
     }
@@ -248,15 +249,15 @@ bool StandInDevice::postDarwinNotification(const QString& name, std::exception_p
     return sent || refusedWith(error, QStringLiteral("The device's notification center did not take the notification."));
 }
 
-int StandInDevice::lookup(const QString& serviceName)
+ServicePort StandInDevice::lookup(const QString& serviceName)
 {
     if (serviceName.isEmpty() || serviceName.contains(QLatin1Char('/')) || serviceName.startsWith(QLatin1Char('.')))
         throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,
                                  QStringLiteral("The service %1 is not vended by this runtime").arg(serviceName));
-    const int socketDescriptor =
-        riduzudidoduravavi::SeqPacketSocket::connectTo(QDir(bootstrapFolder(*dataPath())).filePath(serviceName));
+    const QString path = QDir(bootstrapFolder(*dataPath())).filePath(serviceName);
+    const int socketDescriptor = riduzudidoduravavi::SeqPacketSocket::connectTo(path);
     if (socketDescriptor >= 0)
-        return socketDescriptor;
+        return {socketDescriptor, path};
     const int failure = errno;
     if (failure == ENOENT || failure == ECONNREFUSED)
         throw CoreSimulatorError(CoreSimulatorError::serviceNotVendedCode,

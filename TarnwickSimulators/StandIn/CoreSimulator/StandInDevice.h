@@ -46,7 +46,7 @@ public:
     bool openURL(const QUrl& url, std::exception_ptr* error) override;
     // Hands the name to the guests' notification center port.
     bool postDarwinNotification(const QString& name, std::exception_ptr* error) override;
-    int lookup(const QString& serviceName) override;
+    riduzudidoduravavi::coresim::ServicePort lookup(const QString& serviceName) override;
     std::shared_ptr<riduzudidoduravavi::coresim::SimDeviceIOClient> io() const override;
     QString description() const override;
 

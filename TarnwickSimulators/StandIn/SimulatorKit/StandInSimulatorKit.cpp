@@ -49,7 +49,7 @@ private:
         std::scoped_lock lock(m_mutex);
         try {
             if (m_port < 0)
-                m_port = m_device->lookup(QString::fromLatin1(StandInSimulatorKit::indigoPort));
+                m_port = m_device->lookup(QString::fromLatin1(StandInSimulatorKit::indigoPort)).descriptor;
         } catch (const CoreSimulatorError& failure) {
             return std::make_exception_ptr(failure);
         }

@@ -4,6 +4,7 @@
 #include "RIDuzudidodUravavi/DeviceControl/SimulatorXPCConnector.h"
 #include "RIDuzudidodUravavi/XPC/XPCConnection.h"
 #include "RIDuzudidodUravavi/XPC/XPCEndpointTarget.h"
+#include "RIDuzudidodUravavi/XPC/SeqPacketSocket.h"
 #include "RIDuzudidodUravavi/XPC/XPCErrors.h"
 #include "RIDuzudidodUravavi/XPC/XPCSymbolTable.h"
 
@@ -15,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -82,6 +86,15 @@ struct HeardEvents {
         return [events = events](SimulatorXPCEvent event) { events->add(XPCObject::int64(qint64(event.kind))); };
     }
 };
+
+// The next connection the listener takes, or -1 when none comes (a hang guard, not a timing check).
+int acceptedPeer(int listener)
+{
+    pollfd waiting{listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 20000) != 1)
+        return -1;
+    return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
 
 } // namespace
 
@@ -174,6 +187,36 @@ TEST(SimulatorXPCChannel, AnInterruptedGuestKeepsTheChannelActiveAndARemovedOneI
     channel->request(XPCObject::dictionary(), reply);
     EXPECT_EQ(replies->waitFor(3)[2].stringBytes(), QByteArray("Connection invalid"));
     testsupport::runTask(channel->sendBarrier());
+}
+
+// A folder deep enough that its service's path is longer than a socket
+// address holds is reached through a descriptor of the folder, and the
+// listener's own name then says nothing to this process.
+TEST(SimulatorXPCChannel, AServiceThatGoesIsReachedAgainUnderItsNameHoweverDeepItsFolder)
+{
+    QTemporaryDir root;
+    for (const QString& folder : {root.path(), root.filePath(QString(120, QLatin1Char('d')))}) {
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const int listener = SeqPacketSocket::listenAt(folder + QLatin1Char('/') + QLatin1String(service));
+        ASSERT_GE(listener, 0);
+        const SimulatorXPCConnector connector(std::make_shared<SimDeviceNamespace>(device(folder), nullptr));
+        auto channel = SimulatorXPCChannel::create(connector.connect(QString::fromLatin1(service)),
+                                                   std::make_shared<duzudevi::SerialQueue>(QStringLiteral("channel test")));
+        HeardEvents heard;
+        channel->activate(heard.callback());
+        ::close(acceptedPeer(listener));
+        ASSERT_EQ(heard.events->waitFor(1).size(), 1u);
+        EXPECT_EQ(heard.events->waitFor(1)[0].int64Value(), qint64(SimulatorXPCEvent::Kind::interrupted));
+        EXPECT_EQ(channel->lifecycle(), SimulatorXPCChannel::Lifecycle::active);
+
+        channel->request(XPCObject::dictionary(), [](SimulatorXPCChannel::Outcome) {});
+        const int again = acceptedPeer(listener);
+        EXPECT_GE(again, 0) << "the service was not reached again";
+        channel->cancel();
+        ::close(again);
+        ::close(listener);
+    }
 }
 
 TEST(SimulatorXPCChannel, ReplyErrorsArePeerUnavailableWithTheirDescription)

@@ -37,7 +37,7 @@ private:
 int lookUpWorkspacePort(const Simulator& simulator)
 {
     try {
-        return simulator.device()->lookup(workspacePortName);
+        return simulator.device()->lookup(workspacePortName).descriptor;
     } catch (const coresim::CoreSimulatorError& error) {
         throw SimulatorHIDError::purpleWorkspacePortUnavailable(std::make_exception_ptr(error));
     }
