@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -57,6 +59,34 @@ TEST(TemporaryDirectory, PrivateRootsUnderOneFolderAndFreshChildren)
     EXPECT_FALSE(QFileInfo::exists(used));
     first.cleanOnExit();
     EXPECT_FALSE(QFileInfo::exists(first.rootTemporaryDirectory()));
+}
+
+TEST(TemporaryDirectory, EachRootGoesWithItsOwnerAndTheScratchFolderWithTheLastRoot)
+{
+    ScopedTemporaryBase base;
+    const QString scratch = base.base.path() + "/DOD";
+    const auto logger = std::make_shared<ConsumerLogger>(std::make_shared<AccumulatingBuffer>());
+    std::optional<TemporaryDirectory> first(std::in_place, logger);
+    std::optional<TemporaryDirectory> second(std::in_place, logger);
+    const QString firstRoot = first->rootTemporaryDirectory();
+    const QString used = first->temporaryDirectory();
+    QFile kept(used + "/kept");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(firstRoot));
+    EXPECT_TRUE(QFileInfo(second->rootTemporaryDirectory()).isDir());
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+
+    // What someone else keeps in the scratch folder keeps it.
+    std::optional<TemporaryDirectory> third(std::in_place, logger);
+    QFile foreign(scratch + "/foreign");
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    third.reset();
+    EXPECT_TRUE(QFileInfo::exists(scratch + "/foreign"));
 }
 
 TEST(TemporaryDirectory, AScratchFolderOfAnotherKindIsRefused)
