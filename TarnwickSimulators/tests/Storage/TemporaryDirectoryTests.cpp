@@ -19,11 +19,12 @@ using namespace radureriredad;
 
 namespace {
 
+// An unset TMPDIR is unset again afterwards: an empty one would put later scratch folders under "/".
 struct ScopedTemporaryBase {
     QTemporaryDir base;
-    QByteArray previous = qgetenv("TMPDIR");
+    std::optional<QByteArray> previous = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
     ScopedTemporaryBase() { qputenv("TMPDIR", base.path().toLocal8Bit()); }
-    ~ScopedTemporaryBase() { qputenv("TMPDIR", previous); }
+    ~ScopedTemporaryBase() { previous ? qputenv("TMPDIR", *previous) : qunsetenv("TMPDIR"); }
 };
 
 int modeOf(const QString& path)
