@@ -1,6 +1,7 @@
 #include "RADurerirEdad/Storage/TemporaryDirectory.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
 
@@ -72,9 +73,19 @@ TemporaryDirectory::TemporaryDirectory(LoggerPointer logger)
     const QString uuid = newUuidName();
     m_root = base + QStringLiteral("/DOD/") + uuid;
     QDir().mkpath(base);
-    if (std::optional<QString> failure = makePrivatePath(base, {QStringLiteral("DOD"), uuid}))
+    std::optional<QString> failure = makePrivatePath(base, {QStringLiteral("DOD"), uuid});
+    // Another root's end may remove the empty "DOD" between the two levels; once more makes both again.
+    if (failure && !QFileInfo::exists(QFileInfo(m_root).path()))
+        failure = makePrivatePath(base, {QStringLiteral("DOD"), uuid});
+    if (failure)
         m_logger->error()->log(QStringLiteral("Failed to create temporary directory ") + urlDescription(m_root)
                                + QStringLiteral(": ") + *failure);
+}
+
+TemporaryDirectory::~TemporaryDirectory()
+{
+    if (QFileInfo::exists(m_root))
+        cleanOnExit();
 }
 
 QString TemporaryDirectory::newChildPath() const { return m_root + u'/' + newUuidName(); }
@@ -118,6 +129,8 @@ void TemporaryDirectory::cleanOnExit() const
     else
         m_logger->error()->log(QStringLiteral("Couldn't remove temporary directory: ") + urlDescription(m_root)
                                + QStringLiteral(" (the folder could not be removed)"));
+    // Fails, and leaves it, while another root is still in it.
+    ::rmdir(QFileInfo(m_root).path().toLocal8Bit().constData());
 }
 
 } // namespace radureriredad

@@ -21,10 +21,14 @@ private:
 // A component's own scratch folder, "$TMPDIR/DOD/<UUID>", with fresh
 // UUID-named folders inside. Both levels are private to this user (0700),
 // and a "DOD" that another user owns is refused: on a shared /tmp no one else
-// may read or plant what the service keeps there.
+// may read or plant what the service keeps there. The root goes when its
+// owner ends, and "DOD" with it once no other root is left in it.
 class TemporaryDirectory {
 public:
     explicit TemporaryDirectory(LoggerPointer logger);
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
     const QString& rootTemporaryDirectory() const { return m_root; }
     // Made at once; a failure is logged and the path returned anyway.

@@ -70,9 +70,12 @@ TEST_F(StandInDevices, LookupsGiveOnlyAvailableDevicesOneWrapperWhileHeldAndSort
     EXPECT_EQ(testsupport::runTask(held->runtimeRootDirectory()), "/runtimes/17.4");
     EXPECT_TRUE(testsupport::runTask(held->platformRootDirectory()).endsWith("Developer/Platforms/iPhoneSimulator.platform"));
     EXPECT_EQ(&held->temporaryDirectory(), &held->temporaryDirectory());
+    const QString scratch = held->temporaryDirectory().rootTemporaryDirectory();
+    EXPECT_TRUE(QFileInfo(scratch).isDir());
     std::weak_ptr<Simulator> released = held;
     held.reset();
     EXPECT_TRUE(released.expired());
+    EXPECT_FALSE(QFileInfo::exists(scratch)) << "a released simulator leaves its scratch folder";
 
     const std::vector<std::shared_ptr<Simulator>> all = set->allSimulators();
     ASSERT_EQ(all.size(), 2u);

@@ -13,6 +13,7 @@
 #include "RADurerirEdad/Xcode/XcodeConfiguration.h"
 
 #include "Support/CapturedLog.h"
+#include "Support/ProgramTemporaryFolder.h"
 
 #include "Foundation/PropertyList.h"
 #include "Foundation/UserFacingError.h"
@@ -52,11 +53,7 @@ inline const QString phoneAppProgram = QStringLiteral(TARNWICK_TEST_PHONE_APP);
 // place on first use.
 class StandInDevices : public ::testing::Test {
 protected:
-    static QString hostRoot()
-    {
-        static QTemporaryDir* root = new QTemporaryDir();
-        return root->path();
-    }
+    static QString hostRoot() { return ProgramTemporaryFolder::path(); }
 
     void SetUp() override
     {

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -17,11 +19,12 @@ using namespace radureriredad;
 
 namespace {
 
+// An unset TMPDIR is unset again afterwards: an empty one would put later scratch folders under "/".
 struct ScopedTemporaryBase {
     QTemporaryDir base;
-    QByteArray previous = qgetenv("TMPDIR");
+    std::optional<QByteArray> previous = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
     ScopedTemporaryBase() { qputenv("TMPDIR", base.path().toLocal8Bit()); }
-    ~ScopedTemporaryBase() { qputenv("TMPDIR", previous); }
+    ~ScopedTemporaryBase() { previous ? qputenv("TMPDIR", *previous) : qunsetenv("TMPDIR"); }
 };
 
 int modeOf(const QString& path)
@@ -57,6 +60,34 @@ TEST(TemporaryDirectory, PrivateRootsUnderOneFolderAndFreshChildren)
     EXPECT_FALSE(QFileInfo::exists(used));
     first.cleanOnExit();
     EXPECT_FALSE(QFileInfo::exists(first.rootTemporaryDirectory()));
+}
+
+TEST(TemporaryDirectory, EachRootGoesWithItsOwnerAndTheScratchFolderWithTheLastRoot)
+{
+    ScopedTemporaryBase base;
+    const QString scratch = base.base.path() + "/DOD";
+    const auto logger = std::make_shared<ConsumerLogger>(std::make_shared<AccumulatingBuffer>());
+    std::optional<TemporaryDirectory> first(std::in_place, logger);
+    std::optional<TemporaryDirectory> second(std::in_place, logger);
+    const QString firstRoot = first->rootTemporaryDirectory();
+    const QString used = first->temporaryDirectory();
+    QFile kept(used + "/kept");
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(firstRoot));
+    EXPECT_TRUE(QFileInfo(second->rootTemporaryDirectory()).isDir());
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+
+    // What someone else keeps in the scratch folder keeps it.
+    std::optional<TemporaryDirectory> third(std::in_place, logger);
+    QFile foreign(scratch + "/foreign");
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.close();
+    third.reset();
+    EXPECT_TRUE(QFileInfo::exists(scratch + "/foreign"));
 }
 
 TEST(TemporaryDirectory, AScratchFolderOfAnotherKindIsRefused)
