@@ -48,12 +48,22 @@ public:
         m_socket->connectToHost(QHostAddress::LocalHost, proxyPort);
     }
 
+    // Writes once the connection is made; false when it ended first. The
+    // proxy may close a connection it took before this thread has looked at
+    // it, so a wait for the open state alone could wait out the hang limit.
     bool send(const QByteArray& bytes)
     {
-        if (!testsupport::waitUntil([&] { return m_socket->state() == QAbstractSocket::ConnectedState; }))
+        if (!testsupport::waitUntil([&] { return !isConnecting(); })
+            || m_socket->state() != QAbstractSocket::ConnectedState)
             return false;
         m_socket->write(bytes);
         return true;
+    }
+
+    bool isConnecting() const
+    {
+        return m_socket->state() == QAbstractSocket::HostLookupState
+            || m_socket->state() == QAbstractSocket::ConnectingState;
     }
 
     // Reads until the proxy closes the connection (or the hang limit passes).
@@ -100,7 +110,7 @@ inline ProxiedAnswer exchange(quint16 proxyPort, const QByteArray& request)
 {
     ProxyClient client(proxyPort);
     if (!client.send(askingToClose(request)))
-        return {};
+        return ProxiedAnswer{{}, client.socket().state() == QAbstractSocket::UnconnectedState};
     return client.readToEnd();
 }
 

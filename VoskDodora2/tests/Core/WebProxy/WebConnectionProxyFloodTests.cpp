@@ -121,9 +121,17 @@ TEST_P(WebConnectionProxyFlood, ClosesConnectionsPastItsLimitsAndAnswersARequest
     server.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) { responder->respond(200, "passed"); });
     UnfinishedHeadFlood flood(proxy.port());
     LoadSeen seen;
+    // The page connects once the proxy has taken every connection of the
+    // flood, which the listener's backlog cannot hold at once: its
+    // overflow comes in later, as the kernel hears those clients again.
+    // Taken after the page's at a limit, one would close the page's as the
+    // oldest unfinished head if the page had not sent its head by then, as
+    // on a busy machine this thread may not have. The proxy holds as many
+    // as the flood has open only once it took them all: those it closed
+    // show here only after it closed them.
     ASSERT_TRUE(testsupport::waitUntil([&] {
         seen.look(proxy);
-        return flood.closed() >= floodConnections / 2;
+        return flood.closed() >= floodConnections / 2 && proxy.load().connections == flood.open();
     }));
 
     const ProxiedAnswer answer = exchange(proxy.port(), plainRequest("GET", server.url("/page")));

@@ -1,6 +1,6 @@
 // What the browser's proxy does with hostile or broken input: requests it
-// refuses, heads past its limits, names that never resolve, answers that
-// never end.
+// refuses, heads and connections past its limits, names that never resolve,
+// answers that never end.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 
 using namespace vosk;
 using namespace proxytests;
@@ -164,6 +165,34 @@ TEST(WebConnectionProxyLimits, ClosesAConnectionWhoseHeadDoesNotEndInTime)
     EXPECT_TRUE(answer.closed);
     EXPECT_TRUE(answer.bytes.isEmpty());
     EXPECT_TRUE(standIn.requests().isEmpty());
+}
+
+// Every connection it holds has sent its whole head: none is closed for a
+// newcomer, which the proxy ends as soon as it takes it.
+TEST(WebConnectionProxyLimits, RefusesAConnectionPastItsLimitWhenNoHeadIsUnfinished)
+{
+    WebProxyLimits limits;
+    limits.connections = 1;
+    WebConnectionProxy proxy(standInPolicy(), limits);
+    ASSERT_TRUE(proxy.start());
+    std::shared_ptr<HttpResponder> slowAnswer;
+    testsupport::LoopbackHttpServer standIn(std::make_unique<QTcpServer>(), publicStandIn);
+    standIn.setFallback([&](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+        slowAnswer = std::move(responder);
+    });
+    ProxyClient waiting(proxy.port());
+    ASSERT_TRUE(waiting.send(askingToClose(plainRequest("GET", standIn.url("/slow")))));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return slowAnswer != nullptr; }));
+
+    const ProxiedAnswer refused = exchange(proxy.port(), plainRequest("GET", standIn.url("/refused")));
+    slowAnswer->respond(200, "answered");
+    const ProxiedAnswer answered = waiting.readToEnd();
+
+    EXPECT_TRUE(refused.closed);
+    EXPECT_TRUE(refused.bytes.isEmpty());
+    EXPECT_EQ(answered.status(), 200);
+    EXPECT_EQ(answered.body(), "answered");
+    EXPECT_EQ(standIn.requests().size(), 1);
 }
 
 TEST(WebConnectionProxyLimits, RefusesAnAnswerWhoseHeadIsOverTheLimit)
