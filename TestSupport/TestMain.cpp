@@ -1,3 +1,4 @@
+#include "PrivateRuntimeFolder.h"
 #include "TestRun.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 // them their event loop.
 int main(int argc, char** argv)
 {
+    const testsupport::PrivateRuntimeFolder runtime;
     QCoreApplication application(argc, argv);
     return testsupport::runAllTests(argc, argv);
 }

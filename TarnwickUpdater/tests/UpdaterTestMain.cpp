@@ -1,3 +1,4 @@
+#include "PrivateRuntimeFolder.h"
 #include "TestRun.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 // The updater's dialogs are widgets: the tests run under a widget application.
 int main(int argc, char** argv)
 {
+    const testsupport::PrivateRuntimeFolder runtime;
     QApplication application(argc, argv);
     return testsupport::runAllTests(argc, argv);
 }

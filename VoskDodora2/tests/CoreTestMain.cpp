@@ -1,4 +1,5 @@
 #include "Support/PrivateCopiesInTemporaryFolders.h"
+#include "PrivateRuntimeFolder.h"
 #include "TestRun.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const testsupport::PrivateRuntimeFolder runtime;
     QGuiApplication application(argc, argv);
     vosk::testing::allowPrivateCopiesInTemporaryFolders();
     return testsupport::runAllTests(argc, argv);

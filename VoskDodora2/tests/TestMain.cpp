@@ -1,4 +1,5 @@
 #include "Support/PrivateCopiesInTemporaryFolders.h"
+#include "PrivateRuntimeFolder.h"
 #include "TestRun.h"
 
 #include "Core/Publishing/PublishModels.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 {
     // The program links the web engine's parts in, as the application does.
     vosk::EngineArguments arguments(argc, argv);
+    const testsupport::PrivateRuntimeFolder runtime;
     QApplication application(arguments.count(), arguments.values());
     ::testing::UnitTest::GetInstance()->listeners().Append(new PublishModelsForgottenAfterEachTest);
     vosk::testing::allowPrivateCopiesInTemporaryFolders();

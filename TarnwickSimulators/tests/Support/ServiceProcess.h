@@ -71,10 +71,13 @@ public:
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
+    // A service ends when its connection closes, as the app ends it; killed
+    // only at the hang limit. A launcher killed at once would leave what it
+    // removes as it ends (run-as-regular-user's folders).
     ~ServiceProcess()
     {
         closeConnection();
-        if (m_pid > 0 && !m_exitStatus) {
+        if (m_pid > 0 && !waitForExit()) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }

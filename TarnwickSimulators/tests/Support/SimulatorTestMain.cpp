@@ -1,6 +1,8 @@
 #include "Support/ProgramTemporaryFolder.h"
 #include "Support/TemporaryFoldersLeft.h"
 
+#include "PrivateRuntimeFolder.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 // The service runs its coroutines on a core application's event loop; so do its tests.
 int main(int argc, char** argv)
 {
+    const testsupport::PrivateRuntimeFolder runtime;
     QCoreApplication application(argc, argv);
     // The process id in every default temporary folder's name tells this
     // process's leftovers from those of the shards running beside it; a short

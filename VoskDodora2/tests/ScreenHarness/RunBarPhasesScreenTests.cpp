@@ -5,6 +5,7 @@
 
 #include "ScreenHarness/ChatStarting.h"
 #include "ScreenHarness/ComposerBars.h"
+#include "ScreenHarness/RepositoryDriving.h"
 #include "ScreenHarness/ScreenTest.h"
 
 #include "Core/LocalRuns/LocalRuns.h"

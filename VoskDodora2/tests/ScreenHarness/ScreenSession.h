@@ -3,6 +3,7 @@
 #include "AppShell/LaunchSteps.h"
 #include "AppShell/VoskDodora2App.h"
 #include "ScreenHarness/ScreenBrowser.h"
+#include "ScreenHarness/SessionHomes.h"
 #include "Support/PinnedFont.h"
 #include "Support/RecordingAnalyticsClient.h"
 
@@ -81,7 +82,8 @@ public:
     // What the application told the analytics service.
     const testing::RecordingAnalyticsClient& analytics() const { return *m_analytics; }
 
-    // The home folder standing in for the person's; the XDG folders lie in it.
+    // The home folder standing in for the person's; the XDG folders lie in
+    // it. It outlives the session (see SessionHomes).
     const testsupport::TemporaryFolder& home() const { return m_home; }
     QString dataFolder() const;
     QString configFolder() const;
@@ -112,7 +114,7 @@ private:
 
     // Text measures and draws the same on every machine.
     testing::PinnedFont m_font;
-    testsupport::TemporaryFolder m_home;
+    const testsupport::TemporaryFolder& m_home = SessionHomes::make();
     std::map<QByteArray, std::optional<QByteArray>> m_previousEnvironment;
     std::shared_ptr<testsupport::InMemoryKeychainBackend> m_keychain = std::make_shared<testsupport::InMemoryKeychainBackend>();
     std::shared_ptr<duzudevi::KeychainBackend> m_previousKeychain;

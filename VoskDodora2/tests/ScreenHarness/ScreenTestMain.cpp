@@ -1,15 +1,20 @@
+#include "ScreenHarness/FixtureTemporaryFolder.h"
 #include "ScreenHarness/ScreenDisplay.h"
+#include "ScreenHarness/Screenshot.h"
+#include "ScreenHarness/SessionHomes.h"
 
 #include "Core/Browser/WebEngineAvailability.h"
 #include "Screens/Browser/WebEngineStartup.h"
 #include "Views/Bridges/EngineArguments.h"
 
+#include "PrivateRuntimeFolder.h"
 #include "ScopedHangGuard.h"
 #include "TestLocations.h"
 #include "Support/PrivateCopiesInTemporaryFolders.h"
 #include "TestRun.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -60,10 +65,32 @@ bool anyRunsAsRegularUser(const std::map<QString, QStringList>& tests)
     return false;
 }
 
+// A process of the screen tests leaves nothing in its temporary folder; true when it did not.
+bool leftNothing(const vosk::screens::FixtureTemporaryFolder& temporary, const QString& process)
+{
+    const QStringList leftovers = temporary.leftovers();
+    if (!leftovers.isEmpty())
+        std::fprintf(stderr, "[screen tests] %s left in its temporary folder: %s\n", qPrintable(process), qPrintable(leftovers.join(u' ')));
+    return leftovers.isEmpty();
+}
+
+// The environment of a process that runs one fixture or lists them.
+QProcessEnvironment childEnvironment(const vosk::screens::FixtureTemporaryFolder& temporary)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(oneFixtureVariable), QStringLiteral("1"));
+    // The screenshots of failed checks stay beside the run, for a person.
+    environment.insert(QString::fromLatin1(vosk::screens::Screenshot::folderVariable), QDir::tempPath());
+    temporary.setFor(environment);
+    return environment;
+}
+
 // The tests the arguments choose, by fixture, as the test framework lists them.
-std::optional<std::map<QString, QStringList>> chosenTests(const QString& program, const QStringList& arguments)
+std::optional<std::map<QString, QStringList>> chosenTests(const QString& program, const QStringList& arguments,
+                                                          const vosk::screens::FixtureTemporaryFolder& temporary)
 {
     QProcess listing;
+    listing.setProcessEnvironment(childEnvironment(temporary));
     listing.start(program, arguments + QStringList{QStringLiteral("--gtest_list_tests")});
     if (!listing.waitForFinished(testsupport::hangLimitInMilliseconds) || listing.exitCode() != 0)
         return std::nullopt;
@@ -89,7 +116,8 @@ std::optional<int> runFixturesApart(int argc, char** argv)
     if (qEnvironmentVariableIsSet(oneFixtureVariable) || runsNoTests(arguments))
         return std::nullopt;
     const QString program = QString::fromLocal8Bit(argv[0]);
-    const std::optional<std::map<QString, QStringList>> tests = chosenTests(program, arguments);
+    const vosk::screens::FixtureTemporaryFolder listingTemporary;
+    const std::optional<std::map<QString, QStringList>> tests = chosenTests(program, arguments, listingTemporary);
     if (!tests || (tests->size() <= 1 && !anyRunsAsRegularUser(*tests)))
         return std::nullopt;
     QStringList otherArguments;
@@ -97,13 +125,12 @@ std::optional<int> runFixturesApart(int argc, char** argv)
         if (!argument.startsWith(QStringLiteral("--gtest_filter")))
             otherArguments.append(argument);
     }
-    int failed = 0;
+    int failed = leftNothing(listingTemporary, QStringLiteral("the listing of the tests")) ? 0 : 1;
     for (const auto& [fixture, names] : *tests) {
+        const vosk::screens::FixtureTemporaryFolder temporary;
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(oneFixtureVariable), QStringLiteral("1"));
-        run.setProcessEnvironment(environment);
+        run.setProcessEnvironment(childEnvironment(temporary));
         const QStringList fixtureArguments = otherArguments + QStringList{QStringLiteral("--gtest_filter=") + names.join(u':')};
         if (runsAsRegularUser(fixture))
             run.start(QStringLiteral("sh"), QStringList{QStringLiteral(TARNWICK_RUN_AS_REGULAR_USER), program} + fixtureArguments);
@@ -115,7 +142,8 @@ std::optional<int> runFixturesApart(int argc, char** argv)
             run.kill();
             run.waitForFinished();
         }
-        if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        const bool leftNothingBehind = leftNothing(temporary, fixture.chopped(1));
+        if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 || !leftNothingBehind) {
             std::fprintf(stderr, "[screen tests] %s failed\n", qPrintable(fixture.chopped(1)));
             ++failed;
         }
@@ -134,16 +162,25 @@ int main(int argc, char** argv)
     if (const std::optional<int> result = runFixturesApart(argc, argv))
         return *result;
     vosk::EngineArguments arguments(argc, argv);
-    // A listing needs no display.
+    // A listing needs no display, and takes the runtime folder the display
+    // would give it.
     std::optional<vosk::screens::ScreenDisplay> display;
-    if (runsNoTests(argumentsOf(argc, argv)))
+    std::optional<testsupport::PrivateRuntimeFolder> runtime;
+    if (runsNoTests(argumentsOf(argc, argv))) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    else
+        runtime.emplace();
+    } else {
         display.emplace();
+    }
     // Pages draw without a GPU on the test display.
     arguments.add(QStringLiteral("--disable-gpu"));
     vosk::WebEngineStartup::prepare();
-    QApplication application(arguments.count(), arguments.values());
-    vosk::testing::allowPrivateCopiesInTemporaryFolders();
-    return testsupport::runAllTests(arguments.count(), arguments.values());
+    int status = 0;
+    {
+        QApplication application(arguments.count(), arguments.values());
+        vosk::testing::allowPrivateCopiesInTemporaryFolders();
+        status = testsupport::runAllTests(arguments.count(), arguments.values());
+    }
+    // The web engine has ended with the application object.
+    return vosk::screens::SessionHomes::removeAll() ? status : 1;
 }

@@ -66,7 +66,8 @@ bool Screenshot::isNear(QColor pixel, QColor colour, int tolerance)
 
 QString Screenshot::save(const QString& name) const
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("tarnwick-screen-") + name + QStringLiteral(".png"));
+    const QString folder = qEnvironmentVariableIsEmpty(folderVariable) ? QDir::tempPath() : qEnvironmentVariable(folderVariable);
+    const QString path = QDir(folder).filePath(QStringLiteral("tarnwick-screen-") + name + QStringLiteral(".png"));
     m_image.save(path);
     return path;
 }

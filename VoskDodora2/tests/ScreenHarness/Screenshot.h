@@ -24,7 +24,10 @@ public:
     int count(const QWidget* widget, const QRect& area, const std::function<bool(QColor)>& test) const;
     // Pixels within the tolerance of the colour, in every channel.
     int countNear(const QWidget* widget, const QRect& area, QColor colour, int tolerance = 24) const;
-    // Written beside the test run for a person to look at when a check fails.
+    // Written beside the test run for a person to look at when a check fails:
+    // in the folder the variable names (a fixture's process is given its
+    // run's temporary folder there), else in the temporary folder.
+    static constexpr char folderVariable[] = "TARNWICK_SCREENSHOTS_FOLDER";
     QString save(const QString& name) const;
 
     static bool isNear(QColor pixel, QColor colour, int tolerance = 24);
