@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace testsupport {
@@ -12,6 +14,13 @@ TemporaryFolder::TemporaryFolder()
     if (!m_folder.isValid())
         throw std::runtime_error("could not make a temporary folder");
     m_path = QFileInfo(m_folder.path()).canonicalFilePath();
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    m_folder.setAutoRemove(false);
+    if (!m_folder.remove())
+        ADD_FAILURE() << "the temporary folder " << m_folder.path().toStdString() << " could not be removed";
 }
 
 QString TemporaryFolder::filePath(const QString& relativePath) const

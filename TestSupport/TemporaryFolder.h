@@ -10,6 +10,11 @@ namespace testsupport {
 class TemporaryFolder {
 public:
     TemporaryFolder();
+    // Fails the running test where the folder cannot be removed: what the
+    // test made there would stay in the system's temporary folder.
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
     // The folder's path with symbolic links resolved, so tests compare
     // against what the code under test computes.

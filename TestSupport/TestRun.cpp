@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,6 +68,22 @@ public:
     }
 };
 
+// Qt keeps settings of its own (the file dialog's among them) below the
+// user's configuration folder, which it reads once, at the first QSettings:
+// a test that points XDG_CONFIG_HOME into a folder of its own would have
+// them written there again after that folder went. They go to a folder of
+// the program's own, which a test's child program takes from its parent.
+std::optional<QTemporaryDir> keepQtSettingsInAFolderOfTheirOwn()
+{
+    const char* const variable = "TARNWICK_TEST_QT_SETTINGS";
+    std::optional<QTemporaryDir> made;
+    if (qEnvironmentVariableIsEmpty(variable))
+        qputenv(variable, QFile::encodeName(made.emplace().path()));
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, qEnvironmentVariable(variable));
+    return made;
+}
+
 } // namespace
 
 int runAllTests(int& argc, char** argv)
@@ -83,6 +100,7 @@ int runAllTests(int& argc, char** argv)
     std::optional<QTemporaryDir> cacheFolder;
     if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME"))
         qputenv("XDG_CACHE_HOME", cacheFolder.emplace().path().toUtf8());
+    const std::optional<QTemporaryDir> qtSettingsFolder = keepQtSettingsInAFolderOfTheirOwn();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardChoiceNotInherited);
     ::testing::AddGlobalTestEnvironment(new LoopbackPortsOfThisRun);

@@ -42,6 +42,13 @@ BuildLayout layoutOf(const QString& root, const QStringList& used = {})
     return *BuildLayout::make(duzudevi::AgentScope(root, used, std::nullopt, false));
 }
 
+// A file whose name is not UTF-8, removed by its bytes when it goes: Qt
+// cannot spell the name, so the test's folder could not remove it.
+struct SnapshotNonUtf8File {
+    QByteArray path;
+    ~SnapshotNonUtf8File() { ::unlink(path.constData()); }
+};
+
 QString sha256Of(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -170,9 +177,9 @@ TEST_F(ProjectSnapshotTests, LinksModesAndOrderAcrossUsedFolders)
 TEST_F(ProjectSnapshotTests, ASocketAndANameThatIsNotUtf8AreLeftOutWithAWarning)
 {
     folder.writeFile("App/kept.txt", "k");
-    const QByteArray odd = QFile::encodeName(folder.filePath("App")) + "/caf\xe9.txt";
+    const SnapshotNonUtf8File odd{QFile::encodeName(folder.filePath("App")) + "/caf\xe9.txt"};
     {
-        const int descriptor = ::open(odd.constData(), O_CREAT | O_WRONLY, 0644);
+        const int descriptor = ::open(odd.path.constData(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(descriptor, 0);
         ::close(descriptor);
     }
