@@ -8,6 +8,7 @@
 // ".fail-<command>" in the set makes that command print the file and exit 1.
 
 #include "StandIn/DeviceSets/DeviceCatalog.h"
+#include "StandIn/DeviceSets/DeviceScratchFolders.h"
 #include "StandIn/DeviceSets/DeviceSetFolder.h"
 
 #include <QByteArray>
@@ -277,6 +278,8 @@ int launch(const QString& set, const QStringList& arguments)
         qputenv("DISPLAY", keeper->value(QStringLiteral("display")).toString().toLocal8Bit());
         qputenv("XAUTHORITY", keeper->value(QStringLiteral("cookie")).toString().toLocal8Bit());
     }
+    for (const auto& [variable, folder] : simulatordevicesets::scratchFoldersBeneath(set + u'/' + udid))
+        qputenv(variable.toLatin1().constData(), QFile::encodeName(folder));
     const QByteArray program = installed.readAll() + "/run";
     execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
     return say("The app could not be opened.\n", 1);

@@ -1,6 +1,7 @@
 #include "StandIn/CoreSimulator/StandInDisplay.h"
 
 #include "StandIn/CoreSimulator/StandInProcessEnd.h"
+#include "StandIn/DeviceSets/DeviceScratchFolders.h"
 
 #include "Foundation/UserFacingError.h"
 
@@ -76,6 +77,8 @@ QProcessEnvironment StandInDisplay::displayEnvironment() const
     environment.insert(QStringLiteral("DISPLAY"), m_info.displayName);
     environment.insert(QStringLiteral("XAUTHORITY"), m_info.cookiePath);
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const auto& [variable, folder] : simulatordevicesets::scratchFoldersBeneath(m_deviceFolder))
+        environment.insert(variable, folder);
     return environment;
 }
 

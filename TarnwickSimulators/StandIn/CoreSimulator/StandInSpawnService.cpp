@@ -1,5 +1,7 @@
 #include "StandIn/CoreSimulator/StandInSpawnService.h"
 
+#include "StandIn/DeviceSets/DeviceScratchFolders.h"
+
 #include "RADurerirEdad/Subprocess/HostSubprocessLauncher.h"
 
 namespace standin {
@@ -9,6 +11,10 @@ radureriredad::LaunchedProcess spawnInDevice(const QString& program, const QStri
                                              int standardError, const StandInProcessPlace& place)
 {
     environment[QStringLiteral("HOME")] = place.dataPath;
+    if (!place.dataPath.isEmpty()) {
+        for (const auto& [variable, folder] : simulatordevicesets::scratchFoldersBeneath(place.dataPath))
+            environment.try_emplace(variable, folder);
+    }
     if (place.display) {
         environment[QStringLiteral("DISPLAY")] = place.display->displayName;
         environment[QStringLiteral("XAUTHORITY")] = place.display->cookiePath;

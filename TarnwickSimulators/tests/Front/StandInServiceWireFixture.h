@@ -10,6 +10,7 @@
 
 #include "Foundation/PropertyList.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -46,11 +47,14 @@ inline void installReadableFrameworkVersion(const QString& hostRoot, const QStri
     plist.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 }
 
-// The folders from "/" down to the path, opened so that the regular user the service runs as reaches them.
+// The folders beneath the temporary folder down to the path, opened so
+// that the regular user the service runs as reaches them. The temporary
+// folder itself is left as it is: others make their folders in it too.
 inline void openPathToEveryone(const QString& path, mode_t mode)
 {
+    const QString temporaryFolder = QDir::tempPath();
     QString walked = path;
-    while (walked.size() > 1 && !walked.endsWith(QStringLiteral("/tmp"))) {
+    while (walked.startsWith(temporaryFolder + QLatin1Char('/'))) {
         ::chmod(QFile::encodeName(walked).constData(), mode);
         walked = QFileInfo(walked).path();
         mode = 0755;
