@@ -78,6 +78,10 @@ protected:
         }
         openToEveryone(data.path());
         openToEveryone(config.path());
+        // The test's own runtime folder is root's: without one of its own, Qt
+        // would make one in the temporary folder and leave it there.
+        if (::geteuid() == 0)
+            ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), unprivilegedUser, unprivilegedUser), 0);
     }
 
     const testsupport::TemporaryFolder& home() const { return GetParam().inSettings ? config : data; }
@@ -113,6 +117,7 @@ protected:
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), data.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         QProcess application;
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::MergedChannels);
@@ -143,6 +148,7 @@ protected:
 
     testsupport::TemporaryFolder data;
     testsupport::TemporaryFolder config;
+    testsupport::TemporaryFolder runtime;
 };
 
 } // namespace
