@@ -47,7 +47,7 @@ public:
     QCoro::Task<> eraseContentsAndSettingsAsync() override { co_return; }
     bool openURL(const QUrl&, std::exception_ptr*) override { return false; }
     bool postDarwinNotification(const QString&, std::exception_ptr*) override { return false; }
-    int lookup(const QString&) override { return -1; }
+    coresim::ServicePort lookup(const QString&) override { return {}; }
     std::shared_ptr<coresim::SimDeviceIOClient> io() const override { return nullptr; }
     QString description() const override { return name(); }
 
