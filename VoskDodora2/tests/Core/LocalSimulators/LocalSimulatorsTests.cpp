@@ -22,6 +22,18 @@ const SimulatorPick phone{QStringLiteral("com.apple.CoreSimulator.SimDeviceType.
                           QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-26-0"), QStringLiteral("iPhone 17 Pro"),
                           SimulatorFamily::iPhone};
 
+// Whether a running process has the text in its command line.
+bool aProcessNames(const QString& text)
+{
+    const QByteArray wanted = text.toLocal8Bit();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile commandLine(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (entry.front().isDigit() && commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(wanted))
+            return true;
+    }
+    return false;
+}
+
 class LocalSimulatorsTest : public ::testing::Test {
 protected:
     QString make(const QString& name, const SimulatorPick& pick = phone)
@@ -170,6 +182,9 @@ TEST_F(LocalSimulatorsTest, quitAndLaunchShutDownTheSetOnlyWhenThereIsSomethingT
     simulators.shutdownAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return set.simctlCommands().last() == QStringList{"shutdown", "all"}; },
                                 testsupport::hangLimitInMilliseconds));
+    // The shutdown outlives its caller, as it outlives the app's quit; it
+    // writes the devices' files, so it ends before the test's folder goes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !aProcessNames(DeviceSetFolder::path()); }, testsupport::hangLimitInMilliseconds));
 }
 
 TEST_F(LocalSimulatorsTest, theAppearanceIsSwitchedAndReadThroughSimctl)
