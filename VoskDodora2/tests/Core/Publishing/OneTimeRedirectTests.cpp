@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 namespace vosk::testing {
@@ -27,6 +29,9 @@ QByteArray statusLineFor(const QUrl& address, const QStringList& asUser = {})
                                   : asUser + QStringList{QStringLiteral("/bin/bash"), QStringLiteral("-c"), script});
     // The redirect answers on this thread: its events run while the client waits.
     EXPECT_TRUE(testsupport::waitUntil([&] { return client.state() == QProcess::NotRunning; }));
+    // Why a request got no answer (a refused connection) shows beside a failure.
+    if (const QByteArray errors = client.readAllStandardError(); !errors.isEmpty())
+        std::fprintf(stderr, "[client of %s] %s", qPrintable(address.path()), errors.constData());
     return client.readAllStandardOutput().trimmed();
 }
 
