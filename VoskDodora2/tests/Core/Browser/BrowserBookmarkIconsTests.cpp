@@ -132,6 +132,8 @@ TEST_F(BrowserBookmarkIconsTests, APageWithoutIconLinksOffersItsUsualIcon)
     icons->load({bookmark()});
     ASSERT_TRUE(testsupport::waitUntil([&] { return icons->icon(bookmark().id()).has_value(); }));
     EXPECT_EQ(colorOf(icons->icon(bookmark().id())), QColor(Qt::green));
+    // The icon is kept after it shows: the test's folder goes only once it is written.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(cacheFile()); }));
 }
 
 TEST_F(BrowserBookmarkIconsTests, ABrokenImageLeavesNoIconAndNoFile)
