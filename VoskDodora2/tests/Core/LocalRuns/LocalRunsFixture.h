@@ -12,6 +12,7 @@
 #include "Core/LocalRuns/RunOutcomePrinting.h"
 
 #include "RunTask.h"
+#include "TestPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -44,30 +44,6 @@ struct RecordedEvent {
     QString chatID;
     QVariantMap properties;
 };
-
-// Two different ports nothing listens on now.
-inline std::pair<quint16, quint16> unusedPorts()
-{
-    QTcpServer first;
-    QTcpServer second;
-    EXPECT_TRUE(first.listen(QHostAddress::LocalHost, 0) && second.listen(QHostAddress::LocalHost, 0));
-    return {first.serverPort(), second.serverPort()};
-}
-
-// Listens on a port below the range the system hands out by itself, whose
-// next port is free too: a test that needs "the next free port" to stay free
-// is not raced by the connections of other tests running beside it.
-inline quint16 listenBelowTheSystemsRange(QTcpServer& listener)
-{
-    const quint16 start = quint16(20000 + QRandomGenerator::global()->bounded(10000));
-    for (quint16 port = start; port < 31000; ++port) {
-        if (listener.listen(QHostAddress::LocalHost, port) && !PortProbes::isListening(quint16(port + 1)))
-            return port;
-        listener.close();
-    }
-    ADD_FAILURE() << "no free pair of ports below the system's range";
-    return 0;
-}
 
 inline QByteArray httpGet(const QUrl& url)
 {
@@ -177,7 +153,7 @@ protected:
     {
         static const RunUp none;
         const auto* value = std::get_if<RunUp>(&outcome.value);
-        EXPECT_TRUE(value) << "the run is not up";
+        EXPECT_TRUE(value) << "the run is not up: " << ::testing::PrintToString(outcome);
         return value ? *value : none;
     }
     static QUrl localhost(quint16 port) { return QUrl(QStringLiteral("http://localhost:%1/").arg(port)); }

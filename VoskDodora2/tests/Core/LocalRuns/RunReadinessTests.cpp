@@ -5,6 +5,7 @@
 #include "Core/LocalRuns/FakeRunClock.h"
 
 #include "RunTask.h"
+#include "TestPorts.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -15,21 +16,13 @@ namespace vosk {
 namespace {
 
 using testing::FakeRunClock;
+using testing::unusedPorts;
 using namespace std::chrono_literals;
 
 std::shared_ptr<ShellProcess> spawnScript(const QString& script)
 {
     return ShellProcess::spawn(QStringLiteral("/bin/bash"), {QStringLiteral("bash"), QStringLiteral("-c"), script},
                                {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}}, [](QByteArrayView) {});
-}
-
-// Two different ports nothing listens on now.
-std::pair<quint16, quint16> unusedPorts()
-{
-    QTcpServer first;
-    QTcpServer second;
-    EXPECT_TRUE(first.listen(QHostAddress::LocalHost, 0) && second.listen(QHostAddress::LocalHost, 0));
-    return {first.serverPort(), second.serverPort()};
 }
 
 // A script that listens on the port and stays.
