@@ -1,3 +1,4 @@
+#include "ScreenHarness/FixtureDescendants.h"
 #include "ScreenHarness/FixtureTemporaryFolder.h"
 #include "ScreenHarness/ScreenDisplay.h"
 #include "ScreenHarness/Screenshot.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr char oneFixtureVariable[] = "TARNWICK_SCREEN_TESTS_ONE_FIXTURE";
 // Longer than any fixture's tests can take unless something hangs.
 constexpr std::chrono::milliseconds fixtureHangLimit = std::chrono::minutes(15);
+// Longer than what a fixture left takes to end by itself unless it hangs.
+constexpr std::chrono::milliseconds leftProcessesHangLimit = std::chrono::minutes(1);
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -65,13 +68,17 @@ bool anyRunsAsRegularUser(const std::map<QString, QStringList>& tests)
     return false;
 }
 
-// A process of the screen tests leaves nothing in its temporary folder; true when it did not.
+// A process of the screen tests leaves nothing running and nothing in its
+// temporary folder once what it left has ended; true when it did not.
 bool leftNothing(const vosk::screens::FixtureTemporaryFolder& temporary, const QString& process)
 {
+    const QStringList running = vosk::screens::FixtureDescendants::awaitAll(leftProcessesHangLimit);
+    if (!running.isEmpty())
+        std::fprintf(stderr, "[screen tests] %s left processes running: %s\n", qPrintable(process), qPrintable(running.join(u' ')));
     const QStringList leftovers = temporary.leftovers();
     if (!leftovers.isEmpty())
         std::fprintf(stderr, "[screen tests] %s left in its temporary folder: %s\n", qPrintable(process), qPrintable(leftovers.join(u' ')));
-    return leftovers.isEmpty();
+    return running.isEmpty() && leftovers.isEmpty();
 }
 
 // The environment of a process that runs one fixture or lists them.
@@ -126,6 +133,7 @@ std::optional<int> runFixturesApart(int argc, char** argv)
             otherArguments.append(argument);
     }
     int failed = leftNothing(listingTemporary, QStringLiteral("the listing of the tests")) ? 0 : 1;
+    vosk::screens::FixtureDescendants::adoptOrphans();
     for (const auto& [fixture, names] : *tests) {
         const vosk::screens::FixtureTemporaryFolder temporary;
         QProcess run;
