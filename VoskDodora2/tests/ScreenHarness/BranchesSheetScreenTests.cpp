@@ -101,7 +101,10 @@ TEST_F(BranchesSheetScreenTest, OverTheWindowItSwitchesMakesABranchPullsIntoACon
     // The checkmark is drawn in the app's tint.
     QLabel* checkmark = rowNamed(sheet, "main")->checkmark();
     ASSERT_TRUE(checkmark);
-    EXPECT_GT(Screenshot::of(sheet).countNear(checkmark, checkmark->rect(), NoltTint::shared().tintColor(sheet->palette()), 40), 0);
+    // The dialog is a window of its own, which the display shows some time after it is visible to the app.
+    EXPECT_TRUE(waitUntil([&] {
+        return Screenshot::of(sheet).countNear(checkmark, checkmark->rect(), NoltTint::shared().tintColor(sheet->palette()), 40) > 0;
+    })) << "the checkmark is not drawn in the app's tint";
 
     // Switch away and back.
     click(rowNamed(sheet, "topic"));
