@@ -297,7 +297,10 @@ void LoopbackCallbackServer::answer(QTcpSocket* socket, const QByteArray& status
                   "Cache-Control: no-store\r\n"
                   "Connection: close\r\n"
                   "\r\n" + bytes);
-    // Closes once the answer is written.
+    // The answer goes to the system now: the sign-in that gets the callback
+    // may drop this server, and its connections with it, before the event
+    // loop would write them. The connection closes once the answer is out.
+    socket->flush();
     socket->disconnectFromHost();
 }
 

@@ -75,6 +75,14 @@ RawAnswer sendRaw(quint16 port, const QByteArray& request, bool closeAfterWritin
     return answer;
 }
 
+// Drops the server the moment its wait ends, as a sign-in does once it has its answer.
+QCoro::Task<> dropWhenAnswered(std::unique_ptr<LoopbackCallbackServer>* server, std::shared_ptr<bool> dropped)
+{
+    co_await (*server)->waitForCallback({});
+    server->reset();
+    *dropped = true;
+}
+
 QByteArray getRequest(const QByteArray& target)
 {
     return "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
@@ -165,6 +173,20 @@ TEST_F(LoopbackCallbackServerTest, AMatchingGetAnswersThePageAndHandsTheFullURLT
     ASSERT_TRUE(waitUntil([&] { return first->finished && second->finished; }));
     EXPECT_EQ(first->url, expected);
     EXPECT_EQ(second->url, expected);
+}
+
+TEST_F(LoopbackCallbackServerTest, TheBrowserGetsTheWholePageWhenTheServerGoesAsSoonAsItHasTheAnswer)
+{
+    auto server = startServer();
+    const quint16 port = server->port();
+    const auto dropped = std::make_shared<bool>(false);
+    dropWhenAnswered(&server, dropped);
+
+    const RawAnswer answer = sendRaw(port, getRequest("/auth/callback?code=abc&state=xyz"));
+
+    EXPECT_TRUE(*dropped);
+    EXPECT_EQ(answer.statusLine(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.body(), LoopbackCallbackServer::defaultSuccessPage.toUtf8());
 }
 
 TEST_F(LoopbackCallbackServerTest, TheBrowserMayReachTheListenerOverIPv6Loopback)
