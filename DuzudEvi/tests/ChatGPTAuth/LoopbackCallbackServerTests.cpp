@@ -78,7 +78,7 @@ RawAnswer sendRaw(quint16 port, const QByteArray& request, bool closeAfterWritin
 // Drops the server the moment its wait ends, as a sign-in does once it has its answer.
 QCoro::Task<> dropWhenAnswered(std::unique_ptr<LoopbackCallbackServer>* server, std::shared_ptr<bool> dropped)
 {
-    co_await (*server)->waitForCallback({});
+    co_await (*server)->waitForCallback();
     server->reset();
     *dropped = true;
 }
