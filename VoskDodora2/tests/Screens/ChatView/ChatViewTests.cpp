@@ -25,6 +25,7 @@
 #include "Support/ScopedChatSessions.h"
 #include "Support/VirtualTime.h"
 #include "Screens/Transcript/EntryViewsTesting.h"
+#include "ScopedHangGuard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -760,7 +761,8 @@ TEST_F(LongChatViewTests, RowsNearTheViewportAreMadeAfterADrawnFrameNotWithinItA
     for (int frame = 0; frame < 2; ++frame) {
         const int paints = columnPaints.paints;
         column->update();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return columnPaints.paints > paints; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columnPaints.paints > paints; },
+                                    testsupport::hangLimitInMilliseconds));
     }
     EXPECT_EQ(rowsWithWidgets(), before) << "the frames do not wait for rows off screen";
     time.advance(ChatView::afterFrameDelay);
@@ -852,7 +854,7 @@ TEST_F(ChatViewTests, AGrowingAnswerDrawsOnlyWhatItAddsAndTheTranscriptLooksAsIf
     const auto paintedAfter = [&](const std::function<void()>& change) {
         const int before = frames.frames;
         change();
-        return QTest::qWaitFor([&] { return frames.frames > before; }, 5000);
+        return QTest::qWaitFor([&] { return frames.frames > before; }, testsupport::hangLimitInMilliseconds);
     };
     const auto looksDrawnAnew = [&] {
         const QRect transcript(viewport->mapTo(view.get(), QPoint()), viewport->size());
@@ -890,22 +892,24 @@ TEST_F(ChatViewTests, TheScrollBarDrawsAgainOnlyWhenItsSliderOrEndLooksDifferent
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
     PaintedAreas paints;
     bar->installEventFilter(&paints);
-    // The window paints on a frame of its own, a little after a change.
-    const auto changeAndWait = [&](int maximum, int value) {
+    // The window paints on a frame of its own, a little after a change: a
+    // paint is waited for, and one that should not come is given a moment.
+    const auto changeAndWait = [&](int maximum, int value, int patience) {
         paints.paints = 0;
         bar->setRange(0, maximum);
         bar->setValue(value);
-        return QTest::qWaitFor([&] { return paints.paints > 0; }, 200);
+        return QTest::qWaitFor([&] { return paints.paints > 0; }, patience);
     };
-    ASSERT_TRUE(changeAndWait(100'000, 50'000));
+    constexpr int momentForAPaintThatShouldNotCome = 200;
+    ASSERT_TRUE(changeAndWait(100'000, 50'000, testsupport::hangLimitInMilliseconds));
 
     // In a long chat a line more moves the slider by less than a pixel.
-    EXPECT_FALSE(changeAndWait(100'020, 50'001));
+    EXPECT_FALSE(changeAndWait(100'020, 50'001, momentForAPaintThatShouldNotCome));
 
     // The slider moves, or reaches an end within its last pixel.
     for (const auto& [maximum, value] : {std::pair{40'000, 20'000}, std::pair{40'000, 39'999}, std::pair{40'000, 40'000},
                                          std::pair{40'000, 0}})
-        EXPECT_TRUE(changeAndWait(maximum, value)) << maximum << " " << value;
+        EXPECT_TRUE(changeAndWait(maximum, value, testsupport::hangLimitInMilliseconds)) << maximum << " " << value;
 }
 
 } // namespace

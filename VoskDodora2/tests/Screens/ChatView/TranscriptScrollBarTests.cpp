@@ -1,6 +1,7 @@
 #include "Screens/ChatView/TranscriptScrollBar.h"
 
 #include "Support/PaintedAreas.h"
+#include "ScopedHangGuard.h"
 
 #include <QImage>
 #include <QScreen>
@@ -30,7 +31,7 @@ struct ShownBar {
     void waitForPaint()
     {
         const int before = paints.paints;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.paints > before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return paints.paints > before; }, testsupport::hangLimitInMilliseconds));
     }
 
     QImage onScreen() const

@@ -5,6 +5,7 @@
 #include "Support/PinnedFont.h"
 
 #include "TemporaryFolder.h"
+#include "ScopedHangGuard.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -89,7 +90,8 @@ TEST(LicensesViewTest, ALongLicenseNameWrapsInARowAsWideAsTheList)
 
     QListWidget* list = view.list();
     auto* licenseName = list->itemWidget(list->item(0))->findChildren<QLabel*>().last();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return licenseName->width() <= list->viewport()->width(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return licenseName->width() <= list->viewport()->width(); },
+                                testsupport::hangLimitInMilliseconds));
     EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     EXPECT_GT(licenseName->height(), QFontMetrics(licenseName->font()).height()) << "on more than one line";
     EXPECT_GE(licenseName->height(), licenseName->heightForWidth(licenseName->width())) << "cut";

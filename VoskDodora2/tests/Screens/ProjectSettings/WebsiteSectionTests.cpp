@@ -13,6 +13,7 @@
 #include "Support/PublishingBackendFixture.h"
 #include "Support/RecordingNotificationCenter.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "ScopedHangGuard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -249,7 +250,8 @@ TEST_F(WebsiteSectionTests, TheSettingsPublishSheetBuildsAnewOverTheWindowAndGoe
     EXPECT_FALSE(sheet->reusesUnchangedPreview()) << "from the settings a publish always builds anew";
     EXPECT_FALSE(sheet->offersAgentHandOff());
     sheet->reject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); })) << "the closed sheet goes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); },
+                                testsupport::hangLimitInMilliseconds)) << "the closed sheet goes";
     website->setParent(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "Screens/Transcript/HotNoltBottle.h"
 
 #include "RunTask.h"
+#include "ScopedHangGuard.h"
 
 #include <QApplication>
 #include <QImage>
@@ -339,7 +340,8 @@ TEST_F(AgentLoadingViewTest, FramesPaintTheBottleAloneOverWhatLiesBeneathIt)
         for (int frame = 0; frame < frames; ++frame) {
             const int before = bottle.paints;
             animationClock.advance(20ms);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return bottle.paints > before; }, 5000)) << "frame " << frame;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bottle.paints > before; },
+                                        testsupport::hangLimitInMilliseconds)) << "frame " << frame;
         }
     };
     // The first frame comes over the background painted anew.

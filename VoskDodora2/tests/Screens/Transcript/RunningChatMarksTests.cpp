@@ -6,6 +6,7 @@
 #include "Screens/Transcript/AgentShine.h"
 #include "Screens/Transcript/RunningChatIndicator.h"
 #include "Screens/Transcript/RunningChatShine.h"
+#include "ScopedHangGuard.h"
 
 #include <QImage>
 #include <QPaintEvent>
@@ -174,7 +175,8 @@ TEST_F(RunningChatMarksTest, AFrameRepaintsTheShineOnlyWhereItsBandWasAndIs)
     PaintedRegion painted(shine);
     shine.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shine));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000)) << "the first paint";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); },
+                                testsupport::hangLimitInMilliseconds)) << "the first paint";
     const auto bandNow = [&] { return AgentShine::band(shine.size(), shine.frameDate()).toAlignedRect() & shine.rect(); };
 
     for (int frame = 0; frame < 30; ++frame) {
@@ -182,7 +184,8 @@ TEST_F(RunningChatMarksTest, AFrameRepaintsTheShineOnlyWhereItsBandWasAndIs)
         painted.region = QRegion();
         advanceOneFrame();
         const QRect after = bandNow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 5000)) << "frame " << frame;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.region.isEmpty(); },
+                                    testsupport::hangLimitInMilliseconds)) << "frame " << frame;
         EXPECT_TRUE(painted.region.subtracted(before | after).isEmpty()) << "frame " << frame;
         EXPECT_LT(painted.region.boundingRect().width(), shine.width() / 2) << "frame " << frame;
     }

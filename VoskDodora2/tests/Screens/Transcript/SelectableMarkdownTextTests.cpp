@@ -5,6 +5,7 @@
 
 #include "Support/PaintedAreas.h"
 #include "Support/PinnedFont.h"
+#include "ScopedHangGuard.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -243,7 +244,7 @@ TEST(SelectableMarkdownTextTests, GrowthOutOfSightBelowIsWrittenAFewTimesASecond
     EXPECT_EQ(text->content(), grown);
     EXPECT_TRUE(shows(answer)) << "held back while out of sight";
     // No more comes: what came last is written a moment later.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(grown); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(grown); }, testsupport::hangLimitInMilliseconds));
     EXPECT_EQ(heldBackWrites.count(), 1);
 
     // Shown whole, growth is written at once.
