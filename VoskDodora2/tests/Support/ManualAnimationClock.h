@@ -18,8 +18,22 @@ namespace vosk::testing {
 // at exact moments.
 class ManualAnimationClock : public QAnimationDriver {
 public:
-    ManualAnimationClock() { install(); }
-    ~ManualAnimationClock() override { uninstall(); }
+    // Qt reads the wall clock whenever its driver stands stopped, between
+    // animations and while only pauses run, so the driver is kept running
+    // from here on by an animation without end.
+    ManualAnimationClock()
+    {
+        install();
+        m_keepsTheDriverRunning.start();
+        // Qt starts the driver by two queued calls, the second queued by the first.
+        for (int round = 0; round < 2 && !isRunning(); ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    ~ManualAnimationClock() override
+    {
+        m_keepsTheDriverRunning.stop();
+        uninstall();
+    }
 
     // Counted from the driver's last start, as Qt's own driver counts: Qt
     // adds it to where its animation time stood at that start, so a count
@@ -70,6 +84,14 @@ protected:
     }
 
 private:
+    class Endless : public QAbstractAnimation {
+    public:
+        int duration() const override { return -1; }
+
+    protected:
+        void updateCurrentTime(int) override {}
+    };
+
     void runDueWork()
     {
         std::vector<std::function<void()>> due;
@@ -87,6 +109,7 @@ private:
     qint64 m_now = 0;
     qint64 m_startedAt = 0;
     std::vector<std::pair<qint64, std::function<void()>>> m_scheduled;
+    Endless m_keepsTheDriverRunning;
 };
 
 } // namespace vosk::testing

@@ -1,5 +1,7 @@
 #include "Support/ManualAnimationClock.h"
 
+#include <QPauseAnimation>
+#include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ void runToItsEnd(QVariantAnimation& animation, ManualAnimationClock& clock)
 {
     animation.start();
     clock.advance(milliseconds(animation.duration()));
-    // Qt stops its clock once no animation runs any more.
+    // Lets Qt take the ended animation off its list.
     clock.advance(milliseconds(0));
 }
 
@@ -31,6 +33,23 @@ TEST(ManualAnimationClock, AnAnimationStartedAfterEveryOtherStoppedRunsFromItsOw
     EXPECT_EQ(later.currentTime(), 100);
     clock.advance(milliseconds(250));
     EXPECT_EQ(later.currentTime(), 350);
+}
+
+TEST(ManualAnimationClock, APauseLastsTheTestsTimeAsTheAnimationsAroundItDo)
+{
+    ManualAnimationClock clock;
+    QSequentialAnimationGroup group;
+    group.addPause(300);
+    auto* fade = new QVariantAnimation;
+    fade->setDuration(200);
+    group.addAnimation(fade);
+    group.start();
+
+    clock.advance(milliseconds(300));
+    clock.advance(milliseconds(50));
+    EXPECT_EQ(group.currentTime(), 350);
+    EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(fade->currentTime(), 50);
 }
 
 } // namespace
