@@ -3,6 +3,7 @@
 #include "RunTask.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -14,6 +15,20 @@
 
 namespace vosk::testing {
 namespace {
+
+// The kernel's lines of /proc/net/tcp whose local port is this one.
+QByteArray socketsListedAt(int port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return "(unreadable)\n";
+    const QByteArray localPort = ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper() + ' ';
+    QByteArray listed;
+    for (const QByteArray& line : table.readAll().split('\n'))
+        if (line.contains(localPort))
+            listed += line.trimmed() + '\n';
+    return listed.isEmpty() ? QByteArray("(none)\n") : listed;
+}
 
 // The status line a request for the address gets, sent the way a browser
 // would; by the user given (setpriv), or by this process's.
@@ -29,9 +44,13 @@ QByteArray statusLineFor(const QUrl& address, const QStringList& asUser = {})
                                   : asUser + QStringList{QStringLiteral("/bin/bash"), QStringLiteral("-c"), script});
     // The redirect answers on this thread: its events run while the client waits.
     EXPECT_TRUE(testsupport::waitUntil([&] { return client.state() == QProcess::NotRunning; }));
-    // Why a request got no answer (a refused connection) shows beside a failure.
-    if (const QByteArray errors = client.readAllStandardError(); !errors.isEmpty())
+    // Why a request got no answer (a refused connection) shows beside a
+    // failure, with what the kernel lists at the port: whether anything
+    // still listens there, and the socket's inode, to find its holder.
+    if (const QByteArray errors = client.readAllStandardError(); !errors.isEmpty()) {
         std::fprintf(stderr, "[client of %s] %s", qPrintable(address.path()), errors.constData());
+        std::fprintf(stderr, "[sockets at the port]\n%s", socketsListedAt(address.port()).constData());
+    }
     return client.readAllStandardOutput().trimmed();
 }
 
