@@ -1,5 +1,7 @@
 #include "FolderLinkSwapper.h"
 
+#include "ScopedHangGuard.h"
+
 #include <QFile>
 
 #include <chrono>
@@ -37,10 +39,18 @@ FolderLinkSwapper::FolderLinkSwapper(const QString& folder, const QString& linkT
     , m_linkTarget(linkTarget)
     , m_aside(folder + QStringLiteral(".swapped-aside"))
 {
-    if (way == Way::exchange)
-        m_thread = std::thread([this] { exchangeLoop(); });
-    else
-        m_thread = std::thread([this] { moveAndLinkLoop(); });
+    m_thread = std::thread([this, way] {
+        if (way == Way::exchange)
+            exchangeLoop();
+        else
+            moveAndLinkLoop();
+        m_ended = true;
+    });
+    // A loaded machine may not run the thread for a while: the calls made
+    // beside it start once it has swapped.
+    const auto deadline = std::chrono::steady_clock::now() + hangLimit;
+    while (m_swaps == 0 && !m_ended && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 FolderLinkSwapper::~FolderLinkSwapper()

@@ -12,8 +12,9 @@ namespace testsupport {
 // either by exchanging the folder and a ready link in one rename, or the
 // plain way (move the folder aside, make the link, remove it, move the folder
 // back). Code that resolves a path once and writes to it later lands in the
-// other place in one of the gaps. The folder is back in its place when the
-// swapper is stopped or destroyed.
+// other place in one of the gaps. Made, it has swapped at least once (unless
+// it cannot swap at all); the folder is back in its place when the swapper is
+// stopped or destroyed.
 class FolderLinkSwapper {
 public:
     enum class Way { exchange, moveAndLink };
@@ -38,6 +39,7 @@ private:
     QString m_aside;
     std::atomic<bool> m_running {true};
     std::atomic<long> m_swaps {0};
+    std::atomic<bool> m_ended {false};
     std::thread m_thread;
 };
 
