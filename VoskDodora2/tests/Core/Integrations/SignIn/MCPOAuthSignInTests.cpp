@@ -317,6 +317,8 @@ TEST_F(MCPOAuthSignInTest, SignsInThroughTheLoopbackRedirectWhenTheSchemeIsRefus
     EXPECT_EQ(queryValue(page->pages[0], QStringLiteral("redirect_uri")), redirectURI);
     EXPECT_EQ(oauth->requests(FakeOAuthServer::registrationPath).size(), 2);
     EXPECT_EQ(keptRegistration()->redirectURI, redirectURI);
+    // The sign-in ends once the listener has the callback; the browser reads its page after.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return browser.finalStatus != 0; }));
     EXPECT_EQ(browser.finalStatus, 200);
     EXPECT_TRUE(browser.finalPage.contains("Signed in"));
     EXPECT_TRUE(hasKeptTokens());
