@@ -126,6 +126,20 @@ TEST_F(IOSLaunchTest, theDeviceBootsWhileTheAppBuildsAndAStoppedBuildInstallsNot
     EXPECT_TRUE(std::holds_alternative<Outcome::Stopped>(testsupport::runTask(std::move(running)).value));
     EXPECT_FALSE(simctlCalled(QStringLiteral("install")));
     EXPECT_EQ(LocalIOSRuns::RunEntries::shared().entry(key), nullptr);
+
+    // The device start goes on unwatched and ends booted. Joined here, it
+    // ends before the test's device set goes; else its last commands would
+    // write into a removed set, or into the next test's.
+    const std::optional<SimulatorPick> pick = LocalIOSRuns::choosePick(repository, std::nullopt);
+    ASSERT_TRUE(pick);
+    const QString device = testsupport::runTask(LocalSimulators::shared().device(
+        *pick, LocalIOSRuns::repositoryKey(repository), XcodeInstall{devices.developer, QStringLiteral("26.0")}));
+    const std::vector<ListedDevice> listed = testsupport::runTask(LocalSimulators::listDevices(devices.developer));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [&](const ListedDevice& each) { return each.udid == device && each.isBooted; }));
+    const QList<QStringList> commands = devices.simctlCommands();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](const QStringList& call) { return call.first() == "clone"; }), 1)
+        << "the start joined is the stopped run's";
 }
 
 TEST_F(IOSLaunchTest, anotherSimulatorWithTheSameFilesInstallsTheAppWithoutBuildingIt)

@@ -3,13 +3,14 @@
 #include "RunTask.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <string>
 
 #include <unistd.h>
 
@@ -30,9 +31,32 @@ QByteArray socketsListedAt(int port)
     return listed.isEmpty() ? QByteArray("(none)\n") : listed;
 }
 
-// The status line a request for the address gets, sent the way a browser
-// would; by the user given (setpriv), or by this process's.
-QByteArray statusLineFor(const QUrl& address, const QStringList& asUser = {})
+// The names of this process's threads: a descriptor closed under the
+// redirect can only have been closed by one of them.
+QByteArray threadNames()
+{
+    QByteArray names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly))
+            names += comm.readAll().trimmed() + ' ';
+    }
+    return names;
+}
+
+QByteArray howItEnded(const QProcess& client)
+{
+    if (client.exitStatus() == QProcess::CrashExit)
+        return "was killed";
+    return "exited " + QByteArray::number(client.exitCode());
+}
+
+// Sends a request for the address the way a browser would, by the user
+// given (setpriv) or by this process's, and checks the status line it gets.
+// A mismatch shows how the client ended and what it said, what the kernel
+// lists at the port (whether anything still listens there), and the
+// threads that could have closed the redirect's descriptors.
+void expectStatusLine(const QUrl& address, const std::string& expected, const QStringList& asUser = {})
 {
     const QString script = QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && printf 'GET %2 HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n' >&3 "
                                           "&& head -n 1 <&3")
@@ -43,15 +67,11 @@ QByteArray statusLineFor(const QUrl& address, const QStringList& asUser = {})
                  asUser.isEmpty() ? QStringList{QStringLiteral("-c"), script}
                                   : asUser + QStringList{QStringLiteral("/bin/bash"), QStringLiteral("-c"), script});
     // The redirect answers on this thread: its events run while the client waits.
-    EXPECT_TRUE(testsupport::waitUntil([&] { return client.state() == QProcess::NotRunning; }));
-    // Why a request got no answer (a refused connection) shows beside a
-    // failure, with what the kernel lists at the port: whether anything
-    // still listens there, and the socket's inode, to find its holder.
-    if (const QByteArray errors = client.readAllStandardError(); !errors.isEmpty()) {
-        std::fprintf(stderr, "[client of %s] %s", qPrintable(address.path()), errors.constData());
-        std::fprintf(stderr, "[sockets at the port]\n%s", socketsListedAt(address.port()).constData());
-    }
-    return client.readAllStandardOutput().trimmed();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return client.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), expected)
+        << "for " << qPrintable(address.path()) << ": the client " << howItEnded(client).constData() << ", saying \""
+        << client.readAllStandardError().trimmed().constData() << "\"\n[sockets at the port]\n"
+        << socketsListedAt(address.port()).constData() << "[threads] " << threadNames().constData();
 }
 
 } // namespace
@@ -68,15 +88,15 @@ TEST(OneTimeRedirect, OnlyThisUsersFirstRequestIsSentOn)
     EXPECT_FALSE(address.toString().contains(QStringLiteral("secret")));
 
     if (::geteuid() == 0) {
-        EXPECT_EQ(statusLineFor(address, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                                          QStringLiteral("--clear-groups")}),
-                  "HTTP/1.1 404 Not Found");
+        expectStatusLine(address, "HTTP/1.1 404 Not Found",
+                         {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
     }
     QUrl guessed = address;
     guessed.setPath(QStringLiteral("/0123456789abcdef0123456789abcdef"));
-    EXPECT_EQ(statusLineFor(guessed), "HTTP/1.1 404 Not Found");
-    EXPECT_EQ(statusLineFor(address), "HTTP/1.1 302 Found");
-    EXPECT_EQ(statusLineFor(address), "") << "closed once used";
+    expectStatusLine(guessed, "HTTP/1.1 404 Not Found");
+    expectStatusLine(address, "HTTP/1.1 302 Found");
+    // Closed once used.
+    expectStatusLine(address, "");
 }
 
 } // namespace vosk::testing
