@@ -1,6 +1,6 @@
 #include "AgentLoop/AgentLoopTesting.h"
 
-#include <QTcpServer>
+#include "ClosedLoopbackPort.h"
 
 using namespace agentlooptesting;
 
@@ -102,11 +102,8 @@ TEST_F(AgentLoopRetries, EveryLadderRepeatsTheRoundUntilAnAnswerOrAPause)
 
 TEST_F(AgentLoopRetries, RefusedConnectionsAreRetriedTwiceThenPause)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    makeRetryingLoop(QStringLiteral("http://127.0.0.1:%1/v1").arg(port)).processRequest(request());
+    const testsupport::ClosedLoopbackPort closed;
+    makeRetryingLoop(closed.address(QStringLiteral("http"), QStringLiteral("/v1")).toString()).processRequest(request());
     ASSERT_TRUE(waitForCompletion());
     EXPECT_EQ(requestError().pauseReason(), ResumableChatPauseReason::networkRetriesExceeded);
     EXPECT_EQ(waits, (std::vector<qint64>{15, 30}));

@@ -6,8 +6,9 @@
 
 #include "Git/ProjectFileCoordinator.h"
 
+#include "ClosedLoopbackPort.h"
+
 #include <QCoroTimer>
-#include <QTcpServer>
 
 #include <functional>
 #include <stdexcept>
@@ -267,10 +268,8 @@ TEST_F(AgentLoopRunOwnership, EveryCallbackThatThrowsEndsItsRequestOnceWithItsEr
         };
     };
     const QString root = project.path();
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const QString closedURL = QStringLiteral("http://127.0.0.1:%1/v1").arg(closed.serverPort());
-    closed.close();
+    const testsupport::ClosedLoopbackPort closed;
+    const QString closedURL = closed.address(QStringLiteral("http"), QStringLiteral("/v1")).toString();
     const std::vector<Case> cases{
         {"scope at the start",
          [&](AgentLoopSettings&, AgentRequest& failing) {

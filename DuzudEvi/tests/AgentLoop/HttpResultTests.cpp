@@ -11,7 +11,6 @@
 #include "ClosedLoopbackPort.h"
 
 #include <QSslSocket>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -452,7 +451,8 @@ TEST_F(RequestRetryLadders, ServerErrorsFollowedBySuccessResetTheBudget)
 
 TEST_F(RequestRetryLadders, RefusedConnectionsRetryTwiceThenPause)
 {
-    makeSender(QStringLiteral("http://127.0.0.1:%1/v1").arg(testsupport::portWithNothingListening()));
+    const testsupport::ClosedLoopbackPort closed;
+    makeSender(closed.address(QStringLiteral("http"), QStringLiteral("/v1")).toString());
 
     expectNetworkPause(send(request()));
     EXPECT_EQ(waits, (std::vector<qint64>{15, 30}));
@@ -465,12 +465,14 @@ TEST_F(RequestRetryLadders, RefusedConnectionsRetryTwiceThenPause)
 
 TEST_F(RequestRetryLadders, SuccessAfterANetworkRetryIsReported)
 {
-    const quint16 port = testsupport::portWithNothingListening();
-    makeSender(QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
+    auto closed = std::make_optional<testsupport::ClosedLoopbackPort>();
+    const quint16 port = closed->number();
+    makeSender(closed->address(QStringLiteral("http"), QStringLiteral("/v1")).toString());
     std::unique_ptr<FakeModelServer> lateServer;
     onThinking = [&] {
         if (lateServer)
             return;
+        closed.reset();
         lateServer = std::make_unique<FakeModelServer>(port);
         lateServer->script(messagesPath, ScriptedAnswer::streamInChunks(textStream(AIProviderRequestFormat::anthropicMessages, "Up"), 5));
     };

@@ -5,6 +5,7 @@
 // capturing logger, and a count of change notifications.
 
 #include "CapturingLogger.h"
+#include "ClosedLoopbackPort.h"
 #include "FakeOpenAIAuthServer.h"
 #include "InMemoryKeychainBackend.h"
 #include "RunTask.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,15 +59,12 @@ protected:
         ChatGPTAuth::setConfiguration(configuration);
     }
 
-    // Points the sign-in service at a loopback port where nothing listens.
-    // The port stays bound for the test, not listening, so that no server of
-    // a test running beside it takes the port and answers there.
+    // Points the sign-in service at a loopback port where nothing listens,
+    // for the test's whole life.
     void pointIssuerAtClosedPort()
     {
-        ASSERT_TRUE(closedPort.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
-        const quint16 port = closedPort.localPort();
         changeConfiguration([&](ChatGPTAuthConfiguration& configuration) {
-            configuration.issuer = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+            configuration.issuer = closedPort.address(QStringLiteral("http"));
         });
     }
 
@@ -104,7 +101,7 @@ protected:
         std::make_shared<testsupport::InMemoryKeychainBackend>();
     std::shared_ptr<KeychainBackend> previousKeychain;
     FakeOpenAIAuthServer server;
-    QTcpSocket closedPort;
+    testsupport::ClosedLoopbackPort closedPort;
     QSignalSpy changes{&DuzudEviNotifications::shared(), &DuzudEviNotifications::chatGPTAuthDidChange};
 };
 

@@ -234,9 +234,9 @@ TEST_F(HttpClientOverLoopback, TransportFailuresAreErrorsNotAnswers)
         // before any byte of the answer.
         int requestsOnTheWire;
     };
+    const testsupport::ClosedLoopbackPort closed;
     const std::vector<Case> cases = {
-        {QUrl(QStringLiteral("http://127.0.0.1:%1/refused").arg(testsupport::portWithNothingListening())),
-         QNetworkReply::ConnectionRefusedError, 0},
+        {closed.address(QStringLiteral("http"), QStringLiteral("/refused")), QNetworkReply::ConnectionRefusedError, 0},
         {server.url("/closed"), QNetworkReply::RemoteHostClosedError, 2},
         {server.url("/cut"), QNetworkReply::RemoteHostClosedError, 1},
     };
@@ -276,9 +276,9 @@ TEST_F(HttpClientOverLoopback, AnUntrustedCertificateIsNeverAccepted)
 
 TEST_F(HttpClientOverLoopback, AFailureIsLoggedWithoutQueryOrSecretsAndACancellationIsNot)
 {
+    const testsupport::ClosedLoopbackPort closed;
     HttpRequest leaky = request({});
-    leaky.url = QUrl(QStringLiteral("http://user:password@127.0.0.1:%1/v1/models?key=secret-key#part")
-                         .arg(testsupport::portWithNothingListening()));
+    leaky.url = QUrl(QStringLiteral("http://user:password@127.0.0.1:%1/v1/models?key=secret-key#part").arg(closed.number()));
     failureOf(leaky);
 
     const auto events = logger->eventsWithAction("http_request");

@@ -1,3 +1,4 @@
+#include "ClosedLoopbackPort.h"
 #include "FakeGitHubServer.h"
 #include "FakeGitHubSignIn.h"
 #include "RunTask.h"
@@ -9,7 +10,6 @@
 #include "GitHub/GitHubRepository.h"
 #include "Json/JsonText.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
@@ -278,10 +278,8 @@ TEST_F(GitHubAPIOverFake, TransportFailuresBecomeSentencesForTheModel)
               "A secure connection to GitHub could not be made for the thing. The network may be intercepting "
               "traffic (a captive portal or a filtering proxy).");
 
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    quick.restBaseAddress = QUrl(QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort()));
-    probe.close();
+    const testsupport::ClosedLoopbackPort closed;
+    quick.restBaseAddress = closed.address(QStringLiteral("https"));
     GitHubAPI::setConfiguration(quick);
     EXPECT_EQ(getFailure(QStringLiteral("/user")).description(),
               "GitHub could not be reached for the thing: the network may be down or blocking it.");

@@ -6,10 +6,9 @@
 #include "MCP/OAuth/MCPTokenRefresher.h"
 
 #include "CapturingLogger.h"
+#include "ClosedLoopbackPort.h"
 #include "FakeMcpServer.h"
 #include "MCP/OAuth/SignInAtFakeOAuthServer.h"
-
-#include <QTcpServer>
 
 using namespace duzudevi;
 using testsupport::FakeOAuthServer;
@@ -23,16 +22,6 @@ const QString integrationID = QStringLiteral("7C0FFEE0-0000-4000-8000-0000000000
 MCPHeaderFields bearerFields(const QString& accessToken)
 {
     return {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + accessToken}};
-}
-
-// An https address on loopback where nothing listens.
-QUrl unreachableTokenEndpoint()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("https://127.0.0.1:%1/token").arg(port));
 }
 
 class MCPTokenRefresherTest : public SignInAtFakeOAuthServer {
@@ -136,10 +125,11 @@ TEST_F(MCPTokenRefresherTest, AFailedRefreshKeepsExpiredTokensButAForcedOneRenew
         bool unreachable;
     };
     const Case cases[] = {{"unreachable token endpoint", true}, {"unreadable answer", false}};
+    const testsupport::ClosedLoopbackPort closed;
     for (const Case& testCase : cases) {
         OAuthTokens tokens = signIn();
         if (testCase.unreachable)
-            tokens.tokenEndpoint = unreachableTokenEndpoint();
+            tokens.tokenEndpoint = closed.address(QStringLiteral("https"), QStringLiteral("/token"));
         ASSERT_TRUE(refresher.keep(integrationID, tokens));
         now = *tokens.expiresAt;
 

@@ -5,12 +5,12 @@
 #include "MCP/SSEParser.h"
 
 #include "CapturingLogger.h"
+#include "ClosedLoopbackPort.h"
 #include "FakeMcpServer.h"
 #include "PublicStandIn.h"
 #include "RunTask.h"
 #include "SelfSignedCertificate.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -503,10 +503,8 @@ TEST_F(MCPHTTPRequestOverTls, LettingTheRequestGoEndsItsExchange)
 
 TEST_F(MCPHTTPRequestOverTls, FailuresOfTheConnectionAndOtherSchemesAreMCPErrors)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const QUrl refused(QStringLiteral("https://127.0.0.1:%1/mcp").arg(probe.serverPort()));
-    probe.close();
+    const testsupport::ClosedLoopbackPort closed;
+    const QUrl refused = closed.address(QStringLiteral("https"), QStringLiteral("/mcp"));
     struct Case {
         QUrl url;
         QString failure;

@@ -2,6 +2,7 @@
 #include "MCP/MCPAuthChallenge.h"
 #include "OpenAPI/OpenAPIDocument.h"
 
+#include "ClosedLoopbackPort.h"
 #include "FakeMcpServer.h"
 #include "RunTask.h"
 #include "SelfSignedCertificate.h"
@@ -85,12 +86,8 @@ TEST_F(OpenAPISignInProbe, ARedirectToAnotherOriginIsNotFollowed)
 
 TEST_F(OpenAPISignInProbe, AProbeThatCannotBeSentOrIsCancelledDemandsNothing)
 {
-    const QUrl closedPort = [] {
-        QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost);
-        return QUrl(QStringLiteral("https://127.0.0.1:%1/locked").arg(listener.serverPort()));
-    }();
-    EXPECT_EQ(probe(closedPort), OpenAPIDocument::SignInProbe{});
+    const testsupport::ClosedLoopbackPort closed;
+    EXPECT_EQ(probe(closed.address(QStringLiteral("https"), QStringLiteral("/locked"))), OpenAPIDocument::SignInProbe{});
 
     CancellationToken cancelled;
     cancelled.cancel();

@@ -7,8 +7,6 @@
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
 
-#include <QTcpServer>
-
 #include <memory>
 
 namespace vosk::testing {
@@ -49,16 +47,6 @@ struct BrowserPage {
         WebPageWorld world = WebPageWorld::isolated)
     {
         return testsupport::runTask(session->evaluate(body, arguments, world));
-    }
-
-    // An address on this computer where nothing listens.
-    static QUrl closedAddress()
-    {
-        QTcpServer listener;
-        listener.listen(QHostAddress::LocalHost);
-        const quint16 port = listener.serverPort();
-        listener.close();
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
     }
 
     testsupport::LoopbackHttpServer server;

@@ -2,6 +2,8 @@
 
 #include "BrowserPage.h"
 
+#include "ClosedLoopbackPort.h"
+
 #include "Core/Browser/WebPageFailure.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +45,9 @@ TEST(WebPageLoading, APhonePageAsksWithThePhoneUserAgentAndIsLaidOutAtPhoneSize)
 TEST(WebPageLoading, AFailedLoadSaysWhyInASentence)
 {
     BrowserPage page;
+    const testsupport::ClosedLoopbackPort closed;
     try {
-        page.open(BrowserPage::closedAddress());
+        page.open(closed.address(QStringLiteral("http"), QStringLiteral("/")));
         FAIL() << "the load did not fail";
     } catch (const WebPageFailure& failure) {
         EXPECT_EQ(failure.kind(), WebPageFailure::Kind::loadFailed);

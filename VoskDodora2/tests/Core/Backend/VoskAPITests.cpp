@@ -5,7 +5,7 @@
 #include "Support/VoskBackendFixture.h"
 #include "Core/ToolResults/ToolFailure.h"
 
-#include <QTcpServer>
+#include "ClosedLoopbackPort.h"
 
 namespace vosk {
 namespace {
@@ -161,10 +161,8 @@ TEST_F(VoskAPITests, AFailedRefreshIsSignedOutButAFailedRequestKeepsItsError)
               VoskAPIError::Kind::signedOut);
     EXPECT_EQ(backend.count("GET", "auth/me/balance"), 0);
 
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
-    closed.close();
+    const testsupport::ClosedLoopbackPort closed;
+    const QUrl nowhere = closed.address(QStringLiteral("http"), QStringLiteral("/"));
     testing::ScopedBackendConfiguration down(configurationFor(nowhere));
     EXPECT_EQ(errorOf<VoskAPIError>(VoskAPI::accountPinnedRequest(get("auth/me/balance"))).kind(),
               VoskAPIError::Kind::signedOut)

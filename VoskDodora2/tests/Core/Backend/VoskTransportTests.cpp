@@ -9,7 +9,6 @@
 #include "SelfSignedTlsServer.h"
 #include "ClosedLoopbackPort.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using namespace duzudevi;
@@ -155,7 +154,8 @@ TEST_F(VoskTransportOverLoopback, FailuresAreLoggedOnceWithTheirClassAndThrownUn
     if (!tlsServer.unavailableReason().isEmpty())
         GTEST_SKIP() << tlsServer.unavailableReason().toStdString();
 
-    HttpRequest refused = request(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(testsupport::portWithNothingListening())));
+    const testsupport::ClosedLoopbackPort closed;
+    HttpRequest refused = request(closed.address(QStringLiteral("http"), QStringLiteral("/x")));
     HttpRequest timedOut = request(server.url("/silent"));
     timedOut.idleTimeout = 200ms;
     HttpRequest untrusted = request(tlsServer.url("/v1"));

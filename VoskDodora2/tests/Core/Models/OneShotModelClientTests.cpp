@@ -20,7 +20,6 @@
 #include "Keychain/KeychainManager.h"
 #include "ClosedLoopbackPort.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -361,7 +360,8 @@ TEST_F(OneShotModelClientTest, ASuccessfulBodyThatIsNotAJsonObjectIsInvalidAndUn
 TEST_F(OneShotModelClientTest, ATransportFailurePassesThroughUnchanged)
 {
     Credentials credentials = hosted(AIProvider::freeModels);
-    credentials.baseURL = QStringLiteral("http://127.0.0.1:%1/v1").arg(testsupport::portWithNothingListening());
+    const testsupport::ClosedLoopbackPort closed;
+    credentials.baseURL = closed.address(QStringLiteral("http"), QStringLiteral("/v1")).toString();
     for (const AIProviderRequestFormat format : {AIProviderRequestFormat::anthropicMessages, AIProviderRequestFormat::openAIResponses})
         EXPECT_THROW(runTask(send(format, credentials)), HttpError);
 }

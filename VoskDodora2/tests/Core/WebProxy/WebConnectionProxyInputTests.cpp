@@ -4,6 +4,7 @@
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
+#include "ClosedLoopbackPort.h"
 #include "LoopbackHttpServer.h"
 #include "ProxyExchange.h"
 
@@ -41,14 +42,6 @@ QCoro::Task<QList<QHostAddress>> publicUnlessNowhere(QString host)
     co_return QList<QHostAddress>{publicStandIn};
 }
 
-// A port on the "public" address that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer listener;
-    listener.listen(publicStandIn);
-    return listener.serverPort();
-}
-
 struct InputCase {
     const char* name;
     bool isHeld; // by a page that is not on this computer
@@ -65,12 +58,13 @@ protected:
     {
         return text.replace("{public}", QByteArray::number(standIn.port()))
             .replace("{proxy}", QByteArray::number(proxy.port()))
-            .replace("{closed}", QByteArray::number(nothingListens));
+            .replace("{closed}", QByteArray::number(nothingListens.number()));
     }
 
     WebConnectionProxy proxy{duzudevi::WebAddressPolicy{&publicUnlessNowhere, standInPolicy().mayConnectTo}};
     testsupport::LoopbackHttpServer standIn{std::make_unique<QTcpServer>(), publicStandIn};
-    quint16 nothingListens = closedPort();
+    // On the "public" address.
+    testsupport::ClosedLoopbackPort nothingListens{publicStandIn};
 };
 
 TEST_P(WebConnectionProxyInput, RefusesWithoutReachingAnyServer)

@@ -10,9 +10,9 @@
 #include "Support/BrowserSignInTesting.h"
 #include "Support/VoskBackendFixture.h"
 
+#include "ClosedLoopbackPort.h"
 #include "FakeGoogleOAuth.h"
 
-#include <QTcpServer>
 
 namespace vosk {
 namespace {
@@ -206,10 +206,8 @@ TEST_F(ProviderSignInTests, DecliningAtGoogleIsACancellationAndAnUnreachableBack
     logger->clear();
     google.setAuthorizationError(std::nullopt);
     BackendConfiguration unreachable = withGoogle(FakeGoogleOAuth::clientID);
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    unreachable.baseURLText = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
-    closed.close();
+    const testsupport::ClosedLoopbackPort closed;
+    unreachable.baseURLText = closed.address(QStringLiteral("http"), QStringLiteral("/")).toString();
     const testing::ScopedBackendConfiguration noBackend(unreachable);
     EXPECT_THROW(runTask(VoskAuth::signInWithGoogle(browser.opener())), duzudevi::HttpError);
     const auto logged = logger->eventsWithAction(QStringLiteral("captureAuthenticationFailure"));
