@@ -243,6 +243,12 @@ QCoro::Task<QString> LocalSimulators::device(SimulatorPick pick, QString reposit
     }
 }
 
+bool LocalSimulators::isStartingDevices() const
+{
+    assertOnOwnThread();
+    return !m_starts.empty();
+}
+
 void LocalSimulators::noteUse(const QString& udid, const XcodeInstall& install)
 {
     assertOnOwnThread();

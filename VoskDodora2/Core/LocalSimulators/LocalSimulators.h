@@ -87,6 +87,9 @@ public:
     // A booted device of the repository for the pick; concurrent calls for
     // the same device share one start; throws DeviceError.
     QCoro::Task<QString> device(SimulatorPick pick, QString repositoryKey, XcodeInstall install);
+    // Whether a device start is going, awaited or not: a run that ends
+    // before its device is up leaves the start to finish alone.
+    bool isStartingDevices() const;
     void noteUse(const QString& udid, const XcodeInstall& install);
     void deviceShown(const QString& udid, const QString& chatID);
     void deviceHidden(const QString& udid, const QString& chatID);

@@ -9,6 +9,7 @@
 #include "Core/LocalRuns/SourceChanges.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
+#include "Core/LocalSimulators/DeviceStartsEnded.h"
 #include "Core/Xcode/XcodeFakeTools.h"
 
 #include "Support/AccessRequestStoreFixture.h"
@@ -137,7 +138,11 @@ protected:
         RunConfigurationStore::setRepoType(RepoType::iOSApp, QStringLiteral("."), garden);
         fake.tools.reply({"xcodebuild", "-list"}, {0, "{\"project\": {\"schemes\": [\"Garden\", \"GardenTests\"]}}", {}, 0});
     }
-    ~XcodeBuildHere() override { AccessRequestStore::setSharedForTesting(nullptr); }
+    ~XcodeBuildHere() override
+    {
+        tests::letDeviceStartsEnd();
+        AccessRequestStore::setSharedForTesting(nullptr);
+    }
 
     std::shared_ptr<testing::TaskOutcome<LocalIOSRuns::BuildResult>> begin()
     {

@@ -2,6 +2,7 @@
 
 #include "Core/LocalSimulators/DeviceSetFolder.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
+#include "DeviceStartsEnded.h"
 #include "../Xcode/XcodeFakeTools.h"
 
 #include "ScopedEnvironmentVariable.h"
@@ -27,6 +28,8 @@ public:
         fake.tools.replyReady();
         fake.tools.selectXcode(developer);
     }
+    // Before the set's data folder stops being the data home.
+    ~DeviceSetFixture() { letDeviceStartsEnd(); }
 
     LocalSimulators::Services services(qint64 memory = 8LL * 1024 * 1024 * 1024)
     {
