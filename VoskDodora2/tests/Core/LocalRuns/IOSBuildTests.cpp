@@ -8,8 +8,8 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/SourceChanges.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
-#include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/LocalSimulators/DeviceStartsEnded.h"
+#include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeFakeTools.h"
 
 #include "Support/AccessRequestStoreFixture.h"

@@ -127,9 +127,7 @@ TEST_F(IOSLaunchTest, theDeviceBootsWhileTheAppBuildsAndAStoppedBuildInstallsNot
     EXPECT_FALSE(simctlCalled(QStringLiteral("install")));
     EXPECT_EQ(LocalIOSRuns::RunEntries::shared().entry(key), nullptr);
 
-    // The device start goes on unwatched and ends booted. Joined here, it
-    // ends before the test's device set goes; else its last commands would
-    // write into a removed set, or into the next test's.
+    // The device start the stopped run left goes on alone and ends booted.
     const std::optional<SimulatorPick> pick = LocalIOSRuns::choosePick(repository, std::nullopt);
     ASSERT_TRUE(pick);
     const QString device = testsupport::runTask(LocalSimulators::shared().device(
