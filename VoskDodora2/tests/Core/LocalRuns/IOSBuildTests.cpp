@@ -8,7 +8,7 @@
 #include "Core/LocalRuns/LocalIOSRuns.h"
 #include "Core/LocalRuns/SourceChanges.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
-#include "Core/LocalSimulators/DeviceStartsEnded.h"
+#include "Core/LocalSimulators/DeviceWorkEnded.h"
 #include "Core/Simulators/LocalSimulatorSessions.h"
 #include "Core/Xcode/XcodeFakeTools.h"
 
@@ -140,7 +140,7 @@ protected:
     }
     ~XcodeBuildHere() override
     {
-        tests::letDeviceStartsEnd();
+        tests::letDeviceWorkEnd();
         AccessRequestStore::setSharedForTesting(nullptr);
     }
 

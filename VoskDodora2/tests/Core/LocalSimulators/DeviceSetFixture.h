@@ -2,7 +2,7 @@
 
 #include "Core/LocalSimulators/DeviceSetFolder.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
-#include "DeviceStartsEnded.h"
+#include "DeviceWorkEnded.h"
 #include "../Xcode/XcodeFakeTools.h"
 
 #include "ScopedEnvironmentVariable.h"
@@ -29,7 +29,7 @@ public:
         fake.tools.selectXcode(developer);
     }
     // Before the set's data folder stops being the data home.
-    ~DeviceSetFixture() { letDeviceStartsEnd(); }
+    ~DeviceSetFixture() { letDeviceWorkEnd(); }
 
     LocalSimulators::Services services(qint64 memory = 8LL * 1024 * 1024 * 1024)
     {

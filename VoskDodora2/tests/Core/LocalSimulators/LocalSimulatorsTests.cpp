@@ -1,15 +1,12 @@
 #include "Core/LocalSimulators/LocalSimulators.h"
 
 #include "Core/LocalSimulators/DeviceError.h"
-#include "Core/LocalSimulators/DeviceSetFolder.h"
 #include "Core/LocalSimulators/ServiceSimulatorSession.h"
 #include "Core/LocalSimulators/SimulatorServiceClient.h"
 #include "DeviceSetFixture.h"
 
 #include "RunTask.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,35 +18,6 @@ namespace {
 const SimulatorPick phone{QStringLiteral("com.apple.CoreSimulator.SimDeviceType.iPhone-17-Pro"),
                           QStringLiteral("com.apple.CoreSimulator.SimRuntime.iOS-26-0"), QStringLiteral("iPhone 17 Pro"),
                           SimulatorFamily::iPhone};
-
-// Whether a process that is not a kernel thread or a zombie reads an empty
-// command line: right after an exec the kernel sets the new program's
-// arguments a moment after it names it, so such a process may be anyone's.
-bool isStillStarting(const QString& pid)
-{
-    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) state ppid ...": the name may hold blanks, so read after its last parenthesis.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 && fields[0] != "Z" && fields[1] != "2" && pid != QStringLiteral("2");
-}
-
-// Whether a running process has the text in its command line, or may have it once it has started.
-bool aProcessNames(const QString& text)
-{
-    const QByteArray wanted = text.toLocal8Bit();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile commandLine(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (!entry.front().isDigit() || !commandLine.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray arguments = commandLine.readAll();
-        if (arguments.contains(wanted) || (arguments.isEmpty() && isStillStarting(entry)))
-            return true;
-    }
-    return false;
-}
 
 class LocalSimulatorsTest : public ::testing::Test {
 protected:
@@ -199,9 +167,6 @@ TEST_F(LocalSimulatorsTest, quitAndLaunchShutDownTheSetOnlyWhenThereIsSomethingT
     simulators.shutdownAll();
     ASSERT_TRUE(QTest::qWaitFor([&] { return set.simctlCommands().last() == QStringList{"shutdown", "all"}; },
                                 testsupport::hangLimitInMilliseconds));
-    // The shutdown outlives its caller, as it outlives the app's quit; it
-    // writes the devices' files, so it ends before the test's folder goes.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !aProcessNames(DeviceSetFolder::path()); }, testsupport::hangLimitInMilliseconds));
 }
 
 TEST_F(LocalSimulatorsTest, theAppearanceIsSwitchedAndReadThroughSimctl)
