@@ -25,9 +25,14 @@ public:
     {
         install();
         m_keepsTheDriverRunning.start();
-        // Qt starts the driver by two queued calls, the second queued by the first.
-        for (int round = 0; round < 2 && !isRunning(); ++round)
+        // Qt starts the driver by queued calls, each queuing the next, behind
+        // the stops a clock before may have left queued.
+        for (int round = 0; round < 4; ++round)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // Qt's count still holds the wall time since its last frame, which it
+        // lets through to the next frame's animations when under 50 ms: this
+        // first frame gives it to the endless animation alone.
+        advanceAnimation();
     }
     ~ManualAnimationClock() override
     {

@@ -2,8 +2,12 @@
 
 #include <QPauseAnimation>
 #include <QSequentialAnimationGroup>
+#include <QThread>
 #include <QVariantAnimation>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vosk::testing {
 namespace {
@@ -33,6 +37,24 @@ TEST(ManualAnimationClock, AnAnimationStartedAfterEveryOtherStoppedRunsFromItsOw
     EXPECT_EQ(later.currentTime(), 100);
     clock.advance(milliseconds(250));
     EXPECT_EQ(later.currentTime(), 350);
+}
+
+TEST(ManualAnimationClock, TheWallTimeBetweenOneClockAndTheNextReachesNoAnimation)
+{
+    std::optional<ManualAnimationClock> earlier(std::in_place);
+    QVariantAnimation before;
+    before.setDuration(400);
+    runToItsEnd(before, *earlier);
+    earlier.reset();
+    // Between two clocks Qt's own driver counts the wall time.
+    QThread::msleep(20);
+
+    ManualAnimationClock clock;
+    QVariantAnimation animation;
+    animation.setDuration(1000);
+    animation.start();
+    clock.advance(milliseconds(100));
+    EXPECT_EQ(animation.currentTime(), 100);
 }
 
 TEST(ManualAnimationClock, APauseLastsTheTestsTimeAsTheAnimationsAroundItDo)
