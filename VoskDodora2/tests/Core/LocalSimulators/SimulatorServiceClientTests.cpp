@@ -3,6 +3,7 @@
 #include "Core/LocalSimulators/AttachFailure.h"
 #include "Core/LocalSimulators/ServiceSimulatorSession.h"
 
+#include "ProcessEnded.h"
 #include "RunTask.h"
 #include "ScopedEnvironmentVariable.h"
 #include "TemporaryFolder.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -140,6 +142,13 @@ protected:
     {
         timeouts.start();
         asymmetricScreen().save(folder.filePath(QStringLiteral("service/screen.png")));
+    }
+    // The client lets a service go by closing its socket, without waiting:
+    // a service writes its log in the test's folder until it has ended.
+    ~SimulatorServiceClientTest() override
+    {
+        EXPECT_TRUE(testsupport::waitUntil([this] { return std::ranges::all_of(starts(), testsupport::processEnded); }))
+            << "a simulator service did not end";
     }
 
     SimulatorServiceClient::Services services(const QString& program = QStringLiteral(TARNWICK_FAKE_SIMULATOR_SERVICE))
@@ -353,6 +362,11 @@ TEST_F(SimulatorServiceClientTest, rotationsTurnInOrderOnlyWhenTheServiceTurnsAn
 
     script({{"rotate", "crash"}});
     EXPECT_EQ(testsupport::runTask(session->rotate()), QStringLiteral("The simulator service stopped."));
+    // The lost service is started again and the session attached to the new one.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return starts().size() == 2 && calls(QStringLiteral("attachWithDevice:deviceSet:developerDirectory:reply:")).size() == 2
+               && session->isLive();
+    }, testsupport::hangLimitInMilliseconds));
 
     SimulatorServiceClient missing(services(folder.filePath(QStringLiteral("no-such-service"))));
     ServiceSimulatorSession lonely(QStringLiteral("UDID-2"), phone, xcode, missing);

@@ -2,6 +2,7 @@
 #include "Core/Shell/SpawnError.h"
 #include "Support/ShellRun.h"
 
+#include "ProcessEnded.h"
 #include "RunTask.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,7 @@ using testing::ShellRun;
 // Gone, or dead and waiting for its new parent to reap it.
 bool processIsGone(pid_t pid)
 {
-    return testsupport::waitUntil([pid] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray line = stat.readAll();
-        return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
-    });
+    return testsupport::waitUntil([pid] { return testsupport::processEnded(pid); });
 }
 
 struct EndingCase {
