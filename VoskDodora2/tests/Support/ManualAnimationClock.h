@@ -30,7 +30,7 @@ public:
         for (int round = 0; round < 4; ++round)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         // Qt's count still holds the wall time since its last frame, which it
-        // lets through to the next frame's animations when under 50 ms: this
+        // lets through to the next frame's animations when 50 ms or less: this
         // first frame gives it to the endless animation alone.
         advanceAnimation();
     }
