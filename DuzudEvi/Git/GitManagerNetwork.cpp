@@ -3,7 +3,6 @@
 #include "Git/GitManagerBodies.h"
 #include "Git/GitManagerFrame.h"
 #include "Git/GitManagerIdentity.h"
-#include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryFetch.h"
 #include "Git/LibGit2RepositoryPush.h"
 #include "Git/SignedInRemoteAccess.h"
@@ -37,10 +36,7 @@ QCoro::Task<GitPushResult> push(QString repository, std::optional<QString> branc
     return perform(repository, false,
                    [repository, branch = std::move(branch), remote = std::move(remote),
                     remoteBranch = std::move(remoteBranch), signedIn = std::move(signedIn)] {
-                       const GitRemoteAccess& access = signedIn.access();
-                       return LibGit2Repository::withRepositoryReaching(repository, access.writableFolders, [&](git_repository* opened) {
-                           return LibGit2Repository::push(opened, branch, remote, remoteBranch, signedIn.access());
-                       });
+                       return LibGit2Repository::push(repository, branch, remote, remoteBranch, signedIn.access());
                    });
 }
 

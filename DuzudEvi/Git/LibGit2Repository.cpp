@@ -4,7 +4,6 @@
 #include "Foundation/ToolWriteTemporaryName.h"
 #include "Git/GitError.h"
 #include "Git/LibGit2Error.h"
-#include "Git/RepositoryOwnFolders.h"
 
 #include <QFile>
 
@@ -46,16 +45,23 @@ RepositoryHandle openRepository(const QString& folder)
     return repository;
 }
 
-RepositoryHandle openForChanges(const QString& folder, const QStringList& alsoWritable)
+CheckedRepository openChecked(const QString& folder)
 {
-    const RepositoryOwnFolders own = RepositoryOwnFolders::open(folder);
+    RepositoryOwnFolders own = RepositoryOwnFolders::open(folder);
     if (!own.isOpen())
         throw own.refusal();
     RepositoryHandle repository = openRepository(own.place());
     if (!own.areFoldersOf(repository.get()))
         throw own.refusal();
-    RepositoryWriteConfinement::confineBeneath(own.workingFolder(), alsoWritable);
-    return repository;
+    return {std::move(own), std::move(repository)};
+}
+
+RepositoryHandle openForChanges(const QString& folder, WriteReach reach)
+{
+    CheckedRepository checked = openChecked(folder);
+    const int reached = reach == WriteReach::gitFolder ? checked.own.gitFolder() : checked.own.workingFolder();
+    RepositoryWriteConfinement::confineBeneath({reached});
+    return std::move(checked.handle);
 }
 
 RepositoryHandle openForReading(const QString& folder)
@@ -63,9 +69,9 @@ RepositoryHandle openForReading(const QString& folder)
     const RepositoryOwnFolders own = RepositoryOwnFolders::open(folder);
     RepositoryHandle repository = openRepository(own.isOpen() ? own.place() : folder);
     if (own.areFoldersOf(repository.get()))
-        RepositoryWriteConfinement::confineBeneath(own.workingFolder());
+        RepositoryWriteConfinement::confineReadBeneath({own.gitFolder()});
     else
-        RepositoryWriteConfinement::forbidWrites();
+        RepositoryWriteConfinement::confineReadBeneath({});
     return repository;
 }
 

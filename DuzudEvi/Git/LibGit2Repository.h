@@ -2,6 +2,7 @@
 
 #include "Git/GitStatus.h"
 #include "Git/LibGit2Handles.h"
+#include "Git/RepositoryOwnFolders.h"
 #include "Git/RepositoryWriteConfinement.h"
 
 #include <QString>
@@ -50,39 +51,53 @@ Owner takeHandle(const char* operation, Call call)
 // temporaries (ToolWriteTemporaryName) ignored.
 RepositoryHandle openRepository(const QString& folder);
 
+// What an operation may change in the repository it opens.
+enum class WriteReach {
+    // Only its git folder: references, objects, the index, its settings (a
+    // fetch, a commit, a branch made or deleted, a remote added).
+    gitFolder,
+    // Its working folder too, which holds the git folder (a checkout, a
+    // merge, a restore).
+    workingFolder,
+};
+
+// The repository at the folder, opened and checked for changes but not yet
+// confined: a repository reached through a link, or whose git settings name
+// folders other than its own (RepositoryOwnFolders), throws that refusal.
+struct CheckedRepository {
+    RepositoryOwnFolders own;
+    RepositoryHandle handle;
+};
+CheckedRepository openChecked(const QString& folder);
+
 // On a worker of RepositoryWriteConfinement::run: opens the repository at
-// the folder for changes, its writes confined to its own working folder and
-// the other folders given. A repository reached through a link, or whose git
-// settings name folders other than its own (RepositoryOwnFolders), throws
-// that refusal before anything is written.
-RepositoryHandle openForChanges(const QString& folder, const QStringList& alsoWritable);
+// the folder for changes (openChecked), its writes confined to the reach's
+// own folder, before anything is written.
+RepositoryHandle openForChanges(const QString& folder, WriteReach reach);
 
 // The same for reading only: a repository whose folders are not its own is
-// read as it stands, with no write allowed anywhere.
+// read as it stands, with no write allowed anywhere; its own may refresh
+// what its git folder holds.
 RepositoryHandle openForReading(const QString& folder);
 
 // Runs the body with the repository opened for changes and frees the handle
 // whatever the body does; the body's result or error passes through
-// unchanged. It runs on a thread whose writes stay beneath the repository's
-// own folder and the other folders given (RepositoryWriteConfinement), and
-// the caller waits for it.
+// unchanged. It runs on a thread whose writes stay beneath the reach's own
+// folder (RepositoryWriteConfinement), and the caller waits for it.
 template<class Body>
-std::invoke_result_t<Body&, git_repository*> withRepositoryReaching(const QString& folder, const QStringList& alsoWritable,
-                                                                    Body body)
+std::invoke_result_t<Body&, git_repository*> withRepository(const QString& folder, WriteReach reach, Body body)
 {
-    return RepositoryWriteConfinement::run([&folder, &alsoWritable, &body] {
-        const RepositoryHandle repository = openForChanges(folder, alsoWritable);
+    return RepositoryWriteConfinement::run([&folder, reach, &body] {
+        const RepositoryHandle repository = openForChanges(folder, reach);
         return body(repository.get());
     });
 }
 
-// The same, writing only beneath the repository's folders; a transfer passes
-// the writable folders too, where a local remote may lie
-// (GitRemoteAccess::writableFolders).
+// The same, writing beneath the working folder.
 template<class Body>
 std::invoke_result_t<Body&, git_repository*> withRepository(const QString& folder, Body body)
 {
-    return withRepositoryReaching(folder, QStringList(), std::move(body));
+    return withRepository(folder, WriteReach::workingFolder, std::move(body));
 }
 
 // The same for a body that only reads (openForReading).

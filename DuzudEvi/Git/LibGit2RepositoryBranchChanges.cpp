@@ -180,7 +180,7 @@ void deleteBranch(git_repository* repository, const QString& name, bool force)
 
 void deleteBranch(const QString& folder, const QString& name, bool force)
 {
-    withRepository(folder, [&](git_repository* repository) { deleteBranch(repository, name, force); });
+    withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) { deleteBranch(repository, name, force); });
 }
 
 } // namespace duzudevi::LibGit2Repository

@@ -61,7 +61,7 @@ QString confineToNewRepositoryFolder(const QString& folder)
         throw GitError::refused(QStringLiteral("No repository was made in '") + folder + QStringLiteral("': ") + reason
                                 + u'.');
     }
-    RepositoryWriteConfinement::confineBeneath(made.get());
+    RepositoryWriteConfinement::confineBeneath({made.get()});
     return *place;
 }
 

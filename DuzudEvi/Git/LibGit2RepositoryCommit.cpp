@@ -162,7 +162,7 @@ GitCommitResult commit(git_repository* repository, const QStringList& paths, con
 GitCommitResult commit(const QString& folder, const QStringList& paths, const QString& message, const QString& name,
                        const QString& email)
 {
-    return withRepository(folder, [&](git_repository* repository) {
+    return withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) {
         return commit(repository, paths, folder, message, name, email);
     });
 }

@@ -90,14 +90,14 @@ GitFetchResult fetch(const QString& remote, const GitRemoteAccess& access, git_r
 
 GitFetchResult fetch(const QString& folder, const QString& remote, const GitRemoteAccess& access)
 {
-    return withRepositoryReaching(folder, access.writableFolders,
-                                  [&](git_repository* repository) { return fetch(remote, access, repository); });
+    return withRepository(folder, WriteReach::gitFolder,
+                          [&](git_repository* repository) { return fetch(remote, access, repository); });
 }
 
 void fetchRefspec(const QString& folder, const QString& remote, const QString& refspec,
                   const GitRemoteAccess& access)
 {
-    withRepositoryReaching(folder, access.writableFolders, [&](git_repository* repository) {
+    withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) {
         const RemoteHandle opened = openRemote(remote, repository, access.writableFolders);
         withCStringArray(QStringList{refspec}, [&](git_strarray refspecs) {
             fetchWithCallbacks(opened.get(), access, &refspecs);

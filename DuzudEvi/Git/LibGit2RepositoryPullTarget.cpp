@@ -65,7 +65,7 @@ PullTarget pullTarget(git_repository* repository, const std::optional<QString>& 
 PullTarget pullTarget(const QString& folder, const std::optional<QString>& remote,
                       const std::optional<QString>& branch, const GitRemoteAccess& access)
 {
-    return withRepositoryReaching(folder, access.writableFolders, [&](git_repository* repository) {
+    return withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) {
         return pullTarget(repository, remote, branch, access);
     });
 }

@@ -5,6 +5,7 @@
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryFetch.h"
 #include "Git/LibGit2RepositoryRemoteAddress.h"
+#include "Git/LocalRemoteGitFolder.h"
 
 namespace duzudevi::LibGit2Repository {
 
@@ -75,6 +76,54 @@ void judgePush(int result, const RemoteContext& context, const QString& remote, 
                                                  "this tool never force-pushes."));
 }
 
+// The address a push to the remote goes to.
+QString pushAddress(git_remote* remote)
+{
+    const char* address = git_remote_pushurl(remote) != nullptr ? git_remote_pushurl(remote) : git_remote_url(remote);
+    return QString::fromUtf8(address);
+}
+
+// From now on the thread writes only in the repository's git folder and the
+// local remote's, which the push changes.
+void confineToPush(const RepositoryOwnFolders& own, git_remote* remote)
+{
+    const FileDescriptor remoteGitFolder = LocalRemoteGitFolder::open(pushAddress(remote));
+    RepositoryWriteConfinement::confineBeneath({own.gitFolder(), remoteGitFolder.get()});
+}
+
+GitPushResult push(const CheckedRepository& checked, const std::optional<QString>& localBranch,
+                   const std::optional<QString>& remote, const std::optional<QString>& remoteBranch,
+                   const GitRemoteAccess& access)
+{
+    git_repository* repository = checked.handle.get();
+    GitPushResult pushed;
+    pushed.localBranch = localBranch ? *localBranch : pushBranchOfHead(repository);
+    const ReferenceHandle branch = pushedBranchReference(repository, pushed.localBranch, localBranch.has_value());
+    const std::optional<UpstreamBranch> configured = upstream(repository, pushed.localBranch);
+    pushed.remote = remote ? *remote : configured ? configured->remote : QStringLiteral("origin");
+    pushed.remoteBranch = remoteBranchFor(remoteBranch, configured, pushed.remote, pushed.localBranch);
+
+    const RemoteHandle opened = openRemote(pushed.remote, repository, access.writableFolders);
+    confineToPush(checked.own, opened.get());
+    const RemoteReferenceSnapshot before = remoteReferences(pushed.remote, repository);
+    if (const auto found = before.find(pushed.remote + u'/' + pushed.remoteBranch); found != before.end())
+        pushed.oldSHA = found->second;
+    if (const git_oid* tip = git_reference_target(branch.get()))
+        pushed.newSHA = shortObjectIDText(tip);
+
+    access.cancellation.throwIfCancelled();
+    RemoteContext context(access);
+    const QString refspec = pushBranchPrefix + pushed.localBranch + QStringLiteral(":refs/heads/") + pushed.remoteBranch;
+    judgePush(pushRefspec(opened.get(), refspec, context), context, pushed.remote, pushed.remoteBranch);
+
+    if (!configured) {
+        const QString upstreamName = pushed.remote + u'/' + pushed.remoteBranch;
+        if (git_branch_set_upstream(branch.get(), upstreamName.toUtf8().constData()) == 0)
+            pushed.upstreamSet = upstreamName;
+    }
+    return pushed;
+}
+
 } // namespace
 
 std::optional<UpstreamBranch> upstream(git_repository* repository, const QString& localBranch)
@@ -93,35 +142,14 @@ std::optional<UpstreamBranch> upstream(git_repository* repository, const QString
     return configured;
 }
 
-GitPushResult push(git_repository* repository, const std::optional<QString>& localBranch,
+GitPushResult push(const QString& folder, const std::optional<QString>& localBranch,
                    const std::optional<QString>& remote, const std::optional<QString>& remoteBranch,
                    const GitRemoteAccess& access)
 {
-    GitPushResult pushed;
-    pushed.localBranch = localBranch ? *localBranch : pushBranchOfHead(repository);
-    const ReferenceHandle branch = pushedBranchReference(repository, pushed.localBranch, localBranch.has_value());
-    const std::optional<UpstreamBranch> configured = upstream(repository, pushed.localBranch);
-    pushed.remote = remote ? *remote : configured ? configured->remote : QStringLiteral("origin");
-    pushed.remoteBranch = remoteBranchFor(remoteBranch, configured, pushed.remote, pushed.localBranch);
-
-    const RemoteHandle opened = openRemote(pushed.remote, repository, access.writableFolders);
-    const RemoteReferenceSnapshot before = remoteReferences(pushed.remote, repository);
-    if (const auto found = before.find(pushed.remote + u'/' + pushed.remoteBranch); found != before.end())
-        pushed.oldSHA = found->second;
-    if (const git_oid* tip = git_reference_target(branch.get()))
-        pushed.newSHA = shortObjectIDText(tip);
-
-    access.cancellation.throwIfCancelled();
-    RemoteContext context(access);
-    const QString refspec = pushBranchPrefix + pushed.localBranch + QStringLiteral(":refs/heads/") + pushed.remoteBranch;
-    judgePush(pushRefspec(opened.get(), refspec, context), context, pushed.remote, pushed.remoteBranch);
-
-    if (!configured) {
-        const QString upstreamName = pushed.remote + u'/' + pushed.remoteBranch;
-        if (git_branch_set_upstream(branch.get(), upstreamName.toUtf8().constData()) == 0)
-            pushed.upstreamSet = upstreamName;
-    }
-    return pushed;
+    return RepositoryWriteConfinement::run([&] {
+        const CheckedRepository checked = openChecked(folder);
+        return push(checked, localBranch, remote, remoteBranch, access);
+    });
 }
 
 } // namespace duzudevi::LibGit2Repository

@@ -29,9 +29,10 @@ std::optional<UpstreamBranch> upstream(git_repository* repository, const QString
 // (given, else the upstream's, else "origin") and its branch (given, else
 // the upstream's branch on that remote, else the local branch's name), and
 // makes that the branch's upstream when it had none. A push that would drop
-// commits on the remote is refused. Throws GitError, LibGit2Error or
-// CancelledError.
-GitPushResult push(git_repository* repository, const std::optional<QString>& localBranch,
+// commits on the remote is refused. It writes only beneath the repository's
+// git folder and, for a remote on this computer, beneath that remote's
+// (LocalRemoteGitFolder). Throws GitError, LibGit2Error or CancelledError.
+GitPushResult push(const QString& folder, const std::optional<QString>& localBranch,
                    const std::optional<QString>& remote, const std::optional<QString>& remoteBranch,
                    const GitRemoteAccess& access);
 

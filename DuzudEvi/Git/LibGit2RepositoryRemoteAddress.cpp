@@ -48,7 +48,7 @@ bool remoteExists(const QString& name, git_repository* repository)
 
 void setRemoteURL(const QString& folder, const QString& name, const QString& url, const QStringList& writableFolders)
 {
-    withRepository(folder, [&](git_repository* repository) {
+    withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) {
         if (!remoteExists(name, repository))
             throw noRemoteNamed(name);
         LocalRemoteCheck::requireAllowedAddress(url, writableFolders);

@@ -65,7 +65,7 @@ std::vector<GitRemote> remotes(const QString& folder)
 
 void addRemote(const QString& folder, const QString& name, const QString& url, const QStringList& writableFolders)
 {
-    withRepository(folder, [&](git_repository* repository) {
+    withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) {
         if (!isValidRemoteName(name))
             throw GitError::refused(u'\'' + name + QStringLiteral("' is not a valid remote name."));
         if (remoteExists(name, repository))
@@ -82,7 +82,7 @@ void addRemote(const QString& folder, const QString& name, const QString& url, c
 
 void removeRemote(const QString& folder, const QString& name)
 {
-    withRepository(folder, [&](git_repository* repository) {
+    withRepository(folder, WriteReach::gitFolder, [&](git_repository* repository) {
         if (!remoteExists(name, repository))
             throw noRemoteNamed(name);
         check(git_remote_delete(repository, name.toUtf8().constData()), "remote_delete");

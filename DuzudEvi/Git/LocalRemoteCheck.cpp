@@ -28,9 +28,17 @@ bool hasNetworkScheme(const QString& address)
     return false;
 }
 
-// The folder a local address names, as libgit2 reads it: a file:// address
-// percent-decoded with an optional "localhost" host, a relative path against
-// the process's working folder. Nothing for a file:// address libgit2 refuses.
+bool liesInsideWritableFolder(const QString& folder, const QStringList& writableFolders)
+{
+    for (const QString& writable : writableFolders) {
+        if (Paths::contains(Paths::resolved(writable), folder))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<QString> localRemoteFolder(const QString& address)
 {
     if (!address.startsWith(fileScheme, Qt::CaseInsensitive)) {
@@ -44,17 +52,6 @@ std::optional<QString> localRemoteFolder(const QString& address)
         return std::nullopt;
     return Paths::resolved(QString::fromUtf8(QByteArray::fromPercentEncoding(rest.toUtf8())));
 }
-
-bool liesInsideWritableFolder(const QString& folder, const QStringList& writableFolders)
-{
-    for (const QString& writable : writableFolders) {
-        if (Paths::contains(Paths::resolved(writable), folder))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 bool isLocalAddress(const QString& address)
 {

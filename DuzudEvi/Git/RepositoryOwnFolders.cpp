@@ -21,18 +21,6 @@ bool isSameFolder(const struct stat& one, const struct stat& other)
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Whether the path libgit2 reports leads, through no link, to the folder open at the descriptor.
-bool leadsTo(const char* path, int folder)
-{
-    if (path == nullptr)
-        return false;
-    const FileDescriptor reported(openWithoutLinks(AT_FDCWD, path, folderFlags));
-    struct stat reportedStatus {};
-    struct stat folderStatus {};
-    return reported.isValid() && ::fstat(reported.get(), &reportedStatus) == 0
-        && ::fstat(folder, &folderStatus) == 0 && isSameFolder(reportedStatus, folderStatus);
-}
-
 bool isLinkFailure(int errorNumber)
 {
     return errorNumber == ELOOP || errorNumber == EXDEV;
@@ -62,6 +50,17 @@ RepositoryOwnFolders RepositoryOwnFolders::open(const QString& repository)
     folders.m_gitFolder = FileDescriptor(
         openWithoutLinks(folders.m_workingFolder.get(), ".git", folderFlags, LinkFreeReach::beneathBase));
     return folders;
+}
+
+bool RepositoryOwnFolders::leadsTo(const char* path, int folder)
+{
+    if (path == nullptr)
+        return false;
+    const FileDescriptor reported(openWithoutLinks(AT_FDCWD, path, folderFlags));
+    struct stat reportedStatus {};
+    struct stat folderStatus {};
+    return reported.isValid() && ::fstat(reported.get(), &reportedStatus) == 0
+        && ::fstat(folder, &folderStatus) == 0 && isSameFolder(reportedStatus, folderStatus);
 }
 
 bool RepositoryOwnFolders::areFoldersOf(git_repository* repository) const

@@ -29,9 +29,14 @@ public:
     // The working folder's place, for libgit2 to open.
     const QString& place() const { return m_place; }
     int workingFolder() const { return m_workingFolder.get(); }
+    int gitFolder() const { return m_gitFolder.get(); }
 
     // Whether the repository libgit2 opened works in exactly these folders.
     bool areFoldersOf(git_repository* repository) const;
+
+    // Whether the path libgit2 reports leads, through no link, to the folder
+    // open at the descriptor.
+    static bool leadsTo(const char* path, int folder);
 
     // Why no change is made in the repository: a link on the way, or git
     // folders elsewhere than its own.

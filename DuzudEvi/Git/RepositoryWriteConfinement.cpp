@@ -2,8 +2,8 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/FileDescriptor.h"
+#include "Git/GitError.h"
 
-#include <QFile>
 #include <QString>
 
 #include <cerrno>
@@ -50,44 +50,40 @@ __u64 writeAccess()
     return access;
 }
 
-void allow(int ruleset, int descriptor)
+bool allow(int ruleset, int descriptor)
 {
-    if (descriptor < 0)
-        return;
     landlock_path_beneath_attr rule {};
     rule.allowed_access = writeAccess();
     rule.parent_fd = descriptor;
-    ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
+    return ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0) == 0;
 }
 
-// A writable folder of the chat, wherever its own links lead.
-void allowBeneath(int ruleset, const QString& folder)
-{
-    const FileDescriptor opened(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    allow(ruleset, opened.get());
-}
-
-void logFailure(const char* step)
+[[noreturn]] void refuseAfter(const char* step)
 {
     Vidiv::logger()->log(VidivLogLevel::error, QStringLiteral("A git operation's writes could not be confined"),
         {{QStringLiteral("action"), QStringLiteral("git_write_confinement")}, {QStringLiteral("step"), QString::fromLatin1(step)},
             {QStringLiteral("error"), QString::fromLocal8Bit(std::strerror(errno))}});
+    throw unconfinedRefusal();
 }
 
-// From now on this thread writes only where the rules the filler adds allow.
-void restrictTo(const std::function<void(int ruleset)>& addRules)
+// From now on this thread writes only beneath the folders, or the call throws.
+void restrictTo(std::initializer_list<int> folders)
 {
+    if (!onWorker)
+        throw unconfinedRefusal();
     landlock_ruleset_attr attributes {};
     attributes.handled_access_fs = writeAccess();
-    const int ruleset = int(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
-    if (ruleset < 0) {
-        logFailure("create_ruleset");
-        return;
+    const FileDescriptor ruleset(int(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0)));
+    if (!ruleset.isValid())
+        refuseAfter("create_ruleset");
+    for (const int folder : folders) {
+        if (folder >= 0 && !allow(ruleset.get(), folder))
+            refuseAfter("add_rule");
     }
-    addRules(ruleset);
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
-        logFailure("restrict_self");
-    ::close(ruleset);
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        refuseAfter("no_new_privs");
+    if (::syscall(SYS_landlock_restrict_self, ruleset.get(), 0) != 0)
+        refuseAfter("restrict_self");
 }
 
 } // namespace
@@ -117,22 +113,23 @@ void runOnWorker(const std::function<void()>& work)
         std::rethrow_exception(failure);
 }
 
-void confineBeneath(int folder, const QStringList& alsoWritable)
+void confineBeneath(std::initializer_list<int> folders)
 {
-    if (!onWorker)
-        return;
-    restrictTo([folder, &alsoWritable](int ruleset) {
-        allow(ruleset, folder);
-        for (const QString& writable : alsoWritable)
-            allowBeneath(ruleset, writable);
-    });
+    restrictTo(folders);
 }
 
-void forbidWrites()
+void confineReadBeneath(std::initializer_list<int> folders)
 {
-    if (!onWorker)
-        return;
-    restrictTo([](int) {});
+    if (isAvailable())
+        restrictTo(folders);
+}
+
+GitError unconfinedRefusal()
+{
+    return GitError::refused(QStringLiteral(
+        "This computer's kernel cannot keep git's writes inside the repository, so nothing was changed: the app "
+        "makes git changes only where the kernel confines them (Landlock, Linux 5.13 or later, turned on at boot). "
+        "Reading the repository still works."));
 }
 
 } // namespace duzudevi::RepositoryWriteConfinement

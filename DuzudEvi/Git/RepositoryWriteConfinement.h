@@ -1,27 +1,30 @@
 #pragma once
 
-#include <QStringList>
-
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <type_traits>
 
+namespace duzudevi {
+class GitError;
+}
+
 // The agent's commands can swap any folder of a repository for a link at any
 // moment, and libgit2 writes by path: a checkout, merge or commit would then
-// write where the link leads. So every operation on a repository runs on a
-// thread of its own whose writes the kernel confines (Landlock) to beneath
-// the repository's folder as the app opened it; a write that a swapped-in
-// link leads elsewhere is refused. Where the kernel has no Landlock, the
-// operation runs on the calling thread as it is.
+// write where the link leads, and so would a link the agent left inside a
+// ".git" it made itself. So every operation on a repository runs on a thread
+// of its own whose writes the kernel confines (Landlock) to the folders the
+// app opened for it by descriptor; a write that a link leads elsewhere is
+// refused. Where the kernel cannot confine a thread, no git write runs.
 namespace duzudevi::RepositoryWriteConfinement {
 
 // Whether this kernel confines writes; checked once.
 bool isAvailable();
 
 // Runs the work on a thread of its own where confine() takes effect, or on
-// the calling thread where the kernel cannot confine; the work's result or
-// exception passes through unchanged.
+// the calling thread where the kernel cannot confine (where every confine
+// call then refuses); the work's result or exception passes through unchanged.
 void runOnWorker(const std::function<void()>& work);
 
 template<class Work>
@@ -38,15 +41,19 @@ std::invoke_result_t<Work&> run(Work work)
 }
 
 // On a worker of run(), from now on lets the thread write only beneath the
-// folder open at the descriptor (a repository's working folder, or the folder
-// a new one goes into, as RepositoryPlace opened it) and beneath the other
-// folders given (the chat's writable folders, which no command can swap).
-// Elsewhere it does nothing.
-void confineBeneath(int folder, const QStringList& alsoWritable = {});
+// folders open at the descriptors (a repository's git folder, its working
+// folder, the folder a new one goes into); an invalid descriptor adds
+// nothing. Throws unconfinedRefusal() where the kernel cannot confine the
+// thread, so that the write never runs unconfined.
+void confineBeneath(std::initializer_list<int> folders);
 
-// On a worker of run(), from now on lets the thread write nowhere: for
-// reading a repository whose folders are not its own. Elsewhere it does
-// nothing.
-void forbidWrites();
+// The same for an operation that only reads, whatever little it writes
+// (a refreshed index); no folders let it write nowhere (a repository whose
+// folders are not its own). A kernel without Landlock reads as it is; one
+// that fails to confine refuses.
+void confineReadBeneath(std::initializer_list<int> folders);
+
+// Why a git write was not made: this kernel cannot confine it.
+GitError unconfinedRefusal();
 
 } // namespace duzudevi::RepositoryWriteConfinement

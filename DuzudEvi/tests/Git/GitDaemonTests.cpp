@@ -82,9 +82,7 @@ private:
 
 GitPushResult pushMain(const QString& repository)
 {
-    return LibGit2Repository::withRepository(repository, [](git_repository* handle) {
-        return LibGit2Repository::push(handle, QStringLiteral("main"), std::nullopt, std::nullopt, GitRemoteAccess{});
-    });
+    return LibGit2Repository::push(repository, QStringLiteral("main"), std::nullopt, std::nullopt, GitRemoteAccess{});
 }
 
 } // namespace

@@ -25,9 +25,7 @@ struct PushFixture {
                        const std::optional<QString>& remoteBranch = std::nullopt) const
     {
         const GitRemoteAccess access = gittesting::accessInside(folder);
-        return LibGit2Repository::withRepositoryReaching(repository, access.writableFolders, [&](git_repository* handle) {
-            return LibGit2Repository::push(handle, branch, remote, remoteBranch, access);
-        });
+        return LibGit2Repository::push(repository, branch, remote, remoteBranch, access);
     }
 
     QString pushRefusal() const
@@ -120,10 +118,7 @@ TEST(GitPush, NothingIsSentWithoutABranchWithCommits)
     const QString empty = testsupport::initRepository(fixture.folder, QStringLiteral("empty"));
     git(empty, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), fixture.bare});
     EXPECT_EQ(gittesting::gitRefusal([&] {
-                  LibGit2Repository::withRepository(empty, [&](git_repository* handle) {
-                      return LibGit2Repository::push(handle, std::nullopt, std::nullopt, std::nullopt,
-                                                     gittesting::accessInside(fixture.folder));
-                  });
+                  LibGit2Repository::push(empty, std::nullopt, std::nullopt, std::nullopt, gittesting::accessInside(fixture.folder));
               }),
               nothingToPush);
     EXPECT_TRUE(git(fixture.bare, {QStringLiteral("branch")}).trimmed().isEmpty());
@@ -143,11 +138,7 @@ TEST(GitPush, RefusesLocalRemotesOutsideTheWritableFoldersAndCancelledCalls)
                              QStringLiteral("origin"), fixture.bare});
     GitRemoteAccess cancelled = gittesting::accessInside(fixture.folder);
     cancelled.cancellation.cancel();
-    EXPECT_THROW(LibGit2Repository::withRepository(fixture.repository,
-                                                   [&](git_repository* handle) {
-                                                       return LibGit2Repository::push(handle, std::nullopt, std::nullopt,
-                                                                                      std::nullopt, cancelled);
-                                                   }),
+    EXPECT_THROW(LibGit2Repository::push(fixture.repository, std::nullopt, std::nullopt, std::nullopt, cancelled),
                  CancelledError);
     EXPECT_TRUE(git(fixture.bare, {QStringLiteral("branch")}).trimmed().isEmpty());
 }

@@ -39,9 +39,7 @@ void fetchOrigin(const QString& repository, const GitRemoteAccess& access)
 
 void pushMain(const QString& repository, const GitRemoteAccess& access)
 {
-    LibGit2Repository::withRepository(repository, [&](git_repository* handle) {
-        return LibGit2Repository::push(handle, QStringLiteral("main"), std::nullopt, std::nullopt, access);
-    });
+    LibGit2Repository::push(repository, QStringLiteral("main"), std::nullopt, std::nullopt, access);
 }
 
 } // namespace
