@@ -127,7 +127,7 @@ TEST_P(GitLinksIntoAnotherRepository, NoTransferWritesThroughALinkIntoTheProject
     makeRepositoriesIn(qs("used"));
     // The project's own repository is the one the links lead into.
     other = root;
-    expectNoCallReachesTheOtherRepository(evil);
+    expectNoCallReachesTheOtherRepository(qs("../used/evil"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, GitLinksIntoAnotherRepository, ::testing::ValuesIn(gitFolderLinks()),
