@@ -53,7 +53,7 @@ int createCheckedOrigin(git_remote** out, git_repository* repository, const char
 QString confineToNewRepositoryFolder(const QString& folder)
 {
     const std::optional<QString> place = RepositoryPlace::of(folder);
-    const FileDescriptor made = place ? RepositoryPlace::make(*place) : FileDescriptor();
+    const FileDescriptor made = place ? RepositoryPlace::makeFolder(folder) : FileDescriptor();
     if (!made.isValid()) {
         const bool throughLink = !place || errno == ELOOP || errno == EXDEV;
         const QString reason = throughLink ? QStringLiteral("the way to it goes through a symbolic link")

@@ -42,7 +42,7 @@ RepositoryOwnFolders RepositoryOwnFolders::open(const QString& repository)
         return folders;
     }
     folders.m_place = *place;
-    folders.m_workingFolder = RepositoryPlace::open(*place);
+    folders.m_workingFolder = RepositoryPlace::openFolder(repository);
     if (!folders.m_workingFolder.isValid()) {
         folders.m_throughLink = isLinkFailure(errno);
         return folders;

@@ -1,5 +1,6 @@
 #include "Git/RepositoryPlace.h"
 
+#include "Foundation/HeldFolders.h"
 #include "Foundation/OpenWithoutLinks.h"
 #include "Foundation/Paths.h"
 #include "Git/RepositoryProject.h"
@@ -49,6 +50,27 @@ QString projectHolding(const QString& standardFolder)
     return project == QStringLiteral("/") ? standardFolder : project;
 }
 
+// The held folder that holds the folder, its project held first when none does.
+std::optional<HeldFolders::Reach> heldReach(const QString& folder)
+{
+    const QString standardFolder = Paths::standardized(folder);
+    if (std::optional<HeldFolders::Reach> reach = HeldFolders::reaching(standardFolder))
+        return reach;
+    HeldFolders::leadsToHeld(projectHolding(standardFolder));
+    return HeldFolders::reaching(standardFolder);
+}
+
+// The place's folder made, each missing one below the one before it.
+FileDescriptor makeBelow(FileDescriptor current, const QString& relative)
+{
+    for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (!current.isValid())
+            break;
+        current = openOrMakeBelow(current.get(), QFile::encodeName(name));
+    }
+    return current;
+}
+
 } // namespace
 
 std::optional<QString> of(const QString& folder)
@@ -66,20 +88,30 @@ std::optional<QString> of(const QString& folder)
     return place;
 }
 
-FileDescriptor open(const QString& place)
+FileDescriptor openFolder(const QString& folder, int flags)
 {
-    return FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(place).constData(), folderFlags));
+    if (const std::optional<HeldFolders::Reach> reach = heldReach(folder)) {
+        const QByteArray below = reach->below.isEmpty() ? QByteArray(".") : QFile::encodeName(reach->below);
+        return FileDescriptor(openWithoutLinks(reach->folder->get(), below.constData(), flags, LinkFreeReach::beneathBase));
+    }
+    const std::optional<QString> place = of(folder);
+    if (!place) {
+        errno = ELOOP;
+        return {};
+    }
+    return FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(*place).constData(), flags));
 }
 
-FileDescriptor make(const QString& place)
+FileDescriptor makeFolder(const QString& folder)
 {
-    FileDescriptor current = open(QStringLiteral("/"));
-    for (const QString& name : place.split(u'/', Qt::SkipEmptyParts)) {
-        if (!current.isValid())
-            break;
-        current = openOrMakeBelow(current.get(), QFile::encodeName(name));
+    if (const std::optional<HeldFolders::Reach> reach = heldReach(folder))
+        return makeBelow(openBelow(reach->folder->get(), "."), reach->below);
+    const std::optional<QString> place = of(folder);
+    if (!place) {
+        errno = ELOOP;
+        return {};
     }
-    return current;
+    return makeBelow(FileDescriptor(openWithoutLinks(AT_FDCWD, "/", folderFlags)), *place);
 }
 
 } // namespace duzudevi::RepositoryPlace

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <fcntl.h>
 #include <optional>
 
 // Where the app finds a repository's folder on the disk. The agent's
@@ -20,12 +21,15 @@ namespace duzudevi::RepositoryPlace {
 // outside its project.
 std::optional<QString> of(const QString& folder);
 
-// The folder at a place (O_PATH), no link followed on the way; invalid, with
-// errno set, when a component is a link, missing or no folder.
-FileDescriptor open(const QString& place);
+// The folder (O_PATH), opened beneath the folder of the chat's that holds
+// it (HeldFolders; its project is held first when no folder is yet), no
+// link followed below it; a folder outside every held one is opened at its
+// place. Invalid, with errno set, when a component is a link, missing or no
+// folder.
+FileDescriptor openFolder(const QString& folder, int flags = O_PATH | O_DIRECTORY | O_CLOEXEC);
 
-// The same, first making each missing folder of the place (as mkdir does,
-// with the umask) below the one before it, never through a link.
-FileDescriptor make(const QString& place);
+// The same, first making each missing folder below the held one (as mkdir
+// does, with the umask), never through a link.
+FileDescriptor makeFolder(const QString& folder);
 
 } // namespace duzudevi::RepositoryPlace

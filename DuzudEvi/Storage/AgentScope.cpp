@@ -1,5 +1,6 @@
 #include "Storage/AgentScope.h"
 
+#include "Foundation/HeldFolders.h"
 #include "Foundation/Paths.h"
 
 namespace duzudevi {
@@ -182,6 +183,13 @@ std::optional<QString> AgentScope::movedFolderRefusal() const
     for (const FolderResolution& resolution : m_resolutions) {
         if (std::optional<QString> refusal = resolution.changeRefusal())
             return refusal;
+    }
+    // Held from the first check on, so that what the call then does lands
+    // in the folder checked, wherever its path leads by then.
+    for (const QString& folder : projectFolders()) {
+        if (!HeldFolders::leadsToHeld(folder))
+            return FolderResolution::changeSentence(Paths::standardized(folder), QStringLiteral("another folder"),
+                                                    folderCanonicalPath(folder).value_or(folder));
     }
     return std::nullopt;
 }

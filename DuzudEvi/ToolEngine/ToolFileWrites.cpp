@@ -27,12 +27,6 @@ int openFolderBeneath(int base, const QByteArray& relative)
     return openWithoutLinks(base, relative.constData(), writeFolderFlags);
 }
 
-QString folderFailure(const QString& folder, int errorNumber)
-{
-    if (errorNumber == ELOOP || errorNumber == EXDEV)
-        return QStringLiteral("The way to ") + folder + QStringLiteral(" goes through a symbolic link, so nothing was written there");
-    return errorDescription(errorNumber);
-}
 
 bool writeAll(int descriptor, const QByteArray& bytes)
 {
@@ -212,6 +206,13 @@ std::optional<QString> actingPath(const QString& path)
     if (!parent)
         return std::nullopt;
     return Paths::appending(*parent, Paths::lastComponent(path));
+}
+
+QString folderFailure(const QString& folder, int errorNumber)
+{
+    if (errorNumber == ELOOP || errorNumber == EXDEV)
+        return QStringLiteral("The way to ") + folder + QStringLiteral(" goes through a symbolic link, so nothing was written there");
+    return errorDescription(errorNumber);
 }
 
 OpenedFolder openFolder(const QString& folder)

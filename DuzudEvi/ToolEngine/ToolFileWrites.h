@@ -54,6 +54,9 @@ struct OpenedFolder {
 };
 OpenedFolder openFolder(const QString& folder);
 
+// Why the folder could not be opened, from the error number of the attempt.
+QString folderFailure(const QString& folder, int errorNumber);
+
 // The text of a system error number as a plain sentence without a full stop.
 QString errorDescription(int errorNumber);
 

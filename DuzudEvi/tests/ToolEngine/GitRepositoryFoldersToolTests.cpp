@@ -226,3 +226,41 @@ TEST_F(GitRepositoryFolders, ThePersonsSubmodulesAndWorktreesStayUsable)
     EXPECT_TRUE(failure("git_commit", Json{{"repository", "app-side"}, {"message", "More"}}).contains(foreignFoldersRefusal));
     EXPECT_EQ(gitFolder.changes(), QStringList());
 }
+
+namespace {
+
+// A project two levels below a folder the chat's commands can write, as in
+// /tmp/work/site, with unsaved work, and a copy of its parent elsewhere.
+class ProjectBelowAWritableFolder : public gittesting::GitToolsTest {
+protected:
+    ProjectBelowAWritableFolder()
+    {
+        root = gittesting::repositoryWithCommit(folder, qs("work/site"));
+        scope = AgentScope(root);
+        folder.writeFile(qs("work/site/README.md"), "unsaved\n");
+        folder.writeFile(qs("work/site/new.txt"), "new\n");
+    }
+};
+
+} // namespace
+
+// The project's parent moved and replaced by a link to the copy, or
+// exchanged with one, over and over: every restore and commit changes the
+// project's own repository or is refused, never the copy.
+TEST_F(ProjectBelowAWritableFolder, AParentSwappedForALinkLeadsNoChangeElsewhere)
+{
+    if (!RepositoryWriteConfinement::isAvailable())
+        GTEST_SKIP() << "this kernel cannot confine a thread's writes (no Landlock)";
+    const testsupport::DecoyFolder decoy(folder.filePath(qs("work")), folder.filePath(qs("decoy-work")));
+    answer("git_status");
+    for (const auto way : {testsupport::FolderLinkSwapper::Way::exchange, testsupport::FolderLinkSwapper::Way::moveAndLink}) {
+        testsupport::FolderLinkSwapper swapper(folder.filePath(qs("work")), decoy.path(), way);
+        for (int attempt = 0; attempt < 150; ++attempt) {
+            run("git_restore", Json{{"paths", Json::array({"README.md"})}});
+            run("git_commit", Json{{"message", "Swapped"}});
+        }
+        ASSERT_TRUE(swapper.stop());
+        EXPECT_GT(swapper.swaps(), 0);
+    }
+    EXPECT_EQ(decoy.changes(), QStringList());
+}

@@ -1,11 +1,13 @@
 #include "Core/StepJournals/EntryFolder.h"
 
 #include "Foundation/Paths.h"
+#include "Git/RepositoryPlace.h"
 #include "ToolEngine/RepositoryFileWrites.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 
 namespace vosk {
@@ -19,10 +21,14 @@ EntryFolder::EntryFolder(const QString& boundary, const QString& relativePath)
         return;
     }
     m_path = place.path;
-    duzudevi::ToolFileWrites::OpenedFolder opened = duzudevi::ToolFileWrites::openFolder(duzudevi::Paths::parent(place.path));
-    m_folder = std::move(opened.descriptor);
-    m_failure = opened.failure;
-    m_missing = m_failure && !duzudevi::Paths::existsWithoutFollowing(duzudevi::Paths::parent(place.path));
+    // Beneath the boundary's folder as the app first opened it: a parent
+    // moved and replaced since leads nowhere.
+    const QString folder = duzudevi::Paths::parent(duzudevi::Paths::appending(boundary, relativePath));
+    m_folder = duzudevi::RepositoryPlace::openFolder(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!m_folder.isValid()) {
+        m_missing = errno == ENOENT;
+        m_failure = duzudevi::ToolFileWrites::folderFailure(duzudevi::Paths::parent(place.path), errno);
+    }
 }
 
 std::optional<struct stat> EntryFolder::statusOf(const QString& relativePath) const
