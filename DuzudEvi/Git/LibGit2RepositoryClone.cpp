@@ -114,12 +114,20 @@ void initialize(const QString& folder, bool bare)
     if (bare)
         options.flags |= GIT_REPOSITORY_INIT_BARE;
     options.initial_head = "main";
-    RepositoryWriteConfinement::run([&folder, &options] {
-        const QString place = confineToNewRepositoryFolder(folder);
-        takeHandle<RepositoryHandle>("repository_init", [&place, &options](git_repository** made) {
-            return git_repository_init_ext(made, QFile::encodeName(place).constData(), &options);
+    const bool existed = QFileInfo::exists(folder);
+    try {
+        RepositoryWriteConfinement::run([&folder, &options] {
+            const QString place = confineToNewRepositoryFolder(folder);
+            takeHandle<RepositoryHandle>("repository_init", [&place, &options](git_repository** made) {
+                return git_repository_init_ext(made, QFile::encodeName(place).constData(), &options);
+            });
         });
-    });
+    } catch (...) {
+        // The folder made for it goes again, as it stands empty.
+        if (!existed)
+            QDir().rmdir(folder);
+        throw;
+    }
 }
 
 } // namespace duzudevi::LibGit2Repository
