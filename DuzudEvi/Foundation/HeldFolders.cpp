@@ -87,6 +87,7 @@ std::optional<Reach> reaching(const QString& path)
         return std::nullopt;
     Table& held = table();
     const std::lock_guard lock(held.mutex);
+    dropRemoved(held.folders);
     for (QString folder = standard;; folder = Paths::parent(folder)) {
         if (const auto found = held.folders.find(folder); found != held.folders.end())
             return Reach{found->second.folder, *Paths::relativeInside(folder, standard)};

@@ -88,18 +88,20 @@ std::optional<QString> of(const QString& folder)
     return place;
 }
 
-FileDescriptor openFolder(const QString& folder, int flags)
+FileDescriptor openFolder(const QString& folder, const QString& below, int flags)
 {
     if (const std::optional<HeldFolders::Reach> reach = heldReach(folder)) {
-        const QByteArray below = reach->below.isEmpty() ? QByteArray(".") : QFile::encodeName(reach->below);
-        return FileDescriptor(openWithoutLinks(reach->folder->get(), below.constData(), flags, LinkFreeReach::beneathBase));
+        const QString relative = Paths::standardized(Paths::appending(reach->below, below));
+        const QByteArray path = relative.isEmpty() ? QByteArray(".") : QFile::encodeName(relative);
+        return FileDescriptor(openWithoutLinks(reach->folder->get(), path.constData(), flags, LinkFreeReach::beneathBase));
     }
     const std::optional<QString> place = of(folder);
     if (!place) {
         errno = ELOOP;
         return {};
     }
-    return FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(*place).constData(), flags));
+    const QString path = below.isEmpty() ? *place : Paths::appending(*place, below);
+    return FileDescriptor(openWithoutLinks(AT_FDCWD, QFile::encodeName(path).constData(), flags));
 }
 
 FileDescriptor makeFolder(const QString& folder)

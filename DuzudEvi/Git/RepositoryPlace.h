@@ -24,9 +24,10 @@ std::optional<QString> of(const QString& folder);
 // The folder (O_PATH), opened beneath the folder of the chat's that holds
 // it (HeldFolders; its project is held first when no folder is yet), no
 // link followed below it; a folder outside every held one is opened at its
-// place. Invalid, with errno set, when a component is a link, missing or no
+// place. With a relative path below it, the folder there, entered the same
+// way. Invalid, with errno set, when a component is a link, missing or no
 // folder.
-FileDescriptor openFolder(const QString& folder, int flags = O_PATH | O_DIRECTORY | O_CLOEXEC);
+FileDescriptor openFolder(const QString& folder, const QString& below = {}, int flags = O_PATH | O_DIRECTORY | O_CLOEXEC);
 
 // The same, first making each missing folder below the held one (as mkdir
 // does, with the umask), never through a link.

@@ -23,8 +23,9 @@ EntryFolder::EntryFolder(const QString& boundary, const QString& relativePath)
     m_path = place.path;
     // Beneath the boundary's folder as the app first opened it: a parent
     // moved and replaced since leads nowhere.
-    const QString folder = duzudevi::Paths::parent(duzudevi::Paths::appending(boundary, relativePath));
-    m_folder = duzudevi::RepositoryPlace::openFolder(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString below = duzudevi::Paths::parent(duzudevi::Paths::standardized(relativePath));
+    m_folder = duzudevi::RepositoryPlace::openFolder(boundary, below == QStringLiteral(".") ? QString() : below,
+                                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!m_folder.isValid()) {
         m_missing = errno == ENOENT;
         m_failure = duzudevi::ToolFileWrites::folderFailure(duzudevi::Paths::parent(place.path), errno);

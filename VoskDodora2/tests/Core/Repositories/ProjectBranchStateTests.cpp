@@ -13,6 +13,8 @@
 #include "Support/GitHostFixture.h"
 #include "Core/Repositories/HeldRepositoryGit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -690,4 +692,30 @@ TEST_F(ProjectBranchStateOverHttps, PublishGivesANewBranchItsUpstreamOnTheHost)
     ASSERT_EQ(publishes.size(), 1);
     EXPECT_EQ(publishes[0].name, "git_action_succeeded");
     EXPECT_FALSE(publishes[0].properties.contains("commit_count"));
+}
+
+// The person pulls in a repository whose remote branches the agent led, by a
+// link in its git folder, into another repository's branches: the pull may
+// fail, but the other repository's branch stays where it was.
+TEST_F(ProjectBranchStateTest, APullWritesNothingThroughALinkInTheGitFolder)
+{
+    const QString folder = repository("work/app");
+    const QString other = repository("work/other");
+    const QString bare = bareRemote(folder, "work/remotes/app.git");
+    const QString colleague = environment.temp.filePath("colleague");
+    testsupport::runGit({"clone", "-q", bare, colleague});
+    commitFile(colleague, "news.txt", "news\n", "News");
+    git(colleague, {"push", "-q", "origin", "main"});
+    const QString tracking = folder + "/.git/refs/remotes/origin";
+    ASSERT_TRUE(QDir(tracking).removeRecursively());
+    ASSERT_TRUE(QFile::link(other + "/.git/refs/heads", tracking));
+    const QString otherMain = git(other, {"rev-parse", "main"});
+    ProjectBranchState state;
+    state.setProjectFolders({environment.temp.filePath("work")});
+    runTask(state.load(folder));
+
+    runTask(state.pull());
+
+    EXPECT_EQ(git(other, {"rev-parse", "main"}), otherMain);
+    EXPECT_EQ(git(other, {"log", "--format=%s", "main"}), "First");
 }
