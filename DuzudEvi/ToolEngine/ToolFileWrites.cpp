@@ -1,5 +1,6 @@
 #include "ToolEngine/ToolFileWrites.h"
 
+#include "Foundation/HeldFolders.h"
 #include "Foundation/OpenWithoutLinks.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ToolWriteTemporaryName.h"
@@ -188,6 +189,15 @@ std::optional<QString> replaceAt(const QString& path, const QByteArray& bytes, c
     return std::nullopt;
 }
 
+// A folder beneath the chat's folder that holds it, as the app opened that
+// folder when it first checked it: a parent moved and replaced since leads
+// nowhere.
+int openBelowHeld(const HeldFolders::Reach& reach, const QString& below)
+{
+    const QByteArray relative = below.isEmpty() ? QByteArray(".") : QFile::encodeName(below);
+    return openWithoutLinks(reach.folder->get(), relative.constData(), writeFolderFlags, LinkFreeReach::beneathBase);
+}
+
 } // namespace
 
 QString errorDescription(int errorNumber)
@@ -217,7 +227,8 @@ QString folderFailure(const QString& folder, int errorNumber)
 
 OpenedFolder openFolder(const QString& folder)
 {
-    const int descriptor = openFolderBeneath(AT_FDCWD, QFile::encodeName(folder));
+    const std::optional<HeldFolders::Reach> reach = HeldFolders::reaching(folder);
+    const int descriptor = reach ? openBelowHeld(*reach, reach->below) : openFolderBeneath(AT_FDCWD, QFile::encodeName(folder));
     if (descriptor < 0)
         return {FileDescriptor(), folderFailure(folder, errno)};
     return {FileDescriptor(descriptor), std::nullopt};
@@ -225,10 +236,12 @@ OpenedFolder openFolder(const QString& folder)
 
 std::optional<QString> makeFolders(const QString& folder)
 {
-    FileDescriptor current(openFolderBeneath(AT_FDCWD, "/"));
+    const std::optional<HeldFolders::Reach> reach = HeldFolders::reaching(folder);
+    FileDescriptor current(reach ? openBelowHeld(*reach, QString()) : openFolderBeneath(AT_FDCWD, "/"));
     if (!current.isValid())
         return errorDescription(errno);
-    for (const QString& component : folder.split(u'/', Qt::SkipEmptyParts)) {
+    const QString rest = reach ? reach->below : folder;
+    for (const QString& component : rest.split(u'/', Qt::SkipEmptyParts)) {
         const QByteArray name = QFile::encodeName(component);
         int next = openFolderBeneath(current.get(), name);
         if (next < 0 && errno == ENOENT) {

@@ -245,8 +245,8 @@ protected:
 } // namespace
 
 // The project's parent moved and replaced by a link to the copy, or
-// exchanged with one, over and over: every restore and commit changes the
-// project's own repository or is refused, never the copy.
+// exchanged with one, over and over: every restore, commit and file write
+// changes the project itself or is refused, never the copy.
 TEST_F(ProjectBelowAWritableFolder, AParentSwappedForALinkLeadsNoChangeElsewhere)
 {
     if (!RepositoryWriteConfinement::isAvailable())
@@ -258,6 +258,8 @@ TEST_F(ProjectBelowAWritableFolder, AParentSwappedForALinkLeadsNoChangeElsewhere
         for (int attempt = 0; attempt < 150; ++attempt) {
             run("git_restore", Json{{"paths", Json::array({"README.md"})}});
             run("git_commit", Json{{"message", "Swapped"}});
+            const std::string note = "notes-" + std::to_string(attempt) + ".txt";
+            run("create_file", Json{{"file_path", note}, {"content", "a note\n"}});
         }
         ASSERT_TRUE(swapper.stop());
         EXPECT_GT(swapper.swaps(), 0);
