@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The secret values this process holds (API keys, access and refresh
@@ -20,9 +21,18 @@ inline const QString mask = QStringLiteral("<redacted>");
 
 void remember(const QString& secret);
 
-// The text with every remembered value, in each of its forms, replaced by
-// the mask; the longest first, so that a value holding another is masked
-// whole.
+// One place of a text that masking replaces.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool operator==(const Span&) const = default;
+};
+
+// The places of the text that hold a remembered value in one of its forms,
+// in order and apart; the longest forms are found first, so that a value
+// holding another is masked whole. Linear in the text's length.
+QList<Span> maskedSpans(const QString& text);
+// The text with each of those places replaced by the mask.
 QString masked(QString text);
 
 } // namespace duzudevi::SecretValues
