@@ -177,8 +177,14 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     ChatGPTAccountState* chatGPT = m_services.chatGPT;
     for (const auto changed : {&ChatGPTAccountState::accountChanged, &ChatGPTAccountState::isExpiredChanged,
                                &ChatGPTAccountState::isSigningInChanged, &ChatGPTAccountState::signInErrorChanged})
-        connect(chatGPT, changed, this, [this] {
-            // Only the ChatGPT rows change: the keyring is not asked again.
+        connect(chatGPT, changed, this, [this, chatGPT] {
+            // A sign-in's own prompt may have opened the keyring: once it
+            // ends, everything is read again. At its other steps only the
+            // ChatGPT rows change, and the keyring is not asked again.
+            if (!chatGPT->isSigningIn() && m_state.isChatGPTSigningIn) {
+                reload();
+                return;
+            }
             readChatGPT();
             render();
         });
