@@ -88,6 +88,12 @@ void fillChatGPT(const AccountsSheetState& state, AccountsSheetContent& content)
     }
     content.chatGPTStatus = state.isChatGPTExpired ? tr("Your ChatGPT sign-in has expired.") : tr("Not signed in");
     content.showsChatGPTSignIn = true;
+    // Said before any press: the keyring would otherwise prompt for a
+    // sign-in that cannot happen.
+    if (!state.canSignInWithChatGPT) {
+        content.chatGPTStatus = tr("This build of Tarnwick can't sign in to ChatGPT.");
+        return;
+    }
     content.isChatGPTSignInEnabled = !state.isChatGPTSigningIn;
     if (state.isChatGPTSigningIn)
         content.chatGPTProgress = waitingText();

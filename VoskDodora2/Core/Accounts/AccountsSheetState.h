@@ -58,6 +58,8 @@ struct AccountsSheetState {
 
     // ChatGPT.
     std::optional<duzudevi::ChatGPTAccount> chatGPTAccount;
+    // False only in a build without the ChatGPT client id.
+    bool canSignInWithChatGPT = true;
     bool isChatGPTExpired = false;
     bool isChatGPTSigningIn = false;
     std::optional<QString> chatGPTSignInError;

@@ -377,6 +377,7 @@ void AccountsSheet::reload()
     m_state.voskAccount = VoskAuth::currentAccount();
     m_state.canSignInWithApple = canReachBackend();
     m_state.canSignInWithGoogle = VoskAuth::canSignInWithGoogle();
+    m_state.canSignInWithChatGPT = duzudevi::ChatGPTAuth::canSignIn();
     readChatGPT();
     SavedSignInLocks::readInto(m_state);
     m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
@@ -506,7 +507,7 @@ void AccountsSheet::signOutOfVosk()
 
 void AccountsSheet::signInToChatGPT()
 {
-    if (m_services.chatGPT->isSigningIn())
+    if (m_services.chatGPT->isSigningIn() || !m_state.canSignInWithChatGPT)
         return;
     ChatGPTAccountState* chatGPT = m_services.chatGPT;
     duzudevi::launchTask(this, QStringLiteral("accounts_chatgpt_sign_in"),

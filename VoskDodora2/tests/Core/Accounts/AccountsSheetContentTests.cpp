@@ -128,6 +128,16 @@ TEST(AccountsSheetContent, ChatGPTShowsTheAccountAndPlanOrSignInAndWhySignInIsNe
     }
 }
 
+TEST(AccountsSheetContent, AChatGPTSignInTheBuildCannotMakeIsGreyedWithTheReason)
+{
+    AccountsSheetState state;
+    state.canSignInWithChatGPT = false;
+    const Content content = Content::of(state);
+    EXPECT_TRUE(content.showsChatGPTSignIn);
+    EXPECT_FALSE(content.isChatGPTSignInEnabled);
+    EXPECT_EQ(content.chatGPTStatus, QStringLiteral("This build of Tarnwick can't sign in to ChatGPT."));
+}
+
 TEST(AccountsSheetContent, TheKeyFieldAndSaveBelongToAPIKeyModeAndRemoveToAStoredKey)
 {
     struct Case {
