@@ -120,8 +120,9 @@ void findWhole(const QString& text, const QStringList& forms, Places& places)
     }
 }
 
-// A secret's beginning, as a message that cuts it short shows it.
-void findBeginnings(const QString& text, const QStringList& secrets, Places& places)
+// A secret's beginning, as a message that cuts it short shows it. What
+// remains of each secret cut short goes into restsShown, when asked for.
+void findBeginnings(const QString& text, const QStringList& secrets, Places& places, QStringList* restsShown)
 {
     for (const QString& secret : secrets) {
         if (secret.size() <= shortestBeginning)
@@ -137,6 +138,8 @@ void findBeginnings(const QString& text, const QStringList& secrets, Places& pla
                    && text[at + length] == secret[length])
                 ++length;
             places.take(at, length);
+            if (restsShown && secret.size() - length >= shortestRemembered)
+                restsShown->append(secret.mid(length));
             at = text.indexOf(beginning, at + length);
         }
     }
@@ -182,7 +185,11 @@ void remember(const QString& secret)
     registry().held = std::move(next);
 }
 
-QList<Span> maskedSpans(const QString& text)
+namespace {
+
+// The places of the held secrets, and of the rests of secrets an earlier
+// text cut short.
+QList<Span> spansOf(const QString& text, const QStringList& rests, QStringList* restsShown)
 {
     const std::shared_ptr<const Held> held = snapshot();
     if (held->secrets.isEmpty())
@@ -190,13 +197,14 @@ QList<Span> maskedSpans(const QString& text)
     Places places(text.size());
     findBasicCredentials(text, held->secrets, places);
     findWhole(text, held->forms, places);
-    findBeginnings(text, held->secrets, places);
+    findWhole(text, rests, places);
+    findBeginnings(text, held->secrets, places, restsShown);
+    findBeginnings(text, rests, places, nullptr);
     return std::move(places).sorted();
 }
 
-QString masked(QString text)
+QString withMasks(QString text, const QList<Span>& spans)
 {
-    const QList<Span> spans = maskedSpans(text);
     if (spans.isEmpty())
         return text;
     QString shown;
@@ -209,6 +217,31 @@ QString masked(QString text)
     }
     shown.append(QStringView(text).mid(copied));
     return shown;
+}
+
+} // namespace
+
+QList<Span> maskedSpans(const QString& text)
+{
+    return spansOf(text, {}, nullptr);
+}
+
+QString masked(QString text)
+{
+    const QList<Span> spans = maskedSpans(text);
+    return withMasks(std::move(text), spans);
+}
+
+QString CutSecrets::masked(QString text)
+{
+    QStringList restsShown;
+    const QList<Span> spans = spansOf(text, m_rests, &restsShown);
+    for (const QString& rest : restsShown) {
+        if (!m_rests.contains(rest))
+            m_rests.append(rest);
+    }
+    std::stable_sort(m_rests.begin(), m_rests.end(), isLongerFirst);
+    return withMasks(std::move(text), spans);
 }
 
 } // namespace duzudevi::SecretValues

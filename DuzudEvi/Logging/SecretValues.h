@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The secret values this process holds (API keys, access and refresh
 // tokens, session tokens, client secrets), which the loggers and the tools'
@@ -34,5 +35,18 @@ struct Span {
 QList<Span> maskedSpans(const QString& text);
 // The text with each of those places replaced by the mask.
 QString masked(QString text);
+
+// Masks the answers of one turn, which may show a secret in pieces (its
+// first characters in one answer, the rest in a later one): what remains
+// of a secret one answer cut short is masked in the answers after it, as
+// a whole and cut short. One per turn, used from one thread.
+class CutSecrets {
+public:
+    QString masked(QString text);
+
+private:
+    // The longest first, as the held forms.
+    QStringList m_rests;
+};
 
 } // namespace duzudevi::SecretValues
