@@ -266,6 +266,12 @@ std::optional<ChatGPTAccount> currentAccount()
     return std::nullopt;
 }
 
+bool hasUnsavedTokens()
+{
+    saveUnsavedTokens();
+    return isCacheUnsaved();
+}
+
 bool isSignedIn()
 {
     return storedTokens().has_value();

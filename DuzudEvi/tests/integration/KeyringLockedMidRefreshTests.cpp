@@ -82,11 +82,13 @@ TEST_F(KeyringLockedMidRefreshChatGPTTest, ARefreshWhoseSaveIsDismissedKeepsTheR
     for (int request = 0; request < 3; ++request)
         EXPECT_EQ(runTask(ChatGPTAuth::currentCredentials()).accessToken, refreshed.accessToken);
     EXPECT_TRUE(ChatGPTAuth::isSignedIn());
+    EXPECT_TRUE(ChatGPTAuth::hasUnsavedTokens()) << "nothing says the tokens would not outlive a quit";
     EXPECT_EQ(server.requests().size(), requestsAfterRefresh);
     EXPECT_EQ(prompts.count(), 1) << "the kept tokens asked for the unlock again";
 
     LockedKeyringDaemon::unlockWithPassword();
     EXPECT_TRUE(ChatGPTAuth::isSignedIn());
+    EXPECT_FALSE(ChatGPTAuth::hasUnsavedTokens());
     EXPECT_EQ(keptRefreshToken(), server.currentRefreshToken()) << "the keyring keeps a refresh token rotated away";
     // As after a restart: the keyring's tokens are the live ones.
     ChatGPTAuth::resetTokenStoreForTesting();

@@ -165,6 +165,13 @@ bool isLocked()
         == duzudevi::KeychainLookup::Outcome::locked;
 }
 
+bool hasUnsavedTokens()
+{
+    std::scoped_lock lock(state().mutex);
+    saveHeldTokens();
+    return state().held.has_value();
+}
+
 bool unlock()
 {
     // The prompt waits for the person without holding the session's lock.

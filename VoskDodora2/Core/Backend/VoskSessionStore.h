@@ -38,6 +38,9 @@ std::optional<VoskAccount> account();
 // person unlocks it: the session is there, only unreadable for now (read
 // and account then answer none, and nothing may treat that as signed out).
 bool isLocked();
+// A refresh renewed the session but the keyring has not taken its tokens
+// yet (see RenewalOutcome::held): they live in memory only, until it does.
+bool hasUnsavedTokens();
 // Asks the keyring to unlock the refresh token (its own prompt shows once,
 // and this blocks until the person answers it). True when it reads then.
 bool unlock();

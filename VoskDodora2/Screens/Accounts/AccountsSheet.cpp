@@ -25,6 +25,7 @@
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatGPTAuth/ChatGPTAuth.h"
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Foundation/EnumStrings.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -375,6 +376,8 @@ QWidget* AccountsSheet::makeKeySection()
 void AccountsSheet::reload()
 {
     m_state.voskAccount = VoskAuth::currentAccount();
+    m_state.isVoskSessionUnsaved = VoskAuth::isSessionUnsaved();
+    m_state.isChatGPTUnsaved = duzudevi::ChatGPTAuth::hasUnsavedTokens();
     m_state.canSignInWithApple = canReachBackend();
     m_state.canSignInWithGoogle = VoskAuth::canSignInWithGoogle();
     m_state.canSignInWithChatGPT = duzudevi::ChatGPTAuth::canSignIn();

@@ -74,11 +74,13 @@ TEST_F(KeyringLockedMidRefreshTest, ARefreshWhoseSaveIsDismissedKeepsTheRotatedT
     EXPECT_EQ(testsupport::runTask(VoskAuth::validAccessToken(60)), renewed);
     ASSERT_TRUE(VoskAuth::currentAccount()) << "the person reads as signed out";
     EXPECT_FALSE(VoskAuth::isSessionLocked());
+    EXPECT_TRUE(VoskAuth::isSessionUnsaved()) << "nothing says the renewed session would not outlive a quit";
     EXPECT_EQ(backend.count("POST", "auth/refresh"), 1);
     EXPECT_EQ(prompts.count(), 1) << "the held tokens asked for the unlock again";
 
     LockedKeyringDaemon::unlockWithPassword();
     ASSERT_TRUE(VoskAuth::currentAccount());
+    EXPECT_FALSE(VoskAuth::isSessionUnsaved());
     const std::optional<QString> rotated = stored(Store::refreshTokenKey);
     ASSERT_TRUE(rotated) << "the held tokens never reached the keyring";
     EXPECT_NE(*rotated, saved.refreshToken) << "the keyring keeps the refresh token the backend no longer takes";
