@@ -4,9 +4,12 @@
 // another whose prompts go to a prompter of the test's own. Nothing else may
 // share the process.
 
+#include "Core/Accounts/KeyringUnlockWatcher.h"
+#include "Core/Application/AppNotifications.h"
 #include "Core/Backend/VoskAuth.h"
 #include "Support/VoskBackendFixture.h"
 
+#include "ChatGPTAuth/AIProviderSettings.h"
 #include "Keychain/SecretServiceKeychainBackend.h"
 #include "LockedKeyring.h"
 
@@ -78,13 +81,19 @@ TEST_F(KeyringLockedMidRefreshTest, ARefreshWhoseSaveIsDismissedKeepsTheRotatedT
     EXPECT_EQ(backend.count("POST", "auth/refresh"), 1);
     EXPECT_EQ(prompts.count(), 1) << "the held tokens asked for the unlock again";
 
+    // A keyring manager unlocks it: the app hears it and saves the held
+    // tokens before anything asks for them, as before a quit.
+    const KeyringUnlockWatcher watcher;
     LockedKeyringDaemon::unlockWithPassword();
+    const auto holdsTheRotatedToken = [&] {
+        const std::optional<QString> kept = stored(Store::refreshTokenKey);
+        return kept && *kept != saved.refreshToken;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(holdsTheRotatedToken))
+        << "the keyring keeps the refresh token the backend no longer takes";
+    EXPECT_EQ(stored(Store::accessTokenKey), renewed);
     ASSERT_TRUE(VoskAuth::currentAccount());
     EXPECT_FALSE(VoskAuth::isSessionUnsaved());
-    const std::optional<QString> rotated = stored(Store::refreshTokenKey);
-    ASSERT_TRUE(rotated) << "the held tokens never reached the keyring";
-    EXPECT_NE(*rotated, saved.refreshToken) << "the keyring keeps the refresh token the backend no longer takes";
-    EXPECT_EQ(stored(Store::accessTokenKey), renewed);
 
     // The saved session refreshes at the backend, as after a restart.
     const QString again = testsupport::runTask(VoskAuth::validAccessToken(60, renewed));
@@ -92,6 +101,22 @@ TEST_F(KeyringLockedMidRefreshTest, ARefreshWhoseSaveIsDismissedKeepsTheRotatedT
     EXPECT_EQ(prompts.count(), 1);
     EXPECT_TRUE(backend.revokedRefreshTokens().isEmpty());
     EXPECT_EQ(defaults->string(Store::accountKey), QStringLiteral(R"({"id":"7"})"));
+}
+
+// A saved key the keyring keeps locked: a keyring manager's Unlock is heard,
+// and the key is announced, so the screens read it again.
+TEST_F(KeyringLockedMidRefreshTest, AnUnlockByAKeyringManagerIsHeardAndAnnouncesTheSavedKey)
+{
+    daemon.restartUnlocked(LockedKeyringDaemon::Prompts::toTestPrompter);
+    ASSERT_TRUE(KeychainManager::shared().save(duzudevi::AIProviderSettings::apiKeyService,
+                                               duzudevi::AIProviderSettings::openAIAPIKeyAccount,
+                                               QStringLiteral("sk-saved-before-the-restart-0123"), true));
+    daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
+    const KeyringUnlockWatcher watcher;
+    QSignalSpy announced(&AppNotifications::shared(), &AppNotifications::openAIKeyDidChange);
+
+    LockedKeyringDaemon::unlockWithPassword();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return announced.count() > 0; })) << "the unlock went unheard";
 }
 
 } // namespace vosk
