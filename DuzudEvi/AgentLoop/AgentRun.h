@@ -7,6 +7,7 @@
 #include "Foundation/CancellationToken.h"
 #include "Foundation/CrossThreadHandle.h"
 #include "Foundation/FirstOutcome.h"
+#include "Logging/SecretValues.h"
 #include "Logging/VidivLogger.h"
 #include "WireFormats/AgentRoundResponse.h"
 #include "WireFormats/RequestTokenTotals.h"
@@ -234,6 +235,8 @@ private:
     RequestState m_state;
     CancellationToken m_cancellation;
     CheckpointDelivery m_checkpoints;
+    // Pieces of a secret the turn's earlier answers cut short.
+    SecretValues::CutSecrets m_cutSecrets;
     ProviderRequestSender* m_sender;
     std::unique_ptr<AgentLoop> m_compactor;
     std::optional<BatchInFlight> m_batchInFlight;

@@ -1,7 +1,6 @@
 // Running the tool calls of a round and returning their results to the conversation.
 #include "AgentLoop/AgentRun.h"
 
-#include "Logging/SecretValues.h"
 
 #include "AgentLoop/CompletedToolRecords.h"
 #include "AgentLoop/SteeringMessages.h"
@@ -207,7 +206,7 @@ std::optional<AgentLoopCheckpoint> AgentRun::recordToolResult(qint64 callIndex, 
     // No secret the app holds reaches the model or the chat's files, however
     // a tool came by it (a server that repeats the key it was sent).
     ToolExecutionResult shown = result;
-    shown.message = SecretValues::masked(result.message);
+    shown.message = m_cutSecrets.masked(result.message);
     if (std::optional<CompletedToolInvocation> record = CompletedToolRecords::recordFor(callIndex, shown, batch))
         CompletedToolRecords::insertRecord(m_state.completedToolInvocations, std::move(*record));
     return checkpointOrWarn(AgentLoopCheckpointStage::executingTools, batch, rawContent,

@@ -2,6 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Git/ScopeLayout.h"
+#include "Logging/SecretValues.h"
 #include "Storage/ProjectLayout.h"
 
 #include <QStringList>
@@ -149,7 +150,9 @@ QString projectContextText(const AgentScope& scope, const ProjectContextManager&
         if (!text.trimmed().isEmpty())
             texts.append(text);
     }
-    return texts.join(QLatin1Char('\n'));
+    // The project's files reach the model here as a tool's answer would:
+    // with every secret the app holds masked.
+    return SecretValues::masked(texts.join(QLatin1Char('\n')));
 }
 
 } // namespace duzudevi::ScopeDescription

@@ -108,13 +108,18 @@ QCoro::Task<ProviderRequestConfig> chatGPTRoad(ProviderRequestConfig config)
 ProviderRequestConfig apiKeyRoad(ProviderRequestConfig config)
 {
     const QString key = AIProviderSettings::apiKey(config.provider).value_or(QString()).trimmed();
+    if (key.isEmpty() && AIProviderSettings::isAPIKeyUnreadable(config.provider)) {
+        logUnavailable(QStringLiteral("Selected provider's API key is unreadable"), config.provider);
+        throw VidivError::serviceError(
+            QStringLiteral("The keyring is locked, so your saved OpenAI API key can't be read. Unlock it in Accounts."));
+    }
     if (key.isEmpty()) {
         logUnavailable(QStringLiteral("Selected provider has no API key"), config.provider);
-        throw VidivError::serviceError(QStringLiteral("Add your OpenAI API key in Settings to start coding."));
+        throw VidivError::serviceError(QStringLiteral("Add your OpenAI API key in Accounts to start coding."));
     }
     if (!AIProviderSettings::isPlausibleAPIKey(key, config.provider))
         throw VidivError::serviceError(
-            QStringLiteral("The OpenAI API key in Settings does not look valid. Check it and try again."));
+            QStringLiteral("The OpenAI API key in Accounts does not look valid. Check it and try again."));
     config.baseURL = AIProviderSettings::baseURL(config.provider).value_or(QString());
     config.apiKey = key;
     logResolved(config, std::nullopt);

@@ -12,7 +12,7 @@
 namespace duzudevi {
 
 // How the requests of one agent request or compaction reach their model.
-// Resolved anew for each, so a key entered in Settings or a newly prepared
+// Resolved anew for each, so a key entered in Accounts or a newly prepared
 // hosted endpoint takes effect with the next request.
 struct ProviderRequestConfig {
     AIProvider provider = AIProvider::openAI;

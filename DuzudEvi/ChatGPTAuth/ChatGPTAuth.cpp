@@ -55,6 +55,11 @@ QString clientID()
     return id;
 }
 
+bool canSignIn()
+{
+    return !configuration().clientID.isEmpty();
+}
+
 QUrl issuer()
 {
     return configuration().issuer;

@@ -21,6 +21,8 @@ inline const QString callbackPath = QStringLiteral("/auth/callback");
 QList<quint16> loopbackPorts();
 
 QString clientID();
+// Whether this build has the client id a sign-in needs.
+bool canSignIn();
 QUrl issuer();
 // The issuer with one path component appended: "oauth/token" gives
 // "<issuer>/oauth/token".

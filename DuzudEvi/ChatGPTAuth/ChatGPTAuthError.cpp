@@ -15,14 +15,14 @@ AuthError AuthError::failed(const QString& message)
 
 AuthError AuthError::notSignedIn()
 {
-    return AuthError(Kind::notSignedIn, QStringLiteral("Sign in with ChatGPT in Settings to start coding."),
+    return AuthError(Kind::notSignedIn, QStringLiteral("Sign in with ChatGPT in Accounts to start coding."),
                      QStringLiteral("chatgpt_not_signed_in"));
 }
 
 AuthError AuthError::sessionExpired()
 {
     return AuthError(Kind::sessionExpired,
-                     QStringLiteral("Your ChatGPT sign-in has expired. Sign in again in Settings."),
+                     QStringLiteral("Your ChatGPT sign-in has expired. Sign in again in Accounts."),
                      QStringLiteral("chatgpt_session_expired"));
 }
 

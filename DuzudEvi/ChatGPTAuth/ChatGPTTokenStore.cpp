@@ -20,6 +20,10 @@ namespace {
 struct TokenStoreState {
     std::mutex cacheMutex;
     std::optional<StoredTokens> cache;
+    // The cache holds refreshed tokens the keychain did not take (locked,
+    // its one prompt dismissed): the server has rotated the refresh token,
+    // so they are the only usable ones until a save succeeds.
+    bool isCacheUnsaved = false;
 
     // Held across every keychain write or deletion together with the check
     // that a refresh was not overtaken, and across the first keychain read,
@@ -42,10 +46,36 @@ std::optional<StoredTokens> cachedTokens()
     return state().cache;
 }
 
-void setCachedTokens(std::optional<StoredTokens> tokens)
+void setCachedTokens(std::optional<StoredTokens> tokens, bool isUnsaved = false)
 {
     std::scoped_lock lock(state().cacheMutex);
     state().cache = std::move(tokens);
+    state().isCacheUnsaved = isUnsaved;
+}
+
+bool isCacheUnsaved()
+{
+    std::scoped_lock lock(state().cacheMutex);
+    return state().isCacheUnsaved;
+}
+
+QString tokensText(const StoredTokens& tokens)
+{
+    return QString::fromUtf8(JsonText::compact(tokens.toJson()));
+}
+
+// Unsaved tokens go to the keychain at the first use that finds it
+// unlocked, never through a prompt: the person was asked once already.
+void saveUnsavedTokens()
+{
+    if (!isCacheUnsaved())
+        return;
+    std::scoped_lock lock(state().writeMutex);
+    const std::optional<StoredTokens> unsaved = cachedTokens();
+    if (!unsaved || !isCacheUnsaved())
+        return;
+    if (KeychainManager::shared().saveIfUnlocked(tokensKeychainService, tokensKeychainAccount, tokensText(*unsaved), true))
+        setCachedTokens(unsaved);
 }
 
 // The item is one JSON text, which the keychain remembers whole: each token
@@ -112,11 +142,21 @@ std::optional<StoredTokens> writeTokens(const TokenResponse& response, const std
         return std::nullopt;
     StoredTokens tokens = makeStoredTokens(response, previous, Date::now());
     rememberTokens(tokens);
-    const QString text = QString::fromUtf8(JsonText::compact(tokens.toJson()));
-    if (!KeychainManager::shared().save(tokensKeychainService, tokensKeychainAccount, text, true))
+    const bool isRefresh = previous.has_value();
+    // A refresh whose unlock the person declined once does not ask again.
+    const KeychainManager& keychain = KeychainManager::shared();
+    const QString text = tokensText(tokens);
+    const bool saved = isRefresh && isCacheUnsaved()
+        ? bool(keychain.saveIfUnlocked(tokensKeychainService, tokensKeychainAccount, text, true))
+        : bool(keychain.save(tokensKeychainService, tokensKeychainAccount, text, true));
+    if (!saved && !isRefresh)
         throw AuthError::failed(QStringLiteral("Signed in, but the ChatGPT tokens could not be saved to the keychain."));
-    setCachedTokens(tokens);
-    if (!previous)
+    if (!saved)
+        Vidiv::logger()->log(VidivLogLevel::warning,
+                             QStringLiteral("Refreshed ChatGPT tokens kept in memory until the keychain takes them"),
+                             {{QStringLiteral("action"), QStringLiteral("chatgpt_refresh")}});
+    setCachedTokens(tokens, !saved);
+    if (!isRefresh)
         ++state().generation;
     return tokens;
 }
@@ -212,6 +252,7 @@ ChatGPTCredentials credentialsOf(const StoredTokens& tokens)
 
 std::optional<StoredTokens> storedTokens()
 {
+    saveUnsavedTokens();
     if (std::optional<StoredTokens> cached = cachedTokens())
         return cached;
     std::scoped_lock lock(state().writeMutex);
@@ -223,6 +264,12 @@ std::optional<ChatGPTAccount> currentAccount()
     if (std::optional<StoredTokens> tokens = storedTokens())
         return tokens->account;
     return std::nullopt;
+}
+
+bool hasUnsavedTokens()
+{
+    saveUnsavedTokens();
+    return isCacheUnsaved();
 }
 
 bool isSignedIn()

@@ -28,6 +28,9 @@ bool isSignInLocked();
 // stay locked or none are saved. Only a person's explicit request comes here.
 std::optional<StoredTokens> unlockStoredTokens();
 std::optional<ChatGPTAccount> currentAccount();
+// Refreshed tokens are in memory only: the keyring was locked when they
+// came, and a quit before it is unlocked would lose them.
+bool hasUnsavedTokens();
 bool isSignedIn();
 
 // Merges a token answer with the previous tokens (none after a sign-in).

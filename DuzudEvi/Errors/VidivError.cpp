@@ -69,7 +69,7 @@ VidivError VidivError::configurationError()
 {
     return VidivError(Kind::configurationError,
                       QStringLiteral("The coding agent is not configured. Check the selected AI provider and its API "
-                                     "key in Settings."),
+                                     "key in Accounts."),
                       QStringLiteral("configuration_error"));
 }
 

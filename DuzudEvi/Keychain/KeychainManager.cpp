@@ -97,6 +97,18 @@ KeychainLookup KeychainManager::unlock(const QString& service, const QString& ke
 KeychainChange KeychainManager::save(const QString& service, const QString& key, const QString& value,
                                      bool afterFirstUnlock) const
 {
+    return saveItem(service, key, value, afterFirstUnlock, true);
+}
+
+KeychainChange KeychainManager::saveIfUnlocked(const QString& service, const QString& key, const QString& value,
+                                               bool afterFirstUnlock) const
+{
+    return saveItem(service, key, value, afterFirstUnlock, false);
+}
+
+KeychainChange KeychainManager::saveItem(const QString& service, const QString& key, const QString& value,
+                                         bool afterFirstUnlock, bool mayPrompt) const
+{
     const KeychainItemQuery query{service, key};
     SecretValues::remember(value);
     const std::optional<QByteArray> bytes = utf8Bytes(value);
@@ -110,7 +122,7 @@ KeychainChange KeychainManager::save(const QString& service, const QString& key,
 
     const std::shared_ptr<KeychainBackend> store = backend();
     KeychainStatus written = write(*store, query, attributes);
-    if (written.kind == KeychainStatus::Kind::locked) {
+    if (written.kind == KeychainStatus::Kind::locked && mayPrompt) {
         if (const KeychainChange unlocked = unlockForChange(service, key); !unlocked)
             return unlocked;
         written = write(*store, query, attributes);

@@ -35,6 +35,11 @@ public:
     // Where the keyring is locked, its prompt shows once (this blocks until
     // the person answers it), and a dismissed prompt changes nothing.
     KeychainChange save(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock) const;
+    // The same save without any prompt: where the keyring is locked it
+    // answers locked and changes nothing. For a value held in memory that
+    // the person already declined to unlock for, tried again at each use.
+    KeychainChange saveIfUnlocked(const QString& service, const QString& key, const QString& value,
+                                  bool afterFirstUnlock) const;
     // Done when the item is gone afterwards, also when it never existed.
     // Never prompts: a locked item stays, and the answer is locked.
     KeychainChange deleteItem(const QString& service, const QString& key) const;
@@ -49,6 +54,8 @@ public:
 
 private:
     std::shared_ptr<KeychainBackend> backend() const;
+    KeychainChange saveItem(const QString& service, const QString& key, const QString& value, bool afterFirstUnlock,
+                            bool mayPrompt) const;
     KeychainStatus write(KeychainBackend& store, const KeychainItemQuery& query,
                          const KeychainItemAttributes& attributes) const;
 

@@ -68,47 +68,99 @@ bool isLongerFirst(const QString& first, const QString& second)
     return first.size() > second.size();
 }
 
-void maskWhole(QString& text, const QStringList& forms)
+// The places to mask, marked as they are chosen: a later find inside or
+// across a place already chosen is left, as a replace done in turn would
+// no longer see it. Each find costs its own length, so masking stays linear
+// in the text however many places it masks.
+class Places {
+public:
+    explicit Places(qsizetype textSize)
+        : m_covered(size_t(textSize), false)
+    {
+    }
+
+    bool isFree(qsizetype start, qsizetype length) const
+    {
+        for (qsizetype at = start; at < start + length; ++at) {
+            if (m_covered[size_t(at)])
+                return false;
+        }
+        return true;
+    }
+    bool isCovered(qsizetype at) const { return m_covered[size_t(at)]; }
+
+    void take(qsizetype start, qsizetype length)
+    {
+        std::fill_n(m_covered.begin() + start, length, true);
+        m_spans.append({start, length});
+    }
+
+    QList<Span> sorted() &&
+    {
+        std::sort(m_spans.begin(), m_spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+        return std::move(m_spans);
+    }
+
+private:
+    std::vector<bool> m_covered;
+    QList<Span> m_spans;
+};
+
+void findWhole(const QString& text, const QStringList& forms, Places& places)
 {
     for (const QString& form : forms) {
-        if (text.contains(form))
-            text.replace(form, mask);
+        for (qsizetype at = text.indexOf(form); at >= 0;) {
+            if (places.isFree(at, form.size())) {
+                places.take(at, form.size());
+                at = text.indexOf(form, at + form.size());
+            } else {
+                at = text.indexOf(form, at + 1);
+            }
+        }
     }
 }
 
-// A secret's beginning, as a message that cuts it short shows it.
-void maskBeginnings(QString& text, const QStringList& secrets)
+// A secret's beginning, as a message that cuts it short shows it. What
+// remains of each secret cut short goes into restsShown, when asked for.
+void findBeginnings(const QString& text, const QStringList& secrets, Places& places, QStringList* restsShown)
 {
     for (const QString& secret : secrets) {
         if (secret.size() <= shortestBeginning)
             continue;
         const QString beginning = secret.left(shortestBeginning);
-        for (qsizetype at = text.indexOf(beginning); at >= 0; at = text.indexOf(beginning, at + mask.size())) {
+        for (qsizetype at = text.indexOf(beginning); at >= 0;) {
+            if (!places.isFree(at, shortestBeginning)) {
+                at = text.indexOf(beginning, at + 1);
+                continue;
+            }
             qsizetype length = shortestBeginning;
-            while (length < secret.size() && at + length < text.size() && text[at + length] == secret[length])
+            while (length < secret.size() && at + length < text.size() && !places.isCovered(at + length)
+                   && text[at + length] == secret[length])
                 ++length;
-            text.replace(at, length, mask);
+            places.take(at, length);
+            if (restsShown && secret.size() - length >= shortestRemembered)
+                restsShown->append(secret.mid(length));
+            at = text.indexOf(beginning, at + length);
         }
     }
 }
 
 // An HTTP Basic credential holds a secret with the name before it, in
 // Base64 together: the whole credential goes.
-void maskBasicCredentials(QString& text, const QStringList& secrets)
+void findBasicCredentials(const QString& text, const QStringList& secrets, Places& places)
 {
     static const QRegularExpression basic(QStringLiteral("(Basic\\s+)([A-Za-z0-9+/]{8,}={0,2})"),
                                           QRegularExpression::CaseInsensitiveOption);
+    if (!text.contains(QStringLiteral("basic"), Qt::CaseInsensitive))
+        return;
     QRegularExpressionMatchIterator matches = basic.globalMatch(text);
-    QList<QRegularExpressionMatch> found;
-    while (matches.hasNext())
-        found.append(matches.next());
-    // From the end, so that earlier places stay where they were.
-    for (auto match = found.crbegin(); match != found.crend(); ++match) {
-        const QString decoded = QString::fromUtf8(QByteArray::fromBase64(match->captured(2).toLatin1()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const QString decoded = QString::fromUtf8(QByteArray::fromBase64(match.captured(2).toLatin1()));
         const bool holdsSecret = std::any_of(secrets.begin(), secrets.end(),
                                              [&decoded](const QString& secret) { return decoded.contains(secret); });
         if (holdsSecret)
-            text.replace(match->capturedStart(2), match->capturedLength(2), mask);
+            places.take(match.capturedStart(2), match.capturedLength(2));
     }
 }
 
@@ -133,15 +185,63 @@ void remember(const QString& secret)
     registry().held = std::move(next);
 }
 
-QString masked(QString text)
+namespace {
+
+// The places of the held secrets, and of the rests of secrets an earlier
+// text cut short.
+QList<Span> spansOf(const QString& text, const QStringList& rests, QStringList* restsShown)
 {
     const std::shared_ptr<const Held> held = snapshot();
     if (held->secrets.isEmpty())
+        return {};
+    Places places(text.size());
+    findBasicCredentials(text, held->secrets, places);
+    findWhole(text, held->forms, places);
+    findWhole(text, rests, places);
+    findBeginnings(text, held->secrets, places, restsShown);
+    findBeginnings(text, rests, places, nullptr);
+    return std::move(places).sorted();
+}
+
+QString withMasks(QString text, const QList<Span>& spans)
+{
+    if (spans.isEmpty())
         return text;
-    maskBasicCredentials(text, held->secrets);
-    maskWhole(text, held->forms);
-    maskBeginnings(text, held->secrets);
-    return text;
+    QString shown;
+    shown.reserve(text.size());
+    qsizetype copied = 0;
+    for (const Span& span : spans) {
+        shown.append(QStringView(text).mid(copied, span.start - copied));
+        shown.append(mask);
+        copied = span.start + span.length;
+    }
+    shown.append(QStringView(text).mid(copied));
+    return shown;
+}
+
+} // namespace
+
+QList<Span> maskedSpans(const QString& text)
+{
+    return spansOf(text, {}, nullptr);
+}
+
+QString masked(QString text)
+{
+    const QList<Span> spans = maskedSpans(text);
+    return withMasks(std::move(text), spans);
+}
+
+QString CutSecrets::masked(QString text)
+{
+    QStringList restsShown;
+    const QList<Span> spans = spansOf(text, m_rests, &restsShown);
+    for (const QString& rest : restsShown) {
+        if (!m_rests.contains(rest))
+            m_rests.append(rest);
+    }
+    std::stable_sort(m_rests.begin(), m_rests.end(), isLongerFirst);
+    return withMasks(std::move(text), spans);
 }
 
 } // namespace duzudevi::SecretValues

@@ -3,6 +3,7 @@
 #include "Json/UntypedJson.h"
 #include "Text/TextFileEncoding.h"
 #include "ToolEngine/FileToolFailureLog.h"
+#include "ToolEngine/MaskedSecretWriteBack.h"
 #include "ToolEngine/ModifyFileEdit.h"
 #include "ToolEngine/RegularFileRead.h"
 #include "ToolEngine/ToolFileWrites.h"
@@ -104,12 +105,23 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
     const std::optional<TextFileEncoding::Decoded> decoded = TextFileEncoding::decode(read.bytes);
     if (!decoded)
         return modifyFileResult(false, path + QStringLiteral(" is a binary file; modify_file edits text. It was not changed."));
-    const std::variant<ModifyFileEdit, QString> outcome = ModifyFileEdit::apply(decoded->text, *request, path);
+    // Text the model copied from its masked read finds the file's own value.
+    ModifyFileEdit::Request unmasked = *request;
+    if (unmasked.oldContent) {
+        const MaskedSecretWriteBack::Outcome found = MaskedSecretWriteBack::restored(decoded->text, *unmasked.oldContent, path);
+        if (found.refusal)
+            return modifyFileResult(false, *found.refusal);
+        unmasked.oldContent = found.text;
+    }
+    const std::variant<ModifyFileEdit, QString> outcome = ModifyFileEdit::apply(decoded->text, unmasked, path);
     if (const QString* refusal = std::get_if<QString>(&outcome))
         return modifyFileResult(false, *refusal);
     const ModifyFileEdit& edit = std::get<ModifyFileEdit>(outcome);
+    const MaskedSecretWriteBack::Outcome written = MaskedSecretWriteBack::restored(decoded->text, edit.newText, path);
+    if (written.refusal)
+        return modifyFileResult(false, *written.refusal);
 
-    const std::optional<QByteArray> bytes = decoded->encoding.encode(edit.newText);
+    const std::optional<QByteArray> bytes = decoded->encoding.encode(written.text);
     if (!bytes)
         return modifyFileResult(false, QStringLiteral("%1 is %2 text, which cannot hold some of the characters in "
                                                       "new_content. The file was not changed. Use only characters that "
@@ -126,7 +138,7 @@ ToolExecutionResult VidivToolManager::modifyFile(const Json& parameters, const A
 
     ToolExecutionResult result = modifyFileResult(
         true, QStringLiteral("%1 %2 (%3 \u2192 %4)")
-                  .arg(edit.verb, path, ModifyFileEdit::textSummary(decoded->text), ModifyFileEdit::textSummary(edit.newText)));
+                  .arg(edit.verb, path, ModifyFileEdit::textSummary(decoded->text), ModifyFileEdit::textSummary(written.text)));
     result.affectedFilePath = target->resolved;
     return result;
 }

@@ -176,4 +176,13 @@ void LockedKeyringDaemon::unlockWithPassword()
     g_variant_unref(unlocked);
 }
 
+void LockedKeyringDaemon::lock()
+{
+    const gchar* collections[] = {loginCollectionPath};
+    GVariant* locked = callBus(secretServiceName, secretServicePath, "org.freedesktop.Secret.Service", "Lock",
+                               g_variant_new("(@ao)", g_variant_new_objv(collections, 1)));
+    ASSERT_NE(locked, nullptr);
+    g_variant_unref(locked);
+}
+
 } // namespace testsupport

@@ -59,6 +59,9 @@ public:
     // Unlocks the login collection with its password, as the keyring's own
     // prompt does once the person types it there.
     static void unlockWithPassword();
+    // Locks the login collection, as a keyring manager's Lock does: no
+    // prompt, and what the app reads or writes next finds it locked.
+    static void lock();
 
 private:
     QProcess m_daemon;

@@ -2,6 +2,7 @@
 
 #include "AppShell/AppPalette.h"
 #include "AppShell/CoreDumps.h"
+#include "Core/Accounts/KeyringUnlockWatcher.h"
 #include "Core/DeepLinks/DeepLinkRouter.h"
 #include "AppShell/GraphicalSession.h"
 #include "AppShell/SceneWindow.h"
@@ -174,6 +175,9 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     DeviceAccessControl::shared().setPrompt(std::make_shared<DialogConsentPrompt>());
     if (!app->m_delegate.launch(std::move(steps)))
         return {nullptr, 1};
+    // A keyring opened outside the app (a keyring manager) lets it past what stayed locked.
+    if (QDBusConnection::sessionBus().isConnected())
+        new KeyringUnlockWatcher(&app->m_delegate);
     // The windows still open when the app quits come back at the next launch.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app->m_delegate, [] { OpenWindows::saveCurrent(); });
     app->reopenWindows();

@@ -27,7 +27,7 @@ void rememberSecrets(const OAuthClientRegistration& registration)
 }
 
 template<class Record>
-bool store(const std::optional<Record>& record, const QString& account)
+bool store(const std::optional<Record>& record, const QString& account, bool mayPrompt = true)
 {
     const KeychainManager& keychain = KeychainManager::shared();
     if (!record)
@@ -40,7 +40,10 @@ bool store(const std::optional<Record>& record, const QString& account)
         // Text that is no valid UTF-8 has no JSON form.
         return false;
     }
-    return bool(keychain.save(IntegrationSecretStore::service, account, QString::fromUtf8(text), true));
+    const QString value = QString::fromUtf8(text);
+    if (!mayPrompt)
+        return bool(keychain.saveIfUnlocked(IntegrationSecretStore::service, account, value, true));
+    return bool(keychain.save(IntegrationSecretStore::service, account, value, true));
 }
 
 template<class Record>
@@ -72,6 +75,11 @@ QString registrationAccount(const QString& issuer)
 bool storeTokens(const std::optional<OAuthTokens>& tokens, const QString& account)
 {
     return store(tokens, account);
+}
+
+bool storeTokensIfUnlocked(const OAuthTokens& tokens, const QString& account)
+{
+    return store(std::optional<OAuthTokens>(tokens), account, false);
 }
 
 bool storeRegistration(const std::optional<OAuthClientRegistration>& registration, const QString& account)

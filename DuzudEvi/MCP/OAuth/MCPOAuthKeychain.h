@@ -24,6 +24,8 @@ QString registrationAccount(const QString& issuer);
 // With tokens, saves them (false when the keychain would not, or the text
 // cannot be made); with none, deletes the item (true also when there was none).
 bool storeTokens(const std::optional<OAuthTokens>& tokens, const QString& account);
+// The same save without any prompt: false while the keyring is locked.
+bool storeTokensIfUnlocked(const OAuthTokens& tokens, const QString& account);
 bool storeRegistration(const std::optional<OAuthClientRegistration>& registration, const QString& account);
 
 StoredRecord<OAuthTokens> storedOAuthTokens(const QString& account);

@@ -87,7 +87,11 @@ QCoro::Task<std::optional<OAuthTokens>> MCPTokenRefresher::refreshOnce(QString i
             self->m_kept.erase(integrationID);
         co_return std::nullopt;
     }
-    const bool stored = MCPOAuth::storeTokens(refreshed, accountOf(integrationID));
+    // The person is asked to unlock once: tokens already waiting for the
+    // keyring mean they declined it.
+    const bool isWaiting = self && self->isUnsaved(integrationID);
+    const bool stored = isWaiting ? MCPOAuth::storeTokensIfUnlocked(*refreshed, accountOf(integrationID))
+                                  : MCPOAuth::storeTokens(refreshed, accountOf(integrationID));
     if (!stored)
         logUnkeptRefresh(integrationID);
     // Rotated tokens the keychain refused are the only usable ones now.
@@ -99,7 +103,7 @@ QCoro::Task<std::optional<OAuthTokens>> MCPTokenRefresher::refreshOnce(QString i
 std::optional<OAuthTokens> MCPTokenRefresher::storedTokens(const QString& integrationID)
 {
     if (const auto kept = m_kept.find(integrationID); kept != m_kept.end()) {
-        if (kept->second.unsaved && MCPOAuth::storeTokens(kept->second.tokens, accountOf(integrationID)))
+        if (kept->second.unsaved && MCPOAuth::storeTokensIfUnlocked(kept->second.tokens, accountOf(integrationID)))
             kept->second.unsaved = false;
         return kept->second.tokens;
     }
@@ -129,6 +133,12 @@ bool MCPTokenRefresher::forget(const QString& integrationID)
 bool MCPTokenRefresher::isRefreshing(const QString& integrationID) const
 {
     return m_refreshing.contains(integrationID);
+}
+
+bool MCPTokenRefresher::isUnsaved(const QString& integrationID) const
+{
+    const auto kept = m_kept.find(integrationID);
+    return kept != m_kept.end() && kept->second.unsaved;
 }
 
 quint64 MCPTokenRefresher::changesOf(const QString& integrationID) const

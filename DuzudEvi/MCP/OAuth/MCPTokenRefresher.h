@@ -26,7 +26,8 @@ class HttpClient;
 // forget, its own refreshes), which keeps the memory copy true. Refreshed
 // tokens the keychain would not take stay in memory, preferred over the
 // keychain's older copy, and are written again on the next use until a write
-// succeeds.
+// succeeds. Only the first of those writes may show the keyring's unlock
+// prompt; the later ones happen only once the keyring is unlocked.
 class MCPTokenRefresher : public QObject {
     Q_OBJECT
 
@@ -71,6 +72,7 @@ private:
 
     QCoro::Task<std::optional<OAuthTokens>> refreshOnce(QString integrationID, OAuthTokens current,
                                                         HttpClient* session, bool force);
+    bool isUnsaved(const QString& integrationID) const;
     quint64 changesOf(const QString& integrationID) const;
 
     MCPOAuthClock m_now;

@@ -113,6 +113,30 @@ INSTANTIATE_TEST_SUITE_P(WireFormats, AgentLoopConversation,
 
 // A tool's answer that repeats a key the app holds (a server echoing the
 // key it was sent) reaches neither the model nor the chat's checkpoints.
+// A key printed in two pieces by two commands of one turn (cut -c1-28,
+// then cut -c29-) reaches the model in neither piece.
+TEST_F(AgentLoopTest, AHeldSecretSplitAcrossTwoToolAnswersOfATurnIsMaskedInBoth)
+{
+    const QString key = QStringLiteral("sk-split-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SecretValues::remember(key);
+    tools->script.answer = [key](const AgentTool& call) {
+        const QString piece = call.toolUseId == QStringLiteral("call_1") ? key.left(28) : key.mid(28);
+        return ToolExecutionResult::text(call.name, true, piece + QStringLiteral("\n"));
+    };
+    scriptToolCall(messagesFormat, "call_1", "read_file", R"({"file_path":"first.txt"})");
+    scriptToolCall(messagesFormat, "call_2", "read_file", R"({"file_path":"second.txt"})");
+    scriptText(messagesFormat, "Done.");
+    makeLoop(messagesFormat).processRequest(request());
+    ASSERT_TRUE(waitForCompletion());
+
+    const std::vector<Json> bodies = requestBodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    for (const testsupport::HttpRequest& sent : server.requests()) {
+        EXPECT_FALSE(sent.body.contains(key.left(28).toUtf8())) << "the model was sent the key's first piece";
+        EXPECT_FALSE(sent.body.contains(key.mid(28).toUtf8())) << "the model was sent the key's rest";
+    }
+}
+
 TEST_F(AgentLoopTest, AHeldSecretInAToolsAnswerIsMaskedBeforeTheModelOrACheckpointSeesIt)
 {
     const QString key = QStringLiteral("sk-echoed-") + QUuid::createUuid().toString(QUuid::WithoutBraces);

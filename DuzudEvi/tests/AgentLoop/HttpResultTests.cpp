@@ -643,7 +643,7 @@ TEST_F(RequestRetryLadders, CredentialsGoOnlyOverHttpsOrToLoopback)
 {
     makeSender(QStringLiteral("http://192.0.2.10/v1"));
     expectError(send(request()),
-                "The coding agent is not configured. Check the selected AI provider and its API key in Settings.");
+                "The coding agent is not configured. Check the selected AI provider and its API key in Accounts.");
     EXPECT_TRUE(logger->breadcrumbs().isEmpty());
 }
 

@@ -4,12 +4,14 @@
 #include "AgentLoop/ProviderConversationTranscript.h"
 #include "AgentLoop/ScopeDescription.h"
 #include "AgentLoop/TurnUserMessage.h"
+#include "Logging/SecretValues.h"
 #include "CapturingLogger.h"
 #include "GitCommandLine.h"
 #include "TemporaryFolder.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QUuid>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -334,6 +336,24 @@ TEST_F(ScopeDescriptionTest, ARootThatIsOneRepositoryNeedsNoDescription)
     EXPECT_EQ(text, projectContext.fileTree(scope) + "\n" + projectContext.projectContext(scope));
     EXPECT_TRUE(text.contains("main.swift"));
     EXPECT_TRUE(text.contains("# App"));
+}
+
+// A README and the instructions that hold a secret the app keeps (a key
+// pasted into them) reach every request masked, as a read of them would.
+TEST_F(ScopeDescriptionTest, AHeldSecretInTheAnchorAndInstructionFilesIsMasked)
+{
+    const QString key = QStringLiteral("sk-proj-anchored-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SecretValues::remember(key);
+    const QString root = testsupport::initRepository(folder, "App");
+    folder.writeFile("App/README.md", ("Run with OPENAI_API_KEY=" + key + "\n").toUtf8());
+    folder.writeFile("App/AGENTS.md", ("Use the key " + key.left(20) + " for tests.\n").toUtf8());
+
+    // The instructions are shown to a chat that reaches every path.
+    const AgentScope everywhere(root, {}, std::nullopt, true);
+    const QString text = ScopeDescription::projectContextText(everywhere, ProjectContextManager());
+    EXPECT_TRUE(text.contains("OPENAI_API_KEY=<redacted>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Use the key <redacted> for tests.")) << text.toStdString();
+    EXPECT_FALSE(text.contains(key.left(12)));
 }
 
 TEST_F(ScopeDescriptionTest, AFolderOfRepositoriesAndItsScratchpad)

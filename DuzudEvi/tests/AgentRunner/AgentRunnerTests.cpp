@@ -196,13 +196,21 @@ TEST_F(AgentRunnerTest, AProviderThatCannotBeReachedEndsTheRequestWithItsText)
              AIProviderSettings::setSelectedOpenAIAuthMode(OpenAIAuthMode::apiKey);
              keychain->putItem(AIProviderSettings::apiKeyService, AIProviderSettings::openAIAPIKeyAccount, "   ");
          },
-         QStringLiteral("Add your OpenAI API key in Settings to start coding.")},
+         QStringLiteral("Add your OpenAI API key in Accounts to start coding.")},
         {"implausible key", ModelChoice(AIProvider::openAI, QStringLiteral("gpt-6-luna")),
          [&] {
              AIProviderSettings::setSelectedOpenAIAuthMode(OpenAIAuthMode::apiKey);
              keychain->putItem(AIProviderSettings::apiKeyService, AIProviderSettings::openAIAPIKeyAccount, "not-a-key");
          },
-         QStringLiteral("The OpenAI API key in Settings does not look valid. Check it and try again.")},
+         QStringLiteral("The OpenAI API key in Accounts does not look valid. Check it and try again.")},
+        {"a saved key the keyring keeps locked", ModelChoice(AIProvider::openAI, QStringLiteral("gpt-6-luna")),
+         [&] {
+             AIProviderSettings::setSelectedOpenAIAuthMode(OpenAIAuthMode::apiKey);
+             keychain->putItem(AIProviderSettings::apiKeyService, AIProviderSettings::openAIAPIKeyAccount,
+                               "sk-saved-before-the-keyring-locked-0123");
+             keychain->lock();
+         },
+         QStringLiteral("The keyring is locked, so your saved OpenAI API key can't be read. Unlock it in Accounts.")},
         {"premium without endpoint", premiumModel, [] { AIProviderSettings::setPremiumModelsEndpoint(std::nullopt); },
          QStringLiteral("Premium models are not available right now. Pick another model to keep coding.")},
         {"free without endpoint", ModelChoice(AIProvider::freeModels, QStringLiteral("hosted-chat")),

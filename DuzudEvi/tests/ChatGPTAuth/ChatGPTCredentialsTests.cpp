@@ -197,8 +197,8 @@ TEST(ChatGPTCredentials, ContextScopeIsTheAccountsShortDigest)
 TEST(ChatGPTCredentials, ErrorsShowTheirSentencesAndCompareByCaseAndMessage)
 {
     using ChatGPTAuth::AuthError;
-    EXPECT_EQ(AuthError::notSignedIn().message(), "Sign in with ChatGPT in Settings to start coding.");
-    EXPECT_EQ(AuthError::sessionExpired().message(), "Your ChatGPT sign-in has expired. Sign in again in Settings.");
+    EXPECT_EQ(AuthError::notSignedIn().message(), "Sign in with ChatGPT in Accounts to start coding.");
+    EXPECT_EQ(AuthError::sessionExpired().message(), "Your ChatGPT sign-in has expired. Sign in again in Accounts.");
     EXPECT_EQ(AuthError::cancelled().message(), "Sign-in was cancelled.");
     EXPECT_EQ(AuthError::expired().message(), "The code expired before it was approved. Start again for a new one.");
     EXPECT_EQ(AuthError::stateMismatch().message(), "The sign-in response did not match this request. Try again.");

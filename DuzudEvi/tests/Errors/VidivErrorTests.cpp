@@ -33,7 +33,7 @@ TEST(VidivError, EveryCaseHasItsDescriptionAndCode)
         {VidivError::requestPaused(ResumableChatPauseReason::manuallyPaused, "Paused by you."),
          VidivError::Kind::requestPaused, "Paused by you.", "request_paused_manuallyPaused"},
         {VidivError::configurationError(), VidivError::Kind::configurationError,
-         "The coding agent is not configured. Check the selected AI provider and its API key in Settings.",
+         "The coding agent is not configured. Check the selected AI provider and its API key in Accounts.",
          "configuration_error"},
         {VidivError::projectNotFound(), VidivError::Kind::projectNotFound,
          "Project directory not found. Was that project moved or deleted after it was opened?", "project_not_found"},

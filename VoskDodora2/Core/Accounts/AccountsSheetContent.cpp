@@ -26,6 +26,13 @@ QString waitingText()
     return tr("Waiting for the sign-in in your browser…");
 }
 
+// A refresh renewed the sign-in while the keyring was locked.
+QString unsavedSignInText()
+{
+    return tr("The keyring is locked, so the renewed sign-in is kept only until Tarnwick quits. Unlock the keyring "
+              "to save it.");
+}
+
 // The parts of a row whose sign-in the keyring keeps locked.
 struct LockedRow {
     QString& status;
@@ -52,6 +59,8 @@ void fillVosk(const AccountsSheetState& state, AccountsSheetContent& content)
         const std::optional<QString> name = shownName(*state.voskAccount);
         content.voskStatus = name ? tr("Signed in as %1").arg(*name) : tr("Signed in");
         content.showsVoskSignOut = true;
+        if (state.isVoskSessionUnsaved)
+            content.voskError = unsavedSignInText();
         return;
     }
     if (state.voskLock.isLocked) {
@@ -79,6 +88,8 @@ void fillChatGPT(const AccountsSheetState& state, AccountsSheetContent& content)
         if (const std::optional<QString> plan = account->planDisplayName())
             content.chatGPTPlan = tr("Plan: %1").arg(*plan);
         content.showsChatGPTSignOut = true;
+        if (state.isChatGPTUnsaved && !content.chatGPTError)
+            content.chatGPTError = unsavedSignInText();
         return;
     }
     if (state.chatGPTLock.isLocked) {
@@ -88,6 +99,12 @@ void fillChatGPT(const AccountsSheetState& state, AccountsSheetContent& content)
     }
     content.chatGPTStatus = state.isChatGPTExpired ? tr("Your ChatGPT sign-in has expired.") : tr("Not signed in");
     content.showsChatGPTSignIn = true;
+    // Said before any press: the keyring would otherwise prompt for a
+    // sign-in that cannot happen.
+    if (!state.canSignInWithChatGPT) {
+        content.chatGPTStatus = tr("This build of Tarnwick can't sign in to ChatGPT.");
+        return;
+    }
     content.isChatGPTSignInEnabled = !state.isChatGPTSigningIn;
     if (state.isChatGPTSigningIn)
         content.chatGPTProgress = waitingText();

@@ -53,11 +53,17 @@ struct AccountsSheetState {
     bool canSignInWithGoogle = false;
     // The sign-in this sheet started and that has not ended yet.
     std::optional<VoskAuth::Provider> voskSigningIn;
+    // The session's renewed tokens wait in memory for the keyring.
+    bool isVoskSessionUnsaved = false;
     std::optional<QString> voskSignInError;
     SignInLock voskLock;
 
     // ChatGPT.
     std::optional<duzudevi::ChatGPTAccount> chatGPTAccount;
+    // False only in a build without the ChatGPT client id.
+    bool canSignInWithChatGPT = true;
+    // Refreshed tokens wait in memory for the keyring.
+    bool isChatGPTUnsaved = false;
     bool isChatGPTExpired = false;
     bool isChatGPTSigningIn = false;
     std::optional<QString> chatGPTSignInError;

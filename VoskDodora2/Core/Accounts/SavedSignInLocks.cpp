@@ -1,7 +1,9 @@
 #include "Core/Accounts/SavedSignInLocks.h"
 
+#include "Core/Application/AppNotifications.h"
 #include "Core/Backend/VoskAuth.h"
 
+#include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Foundation/BackgroundWork.h"
 
@@ -23,6 +25,13 @@ QCoro::Task<bool> unlockChatGPT()
 {
     std::function<bool()> unlocking = [] { return duzudevi::ChatGPTAuth::unlockStoredTokens().has_value(); };
     co_return co_await duzudevi::runInBackground(std::move(unlocking));
+}
+
+void announceUnlocked()
+{
+    AppNotifications::shared().postOpenAIKeyDidChange();
+    AppNotifications::shared().postVoskAuthDidChange();
+    duzudevi::ChatGPTAuth::notifyChange();
 }
 
 } // namespace vosk::SavedSignInLocks

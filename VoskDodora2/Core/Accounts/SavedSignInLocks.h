@@ -19,4 +19,8 @@ void readInto(AccountsSheetState& state);
 QCoro::Task<bool> unlockVoskSession();
 QCoro::Task<bool> unlockChatGPT();
 
+// The keyring opened, by whatever prompt: every saved credential may read
+// now, so each is announced, and what shows one reads it again.
+void announceUnlocked();
+
 } // namespace vosk::SavedSignInLocks

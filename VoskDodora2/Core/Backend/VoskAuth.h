@@ -25,6 +25,9 @@ std::optional<QString> currentAccountID();
 // A session is saved but the keyring keeps it locked, so currentAccount
 // answers none although nobody signed out.
 bool isSessionLocked();
+// The session's renewed tokens are in memory only: the keyring was locked
+// when they came, and a quit before it is unlocked would lose them.
+bool isSessionUnsaved();
 // Asks the keyring to unlock the session (its own prompt shows once; this
 // blocks until the person answers it). True when the session reads then;
 // the caller announces the change.

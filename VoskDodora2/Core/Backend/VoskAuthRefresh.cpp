@@ -67,11 +67,12 @@ QCoro::Task<QString> refreshTokens(QString refreshToken, quint64 sessionGenerati
 {
     const QByteArray body = co_await sendRefresh(refreshToken, sessionGeneration);
     const TokenResponse answer = decodeTokenResponse(refreshPath, body);
-    switch (SessionStore::renew(answer, sessionGeneration)) {
+    switch (SessionStore::renew(answer, refreshToken, sessionGeneration)) {
     case SessionStore::RenewalOutcome::stored:
         break;
-    case SessionStore::RenewalOutcome::writeFailed:
-        logRefresh(duzudevi::VidivLogLevel::warning, QStringLiteral("Renewed Tarnwick session could not be saved"));
+    case SessionStore::RenewalOutcome::held:
+        logRefresh(duzudevi::VidivLogLevel::warning,
+                   QStringLiteral("Renewed Tarnwick session kept in memory until the keyring takes it"));
         break;
     case SessionStore::RenewalOutcome::sessionEnded:
         // Signed out, or someone else signed in, while the refresh ran:

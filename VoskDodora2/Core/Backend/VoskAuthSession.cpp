@@ -24,6 +24,11 @@ bool isSessionLocked()
     return SessionStore::isLocked();
 }
 
+bool isSessionUnsaved()
+{
+    return SessionStore::hasUnsavedTokens();
+}
+
 bool unlockSession()
 {
     return SessionStore::unlock();

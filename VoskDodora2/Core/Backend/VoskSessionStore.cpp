@@ -13,9 +13,19 @@ namespace {
 using duzudevi::KeychainManager;
 using duzudevi::UserDefaults;
 
+// Renewed tokens the keyring did not take (locked, or the person dismissed
+// its prompt): the service has rotated the refresh token, so these are the
+// session's only usable tokens until a save succeeds.
+struct HeldTokens {
+    QString accessToken;
+    QString refreshToken;
+};
+
 struct State {
     std::mutex mutex;
     quint64 generation = 0;
+    // Belongs to the current generation; gone when a session starts or ends.
+    std::optional<HeldTokens> held;
 };
 
 State& state()
@@ -32,6 +42,11 @@ std::optional<QString> keychainItem(const QString& key)
 duzudevi::KeychainChange saveKeychainItem(const QString& key, const QString& value)
 {
     return KeychainManager::shared().save(keychainService, key, value, true);
+}
+
+duzudevi::KeychainChange saveKeychainItemIfUnlocked(const QString& key, const QString& value)
+{
+    return KeychainManager::shared().saveIfUnlocked(keychainService, key, value, true);
 }
 
 // Puts an item back as a lookup found it; an item that could not be read is
@@ -52,15 +67,36 @@ std::optional<duzudevi::Date> storedExpiry()
     return duzudevi::Date::fromSecondsSinceReference(*seconds);
 }
 
+using ItemSave = duzudevi::KeychainChange (*)(const QString& key, const QString& value);
+
 // The tokens of an answer, the refresh token first; stops at the first
 // write that does not happen.
-duzudevi::KeychainChange writeTokens(const TokenResponse& answer)
+duzudevi::KeychainChange writeTokens(const TokenResponse& answer, ItemSave save = saveKeychainItem)
 {
     if (answer.refreshToken) {
-        if (const duzudevi::KeychainChange saved = saveKeychainItem(refreshTokenKey, *answer.refreshToken); !saved)
+        if (const duzudevi::KeychainChange saved = save(refreshTokenKey, *answer.refreshToken); !saved)
             return saved;
     }
-    return saveKeychainItem(accessTokenKey, answer.accessToken);
+    return save(accessTokenKey, answer.accessToken);
+}
+
+// The caller holds the lock. Held tokens go to the keyring as soon as it
+// takes them, never through a prompt: the person was asked once already.
+void saveHeldTokens()
+{
+    if (!state().held)
+        return;
+    const TokenResponse answer{.accessToken = state().held->accessToken, .refreshToken = state().held->refreshToken};
+    if (writeTokens(answer, saveKeychainItemIfUnlocked))
+        state().held.reset();
+}
+
+// The caller holds the lock.
+std::optional<QString> currentRefreshToken()
+{
+    if (state().held)
+        return state().held->refreshToken;
+    return keychainItem(refreshTokenKey);
 }
 
 // What an answer writes into the user defaults, once its tokens are saved.
@@ -93,6 +129,9 @@ duzudevi::KeychainChange removeAll()
 Snapshot read()
 {
     std::scoped_lock lock(state().mutex);
+    saveHeldTokens();
+    if (state().held)
+        return {state().held->accessToken, state().held->refreshToken, storedExpiry(), state().generation};
     return {keychainItem(accessTokenKey), keychainItem(refreshTokenKey), storedExpiry(), state().generation};
 }
 
@@ -101,7 +140,8 @@ std::optional<VoskAccount> account()
     std::optional<QString> json;
     {
         std::scoped_lock lock(state().mutex);
-        if (!keychainItem(refreshTokenKey))
+        saveHeldTokens();
+        if (!currentRefreshToken())
             return std::nullopt;
         json = UserDefaults::shared()->string(accountKey);
     }
@@ -115,8 +155,21 @@ std::optional<VoskAccount> account()
 
 bool isLocked()
 {
+    {
+        std::scoped_lock lock(state().mutex);
+        saveHeldTokens();
+        if (state().held)
+            return false;
+    }
     return KeychainManager::shared().lookup(keychainService, refreshTokenKey).outcome
         == duzudevi::KeychainLookup::Outcome::locked;
+}
+
+bool hasUnsavedTokens()
+{
+    std::scoped_lock lock(state().mutex);
+    saveHeldTokens();
+    return state().held.has_value();
 }
 
 bool unlock()
@@ -141,21 +194,30 @@ Started startSession(const TokenResponse& answer)
         restoreKeychainItem(accessTokenKey, accessBefore);
         return {written, std::nullopt};
     }
+    // Held tokens were the live ones; the keyring's were already rotated away.
+    const std::optional<QString> replaced = state().held ? state().held->refreshToken : refreshBefore.value;
+    state().held.reset();
     ++state().generation;
     writeSettings(answer);
-    const bool isReplaced = answer.refreshToken && refreshBefore.value && refreshBefore.value != answer.refreshToken;
-    return {{}, isReplaced ? refreshBefore.value : std::nullopt};
+    const bool isReplaced = answer.refreshToken && replaced && replaced != answer.refreshToken;
+    return {{}, isReplaced ? replaced : std::nullopt};
 }
 
-RenewalOutcome renew(const TokenResponse& answer, quint64 generation)
+RenewalOutcome renew(const TokenResponse& answer, const QString& renewedRefreshToken, quint64 generation)
 {
     std::scoped_lock lock(state().mutex);
     if (state().generation != generation)
         return RenewalOutcome::sessionEnded;
-    if (!writeTokens(answer))
-        return RenewalOutcome::writeFailed;
+    // Once the person has declined an unlock for held tokens, a later
+    // renewal does not ask again.
+    const ItemSave save = state().held ? saveKeychainItemIfUnlocked : saveKeychainItem;
     writeSettings(answer);
-    return RenewalOutcome::stored;
+    if (writeTokens(answer, save)) {
+        state().held.reset();
+        return RenewalOutcome::stored;
+    }
+    state().held = HeldTokens{answer.accessToken, answer.refreshToken.value_or(renewedRefreshToken)};
+    return RenewalOutcome::held;
 }
 
 std::optional<Ended> end(std::optional<quint64> onlyGeneration)
@@ -163,10 +225,11 @@ std::optional<Ended> end(std::optional<quint64> onlyGeneration)
     std::scoped_lock lock(state().mutex);
     if (onlyGeneration && *onlyGeneration != state().generation)
         return std::nullopt;
-    const std::optional<QString> refreshToken = keychainItem(refreshTokenKey);
+    const std::optional<QString> refreshToken = currentRefreshToken();
     const duzudevi::KeychainChange removal = removeAll();
     if (!removal)
         return Ended{removal, std::nullopt};
+    state().held.reset();
     ++state().generation;
     return Ended{removal, refreshToken};
 }
@@ -176,6 +239,7 @@ bool adopt(const QString& refreshToken, const QString& accountJson)
     std::scoped_lock lock(state().mutex);
     if (!saveKeychainItem(refreshTokenKey, refreshToken))
         return false;
+    state().held.reset();
     ++state().generation;
     KeychainManager::shared().deleteItem(keychainService, accessTokenKey);
     const auto settings = UserDefaults::shared();

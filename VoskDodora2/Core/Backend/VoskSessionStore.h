@@ -38,6 +38,9 @@ std::optional<VoskAccount> account();
 // person unlocks it: the session is there, only unreadable for now (read
 // and account then answer none, and nothing may treat that as signed out).
 bool isLocked();
+// A refresh renewed the session but the keyring has not taken its tokens
+// yet (see RenewalOutcome::held): they live in memory only, until it does.
+bool hasUnsavedTokens();
 // Asks the keyring to unlock the refresh token (its own prompt shows once,
 // and this blocks until the person answers it). True when it reads then.
 bool unlock();
@@ -54,10 +57,15 @@ struct Started {
 };
 Started startSession(const TokenResponse& answer);
 
-enum class RenewalOutcome { stored, writeFailed, sessionEnded };
+// held: the keyring did not take the tokens (locked, its one prompt
+// dismissed), so they stay in memory, the session's tokens for read,
+// account and end, and go to the keyring at the first use that finds it
+// unlocked; no further prompt is shown for them.
+enum class RenewalOutcome { stored, held, sessionEnded };
 // Writes a refresh's answer, but only while the session is still the one
-// of that generation; otherwise nothing is written.
-RenewalOutcome renew(const TokenResponse& answer, quint64 generation);
+// of that generation; otherwise nothing is written. renewedRefreshToken is
+// the token the refresh was sent with, kept when the answer brings no new one.
+RenewalOutcome renew(const TokenResponse& answer, const QString& renewedRefreshToken, quint64 generation);
 
 // Removes every item and returns the refresh token that was stored. With a
 // generation, only while the session is still that one: otherwise nothing

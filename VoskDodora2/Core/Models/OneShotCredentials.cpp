@@ -18,7 +18,7 @@ Credentials openAIKeyCredentials(const QString& model)
 {
     const QString key = AIProviderSettings::apiKey(AIProvider::openAI).value_or(QString()).trimmed();
     if (key.isEmpty())
-        throw VidivError::serviceError(QStringLiteral("Please add your OpenAI API key in Settings."));
+        throw VidivError::serviceError(QStringLiteral("Please add your OpenAI API key in Accounts."));
     return {AIProvider::openAI, key, AIProviderSettings::baseURL(AIProvider::openAI).value_or(QString()), model, {}, false};
 }
 

@@ -1,5 +1,6 @@
 #include "Core/Packs/WebAppPack.h"
 
+#include "Core/Backend/BackendConfiguration.h"
 #include "Core/Probes/RepositoryProbe.h"
 #include "Core/Prompts/HostedPrompts.h"
 #include "Core/WebsiteIcon/WebsiteIcon.h"
@@ -31,7 +32,9 @@ PackOutput WebAppPack::output(const std::vector<RepositoryProbe>& repositories, 
             runnable.append(repository.key);
     }
     PackOutput output;
-    if (!withEntryPage.isEmpty())
+    // The icon is drawn by the Tarnwick account's image service: a build
+    // without the backend could never sign in to it.
+    if (!withEntryPage.isEmpty() && VoskAPI::isConfigured())
         output.tools.push_back(WebsiteIcon::definition(withEntryPage));
     output.promptSections = {HostedPrompts::currentText(PromptBlock::websiteMac),
                              HostedPrompts::currentText(PromptBlock::websiteApiKeysMac)};

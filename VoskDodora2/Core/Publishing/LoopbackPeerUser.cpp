@@ -33,6 +33,17 @@ QByteArray listedForm(const QHostAddress& address, quint16 port)
     return listed + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
 }
 
+// An IPv4 address as a dual-stack IPv6 socket holds it: ::ffff:a.b.c.d.
+QHostAddress mappedToIPv6(const QHostAddress& address)
+{
+    Q_IPV6ADDR mapped{};
+    mapped.c[10] = 0xff;
+    mapped.c[11] = 0xff;
+    const quint32 ipv4 = qToBigEndian(address.toIPv4Address());
+    std::memcpy(mapped.c + 12, &ipv4, 4);
+    return QHostAddress(mapped);
+}
+
 std::optional<uid_t> ownerIn(const char* table, const QByteArray& local, const QByteArray& remote)
 {
     QFile file(QString::fromLatin1(table));
@@ -59,8 +70,14 @@ std::optional<uid_t> of(const QHostAddress& peerAddress, quint16 peerPort, const
     // The client's socket: its own address first, this end's second.
     const QByteArray clientEnd = listedForm(peerAddress, peerPort);
     const QByteArray serverEnd = listedForm(localAddress, localPort);
-    const bool isIPv4 = peerAddress.protocol() == QAbstractSocket::IPv4Protocol;
-    return ownerIn(isIPv4 ? "/proc/net/tcp" : "/proc/net/tcp6", clientEnd, serverEnd);
+    if (peerAddress.protocol() != QAbstractSocket::IPv4Protocol)
+        return ownerIn("/proc/net/tcp6", clientEnd, serverEnd);
+    if (const std::optional<uid_t> owner = ownerIn("/proc/net/tcp", clientEnd, serverEnd))
+        return owner;
+    // A dual-stack client (most browsers) reaches an IPv4 listener from an
+    // IPv6 socket, which tcp6 lists with both ends IPv4-mapped.
+    return ownerIn("/proc/net/tcp6", listedForm(mappedToIPv6(peerAddress), peerPort),
+                   listedForm(mappedToIPv6(localAddress), localPort));
 }
 
 } // namespace vosk::LoopbackPeerUser

@@ -25,6 +25,7 @@
 
 #include "ChatGPTAuth/AIProviderSettings.h"
 #include "ChatGPTAuth/ChatGPTAuth.h"
+#include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Foundation/EnumStrings.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -177,8 +178,14 @@ AccountsSheet::AccountsSheet(QString entryPoint, QWidget* window, Services servi
     ChatGPTAccountState* chatGPT = m_services.chatGPT;
     for (const auto changed : {&ChatGPTAccountState::accountChanged, &ChatGPTAccountState::isExpiredChanged,
                                &ChatGPTAccountState::isSigningInChanged, &ChatGPTAccountState::signInErrorChanged})
-        connect(chatGPT, changed, this, [this] {
-            // Only the ChatGPT rows change: the keyring is not asked again.
+        connect(chatGPT, changed, this, [this, chatGPT] {
+            // A sign-in's own prompt may have opened the keyring: once it
+            // ends, everything is read again. At its other steps only the
+            // ChatGPT rows change, and the keyring is not asked again.
+            if (!chatGPT->isSigningIn() && m_state.isChatGPTSigningIn) {
+                reload();
+                return;
+            }
             readChatGPT();
             render();
         });
@@ -369,8 +376,11 @@ QWidget* AccountsSheet::makeKeySection()
 void AccountsSheet::reload()
 {
     m_state.voskAccount = VoskAuth::currentAccount();
+    m_state.isVoskSessionUnsaved = VoskAuth::isSessionUnsaved();
+    m_state.isChatGPTUnsaved = duzudevi::ChatGPTAuth::hasUnsavedTokens();
     m_state.canSignInWithApple = canReachBackend();
     m_state.canSignInWithGoogle = VoskAuth::canSignInWithGoogle();
+    m_state.canSignInWithChatGPT = duzudevi::ChatGPTAuth::canSignIn();
     readChatGPT();
     SavedSignInLocks::readInto(m_state);
     m_state.authMode = duzudevi::AIProviderSettings::selectedOpenAIAuthMode();
@@ -500,7 +510,7 @@ void AccountsSheet::signOutOfVosk()
 
 void AccountsSheet::signInToChatGPT()
 {
-    if (m_services.chatGPT->isSigningIn())
+    if (m_services.chatGPT->isSigningIn() || !m_state.canSignInWithChatGPT)
         return;
     ChatGPTAccountState* chatGPT = m_services.chatGPT;
     duzudevi::launchTask(this, QStringLiteral("accounts_chatgpt_sign_in"),

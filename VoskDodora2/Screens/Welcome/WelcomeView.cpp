@@ -3,7 +3,6 @@
 #include "Screens/Accounts/AccountsSheet.h"
 #include "Core/Accounts/OpenAIKeyEntry.h"
 #include "Core/Accounts/SavedSignInLocks.h"
-#include "Core/Application/AppNotifications.h"
 #include "Core/Analytics/ProductAnalyticsManager.h"
 #include "Views/Animation/EaseInOut.h"
 #include "Views/Animation/Transition.h"
@@ -29,7 +28,6 @@
 #include "Screens/Welcome/WelcomeKeyringOffer.h"
 #include "Screens/Welcome/WelcomeLayout.h"
 
-#include "ChatGPTAuth/ChatGPTAuth.h"
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
 #include "Foundation/TaskLauncher.h"
 #include "Foundation/UserFacingError.h"
@@ -175,8 +173,10 @@ WelcomeView::WelcomeView(QWidget* parent)
 // with the screen, as the sidebar's sheets go with the sidebar.
 WelcomeView::~WelcomeView()
 {
-    if (m_accountsSheet)
-        m_accountsSheet->reject();
+    if (!m_accountsSheet)
+        return;
+    disconnect(m_accountsSheet, nullptr, this, nullptr);
+    m_accountsSheet->reject();
 }
 
 QWidget* WelcomeView::makePanelColumn()
@@ -380,7 +380,9 @@ void WelcomeView::showError(const std::optional<QString>& error)
 // afresh.
 void WelcomeView::showKeyringNotice()
 {
-    const WelcomeKeyringOffer offer = WelcomeKeyringOffer::of(stuckCredential());
+    const StuckCredential stuck = stuckCredential();
+    m_showsLockedCredential = stuck != StuckCredential::none;
+    const WelcomeKeyringOffer offer = WelcomeKeyringOffer::of(stuck);
     m_keyringNotice->setText(offer.notice.value_or(QString()));
     m_keyringNotice->setVisible(offer.notice.has_value());
     m_keyringUnlock->setVisible(offer.showsUnlock);
@@ -403,16 +405,20 @@ void WelcomeView::unlockKeyring()
 QCoro::Task<> WelcomeView::runUnlockKeyring()
 {
     const QPointer<WelcomeView> self(this);
-    const bool isReadable = co_await unlockCredential(stuckCredential());
+    // Another prompt (a sign-in's, a keyring manager's) may have opened the
+    // keyring since the notice showed: then everything reads already.
+    const StuckCredential stuck = stuckCredential();
+    bool isReadable = stuck == StuckCredential::none;
+    if (!isReadable) {
+        const bool unlocked = co_await unlockCredential(stuck);
+        isReadable = unlocked;
+    }
     if (!self)
         co_return;
     m_keyringUnlock->setEnabled(true);
     showKeyringNotice();
-    if (!isReadable)
-        co_return;
-    AppNotifications::shared().postOpenAIKeyDidChange();
-    AppNotifications::shared().postVoskAuthDidChange();
-    duzudevi::ChatGPTAuth::notifyChange();
+    if (isReadable)
+        SavedSignInLocks::announceUnlocked();
 }
 
 AccountsSheet* WelcomeView::accountsSheet() const
@@ -426,7 +432,18 @@ void WelcomeView::openAccountsSheet()
         return;
     m_accountsSheet = new AccountsSheet(accountsEntryPoint, window());
     connect(m_accountsSheet, &QDialog::finished, m_accountsSheet, &QObject::deleteLater);
+    connect(m_accountsSheet, &QDialog::finished, this, &WelcomeView::accountsSheetClosed);
     m_accountsSheet->open();
+}
+
+// A prompt shown from Accounts (a sign-in's) may have opened the keyring:
+// what the notice named reads now, and the window goes on.
+void WelcomeView::accountsSheetClosed()
+{
+    const bool showedLockedCredential = m_showsLockedCredential;
+    showKeyringNotice();
+    if (showedLockedCredential && !m_showsLockedCredential)
+        SavedSignInLocks::announceUnlocked();
 }
 
 } // namespace vosk

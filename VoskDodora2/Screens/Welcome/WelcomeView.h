@@ -100,6 +100,7 @@ private:
     void unlockKeyring();
     QCoro::Task<> runUnlockKeyring();
     void openAccountsSheet();
+    void accountsSheetClosed();
 
     NoltSloshMotion& m_motion;
     VoskBottleNoltScene* m_scene;
@@ -119,6 +120,8 @@ private:
     QVariantAnimation* m_greetingFadeIn;
     QVariantAnimation* m_panelFadeIn;
     QPointer<AccountsSheet> m_accountsSheet;
+    // Whether the notice names a credential the keyring keeps locked.
+    bool m_showsLockedCredential = false;
     SignInFlow m_signInFlow;
     std::optional<QRectF> m_bottleFrame;
     bool m_isShowingBottle = false;

@@ -14,9 +14,11 @@
 #include "Keychain/KeychainManager.h"
 #include "EndsWithNobodySignedInToChatGPT.h"
 #include "InMemoryKeychainBackend.h"
+#include "QStringPrinting.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 // The welcome screen of a person whose saved OpenAI key the keyring keeps
@@ -78,6 +80,22 @@ public:
 
 protected:
     testsupport::EndsWithNobodySignedInToChatGPT m_nobodySignedInAfterwards;
+};
+
+// The same welcome screen, each in a launch of its own, where something
+// other than the screen's Unlock opens the keyring: a ChatGPT sign-in's
+// prompt, or a keyring manager.
+class WelcomeOpenedBySignInScreenTest : public LockedKeyringScreenTest<WelcomeOpenedBySignInScreenTest> {
+public:
+    static ScreenSession::Options launchOptions() { return WelcomeKeyringScreenTest::launchOptions(); }
+
+protected:
+    testsupport::EndsWithNobodySignedInToChatGPT m_nobodySignedInAfterwards;
+};
+
+class WelcomeOpenedElsewhereScreenTest : public LockedKeyringScreenTest<WelcomeOpenedElsewhereScreenTest> {
+public:
+    static ScreenSession::Options launchOptions() { return WelcomeKeyringScreenTest::launchOptions(); }
 };
 
 // The welcome screen of a person who signed in with ChatGPT, with no key,
@@ -216,6 +234,51 @@ TEST_F(WelcomeLockedChatGPTSignInScreenTest, WhileLockedItAsksTheKeyringOnceBefo
                                        duzudevi::ChatGPTAuth::tokensKeychainAccount));
     EXPECT_TRUE(waitUntil([&] { return signIn->isEnabled(); })) << "the sign-in stays offered";
     sheet->reject();
+}
+
+// The sign-in's own prompt opens the keyring; the sign-in then fails at the
+// service. The saved key reads now, so the window goes on to the chats.
+TEST_F(WelcomeOpenedBySignInScreenTest, ASignInWhosePromptOpensTheKeyringLetsTheWindowGoOnWhateverBecomesOfIt)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    WelcomeView* welcome = revealedWelcome(home);
+    ASSERT_TRUE(welcome);
+    app().keychain().setUnlockAccepted(true);
+    app().openAIAuthServer().denyAuthorization(QStringLiteral("server_error"));
+    click(welcome->ownAccountButton());
+    ASSERT_TRUE(waitUntil([&] { return welcome->accountsSheet() && welcome->accountsSheet()->isVisible(); }));
+    const QPointer<AccountsSheet> sheet = welcome->accountsSheet();
+
+    click(sheet->chatGPTSignInButton());
+    ASSERT_TRUE(waitUntil([&] { return !sheet || sheet->chatGPTError()->isVisible(); }));
+    ASSERT_TRUE(sheet) << "the sign-in's sheet went with the welcome screen";
+    EXPECT_EQ(unlockPrompts() + app().keychain().callCount(Operation::unlockForChange), 1) << "one prompt, the sign-in's";
+    EXPECT_EQ(sheet->storedKey()->text(),
+              QStringLiteral("Saved key: ") + duzudevi::AIProviderSettings::maskedAPIKey(duzudevi::AIProvider::openAI))
+        << "Accounts still says the key is locked";
+    sheet->reject();
+    ASSERT_TRUE(leftForTheSidebar(home)) << "the key reads, and the window stays on the welcome screen";
+    EXPECT_TRUE(duzudevi::AIProviderSettings::hasAPIKey(duzudevi::AIProvider::openAI));
+}
+
+// A keyring manager opens the keyring, which the app does not hear; the
+// screen's Unlock then finds everything readable and goes on.
+TEST_F(WelcomeOpenedElsewhereScreenTest, AnUnlockPressedAfterTheKeyringOpenedElsewhereLetsTheWindowPast)
+{
+    ProjectListView* home = shownHome();
+    ASSERT_TRUE(home);
+    WelcomeView* welcome = revealedWelcome(home);
+    ASSERT_TRUE(welcome);
+    app().keychain().setUnlockAccepted(true);
+    ASSERT_TRUE(duzudevi::KeychainManager::shared().unlockForChange(duzudevi::AIProviderSettings::apiKeyService,
+                                                                    duzudevi::AIProviderSettings::openAIAPIKeyAccount));
+    const int promptsBefore = app().keychain().callCount(Operation::unlockForChange) + unlockPrompts();
+
+    click(welcome->keyringUnlockButton());
+    ASSERT_TRUE(leftForTheSidebar(home)) << "the key reads, and the window stays on the welcome screen";
+    EXPECT_EQ(app().keychain().callCount(Operation::unlockForChange) + unlockPrompts(), promptsBefore)
+        << "the open keyring was asked to prompt";
 }
 
 TEST_F(WelcomeKeyringScreenTest, AKeyRefusedAsImplausibleLeavesNoRedSentenceOnceANewOneIsTypedAndSaved)

@@ -128,6 +128,34 @@ TEST(AccountsSheetContent, ChatGPTShowsTheAccountAndPlanOrSignInAndWhySignInIsNe
     }
 }
 
+TEST(AccountsSheetContent, AChatGPTSignInTheBuildCannotMakeIsGreyedWithTheReason)
+{
+    AccountsSheetState state;
+    state.canSignInWithChatGPT = false;
+    const Content content = Content::of(state);
+    EXPECT_TRUE(content.showsChatGPTSignIn);
+    EXPECT_FALSE(content.isChatGPTSignInEnabled);
+    EXPECT_EQ(content.chatGPTStatus, QStringLiteral("This build of Tarnwick can't sign in to ChatGPT."));
+}
+
+// A sign-in whose renewed tokens wait in memory for the keyring says so on its row.
+TEST(AccountsSheetContent, ASignInRenewedWhileTheKeyringWasLockedSaysItIsKeptOnlyUntilTheAppQuits)
+{
+    const QString kept = QStringLiteral("The keyring is locked, so the renewed sign-in is kept only until Tarnwick "
+                                        "quits. Unlock the keyring to save it.");
+    AccountsSheetState state;
+    state.voskAccount = VoskAccount{QStringLiteral("7"), QStringLiteral("ada@example.com"), std::nullopt};
+    state.chatGPTAccount = ChatGPTAccount{QStringLiteral("a-1"), QStringLiteral("ada@example.com"), std::nullopt};
+    EXPECT_EQ(Content::of(state).voskError, std::nullopt);
+    EXPECT_EQ(Content::of(state).chatGPTError, std::nullopt);
+    state.isVoskSessionUnsaved = true;
+    state.isChatGPTUnsaved = true;
+    const Content content = Content::of(state);
+    EXPECT_EQ(content.voskError, kept);
+    EXPECT_EQ(content.chatGPTError, kept);
+    EXPECT_TRUE(content.showsVoskSignOut && content.showsChatGPTSignOut);
+}
+
 TEST(AccountsSheetContent, TheKeyFieldAndSaveBelongToAPIKeyModeAndRemoveToAStoredKey)
 {
     struct Case {

@@ -16,6 +16,7 @@
 #include "Support/RoadmapFiles.h"
 #include "Support/RoadmapProjects.h"
 #include "Support/RecordingAnalyticsClient.h"
+#include "Support/ScopedBackendConfiguration.h"
 #include "Support/ScopedProjectsEnvironment.h"
 #include "TestToolManager.h"
 
@@ -288,6 +289,9 @@ TEST_F(AppToolRunnerTest, TaggingBringsTheIOSAndWebPacksToolsAndBlocksFromTheNex
     environment.temp.writeFile("projects/Studio/App/App.xcodeproj/project.pbxproj", "// !$*UTF8*$!\n");
     testsupport::initRepository(environment.temp, "projects/Studio/Site");
     environment.temp.writeFile("projects/Studio/Site/index.html", "<h1>Site</h1>\n");
+    // The icon tool is offered to a build that has the backend its account needs.
+    const vosk::testing::ScopedBackendConfiguration backend{
+        vosk::testing::withBackendAt(QStringLiteral("http://127.0.0.1:9/"))};
 
     scriptReply(toolCallsReply({{"set_repo_type", {{"type", "ios_app"}, {"repository", "App"}}},
                                 {"set_repo_type", {{"type", "web_app"}, {"repository", "Site"}}}}));

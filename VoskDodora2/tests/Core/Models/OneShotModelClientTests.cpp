@@ -508,7 +508,7 @@ TEST_F(OneShotModelClientTest, CredentialsThatCannotBeHadFailWithTheirSentence)
     };
     const QList<Case> cases{
         {"no API key", [] { AIProviderSettings::setSelectedOpenAIAuthMode(OpenAIAuthMode::apiKey); }, AIProvider::openAI,
-         QStringLiteral("Please add your OpenAI API key in Settings.")},
+         QStringLiteral("Please add your OpenAI API key in Accounts.")},
         {"no free endpoint",
          [] {
              AIProviderSettings::setFreeModelCatalog(

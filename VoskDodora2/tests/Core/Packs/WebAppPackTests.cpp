@@ -3,6 +3,7 @@
 #include "Core/Probes/ProjectProbe.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
 #include "Support/PromptResources.h"
+#include "Support/ScopedBackendConfiguration.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
 #include "GitCommandLine.h"
@@ -35,6 +36,7 @@ protected:
 
     tests::ScopedProjectsEnvironment environment;
     tests::ScopedPromptResources prompts;
+    testing::ScopedBackendConfiguration backend{testing::withBackendAt(QStringLiteral("http://127.0.0.1:9/"))};
     QString studio;
     WebAppPack pack;
 };
@@ -63,6 +65,15 @@ TEST_F(WebAppPackTest, TheIconToolListsOnlyRepositoriesWithAnEntryPage)
     environment.temp.writeFile("projects/Studio/Shop/favicon.ico", "icon");
     const ProjectProbe probe = ProjectProbe::make(duzudevi::AgentScope(studio));
     EXPECT_EQ(pack.iconURL(probe.repositoryProbes(RepoType::webApp)[1]), studio + "/Shop/favicon.ico");
+}
+
+TEST_F(WebAppPackTest, ABuildWithoutTheBackendIsNotOfferedTheIconTool)
+{
+    webRepository("Shop", true);
+    const testing::ScopedBackendConfiguration noBackend{testing::withBackendAt(QString())};
+    const PackOutput shop = output();
+    EXPECT_TRUE(shop.tools.empty()) << "offered a tool whose account this build cannot sign in to";
+    EXPECT_EQ(shop.sharedTools.size(), 3u);
 }
 
 TEST_F(WebAppPackTest, OnlyTheIconToolRunsHereWithItsLines)

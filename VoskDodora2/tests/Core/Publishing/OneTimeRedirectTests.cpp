@@ -12,6 +12,10 @@
 
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vosk::testing {
@@ -74,7 +78,48 @@ void expectStatusLine(const QUrl& address, const std::string& expected, const QS
         << socketsListedAt(address.port()).constData() << "[threads] " << threadNames().constData();
 }
 
+// The status line a dual-stack client gets: an IPv6 socket of this process
+// that reaches 127.0.0.1 through its IPv4-mapped address, as a browser's does.
+std::string dualStackStatusLine(const QUrl& address)
+{
+    const int client = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (client < 0)
+        return "(no IPv6 socket)";
+    sockaddr_in6 peer{};
+    peer.sin6_family = AF_INET6;
+    peer.sin6_port = htons(quint16(address.port()));
+    ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &peer.sin6_addr);
+    ::connect(client, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    const auto isReady = [client](short events) {
+        pollfd ready{client, events, 0};
+        return ::poll(&ready, 1, 0) == 1;
+    };
+    QByteArray answer;
+    // The redirect answers on this thread: its events run while the client waits.
+    if (testsupport::waitUntil([&] { return isReady(POLLOUT); })) {
+        const QByteArray request = "GET " + address.path().toUtf8() + " HTTP/1.1\r\nHost: x\r\n\r\n";
+        ::send(client, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        testsupport::waitUntil([&] {
+            char bytes[512];
+            const ssize_t got = isReady(POLLIN) ? ::recv(client, bytes, sizeof bytes, 0) : -1;
+            if (got > 0)
+                answer.append(bytes, got);
+            return answer.contains("\r\n") || got == 0;
+        });
+    }
+    ::close(client);
+    return answer.left(answer.indexOf("\r\n")).toStdString();
+}
+
 } // namespace
+
+// The person's own browser on a dual-stack socket is this user's client too.
+TEST(OneTimeRedirect, ADualStackClientOfThisUserIsSentOn)
+{
+    OneTimeRedirect* redirect = OneTimeRedirect::start(QUrl(QStringLiteral("https://preview.example/signed")));
+    ASSERT_NE(redirect, nullptr);
+    EXPECT_EQ(dualStackStatusLine(redirect->address()), "HTTP/1.1 302 Found");
+}
 
 // A program of another user who read the address off a command line gets
 // nothing; this user's first request is sent on, and the address is gone.
