@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QTemporaryDir>
 #include <QWebEngineView>
 
 #include <functional>
@@ -219,10 +220,9 @@ void gameInBareView(benchmark::State& state)
     }
 }
 
-void prepareFolders()
+void prepareFolders(const QString& scratch)
 {
     // Nothing of the person's own browser profile is read or written.
-    const QString scratch = QDir::tempPath() + QStringLiteral("/tarnwick-column-cpu-bench-") + QString::number(getpid());
     qputenv("XDG_DATA_HOME", (scratch + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (scratch + QStringLiteral("/cache")).toUtf8());
 }
@@ -237,7 +237,11 @@ BENCHMARK(gameInBareView)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond
 int main(int argc, char** argv)
 {
     EngineArguments arguments(argc, argv);
-    prepareFolders();
+    // Removed once the benchmarks ran.
+    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tarnwick-column-cpu-bench-XXXXXX"));
+    if (!scratch.isValid())
+        return 1;
+    prepareFolders(scratch.path());
     WebEngineStartup::prepare();
     return widgetbench::run(arguments.count(), arguments.values());
 }

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -79,10 +80,14 @@ QApplication& application()
     return app;
 }
 
+// The run's folder, which the run removes at its end; each child's profile
+// is a fresh one inside it.
+constexpr char runFolderVariable[] = "TARNWICK_WEB_BENCH_FOLDER";
+
 void prepareFolders()
 {
     // Nothing of the person's own browser profile is read or written.
-    const QString scratch = QDir::tempPath() + QStringLiteral("/tarnwick-web-bench-") + QString::number(getpid());
+    const QString scratch = qEnvironmentVariable(runFolderVariable) + u'/' + QString::number(getpid());
     qputenv("XDG_DATA_HOME", (scratch + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (scratch + QStringLiteral("/cache")).toUtf8());
 }
@@ -211,6 +216,14 @@ BENCHMARK(idlePages)->ArgName("pages")->Arg(1)->Arg(5)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    // The children find the folder in the environment they inherit.
+    std::optional<QTemporaryDir> runFolder;
+    if (!qEnvironmentVariableIsSet(runFolderVariable)) {
+        runFolder.emplace(QDir::tempPath() + QStringLiteral("/tarnwick-web-bench-XXXXXX"));
+        if (!runFolder->isValid())
+            return 1;
+        qputenv(runFolderVariable, QFile::encodeName(runFolder->path()));
+    }
     return freshprocess::main(argc, argv, {{"first-page", firstPageInFreshProcess}, {"idle-pages", idlePagesInFreshProcess},
                                            {"subresource-page", subresourcePageInFreshProcess}});
 }

@@ -152,8 +152,6 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     QApplication::setDesktopFileName(OpenURLChannel::applicationID);
     // Compiled in, so that a window shows it even where the desktop's icon theme lacks it.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.tarnwick.Tarnwick.svg")));
-    if (!QDBusConnection::sessionBus().isConnected())
-        workWithoutSessionBus();
     // Before the first window, so that none is drawn in another scheme.
     AppPalette::followDesktop(application);
 
@@ -163,6 +161,9 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
         return {nullptr, 0};
     if (anotherCopyHoldsTheAppFolder())
         return {nullptr, 1};
+    // Only a copy that runs says what it lacks: a refused one has its own sentence.
+    if (!QDBusConnection::sessionBus().isConnected())
+        workWithoutSessionBus();
     // Before anything can start a process: a quit, also by a signal, ends them all.
     ShellSessions::installQuitHandling(application);
     // After those processes end: a run that used a simulator leaves none booted.

@@ -20,10 +20,12 @@
   let socket = null;
   let peer = null;
   let session = 0;
+  let connectWait = null;
   let readyWait = null;
   // Without a relay nothing reaches the instance: the engine sends WebRTC
   // only over TCP, to a TURN relay, through the app's proxy.
   const noRelay = "The simulator's stream did not start: its server named no relay";
+  const noAnswer = "The simulator's stream did not start: its server did not answer";
 
   function post(message) {
     if (bridge) bridge.postMessage(message);
@@ -40,6 +42,8 @@
 
   function close() {
     session += 1;
+    clearTimeout(connectWait);
+    connectWait = null;
     clearTimeout(readyWait);
     readyWait = null;
     if (socket) {
@@ -114,9 +118,9 @@
     });
   }
 
-  function failToStart() {
+  function failToStart(message) {
     close();
-    post({type: "error", message: noRelay});
+    post({type: "error", message: message});
   }
 
   function handle(mine, message) {
@@ -124,7 +128,7 @@
     case "ready":
       clearTimeout(readyWait);
       readyWait = null;
-      if (!namesRelay(message.iceServers)) failToStart();
+      if (!namesRelay(message.iceServers)) failToStart(noRelay);
       else if (!peer) startVideo(mine, message.iceServers);
       break;
     case "answer":
@@ -161,8 +165,9 @@
     post({type: "streaming"});
   });
 
-  // The instance names its relays once it took the token; one that stays
-  // silent for readyWithin milliseconds after the socket opened never will.
+  // Each wait has readyWithin milliseconds: the socket's to open (a server
+  // that takes the connection and never answers would hold it for good),
+  // then the instance's to name its relays once it took the token.
   window.startStream = function (url, token, readyWithin) {
     close();
     const mine = session;
@@ -175,11 +180,16 @@
       return;
     }
     socket = opened;
+    connectWait = setTimeout(function () {
+      if (mine === session) failToStart(noAnswer);
+    }, readyWithin);
     opened.onopen = function () {
       if (mine !== session) return;
+      clearTimeout(connectWait);
+      connectWait = null;
       opened.send(JSON.stringify({type: "auth", token: token}));
       readyWait = setTimeout(function () {
-        if (mine === session) failToStart();
+        if (mine === session) failToStart(noRelay);
       }, readyWithin);
     };
     opened.onmessage = function (event) {
@@ -198,6 +208,8 @@
     };
     opened.onclose = function () {
       if (mine !== session) return;
+      clearTimeout(connectWait);
+      connectWait = null;
       socket = null;
       post({type: "disconnected"});
     };

@@ -7,14 +7,19 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vosk {
 
 namespace {
 
-// Enough for "GET /<path> HTTP/1.1" and the head's first line of any client.
-constexpr qsizetype mostRequestLine = 4096;
+// Enough for the whole head of any browser's GET.
+constexpr qsizetype mostRequestHead = 16 * 1024;
+
+// How long an answered connection still takes what its client sends: closed
+// with bytes unread, the kernel would reset it and could cut the answer.
+constexpr std::chrono::seconds lingerAfterAnswer{5};
 
 QByteArray randomPath()
 {
@@ -30,6 +35,28 @@ QByteArray redirectTo(const QUrl& target)
 }
 
 const QByteArray notFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+// Whether the empty line that ends a request's head has come.
+bool holdsWholeHead(const QByteArray& received)
+{
+    return received.contains("\n\r\n") || received.contains("\n\n");
+}
+
+// Takes and drops whatever the client still sends, sends the end of the
+// answer once it is written, and lets the client close first; a client that
+// never does is dropped after the linger.
+void closeOnceWritten(QTcpSocket* connection)
+{
+    QObject::connect(connection, &QTcpSocket::readyRead, connection, [connection] { connection->readAll(); });
+    const auto endWhenWritten = [connection] {
+        if (connection->bytesToWrite() == 0 && connection->state() == QAbstractSocket::ConnectedState)
+            ::shutdown(int(connection->socketDescriptor()), SHUT_WR);
+    };
+    QObject::connect(connection, &QTcpSocket::bytesWritten, connection, endWhenWritten);
+    QTimer::singleShot(lingerAfterAnswer, connection, &QObject::deleteLater);
+    connection->flush();
+    endWhenWritten();
+}
 
 bool isFromThisUser(const QTcpSocket& connection)
 {
@@ -75,17 +102,19 @@ QUrl OneTimeRedirect::address() const
 
 void OneTimeRedirect::answer(QTcpSocket* connection)
 {
-    if (!connection->canReadLine()) {
-        if (connection->bytesAvailable() > mostRequestLine)
+    const QByteArray received = connection->peek(mostRequestHead);
+    if (!holdsWholeHead(received)) {
+        if (received.size() >= mostRequestHead)
             connection->abort();
         return;
     }
-    const QList<QByteArray> requestLine = connection->readLine(mostRequestLine).trimmed().split(' ');
+    connection->readAll();
+    const QList<QByteArray> requestLine = received.left(received.indexOf('\n')).trimmed().split(' ');
     const bool isTheRequest = !m_used && requestLine.size() == 3 && requestLine[0] == "GET" && requestLine[1] == m_path
         && isFromThisUser(*connection);
     connection->disconnect(this);
     connection->write(isTheRequest ? redirectTo(m_target) : notFound);
-    connection->disconnectFromHost();
+    closeOnceWritten(connection);
     if (isTheRequest) {
         m_used = true;
         end();
@@ -97,7 +126,7 @@ void OneTimeRedirect::end()
     m_server.close();
     m_life.stop();
     // The answer goes out first: its connection is this object's child.
-    QTimer::singleShot(std::chrono::seconds(5), this, &QObject::deleteLater);
+    QTimer::singleShot(lingerAfterAnswer, this, &QObject::deleteLater);
 }
 
 } // namespace vosk

@@ -22,7 +22,9 @@ bool HttpHead::has(QByteArrayView name) const
 std::optional<int> HttpHead::status() const
 {
     const QList<QByteArray> parts = startLine.split(' ');
-    if (parts.size() < 2 || !parts[0].startsWith("HTTP/1.") || parts[1].size() != 3 || !isDecimalNumber(parts[1]))
+    // Only these two versions' readers say where a body ends.
+    const bool isKnownVersion = parts.value(0) == "HTTP/1.1" || parts.value(0) == "HTTP/1.0";
+    if (parts.size() < 2 || !isKnownVersion || parts[1].size() != 3 || !isDecimalNumber(parts[1]))
         return std::nullopt;
     return parts[1].toInt();
 }

@@ -22,7 +22,8 @@ struct HttpHead {
     // The values of every field of that name (in any case), in order.
     QList<QByteArray> values(QByteArrayView name) const;
     bool has(QByteArrayView name) const;
-    // A response's status ("HTTP/1.x NNN ..."); nothing for any other start line.
+    // A response's status ("HTTP/1.1 NNN ..." or HTTP/1.0); nothing for any
+    // other start line or version.
     std::optional<int> status() const;
 
     // The length every Content-Length value gives (repeated, or listed

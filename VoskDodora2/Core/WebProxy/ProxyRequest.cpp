@@ -181,6 +181,13 @@ QByteArray upstreamRequestHead(const ProxyRequest& request)
     // could name another site behind the same address.
     fields.removeIf([](const HttpHeadField& field) { return field.name.compare("host", Qt::CaseInsensitive) == 0; });
     fields.prepend(HttpHeadField{"Host", hostFieldValue(request.target)});
+    // A body the proxy read as chunked goes on as chunked, its coding written
+    // anew: the client's list as written ("chunked,") may read otherwise.
+    if (request.head.has("transfer-encoding")) {
+        fields.removeIf(
+            [](const HttpHeadField& field) { return field.name.compare("transfer-encoding", Qt::CaseInsensitive) == 0; });
+        fields.append(HttpHeadField{"Transfer-Encoding", "chunked"});
+    }
     fields.append(HttpHeadField{"Connection", "close"});
     return writtenHead(request.method + ' ' + request.originForm + " HTTP/1.1", fields);
 }

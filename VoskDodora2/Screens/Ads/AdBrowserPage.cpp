@@ -12,7 +12,11 @@ bool AdBrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type
 {
     if (!isMainFrame)
         return true;
-    return m_decide(url, type == NavigationTypeLinkClicked);
+    // A server's redirect carries on the navigation it answers: one that the
+    // person's click began stays the person's.
+    if (type != NavigationTypeRedirect)
+        m_isClickedNavigation = type == NavigationTypeLinkClicked;
+    return m_decide(url, m_isClickedNavigation);
 }
 
 QWebEnginePage* AdBrowserPage::createWindow(WebWindowType)

@@ -6,8 +6,9 @@
 
 namespace vosk {
 
-// An ad page that asks its browser about every main-frame navigation and
-// opens new windows in its own view.
+// An ad page that asks its browser about every main-frame navigation (a
+// redirect as the navigation it answers) and opens new windows in its own
+// view.
 class AdBrowserPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -24,6 +25,8 @@ protected:
 
 private:
     Decide m_decide;
+    // Whether the main frame's latest navigation, redirects included, began with the person's click.
+    bool m_isClickedNavigation = false;
 };
 
 } // namespace vosk

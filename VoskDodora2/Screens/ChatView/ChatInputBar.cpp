@@ -373,9 +373,9 @@ QRect ChatInputBar::cardGeometry() const
 void ChatInputBar::sendDraft()
 {
     const ComposerBarRules::Snapshot s = snapshot();
+    // The composer keeps the focus: the next message is typed at once.
     if (!s.canSend || s.isSending)
         return;
-    setInputFocused(false);
     QPointer<ChatInputBar> self(this);
     const auto landed = [self](bool wentWell) {
         if (self && wentWell && self->m_options.onSendLanded)

@@ -6,6 +6,7 @@
 #include "Views/Style/TextStyles.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -84,6 +85,20 @@ bool ImagePasteTextView::isSending() const
 void ImagePasteTextView::sendingChanged()
 {
     setFocusPolicy(isSending() ? Qt::NoFocus : Qt::StrongFocus);
+    if (isSending())
+        return;
+    std::vector<std::unique_ptr<QKeyEvent>> typed = std::move(m_keysTypedWhileSending);
+    m_keysTypedWhileSending.clear();
+    for (const std::unique_ptr<QKeyEvent>& key : typed)
+        QCoreApplication::sendEvent(this, key.get());
+}
+
+bool ImagePasteTextView::holdsWhileSending(const QKeyEvent& event)
+{
+    if (!isSending())
+        return false;
+    m_keysTypedWhileSending.emplace_back(event.clone());
+    return true;
 }
 
 void ImagePasteTextView::setBoundText(const QString& text)
@@ -166,6 +181,10 @@ bool ImagePasteTextView::isSendingReturn(const QKeyEvent& event) const
 
 void ImagePasteTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (holdsWhileSending(*event)) {
+        event->accept();
+        return;
+    }
     if (event->isAutoRepeat() && m_handedOnReturnKeys.contains(event->key())) {
         event->accept();
         return;
@@ -185,6 +204,10 @@ void ImagePasteTextView::keyPressEvent(QKeyEvent* event)
 
 void ImagePasteTextView::keyReleaseEvent(QKeyEvent* event)
 {
+    if (holdsWhileSending(*event)) {
+        event->accept();
+        return;
+    }
     if (m_handedOnReturnKeys.contains(event->key())) {
         if (!event->isAutoRepeat())
             m_handedOnReturnKeys.remove(event->key());

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,7 +24,7 @@ class ComposerSendTransition;
 // reports the height its text needs and scrolls only when that does not
 // fit; and it follows the owner's wish for the keyboard focus. It is the
 // source of the chat screen's send flight and takes no clicks while a send
-// flies. Main thread only.
+// flies; keys typed meanwhile wait for the send to end. Main thread only.
 class ImagePasteTextView final : public QTextEdit {
     Q_OBJECT
 
@@ -98,6 +99,7 @@ private:
     bool isSendingReturn(const QKeyEvent& event) const;
     bool isSending() const;
     void sendingChanged();
+    bool holdsWhileSending(const QKeyEvent& event);
     void after(std::chrono::milliseconds delay, std::function<void()> work);
     void handImagesOver(std::vector<QImage> images);
     void restoreFocus(qint64 generation);
@@ -118,6 +120,9 @@ private:
     HardwareReturn m_onHardwareReturn;
     // Keys whose press sent; their repeats and release are swallowed.
     QSet<int> m_handedOnReturnKeys;
+    // Presses and releases typed while a send flies, in order: the text
+    // they would edit is on its way.
+    std::vector<std::unique_ptr<QKeyEvent>> m_keysTypedWhileSending;
     QString m_preedit;
     bool m_isPreservingFocusForImagePaste = false;
     qint64 m_imagePasteFocusGeneration = 0;

@@ -193,6 +193,7 @@ TEST_F(ApplicationProcessTest, WithoutASessionBusASecondCopyOnTheSameFoldersIsRe
     EXPECT_TRUE(errors.contains(QStringLiteral("Another copy of Tarnwick is running with the data folder ")
                                 + data.filePath(QStringLiteral("Tarnwick")) + QStringLiteral(", so this copy quits without changing anything.\n")))
         << errors.toStdString();
+    EXPECT_FALSE(errors.contains(SessionBus::missingSentence)) << "one situation, one sentence: " << errors.toStdString();
     EXPECT_EQ(second.readAllStandardOutput(), QByteArray()) << "it ran no launch of its own";
     EXPECT_EQ(data.readFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf")), "being written");
     EXPECT_EQ(first.state(), QProcess::Running);

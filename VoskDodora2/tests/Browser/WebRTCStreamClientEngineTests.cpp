@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QWebEngineView>
 #include <QVBoxLayout>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -289,6 +291,31 @@ TEST(WebRTCStreamClientEngine, AServerThatNamesNoRelayEndsTheStartWithALine)
         EXPECT_EQ(signalling.tokensSeen(), QStringList{streamToken});
         EXPECT_FALSE(client.isStreamActive());
     }
+}
+
+// A server that takes the connection and never answers it ends the start
+// with a line too: the connect has its own deadline.
+TEST(WebRTCStreamClientEngine, AServerThatNeverAnswersTheConnectEndsTheStartWithALine)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* connection = silent.nextPendingConnection())
+            held.append(connection);
+    });
+    QWidget host;
+    host.resize(320, 240);
+    host.show();
+    WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());
+    client.readyWithin = std::chrono::milliseconds(300);
+    client.attachHost(&host, QUuid::createUuid());
+    client.startStream(QStringLiteral("https://127.0.0.1:%1/stream").arg(silent.serverPort()), streamToken);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return client.status() == QStringLiteral("The simulator's stream did not start: its server did not answer");
+    })) << qPrintable(client.status());
+    EXPECT_FALSE(held.isEmpty()) << "the page never connected";
+    EXPECT_FALSE(client.isStreamActive());
 }
 
 TEST(WebRTCStreamClientEngine, RefusesAnAddressThatIsNotEncrypted)

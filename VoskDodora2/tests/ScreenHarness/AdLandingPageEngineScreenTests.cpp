@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 // An ad network's click address that the app opens, here from a link in an
@@ -195,6 +196,48 @@ TEST_F(AdLandingPageEngineScreenTest, AClickThatLeadsOutOfTheWebGoesToTheDesktop
             << what;
         delete browser.data();
     }
+}
+
+// Once a page of the ad shows, a click of the person's stays theirs through
+// the redirects it sets off: the advertiser's link that reaches the store
+// by way of its own redirect opens the store.
+TEST_F(AdLandingPageEngineScreenTest, APersonsClickOnAShownPageStaysTheirsThroughTheRedirectsItSetsOff)
+{
+    if (WebEngineAvailability::refusal())
+        GTEST_SKIP() << "no web engine runs for this user";
+    const QUrl store(QStringLiteral("https://apps.apple.com/app/id1"));
+    testsupport::LoopbackHttpServer site;
+    site.route("GET", QStringLiteral("/landing"), [](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(200, "<title>Medlar trees</title><a href='/get-the-app'>Get the app</a>", {{"Content-Type", "text/html"}});
+    });
+    site.route("GET", QStringLiteral("/get-the-app"), [store](const testsupport::HttpRequest&, std::shared_ptr<testsupport::HttpResponder> responder) {
+        responder->respond(302, {}, {{"Location", store.toEncoded()}});
+    });
+    auto* window = find<SceneWindow>();
+    ASSERT_TRUE(window);
+    // What the browser hands to another program.
+    QList<QUrl> handed;
+    ASSERT_TRUE(AdBrowserOpening::open(site.url(QStringLiteral("/landing")), AdLandingLinks::configured(),
+                                       [&handed](const QUrl& url) { handed.append(url); }, window));
+    const QPointer<AdBrowserDialog> browser = find<AdBrowserDialog>();
+    ASSERT_TRUE(browser);
+    QWebEnginePage* page = browser->view()->page();
+    // The browser leaves the ad's click behind once its first page has loaded.
+    ASSERT_TRUE(waitUntil([&] {
+        return page->settings()->unknownUrlSchemePolicy() == QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction
+            && page->title() == QStringLiteral("Medlar trees");
+    }));
+    ASSERT_TRUE(browser->isVisible());
+    ASSERT_TRUE(activate(browser));
+
+    // The person reaches the link with the keyboard and follows it.
+    QWidget* keys = browser->view()->focusProxy() ? browser->view()->focusProxy() : browser->view();
+    keys->setFocus();
+    press(keys, Qt::Key_Tab);
+    press(keys, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return handed.contains(store); })) << "handed: " << QUrl::toStringList(handed).join(u' ').toStdString();
+    EXPECT_FALSE(site.requests(QStringLiteral("/get-the-app")).isEmpty()) << "the click never reached the link";
+    delete browser.data();
 }
 
 } // namespace vosk::screens

@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 #include <QTextDocument>
 
 #include <memory>
@@ -244,6 +245,38 @@ TEST_F(ChatFlowsScreenTest, APromptSentWithReturnFliesLandsOnDiskReachesTheModel
     EXPECT_TRUE(requests.back().body.contains("When are the pears ripe?"));
     EXPECT_EQ(requests.back().header("authorization"), "Bearer " + ScreenSession::apiKey.toUtf8());
     EXPECT_TRUE(app().modelServer().unexpectedRequests().isEmpty());
+}
+
+// One message after another from the keyboard alone: the composer keeps the
+// focus through a send, and what is typed at once, while the message still
+// flies, is the composer's next text.
+TEST_F(ChatFlowsScreenTest, TheComposerKeepsTheKeyboardFocusThroughASend)
+{
+    scriptAgentText(finalAnswer(QStringLiteral("On Thursday.")));
+    ChatScreen* screen = startNewChat();
+    ASSERT_TRUE(screen);
+    ImagePasteTextView* composer = screen->inputBar()->textView();
+    ASSERT_TRUE(activate(composer));
+    click(composer);
+    ASSERT_TRUE(waitUntil([&] { return composer->hasFocus(); }));
+    // Typed into the window, the keys reach whatever holds its focus.
+    QWindow* window = composer->window()->windowHandle();
+    const auto typeIntoWindow = [window](const QString& text) {
+        for (const QChar character : text)
+            QTest::keyClick(window, character.toLatin1());
+    };
+    typeIntoWindow(QStringLiteral("When are the pears ripe?"));
+    ASSERT_TRUE(waitUntil([&] { return screen->inputBar()->sendButton()->isEnabled(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    typeIntoWindow(QStringLiteral("And the plums?"));
+
+    ASSERT_TRUE(waitUntil([&] { return !screen->flight().isSending() && screen->viewModel().chat()->entryCount() >= 1; }));
+    EXPECT_EQ(screen->chatView()->bubbleAt(0)->promptBubble()->text().toStdString(), "When are the pears ripe?");
+    EXPECT_TRUE(waitUntil([&] { return composer->toPlainText() == QStringLiteral("And the plums?"); }))
+        << "the composer holds \"" << composer->toPlainText().toStdString() << "\"";
+    EXPECT_TRUE(composer->hasFocus());
+    ASSERT_TRUE(waitUntil([&] { return !screen->viewModel().isProcessing(); }));
+    EXPECT_TRUE(agentAnswersTaken());
 }
 
 TEST_F(ChatFlowsScreenTest, AnAnswersCodeFenceShowsItsCodeWithoutItsLanguageAsALine)

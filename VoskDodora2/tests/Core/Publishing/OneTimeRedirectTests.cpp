@@ -55,24 +55,77 @@ QByteArray howItEnded(const QProcess& client)
     return "exited " + QByteArray::number(client.exitCode());
 }
 
-// Sends a request for the address the way a browser would, by the user
-// given (setpriv) or by this process's, and checks the status line it gets.
-// A mismatch shows how the client ended and what it said, what the kernel
-// lists at the port (whether anything still listens there), and the
-// threads that could have closed the redirect's descriptors.
-void expectStatusLine(const QUrl& address, const std::string& expected, const QStringList& asUser = {})
+// Whether every connection at the port has had all its bytes read by the
+// process that accepted it (the listener's own line counts waiting accepts).
+bool everythingSentWasReadAt(int port)
 {
-    const QString script = QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && printf 'GET %2 HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n' >&3 "
-                                          "&& head -n 1 <&3")
-                               .arg(address.port())
-                               .arg(address.path());
+    const QByteArray localPort = ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        constexpr char listening[] = "0A";
+        if (fields.size() > 4 && fields[1].endsWith(localPort) && fields[3] != listening
+            && !fields[4].endsWith(":00000000"))
+            return false;
+    }
+    return true;
+}
+
+// How the client sends the request's head: in one write, as a browser does,
+// or line by line, each line read by the redirect before the next is sent.
+enum class Sending { oneWrite, lineByLine };
+
+QString clientScript(const QUrl& address, Sending sending)
+{
+    const QString connect = QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(address.port());
+    const QString head = QStringLiteral("GET %1 HTTP/1.1\\r\\nHost: x\\r\\n\\r\\n").arg(address.path());
+    // The printf of coreutils writes its whole output at once, bash's own writes it line by line.
+    if (sending == Sending::oneWrite)
+        return connect + QStringLiteral(" && env printf '%1' >&3 && head -n 1 <&3").arg(head);
+    return connect + QStringLiteral(" && for line in 'GET %1 HTTP/1.1\\r\\n' 'Host: x\\r\\n' '\\r\\n'; do "
+                                    "printf \"$line\" >&3 && echo sent && read -r || exit; done && head -n 1 <&3")
+                         .arg(address.path());
+}
+
+// Lets a client that sends line by line send each next line once the
+// redirect has read the one before; the rest of its output is the answer.
+QByteArray paceAndCollect(QProcess& client, int port)
+{
+    QByteArray output;
+    while (client.state() != QProcess::NotRunning) {
+        if (!testsupport::waitUntil([&] { return client.canReadLine() || client.state() == QProcess::NotRunning; }))
+            return "(the client hung)";
+        while (client.canReadLine()) {
+            const QByteArray line = client.readLine();
+            if (line != "sent\n") {
+                output += line;
+                continue;
+            }
+            if (!testsupport::waitUntil([&] { return everythingSentWasReadAt(port); }))
+                return "(the redirect left a line unread)";
+            client.write("\n");
+        }
+    }
+    return output + client.readAllStandardOutput();
+}
+
+// Sends a request for the address by the user given (setpriv) or by this
+// process's, and checks the status line it gets. A mismatch shows how the
+// client ended and what it said, what the kernel lists at the port (whether
+// anything still listens there), and the threads that could have closed the
+// redirect's descriptors.
+void expectStatusLine(const QUrl& address, Sending sending, const std::string& expected, const QStringList& asUser = {})
+{
+    const QString script = clientScript(address, sending);
     QProcess client;
     client.start(asUser.isEmpty() ? QStringLiteral("/bin/bash") : QStringLiteral("setpriv"),
                  asUser.isEmpty() ? QStringList{QStringLiteral("-c"), script}
                                   : asUser + QStringList{QStringLiteral("/bin/bash"), QStringLiteral("-c"), script});
     // The redirect answers on this thread: its events run while the client waits.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return client.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(client.readAllStandardOutput().trimmed().toStdString(), expected)
+    const QByteArray output = paceAndCollect(client, address.port());
+    EXPECT_EQ(output.trimmed().toStdString(), expected)
         << "for " << qPrintable(address.path()) << ": the client " << howItEnded(client).constData() << ", saying \""
         << client.readAllStandardError().trimmed().constData() << "\"\n[sockets at the port]\n"
         << socketsListedAt(address.port()).constData() << "[threads] " << threadNames().constData();
@@ -123,25 +176,31 @@ TEST(OneTimeRedirect, ADualStackClientOfThisUserIsSentOn)
 
 // A program of another user who read the address off a command line gets
 // nothing; this user's first request is sent on, and the address is gone.
+// The answer comes after the whole head, however it was sent, and no close
+// cuts it.
 TEST(OneTimeRedirect, OnlyThisUsersFirstRequestIsSentOn)
 {
-    const QUrl signedLink(QStringLiteral("https://preview.example/__tarnwick/preview-signin?token=secret"));
-    OneTimeRedirect* redirect = OneTimeRedirect::start(signedLink);
-    ASSERT_NE(redirect, nullptr);
-    const QUrl address = redirect->address();
-    EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
-    EXPECT_FALSE(address.toString().contains(QStringLiteral("secret")));
+    for (const Sending sending : {Sending::oneWrite, Sending::lineByLine}) {
+        SCOPED_TRACE(sending == Sending::oneWrite ? "in one write" : "line by line");
+        const QUrl signedLink(QStringLiteral("https://preview.example/__tarnwick/preview-signin?token=secret"));
+        OneTimeRedirect* redirect = OneTimeRedirect::start(signedLink);
+        ASSERT_NE(redirect, nullptr);
+        const QUrl address = redirect->address();
+        EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
+        EXPECT_FALSE(address.toString().contains(QStringLiteral("secret")));
 
-    if (::geteuid() == 0) {
-        expectStatusLine(address, "HTTP/1.1 404 Not Found",
-                         {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups")});
+        if (::geteuid() == 0) {
+            expectStatusLine(address, sending, "HTTP/1.1 404 Not Found",
+                             {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                              QStringLiteral("--clear-groups")});
+        }
+        QUrl guessed = address;
+        guessed.setPath(QStringLiteral("/0123456789abcdef0123456789abcdef"));
+        expectStatusLine(guessed, sending, "HTTP/1.1 404 Not Found");
+        expectStatusLine(address, sending, "HTTP/1.1 302 Found");
+        // Closed once used.
+        expectStatusLine(address, sending, "");
     }
-    QUrl guessed = address;
-    guessed.setPath(QStringLiteral("/0123456789abcdef0123456789abcdef"));
-    expectStatusLine(guessed, "HTTP/1.1 404 Not Found");
-    expectStatusLine(address, "HTTP/1.1 302 Found");
-    // Closed once used.
-    expectStatusLine(address, "");
 }
 
 } // namespace vosk::testing

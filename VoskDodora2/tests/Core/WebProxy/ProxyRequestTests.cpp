@@ -73,6 +73,23 @@ TEST(UpstreamFraming, KeepsTheBodysFramingFieldsThatConnectionNames)
     }
 }
 
+// Read as chunked, the body goes on as chunked, written anew: a server that
+// read the coding list as written could end the body elsewhere.
+TEST(UpstreamFraming, WritesAChunkedBodysCodingAnew)
+{
+    for (const QByteArray& codings : {QByteArray("chunked,"), QByteArray(", Chunked"), QByteArray("chunked ,  "),
+                                      QByteArray("CHUNKED\r\nTransfer-Encoding: ,")}) {
+        SCOPED_TRACE(codings.toStdString());
+        const std::variant<ProxyRequest, int> reading
+            = readProxyRequest(headOf("POST http://a.test/ HTTP/1.1\r\nTransfer-Encoding: " + codings + "\r\n\r\n"));
+        ASSERT_TRUE(std::holds_alternative<ProxyRequest>(reading));
+
+        const HttpHead upstream = headOf(upstreamRequestHead(std::get<ProxyRequest>(reading)));
+
+        EXPECT_EQ(upstream.values("transfer-encoding"), QList<QByteArray>{"chunked"});
+    }
+}
+
 struct KeepingCase {
     const char* name;
     QByteArray head;

@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                     200, "5\r\nhello\r\n0\r\n\r\n", true),
         wholeAnswer("OlderVersionWithChunks", "HTTP/1.0 200 OK\r\n" + framedHelloChunked, 200, "5\r\nhello\r\n0\r\n\r\n",
                     true),
+        // A version that is neither: how its reader ends a body is nobody's guess.
+        wholeAnswer("LaterVersionWithChunks", "HTTP/1.2 200 OK\r\n" + framedHelloChunked, 502, std::nullopt),
         wholeAnswer("ZeroPaddedChunkSize", framedChunkedHead + "0000000000000005\r\nhello\r\n0\r\n\r\n", 200, "hello"),
         answerCutShort("LengthEndsEarly", framedOkHead + "Content-Length: 10\r\n\r\nhello"),
         answerCutShort("ChunksEndEarly", framedChunkedHead + "5\r\nhel"),

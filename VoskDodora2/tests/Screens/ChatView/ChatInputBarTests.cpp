@@ -96,7 +96,8 @@ TEST_F(ChatInputBarTest, ReturnSendsThroughTheFlightAndTheTurnStartsOnlyWhenTheF
     ASSERT_EQ(transition.sends.size(), 1u);
     EXPECT_EQ(transition.sends[0].text, QStringLiteral("Plant tulips"));
     EXPECT_EQ(transition.sends[0].entryIndex, 0);
-    EXPECT_FALSE(bar->isInputFocused()) << "sending gives up the focus";
+    EXPECT_TRUE(bar->isInputFocused()) << "the composer keeps the focus for the next message";
+    EXPECT_TRUE(bar->textView()->hasFocus());
     EXPECT_FALSE(model->isProcessing()) << "the turn waits for the flight";
     EXPECT_FALSE(bar->sendButton()->isEnabled()) << "no second send while one flies";
     pressReturn();
