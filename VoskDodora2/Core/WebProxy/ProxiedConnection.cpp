@@ -66,6 +66,7 @@ void ProxiedConnection::start()
         else
             clientSpoke();
     });
+    connect(m_client, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) { m_deliveredSinceAwaiting += bytes; });
     connect(m_client, &QTcpSocket::disconnected, this, [this] {
         // A tunnel's other side still writes what it has.
         if (m_phase == Phase::closing || (m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::tunnel))
@@ -122,28 +123,15 @@ void ProxiedConnection::clientSpoke()
     if (m_phase == Phase::closing || m_responseBegun)
         return;
     m_awaitingServerSince = Clock::now();
-    m_serverSpokeLast = false;
-}
-
-void ProxiedConnection::serverSpoke()
-{
-    if (!m_awaitingServerSince || m_phase == Phase::closing)
-        return;
-    m_awaitingServerSince = Clock::now();
-    m_serverSpokeLast = true;
+    m_deliveredSinceAwaiting = 0;
 }
 
 void ProxiedConnection::serverAnswered()
 {
-    if (!m_responseBegun) {
+    // A begun answer, however its server trickles it, holds the engine's
+    // connection as an unanswered request does: the wait goes on.
+    if (!m_responseBegun)
         m_awaitingServerSince.reset();
-        return;
-    }
-    // A begun answer whose server falls silent holds the engine's connection
-    // as an unanswered request does: its site may have to give it up.
-    m_awaitingServerSince = Clock::now();
-    m_serverSpokeLast = true;
-    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
 }
 
 void ProxiedConnection::readHeadBytes()
@@ -175,6 +163,10 @@ void ProxiedConnection::readRequestHead()
     std::variant<ProxyRequest, int> reading = readProxyRequest(m_headReader.head());
     if (const int* status = std::get_if<int>(&reading))
         return refuse(ProxyRefusal::refusedRequest(*status));
+    const std::optional<ProxyShares::ShareId> share = m_context.shares->shareOf(m_headReader.head());
+    if (!share)
+        return refuse(ProxyRefusal::credentialAsked());
+    m_share = *share;
     take(std::get<ProxyRequest>(std::move(reading)));
 }
 
@@ -251,7 +243,6 @@ void ProxiedConnection::openTunnel()
     // unless what it sent after its CONNECT already waits for its server.
     if (m_buffer.isEmpty())
         serverAnswered();
-    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
     m_upstream->write(std::exchange(m_buffer, {}));
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel, &ProxiedConnection::endTunnel);
     relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel, &ProxiedConnection::endTunnel);
@@ -424,7 +415,6 @@ void ProxiedConnection::awaitNextRequest()
     m_interimAnswers = 0;
     m_keepsClient = false;
     m_awaitingServerSince.reset();
-    m_serverSpokeLast = false;
     awaitRequestHead();
 }
 
