@@ -3,10 +3,15 @@
 // each page has a profile of its own, whose 32 connections to the proxy the
 // engine keeps apart, and a share of the proxy's own; once a page's near that
 // limit, the proxy gives up only that page's longest waits, a trickling
-// answer's too, so that its own next page still loads.
+// answer's too, so that its own next page still loads. The ad browser's
+// profile is apart likewise.
 
 #include "BrowserPage.h"
 #include "BrowserTestNames.h"
+
+#include "Screens/Ads/AdBrowserDialog.h"
+#include "Screens/Ads/AdBrowserPage.h"
+#include "Views/Bridges/EngineProfileShare.h"
 
 #include "RunTask.h"
 
@@ -166,9 +171,29 @@ protected:
         ASSERT_TRUE(testsupport::waitUntil([&] { return slowRequests > before; })) << "the slow request did not reach its server";
     }
 
-    QString slowAnswerOf(BrowserPage& page)
+    std::string slowAnswerOf(BrowserPage& page)
     {
-        return page.evaluate(QStringLiteral("return await window.slow;"), {}, WebPageWorld::main).toString();
+        return page.evaluate(QStringLiteral("return await window.slow;"), {}, WebPageWorld::main).toString().toStdString();
+    }
+
+    // The held page's and another chat's slow answers begun.
+    void beginSlowAnswers(BrowserPage& anotherChats)
+    {
+        held.open(at(QStringLiteral("public.test"), QStringLiteral("/")));
+        held.session->setHeldByAgent(true);
+        anotherChats.open(at(QStringLiteral("other.test"), QStringLiteral("/")));
+        ASSERT_NO_FATAL_FAILURE(beginSlowAnswer(held));
+        ASSERT_NO_FATAL_FAILURE(beginSlowAnswer(anotherChats));
+    }
+
+    // Both came whole: none was given up.
+    void expectWholeSlowAnswers(BrowserPage& anotherChats)
+    {
+        for (BrowserPage* page : {&held, &anotherChats}) {
+            const std::string answer = slowAnswerOf(*page);
+            EXPECT_EQ(answer.substr(0, 3), "200") << answer;
+            EXPECT_NE(answer.find("whole"), std::string::npos) << answer;
+        }
     }
 
     int slowRequests = 0;
@@ -275,12 +300,8 @@ class WebPageAimedGiveUps : public WebPageShares, public ::testing::WithParamInt
 TEST_P(WebPageAimedGiveUps, AnotherPagesSitesAndSocketsCutNeitherTheHeldPagesSlowAnswerNorAnotherChats)
 {
     const AttackedServer attacked;
-    held.open(at(QStringLiteral("public.test"), QStringLiteral("/")));
-    held.session->setHeldByAgent(true);
     BrowserPage anotherChats(shareNames());
-    anotherChats.open(at(QStringLiteral("other.test"), QStringLiteral("/")));
-    ASSERT_NO_FATAL_FAILURE(beginSlowAnswer(held));
-    ASSERT_NO_FATAL_FAILURE(beginSlowAnswer(anotherChats));
+    ASSERT_NO_FATAL_FAILURE(beginSlowAnswers(anotherChats));
     const bool webSockets = GetParam().script == &quietWebSocketsOf;
     const QByteArray attack = GetParam().script(webSockets ? attacked.webSocketPort() : attacked.httpPort());
     serveHtml(site, QStringLiteral("/attack"), "<title>attack</title><script>" + attack + "</script>");
@@ -289,10 +310,22 @@ TEST_P(WebPageAimedGiveUps, AnotherPagesSitesAndSocketsCutNeitherTheHeldPagesSlo
         [&] { return attacked.connections() >= (webSockets ? quietWebSockets : engineConnectionsPerProfile); }))
         << attacked.connections() << " of the attacking page's connections reached its server";
 
-    EXPECT_EQ(slowAnswerOf(held).left(3), "200");
-    EXPECT_EQ(slowAnswerOf(anotherChats).left(3), "200");
-    EXPECT_TRUE(slowAnswerOf(held).contains(u"whole"));
-    EXPECT_TRUE(slowAnswerOf(anotherChats).contains(u"whole"));
+    expectWholeSlowAnswers(anotherChats);
+}
+
+TEST_F(WebPageShares, TheAdBrowsersSocketsCutNeitherTheHeldPagesSlowAnswerNorAnotherChats)
+{
+    const AttackedServer attacked;
+    BrowserPage anotherChats(shareNames());
+    ASSERT_NO_FATAL_FAILURE(beginSlowAnswers(anotherChats));
+    serveHtml(site, QStringLiteral("/ad"), "<title>ad</title><script>" + quietWebSocketsOf(attacked.webSocketPort()) + "</script>");
+    AdBrowserPage ad(AdBrowserDialog::adsProfile(), [](const QUrl&, bool) { return true; });
+    const QUrl landing = at(QStringLiteral("crowding.test"), QStringLiteral("/ad"));
+    EngineProfileShare::whenAnswered(ad, [&ad, landing] { ad.load(landing); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return attacked.connections() >= quietWebSockets; }))
+        << attacked.connections() << " of the ad's sockets reached their server";
+
+    expectWholeSlowAnswers(anotherChats);
 }
 
 INSTANTIATE_TEST_SUITE_P(
