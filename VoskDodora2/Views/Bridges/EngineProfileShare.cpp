@@ -34,10 +34,11 @@ void answerWith(QWebEnginePage& page, const QObject& context, const ProxyShares:
         });
 }
 
-// A profile's share, its child: ended as the profile goes. A hidden page of
-// the profile hands the engine its credential at once: it navigates to the
-// proxy's own address, which the proxy asks the credential for and then
-// refuses, reaching nothing.
+// A profile's share, its child: ended as the profile goes. The engine gets
+// its credential from a hidden page of the profile, which navigates to the
+// proxy's own address: the proxy asks for the credential, then refuses the
+// request, reaching nothing. The hidden page is the child of the page that
+// waits for it, since a profile's pages go before it.
 class ProfileShare final : public QObject {
 public:
     explicit ProfileShare(QWebEngineProfile* profile)
@@ -45,9 +46,10 @@ public:
         , m_profile(profile)
         , m_proxy(EngineConnections::sharedProxy())
         , m_credential(EngineConnections::proxy().issueShare())
+        // With no proxy listening, no page reaches anything to wait for.
+        , m_isAnswered(EngineConnections::proxy().port() == 0)
     {
         ofProfiles().insert(profile, this);
-        handOver();
     }
 
     ~ProfileShare() override
@@ -58,20 +60,21 @@ public:
     }
 
     const ProxyShares::Credential& credential() const { return m_credential; }
-    bool isAnswered() const { return !m_handOver; }
+
+    // Runs `then` once answered, unless its page went first.
+    void whenAnswered(QWebEnginePage& page, std::function<void()> then)
+    {
+        if (m_isAnswered)
+            return then();
+        m_waiting.push_back({QPointer<QWebEnginePage>(&page), std::move(then)});
+        if (!m_handOver)
+            handOverBeside(page);
+    }
 
     static ProfileShare& of(QWebEngineProfile* profile)
     {
         ProfileShare* share = ofProfiles().value(profile);
         return share ? *share : *new ProfileShare(profile);
-    }
-
-    // Runs `then` once answered, unless its page went first.
-    void whenAnswered(QWebEnginePage& page, std::function<void()> then)
-    {
-        if (isAnswered())
-            return then();
-        m_waiting.push_back({QPointer<QWebEnginePage>(&page), std::move(then)});
     }
 
 private:
@@ -81,25 +84,35 @@ private:
         return shares;
     }
 
-    void handOver()
+    void handOverBeside(QWebEnginePage& waiting)
     {
-        m_handOver = new QWebEnginePage(m_profile, this);
+        m_handOver = new QWebEnginePage(m_profile, &waiting);
         answerWith(*m_handOver, *this, m_credential);
-        connect(m_handOver, &QWebEnginePage::loadFinished, this, [this] {
-            m_handOver->deleteLater();
-            m_handOver = nullptr;
-            for (auto& [page, then] : std::exchange(m_waiting, {})) {
-                if (page)
-                    then();
-            }
+        connect(m_handOver, &QWebEnginePage::loadFinished, this, &ProfileShare::answered);
+        // Gone with its page before it finished: another waiting page takes it on.
+        connect(m_handOver, &QObject::destroyed, this, [this] {
+            std::erase_if(m_waiting, [](const auto& entry) { return !entry.first; });
+            if (!m_isAnswered && !m_waiting.empty())
+                handOverBeside(*m_waiting.front().first);
         });
         m_handOver->load(QUrl(QStringLiteral("http://%1:%2/").arg(proxyHost).arg(EngineConnections::proxy().port())));
+    }
+
+    void answered()
+    {
+        m_isAnswered = true;
+        m_handOver->deleteLater();
+        for (auto& [page, then] : std::exchange(m_waiting, {})) {
+            if (page)
+                then();
+        }
     }
 
     QWebEngineProfile* m_profile;
     std::weak_ptr<WebConnectionProxy> m_proxy;
     ProxyShares::Credential m_credential;
-    QWebEnginePage* m_handOver = nullptr;
+    bool m_isAnswered;
+    QPointer<QWebEnginePage> m_handOver;
     std::vector<std::pair<QPointer<QWebEnginePage>, std::function<void()>>> m_waiting;
 };
 
