@@ -28,8 +28,10 @@ class UpstreamDialer;
 
 // One client connection to the proxy and the requests it carries, one after
 // another: each request's head is read, its host looked up and judged, and
-// a new connection goes to a judged address only, then the request and its
-// answer (or a tunnel's bytes both ways) are relayed until either side ends.
+// a new connection goes to a judged address only (or the request goes on the
+// server connection the last request to that host left open, if its address
+// is among those judged now), then the request and its answer (or a tunnel's
+// bytes both ways) are relayed until either side ends.
 // Once a plain answer whose end its length or chunks tell has gone out
 // whole, the client's connection waits for its next request (what came
 // after the request's body is its start), unless its client, the answer or
@@ -96,7 +98,11 @@ private:
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
     void judge(const ConnectionRule::Addresses& addresses);
+    void dial();
+    QTcpSocket* takeKeptUpstream();
     void adoptUpstream();
+    void adopt(QTcpSocket* upstream, bool wasKept);
+    void keepOrDropUpstream();
     void openTunnel();
     void sendPlainRequest();
     void readResponseHead();
@@ -131,7 +137,19 @@ private:
     QTimer m_headDeadline;
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;
+    ConnectionRule::Addresses m_judgedAddresses;
     QPointer<QTcpSocket> m_upstream;
+    // Whether the server's connection may carry a next request: its answer
+    // ended where its framing said, and it said nothing of closing.
+    bool m_keepsUpstream = false;
+    // Whether the request went out on a kept connection, which its server
+    // may have closed just as the request went out (then it is sent again
+    // on a new one, as a browser sends it again).
+    bool m_onKeptUpstream = false;
+    // The server's connection kept while the client's waits for its next
+    // request, and the host it serves.
+    QPointer<QTcpSocket> m_keptUpstream;
+    ProxyTarget m_keptTarget;
     QByteArray m_responseBuffer;
     HttpHeadReader m_responseHeadReader;
     // The server's bytes, and the client's room for the interim answers among them.
