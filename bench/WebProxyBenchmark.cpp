@@ -3,10 +3,9 @@
 // client as a browser loads them (six connections to the host, each kept
 // alive where the far side allows), once through the proxy and once
 // directly, side by side: the pairs alternate which goes first, and the
-// medians of the loads compare. The proxy answers each request on a
-// connection of its own, so every request through it opens a connection to
-// the proxy and one to the server. Goal: through the proxy at most 1.3x
-// the direct load.
+// medians of the loads compare. The proxy sends each request on the server
+// connection the last one to the host left open, or on a new one. Goal:
+// through the proxy at most 1.3x the direct load, under load too.
 //
 // - `pageThroughTheProxyAndDirectly`: the median proxied load's time; the
 //   counters `direct_ms`, `proxied_ms` (medians) and `ratio`.

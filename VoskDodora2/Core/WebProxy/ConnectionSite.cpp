@@ -22,7 +22,10 @@ const psl_ctx_t* publicSuffixes()
 
 QString connectionSite(const QString& host)
 {
-    const QString lower = host.toLower();
+    // "example.com." names the same host as "example.com".
+    QString lower = host.toLower();
+    while (lower.endsWith(u'.'))
+        lower.chop(1);
     if (hostLiteral(lower))
         return lower;
     return registrableDomain(lower).value_or(lower);

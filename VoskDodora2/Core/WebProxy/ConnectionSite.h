@@ -10,7 +10,8 @@ namespace vosk {
 // connections out: its registrable domain by the public suffix list
 // ("news.example.co.uk" and "example.co.uk" are one site), lower case; an
 // address written as the host, and a host the list names no domain for
-// (a public suffix itself), are each their own site.
+// (a public suffix itself), are each their own site. A name's trailing dots
+// are not its own: "example.co.uk." is the same site.
 QString connectionSite(const QString& host);
 
 // The host's registrable domain by the public suffix list (the system's,

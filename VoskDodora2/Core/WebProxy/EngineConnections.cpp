@@ -33,17 +33,17 @@ std::shared_ptr<WebConnectionProxy> started()
     return proxy;
 }
 
-// A peer's WebRTC candidate may be named in the local network's multicast
-// domain, with the page's own label, and the engine would ask the local
-// network for that name by multicast, past the proxy. The engine's own
-// multicast lookups stay off (they serve only to hide this computer's
-// addresses in its own candidates, of which it makes none without UDP), and
-// its own lookups of such names (only WebRTC's: pages reach everything else
-// through the proxy) fail at once, so no lookup through this computer's
-// resolver asks the network either. The rules' patterns match names in
-// lower case only: the engine's multicast switch covers the other spellings.
+// The engine looks no name up itself: the proxy resolves every host it
+// dials, and the names the engine would look up are only WebRTC's (its
+// relays', a peer's candidates', named in the local network's multicast
+// domain too, with the page's own label), whose questions would leave
+// through this computer's resolver, or by multicast, past the proxy. So
+// every name is not found at once; the proxy's own address is an address.
+// Without names, the engine's own multicast lookups stay off too (they serve
+// only to hide this computer's addresses in its own candidates, of which it
+// makes none without UDP).
 const QString noMulticastLookups = QStringLiteral("--disable-features=WebRtcHideLocalIpsWithMdns");
-const QString multicastNamesNotFound = QStringLiteral("--host-resolver-rules=MAP *.local ~NOTFOUND, MAP *.local. ~NOTFOUND");
+const QString noNameLookups = QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1");
 
 } // namespace
 
@@ -73,7 +73,7 @@ QStringList engineSwitches()
     // other connection. The rule is the engine's, for every page.
     return {QStringLiteral("--proxy-server=") + address, QStringLiteral("--proxy-bypass-list=<-loopback>"),
             QStringLiteral("--force-webrtc-ip-handling-policy=disable_non_proxied_udp"),
-            noMulticastLookups, multicastNamesNotFound};
+            noMulticastLookups, noNameLookups};
 }
 
 } // namespace vosk::EngineConnections

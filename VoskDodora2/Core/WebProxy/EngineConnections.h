@@ -20,8 +20,7 @@ std::weak_ptr<WebConnectionProxy> sharedProxy();
 
 // The engine's switches that send every connection of every page through
 // the proxy, this computer's included, WebRTC's too (only over TCP, to a
-// relay), with no name of the local network's multicast domain looked up,
-// one argument each.
+// relay), with no name looked up by the engine itself, one argument each.
 QStringList engineSwitches();
 
 } // namespace vosk::EngineConnections

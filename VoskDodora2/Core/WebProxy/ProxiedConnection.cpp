@@ -66,6 +66,7 @@ void ProxiedConnection::start()
         else
             clientSpoke();
     });
+    connect(m_client, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) { m_deliveredSinceAwaiting += bytes; });
     connect(m_client, &QTcpSocket::disconnected, this, [this] {
         // A tunnel's other side still writes what it has.
         if (m_phase == Phase::closing || (m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::tunnel))
@@ -88,9 +89,13 @@ void ProxiedConnection::awaitRequestHead()
 std::optional<std::pair<QHostAddress, quint16>> ProxiedConnection::upstream() const
 {
     // A connection already closing goes nowhere more.
-    if (!m_dialer || !m_request || m_phase == Phase::closing)
+    if (!m_request || m_phase == Phase::closing)
         return std::nullopt;
-    return std::pair{m_dialer->currentAddress(), m_request->target.port};
+    if (m_dialer)
+        return std::pair{m_dialer->currentAddress(), m_request->target.port};
+    if (m_upstream)
+        return std::pair{m_upstream->peerAddress(), m_request->target.port};
+    return std::nullopt;
 }
 
 bool ProxiedConnection::isOpen() const
@@ -122,28 +127,15 @@ void ProxiedConnection::clientSpoke()
     if (m_phase == Phase::closing || m_responseBegun)
         return;
     m_awaitingServerSince = Clock::now();
-    m_serverSpokeLast = false;
-}
-
-void ProxiedConnection::serverSpoke()
-{
-    if (!m_awaitingServerSince || m_phase == Phase::closing)
-        return;
-    m_awaitingServerSince = Clock::now();
-    m_serverSpokeLast = true;
+    m_deliveredSinceAwaiting = 0;
 }
 
 void ProxiedConnection::serverAnswered()
 {
-    if (!m_responseBegun) {
+    // A begun answer, however its server trickles it, holds the engine's
+    // connection as an unanswered request does: the wait goes on.
+    if (!m_responseBegun)
         m_awaitingServerSince.reset();
-        return;
-    }
-    // A begun answer whose server falls silent holds the engine's connection
-    // as an unanswered request does: its site may have to give it up.
-    m_awaitingServerSince = Clock::now();
-    m_serverSpokeLast = true;
-    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
 }
 
 void ProxiedConnection::readHeadBytes()
@@ -175,6 +167,10 @@ void ProxiedConnection::readRequestHead()
     std::variant<ProxyRequest, int> reading = readProxyRequest(m_headReader.head());
     if (const int* status = std::get_if<int>(&reading))
         return refuse(ProxyRefusal::refusedRequest(*status));
+    const std::optional<ProxyShares::ShareId> share = m_context.shares->shareOf(m_headReader.head());
+    if (!share)
+        return refuse(ProxyRefusal::credentialAsked());
+    m_share = *share;
     take(std::get<ProxyRequest>(std::move(reading)));
 }
 
@@ -221,19 +217,66 @@ void ProxiedConnection::judge(const ConnectionRule::Addresses& addresses)
     if (!m_context.rule->allowsEach(addresses, port))
         return refuse(ProxyRefusal::blocked());
     m_phase = Phase::connecting;
-    m_dialer = new UpstreamDialer(addresses, port, m_context.rule, m_context.limits.connectWait, socketReadAhead, this);
+    m_judgedAddresses = addresses;
+    if (QTcpSocket* kept = takeKeptUpstream())
+        return adopt(kept, true);
+    dial();
+}
+
+void ProxiedConnection::dial()
+{
+    m_dialer = new UpstreamDialer(m_judgedAddresses, m_request->target.port, m_context.rule,
+                                  m_context.limits.connectWait, socketReadAhead, this);
     connect(m_dialer, &UpstreamDialer::connected, this, &ProxiedConnection::adoptUpstream);
     connect(m_dialer, &UpstreamDialer::failed, this, &ProxiedConnection::refuse);
     m_dialer->start();
 }
 
+// The kept connection, for a request that may keep it (see ProxyRequest) to
+// the same host and port, at one of its judged addresses, with nothing from
+// its server since; otherwise none, and the kept one goes.
+QTcpSocket* ProxiedConnection::takeKeptUpstream()
+{
+    QTcpSocket* kept = std::exchange(m_keptUpstream, nullptr);
+    if (!kept)
+        return nullptr;
+    const bool serves = m_request->mayKeepServerConnection() && kept->state() == QAbstractSocket::ConnectedState
+        && kept->bytesAvailable() == 0 && m_keptTarget.host == m_request->target.host && m_keptTarget.port == m_request->target.port
+        && m_judgedAddresses.contains(kept->peerAddress());
+    kept->disconnect();
+    if (serves)
+        return kept;
+    kept->abort();
+    kept->deleteLater();
+    return nullptr;
+}
+
 void ProxiedConnection::adoptUpstream()
 {
-    m_upstream = m_dialer->takeSocket();
+    adopt(m_dialer->takeSocket(), false);
+}
+
+void ProxiedConnection::adopt(QTcpSocket* upstream, bool wasKept)
+{
+    m_upstream = upstream;
     m_upstream->setParent(this);
     m_phase = Phase::relaying;
+    m_onKeptUpstream = wasKept;
     connect(m_upstream, &QTcpSocket::disconnected, this, [this] {
-        if (!m_responseBegun && m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::plain)
+        const bool plainAndUnanswered =
+            !m_responseBegun && m_phase == Phase::relaying && m_request->kind == ProxyRequest::Kind::plain;
+        // A kept connection its server ended as the request went out, before
+        // a byte of the answer: the request goes out again on a new one.
+        if (plainAndUnanswered && m_onKeptUpstream && m_responseBuffer.isEmpty() && m_upstream->bytesAvailable() == 0
+            && !m_informationalSent) {
+            m_upstream->disconnect(this);
+            m_upstream->deleteLater();
+            m_upstream = nullptr;
+            stopReadingResponseHead();
+            m_phase = Phase::connecting;
+            return dial();
+        }
+        if (plainAndUnanswered)
             readResponseHead();
         deleteWhenClosed();
     });
@@ -251,7 +294,6 @@ void ProxiedConnection::openTunnel()
     // unless what it sent after its CONNECT already waits for its server.
     if (m_buffer.isEmpty())
         serverAnswered();
-    connect(m_upstream, &QTcpSocket::readyRead, this, &ProxiedConnection::serverSpoke);
     m_upstream->write(std::exchange(m_buffer, {}));
     relay(m_client, m_upstream, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel, &ProxiedConnection::endTunnel);
     relay(m_upstream, m_client, MessageBodyEnd::atClose(), &ProxiedConnection::endTunnel, &ProxiedConnection::endTunnel);
@@ -349,6 +391,8 @@ void ProxiedConnection::relayResponseBody(const HttpHead& head, int status)
     // version's, whose reader keeps no connection it was not told to.
     m_keepsClient = m_request->keepsConnection && status != 101 && !end.endsAtClose()
         && head.startLine.startsWith("HTTP/1.1 ");
+    m_keepsUpstream = m_request->mayKeepServerConnection() && status != 101 && !end.endsAtClose()
+        && head.startLine.startsWith("HTTP/1.1 ") && !asksToClose(head);
     QList<HttpHeadField> fields = framing->fieldsForClient(withoutHopByHopFields(head.fields));
     if (!m_keepsClient) {
         fields.append(HttpHeadField{"Connection", "close"});
@@ -416,15 +460,16 @@ void ProxiedConnection::endAfterResponse()
 void ProxiedConnection::awaitNextRequest()
 {
     m_hasAnswered = true;
-    dropUpstream();
+    keepOrDropUpstream();
     m_request.reset();
     m_requestSent = false;
     m_responseBegun = false;
     m_informationalSent = false;
     m_interimAnswers = 0;
     m_keepsClient = false;
+    m_keepsUpstream = false;
+    m_onKeptUpstream = false;
     m_awaitingServerSince.reset();
-    m_serverSpokeLast = false;
     awaitRequestHead();
 }
 
@@ -434,10 +479,26 @@ void ProxiedConnection::stopReadingResponseHead()
         disconnect(connection);
 }
 
+void ProxiedConnection::keepOrDropUpstream()
+{
+    // What came after the answer's end is no answer of the next request's.
+    if (!m_keepsUpstream || isClosed(m_upstream) || m_upstream->bytesAvailable() > 0)
+        return dropUpstream();
+    stopReadingResponseHead();
+    if (m_dialer)
+        m_dialer->deleteLater();
+    m_dialer = nullptr;
+    m_upstream->disconnect(this);
+    m_keptUpstream = std::exchange(m_upstream, nullptr);
+    m_keptTarget = m_request->target;
+    connect(m_keptUpstream, &QTcpSocket::disconnected, m_keptUpstream, &QObject::deleteLater);
+}
+
 void ProxiedConnection::dropUpstream()
 {
     stopReadingResponseHead();
-    m_dialer->deleteLater();
+    if (m_dialer)
+        m_dialer->deleteLater();
     m_dialer = nullptr;
     // Its close says nothing more to this connection.
     m_upstream->disconnect(this);

@@ -7,6 +7,7 @@
 #include "Core/WebProxy/ProxyFailureLog.h"
 #include "Core/WebProxy/ProxyRefusal.h"
 #include "Core/WebProxy/ProxyRequest.h"
+#include "Core/WebProxy/ProxyShares.h"
 #include "Core/WebProxy/RequestHeadBudget.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
@@ -27,8 +28,10 @@ class UpstreamDialer;
 
 // One client connection to the proxy and the requests it carries, one after
 // another: each request's head is read, its host looked up and judged, and
-// a new connection goes to a judged address only, then the request and its
-// answer (or a tunnel's bytes both ways) are relayed until either side ends.
+// a new connection goes to a judged address only (or the request goes on the
+// server connection the last request to that host left open, if its address
+// is among those judged now), then the request and its answer (or a tunnel's
+// bytes both ways) are relayed until either side ends.
 // Once a plain answer whose end its length or chunks tell has gone out
 // whole, the client's connection waits for its next request (what came
 // after the request's body is its start), unless its client, the answer or
@@ -42,6 +45,7 @@ public:
     struct Context {
         std::shared_ptr<ConnectionRule> rule;
         std::shared_ptr<ProxyFailureLog> failures;
+        std::shared_ptr<const ProxyShares> shares;
         WebProxyLimits limits;
         // The server's, which outlives its connections.
         RequestHeadBudget* headBudget = nullptr;
@@ -65,17 +69,17 @@ public:
     // Whether it waits for its client's next request, none of which has come yet.
     bool isIdle() const;
     // Since when it has waited for its server: since its client last sent
-    // (the request, or a tunnel's bytes), or in a tunnel whose client has
-    // sent, since either side last did; once a plain request's answer has
-    // begun, since its server last sent of it; nothing while it reads its
-    // request's head (the next one's too), and in a tunnel no one has
-    // spoken in.
+    // (the request, or a tunnel's bytes); what its server sends meanwhile
+    // (a begun answer, a tunnel's bytes) does not end the wait, so that a
+    // server that trickles is told from one that answers by how much it
+    // sent (deliveredSinceAwaiting). Nothing while it reads its request's
+    // head (the next one's too), and in a tunnel no one has spoken in.
     std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
-    // Whether its server sent last: a begun answer's, or a tunnel's. Inside
-    // TLS a tunnel's may be its handshake's (session tickets) rather than an
-    // answer, so such a wait is given up too, but after those whose client
-    // sent last.
-    bool serverSpokeLast() const { return m_serverSpokeLast; }
+    // The bytes its client was sent since that wait began.
+    qint64 deliveredSinceAwaiting() const { return m_deliveredSinceAwaiting; }
+    // The share of the proxy its request is of (its profile's); of the last
+    // request while it waits for the next.
+    ProxyShares::ShareId share() const { return m_share; }
     // The site of the host its request goes to; empty before a request's head.
     QString site() const;
     // Stops waiting: a plain request not yet answered gets a 504; a begun
@@ -90,12 +94,15 @@ private:
     void readHeadBytes();
     void clientSpoke();
     void serverAnswered();
-    void serverSpoke();
     void take(ProxyRequest request);
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
     void judge(const ConnectionRule::Addresses& addresses);
+    void dial();
+    QTcpSocket* takeKeptUpstream();
     void adoptUpstream();
+    void adopt(QTcpSocket* upstream, bool wasKept);
+    void keepOrDropUpstream();
     void openTunnel();
     void sendPlainRequest();
     void readResponseHead();
@@ -125,11 +132,24 @@ private:
     bool m_hasAnswered = false;
     std::optional<RequestHeadBudget::Share> m_headShare;
     std::optional<Clock::time_point> m_awaitingServerSince;
-    bool m_serverSpokeLast = false;
+    qint64 m_deliveredSinceAwaiting = 0;
+    ProxyShares::ShareId m_share = ProxyShares::anonymous;
     QTimer m_headDeadline;
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;
+    ConnectionRule::Addresses m_judgedAddresses;
     QPointer<QTcpSocket> m_upstream;
+    // Whether the server's connection may carry a next request: its answer
+    // ended where its framing said, and it said nothing of closing.
+    bool m_keepsUpstream = false;
+    // Whether the request went out on a kept connection, which its server
+    // may have closed just as the request went out (then it is sent again
+    // on a new one, as a browser sends it again).
+    bool m_onKeptUpstream = false;
+    // The server's connection kept while the client's waits for its next
+    // request, and the host it serves.
+    QPointer<QTcpSocket> m_keptUpstream;
+    ProxyTarget m_keptTarget;
     QByteArray m_responseBuffer;
     HttpHeadReader m_responseHeadReader;
     // The server's bytes, and the client's room for the interim answers among them.

@@ -18,6 +18,9 @@ struct ProxyRefusal {
     static ProxyRefusal nameNotResolved() { return {502, QStringLiteral("ERR_NAME_NOT_RESOLVED")}; }
     static ProxyRefusal timedOut() { return {504, QStringLiteral("ERR_CONNECTION_TIMED_OUT")}; }
     static ProxyRefusal upstream(const QString& engineError) { return {502, engineError}; }
+    // A request without its profile's credential (see ProxyShares): the
+    // engine asks its page for one and sends the request again.
+    static ProxyRefusal credentialAsked() { return {407, {}}; }
     // A connection to the server that could not be opened, or broke.
     static ProxyRefusal ofSocketError(QAbstractSocket::SocketError error);
 

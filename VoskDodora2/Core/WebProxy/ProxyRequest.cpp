@@ -118,18 +118,6 @@ std::variant<ProxyRequest, int> tunnelRequest(ProxyRequest request, QByteArrayVi
     return request;
 }
 
-bool asksToClose(const HttpHead& head)
-{
-    for (const QByteArrayView name : {QByteArrayView("connection"), QByteArrayView("proxy-connection")}) {
-        for (const QByteArray& value : head.values(name)) {
-            for (const QByteArray& option : value.split(',')) {
-                if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
-                    return true;
-            }
-        }
-    }
-    return false;
-}
 
 std::variant<ProxyRequest, int> plainRequest(ProxyRequest request, QByteArrayView target)
 {
@@ -188,8 +176,22 @@ QByteArray upstreamRequestHead(const ProxyRequest& request)
             [](const HttpHeadField& field) { return field.name.compare("transfer-encoding", Qt::CaseInsensitive) == 0; });
         fields.append(HttpHeadField{"Transfer-Encoding", "chunked"});
     }
-    fields.append(HttpHeadField{"Connection", "close"});
+    if (!request.mayKeepServerConnection())
+        fields.append(HttpHeadField{"Connection", "close"});
     return writtenHead(request.method + ' ' + request.originForm + " HTTP/1.1", fields);
+}
+
+bool asksToClose(const HttpHead& head)
+{
+    for (const QByteArrayView name : {QByteArrayView("connection"), QByteArrayView("proxy-connection")}) {
+        for (const QByteArray& value : head.values(name)) {
+            for (const QByteArray& option : value.split(',')) {
+                if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace vosk

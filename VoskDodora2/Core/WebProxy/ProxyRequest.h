@@ -34,6 +34,12 @@ struct ProxyRequest {
     // Whether its client's connection may carry another request once this
     // one is answered: HTTP/1.1, with no "close" for either hop.
     bool keepsConnection = false;
+
+    // Whether its server's connection may carry the client's next request
+    // too: a plain request without a body (which can go out again, should
+    // the server have closed a kept connection as it went out) on a client
+    // connection that is kept.
+    bool mayKeepServerConnection() const { return kind == Kind::plain && keepsConnection && bodyEnd.isComplete(); }
 };
 
 // The request of a head, or the status of the answer that refuses it (400
@@ -41,9 +47,13 @@ struct ProxyRequest {
 // malformed host or port, or a plain request whose body's end is in doubt).
 std::variant<ProxyRequest, int> readProxyRequest(HttpHead head);
 
+// Whether the head's Connection or Proxy-Connection fields say "close".
+bool asksToClose(const HttpHead& head);
+
 // A plain request's head for its server: in origin form, without the fields
 // of the client's connection to the proxy, with one Host field, the target's
-// (whatever Host fields the client sent), for one request only.
+// (whatever Host fields the client sent), for one request only unless its
+// server's connection may be kept.
 QByteArray upstreamRequestHead(const ProxyRequest& request);
 
 } // namespace vosk

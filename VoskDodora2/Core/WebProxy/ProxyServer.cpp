@@ -16,6 +16,10 @@ namespace {
 // passing it.
 constexpr int crowdingChecksPerWait = 4;
 
+// Slower than this, a server's answer trickles: it holds the engine's
+// connection as one that sends nothing does.
+constexpr double steadyBytesPerSecond = 16 * 1024;
+
 // The connections of the site that holds the most of them (of each site
 // that holds as many): those a crowding page's own requests are among,
 // whatever its requests' hosts, as long as they share one site. A
@@ -36,9 +40,10 @@ QList<ProxiedConnection*> ofTheLargestSites(const QList<ProxiedConnection*>& con
 } // namespace
 
 ProxyServer::ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<ProxyFailureLog> failures,
-                         WebProxyLimits limits)
+                         std::shared_ptr<const ProxyShares> shares, WebProxyLimits limits)
     : m_rule(std::move(rule))
     , m_failures(std::move(failures))
+    , m_shares(std::move(shares))
     , m_limits(limits)
     , m_headBudget(limits.unfinishedHeads, limits.unfinishedHeadBytes)
     , m_listener(this)
@@ -112,7 +117,7 @@ void ProxyServer::takeConnection(QTcpSocket* client)
         return;
     }
     auto* connection =
-        new ProxiedConnection(client, ProxiedConnection::Context{m_rule, m_failures, m_limits, &m_headBudget}, this);
+        new ProxiedConnection(client, ProxiedConnection::Context{m_rule, m_failures, m_shares, m_limits, &m_headBudget}, this);
     connection->start();
 }
 
@@ -135,26 +140,44 @@ void ProxyServer::relieveCrowding()
 {
     Q_ASSERT(thread() == QThread::currentThread());
     const QList<ProxiedConnection*> open = openConnections();
+    // A share crowds only once this many are open among all.
     if (open.size() < m_limits.crowdedConnections) {
         m_crowdingCheck.stop();
         return;
     }
-    const ProxiedConnection::Clock::time_point waitedEnough = ProxiedConnection::Clock::now() - m_limits.crowdedWait;
+    QHash<ProxyShares::ShareId, QList<ProxiedConnection*>> shares;
+    for (ProxiedConnection* connection : open)
+        shares[connection->share()].append(connection);
+    for (const QList<ProxiedConnection*>& ofShare : std::as_const(shares)) {
+        if (ofShare.size() >= m_limits.crowdedConnections)
+            relieveCrowdingOf(ofShare);
+    }
+}
+
+void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open)
+{
+    const ProxiedConnection::Clock::time_point now = ProxiedConnection::Clock::now();
+    const ProxiedConnection::Clock::time_point waitedEnough = now - m_limits.crowdedWait;
     QList<ProxiedConnection*> idle;
     QList<ProxiedConnection*> busy;
     for (ProxiedConnection* connection : open)
         (connection->isIdle() ? idle : busy).append(connection);
-    // Only the site that crowds gives up its waits: another page's slow
-    // answer, and the app's own tunnels, keep their connections.
+    // Only the site that crowds gives up its waits: another site's slow
+    // answer in the same page, and the app's own tunnels, keep their connections.
     QList<ProxiedConnection*> waiting = ofTheLargestSites(busy);
     waiting.removeIf([&](const ProxiedConnection* connection) {
         const std::optional<ProxiedConnection::Clock::time_point> since = connection->awaitingServerSince();
         return !since || *since > waitedEnough;
     });
-    // Those whose client sent last first, then the longest waits.
-    std::sort(waiting.begin(), waiting.end(), [](const ProxiedConnection* one, const ProxiedConnection* other) {
-        return std::pair{one->serverSpokeLast(), *one->awaitingServerSince()}
-            < std::pair{other->serverSpokeLast(), *other->awaitingServerSince()};
+    // Those that trickle (or sent nothing) first, the longest waits first;
+    // then the steady answers, the slowest first.
+    const auto pace = [now](const ProxiedConnection* connection) {
+        const double waited = std::chrono::duration<double>(now - *connection->awaitingServerSince()).count();
+        const double bytesPerSecond = double(connection->deliveredSinceAwaiting()) / std::max(waited, 1e-3);
+        return bytesPerSecond < steadyBytesPerSecond ? 0.0 : bytesPerSecond;
+    };
+    std::sort(waiting.begin(), waiting.end(), [&](const ProxiedConnection* one, const ProxiedConnection* other) {
+        return std::pair{pace(one), *one->awaitingServerSince()} < std::pair{pace(other), *other->awaitingServerSince()};
     });
     // Room for the engine's next connections, and no more: the others wait on.
     // Kept connections that wait for a next request go first: the engine

@@ -2,6 +2,7 @@
 
 #include "Core/WebProxy/ConnectionRule.h"
 #include "Core/WebProxy/ProxyFailureLog.h"
+#include "Core/WebProxy/ProxyShares.h"
 #include "Core/WebProxy/RequestHeadBudget.h"
 #include "Core/WebProxy/WebConnectionProxy.h"
 #include "Core/WebProxy/WebProxyLimits.h"
@@ -22,14 +23,16 @@ class ProxiedConnection;
 
 // The proxy's listener on 127.0.0.1 and the connections it took, each
 // relayed on its own, within the limits of what all of them together may
-// hold (see WebProxyLimits). Made on any thread and moved to the proxy thread
+// hold, and of what each share (each of the engine's profiles: ProxyShares)
+// may (see WebProxyLimits). Made on any thread and moved to the proxy thread
 // before it listens; from then on it lives there, and other threads reach
 // it through its handle.
 class ProxyServer final : public QObject {
     Q_OBJECT
 
 public:
-    ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<ProxyFailureLog> failures, WebProxyLimits limits);
+    ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<ProxyFailureLog> failures,
+                std::shared_ptr<const ProxyShares> shares, WebProxyLimits limits);
     ~ProxyServer() override;
 
     bool listen();
@@ -51,10 +54,13 @@ private:
     // Whether a new connection may be taken, once the oldest unfinished head made room if need be.
     bool makeRoomForConnection();
     void relieveCrowding();
+    // Within one share's connections, crowded.
+    void relieveCrowdingOf(const QList<ProxiedConnection*>& open);
     QList<ProxiedConnection*> openConnections() const;
 
     std::shared_ptr<ConnectionRule> m_rule;
     std::shared_ptr<ProxyFailureLog> m_failures;
+    std::shared_ptr<const ProxyShares> m_shares;
     WebProxyLimits m_limits;
     RequestHeadBudget m_headBudget;
     QTcpServer m_listener;

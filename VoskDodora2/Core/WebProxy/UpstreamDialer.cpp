@@ -4,6 +4,19 @@
 
 namespace vosk {
 
+namespace {
+
+// The kernel gives a connection to one of this computer's own addresses
+// that address as its source too: so a connection made while its address
+// was this computer's is told, though the address went again before the
+// connection was judged.
+bool reachedThisComputer(const QTcpSocket& socket)
+{
+    return socket.localAddress().isEqual(socket.peerAddress(), QHostAddress::TolerantConversion);
+}
+
+} // namespace
+
 UpstreamDialer::UpstreamDialer(QList<QHostAddress> addresses, quint16 port, std::shared_ptr<const ConnectionRule> rule,
                                std::chrono::milliseconds wait, qint64 readBufferSize, QObject* parent)
     : QObject(parent)
@@ -49,7 +62,10 @@ QHostAddress UpstreamDialer::currentAddress() const
 void UpstreamDialer::takeConnection()
 {
     m_deadline.stop();
-    if (!m_rule->allows(m_socket->peerAddress(), m_socket->peerPort())) {
+    const quint16 port = m_socket->peerPort();
+    const bool allowed = m_rule->allows(m_socket->peerAddress(), port)
+        && (!reachedThisComputer(*m_socket) || m_rule->allows(QHostAddress(QHostAddress::LocalHost), port));
+    if (!allowed) {
         dropSocket();
         emit failed(ProxyRefusal::blocked());
         return;

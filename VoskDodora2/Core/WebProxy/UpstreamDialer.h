@@ -18,7 +18,9 @@ namespace vosk {
 // Connects to the first of a host's judged addresses that answers, trying
 // them in turn, all within one wait; never to any other address. The rule
 // judges the server it reached once more when it answers: a hold may have
-// begun, or the address become this computer's, while the dial went on.
+// begun, or the address become this computer's, while the dial went on; a
+// connection the kernel made to this computer (whose source is its peer) is
+// judged as loopback's, though the address went again meanwhile.
 // Refused then, the dial fails as a refused address does, trying no other.
 //
 // Lives on the proxy thread.

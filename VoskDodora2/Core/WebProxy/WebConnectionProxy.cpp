@@ -13,6 +13,7 @@ namespace vosk {
 struct WebConnectionProxy::State {
     std::shared_ptr<ConnectionRule> rule;
     std::shared_ptr<ProxyFailureLog> failures = std::make_shared<ProxyFailureLog>();
+    std::shared_ptr<ProxyShares> shares = std::make_shared<ProxyShares>();
     QThread thread;
     // Lives on the thread; deleted here once the thread has ended.
     ProxyServer* server = nullptr;
@@ -31,7 +32,7 @@ WebConnectionProxy::WebConnectionProxy(duzudevi::WebAddressPolicy policy, WebPro
     : m_state(std::make_unique<State>())
 {
     m_state->rule = std::make_shared<ConnectionRule>(std::move(policy), limits.unheldAnswerLife);
-    m_state->server = new ProxyServer(m_state->rule, m_state->failures, limits);
+    m_state->server = new ProxyServer(m_state->rule, m_state->failures, m_state->shares, limits);
     m_state->serverHandle = m_state->server->handle();
     m_state->thread.setObjectName(QStringLiteral("Browser proxy"));
     m_state->server->moveToThread(&m_state->thread);
@@ -85,6 +86,16 @@ void WebConnectionProxy::updateHold(HoldId hold, bool pageIsOnThisComputer)
 void WebConnectionProxy::endHold(HoldId hold)
 {
     m_state->rule->endHold(hold);
+}
+
+ProxyShares::Credential WebConnectionProxy::issueShare()
+{
+    return m_state->shares->issue();
+}
+
+void WebConnectionProxy::endShare(ProxyShares::ShareId share)
+{
+    m_state->shares->end(share);
 }
 
 std::optional<WebConnectionProxy::Failure> WebConnectionProxy::failureFor(const QUrl& url) const

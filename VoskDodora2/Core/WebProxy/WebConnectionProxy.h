@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/WebProxy/ProxyShares.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
 #include "Foundation/WebAddressPolicy.h"
@@ -61,6 +62,11 @@ public:
     HoldId beginHold(bool pageIsOnThisComputer);
     void updateHold(HoldId hold, bool pageIsOnThisComputer);
     void endHold(HoldId hold);
+
+    // A share of the proxy's limits for one of the engine's profiles, until
+    // it ends: the credential its pages answer the proxy's question with.
+    ProxyShares::Credential issueShare();
+    void endShare(ProxyShares::ShareId share);
 
     // Why a recent request for this address was not relayed (for a tunnel,
     // a request to its host and port); nothing when it was, or long ago.

@@ -34,13 +34,13 @@ struct WebProxyLimits {
     int interimAnswers = 16;
 
     // Every client of the listener, the engine's network service among
-    // them, comes from this computer's loopback address and cannot be told
-    // from another local process: these limits hold for all clients
-    // together, and what they close first is what behaves least like a
-    // page. Connections at once (each holds two of the process's
-    // descriptors): a new one past the limit ends the oldest that has not
-    // finished sending its request's head (or waits for its next), or is
-    // refused when every one has.
+    // them, comes from this computer's loopback address: these limits hold
+    // for all clients together, and what they close first is what behaves
+    // least like a page (the engine sends each head whole at once, and
+    // names its profile only in it). Connections at once (each holds two of
+    // the process's descriptors): a new one past the limit ends the oldest
+    // that has not finished sending its request's head (or waits for its
+    // next), or is refused when every one has.
     int connections = 256;
     // Connections still sending their request's head, and the bytes those
     // heads hold together (see RequestHeadBudget).
@@ -49,19 +49,22 @@ struct WebProxyLimits {
 
     // The engine opens at most 32 connections to its proxy for the pages of
     // one profile, and a page's requests that a server never answers, or
-    // answers that begin and then fall silent, could hold them all. While
-    // this many are open, a kept connection that waits for its client's next
-    // request is closed first, at once; then the site whose hosts hold the
-    // most connections (see ConnectionSite) gives up the one that has waited
-    // longest, and at least crowdedWait, for its server: a request not yet
-    // answered gets a 504, a begun answer whose server has sent nothing
-    // since is cut, a tunnel is closed; until fewer are open. No other
-    // site's connection is given up, so a page cannot aim the give-up at
-    // another's slow answer. Inside a tunnel the proxy sees only bytes: one
-    // whose client has sent is given up once both sides have been silent
-    // that long, those whose server sent last after the others, as are begun
-    // answers. With fewer open, a request waits as long as its server takes
-    // (long polls), and a stream is never cut.
+    // answers that trickle or fall silent, could hold them all. Each profile
+    // has a share of its own (ProxyShares), and these limits hold for each
+    // share alone: while this many of one share's are open (and as many
+    // among all), a kept connection of that share that waits for its
+    // client's next request is closed first, at once; then the site whose
+    // hosts hold the most of the share's connections (see ConnectionSite)
+    // gives up the wait on its server that has gone on at least crowdedWait
+    // since its client last sent, those whose server sent nothing or only
+    // trickles first, the longest first, then the slowest steady answers: a
+    // request not yet answered gets a 504, a begun answer is cut, a tunnel is
+    // closed; until fewer are open. No other share's connection is
+    // given up, so a page cannot aim the give-up at another's slow answer,
+    // whatever sites or sockets it uses. Inside a tunnel the proxy sees only
+    // bytes: a WebSocket's tunnel counts toward its share as an https
+    // request's does. With fewer open, a request waits as long as its server
+    // takes (long polls), and a stream is never cut.
     int crowdedConnections = 28;
     std::chrono::milliseconds crowdedWait = std::chrono::seconds(5);
 };

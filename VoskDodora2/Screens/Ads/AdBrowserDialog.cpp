@@ -6,6 +6,7 @@
 
 #include "Configuration/Vidiv.h"
 #include "Core/Application/AppDirectories.h"
+#include "Views/Bridges/EngineProfileShare.h"
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QAction>
@@ -100,7 +101,7 @@ AdBrowserDialog::AdBrowserDialog(const QUrl& url, AdLandingLinks links, QWebEngi
     layout->addWidget(toolbar);
     layout->addWidget(m_view, 1);
 
-    m_page->load(url);
+    EngineProfileShare::whenAnswered(*m_page, [page = m_page, url] { page->load(url); });
 }
 
 bool AdBrowserDialog::acceptNavigation(const QUrl& url, bool clickedByThePerson)

@@ -1,5 +1,7 @@
 #include "Screens/Browser/BrowserWebPage.h"
 
+#include "Views/Bridges/EngineProfileShare.h"
+
 #include <QJsonDocument>
 #include <QTimer>
 #include <QVariantMap>
@@ -16,6 +18,7 @@ BrowserWebPage::BrowserWebPage(QWebEngineProfile* profile, QString consoleMarker
     , m_consoleMarker(std::move(consoleMarker))
 {
     denyEverything();
+    EngineProfileShare::answerProxyFor(*this);
     // A pop-up or a link with a blank target opens in this page; no second page is made.
     connect(this, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) { load(request.requestedUrl()); });

@@ -9,6 +9,7 @@
 #include "Screens/Browser/ScriptResultChannel.h"
 #include "Screens/Browser/WebEngineStage.h"
 #include "Screens/Browser/WebPageRequestGuard.h"
+#include "Views/Bridges/EngineProfileShare.h"
 
 #include <QCoroFuture>
 #include <QElapsedTimer>
@@ -185,7 +186,7 @@ QtWebPageEngine::QtWebPageEngine(duzudevi::WebAddressPolicy addresses)
     : m_consoleMarker(QStringLiteral("tarnwick-console-") + QUuid::createUuid().toString(QUuid::Id128)
           + QLatin1Char(':'))
 {
-    m_page = new BrowserWebPage(BrowserProfile::shared(), m_consoleMarker, this);
+    m_page = new BrowserWebPage(BrowserProfile::makeForPage(this), m_consoleMarker, this);
     m_page->setBackgroundColor(QGuiApplication::palette().color(QPalette::Base));
     m_guard = new WebPageRequestGuard(*m_page, std::move(addresses), EngineConnections::sharedProxy());
     m_page->setUrlRequestInterceptor(m_guard);
@@ -307,7 +308,7 @@ WebPageMode QtWebPageEngine::mode() const
 void QtWebPageEngine::load(const QUrl& url)
 {
     m_guard->expectBrowserLoad(url);
-    m_page->load(url);
+    EngineProfileShare::whenAnswered(*m_page, [page = m_page, url] { page->load(url); });
 }
 
 void QtWebPageEngine::stop()

@@ -18,7 +18,7 @@ class BrowserWebPage;
 class ScriptResultChannel;
 class WebPageRequestGuard;
 
-// A browser page on Qt WebEngine: one engine page on the browser's profile,
+// A browser page on Qt WebEngine: one engine page on a profile of its own,
 // drawn in its own view in the never-mapped stage window until a host shows
 // it. Scripts with an answer run as async function bodies whose outcome
 // comes back over a web channel bound to the isolated world (scripts of the

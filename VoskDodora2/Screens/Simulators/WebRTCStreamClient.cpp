@@ -7,6 +7,7 @@
 #include "Screens/Browser/ApplicationWindowStates.h"
 #include "Screens/Simulators/WebRTCBridge.h"
 #include "Screens/Simulators/WebRTCStreamPage.h"
+#include "Views/Bridges/EngineProfileShare.h"
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include "Configuration/Vidiv.h"
@@ -241,7 +242,7 @@ bool WebRTCStreamClient::makeView()
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebRTCStreamClient::pageLoaded);
     connect(m_view, &QObject::destroyed, this, &WebRTCStreamClient::viewLost);
     m_pageReady = false;
-    m_page->load(address);
+    EngineProfileShare::whenAnswered(*m_page, [page = m_page, address] { page->load(address); });
     updateLiveHost();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "Screens/Simulators/WebRTCStreamPage.h"
 
+#include "Views/Bridges/EngineProfileShare.h"
+
 #include <QWebEngineFileSystemAccessRequest>
 
 namespace vosk {
@@ -8,6 +10,7 @@ WebRTCStreamPage::WebRTCStreamPage(QWebEngineProfile* profile, QUrl bundledPage,
     : QWebEnginePage(profile, parent)
     , m_bundledPage(std::move(bundledPage))
 {
+    EngineProfileShare::answerProxyFor(*this);
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) { setFeaturePermission(origin, feature, PermissionDeniedByUser); });
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,

@@ -1,8 +1,15 @@
 #include "Screens/ToolViews/MCPAppWebPage.h"
 
 #include "Screens/ToolViews/MCPAppSchemeHandler.h"
+#include "Views/Bridges/EngineProfileShare.h"
 
 namespace vosk {
+
+MCPAppWebPage::MCPAppWebPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
+{
+    EngineProfileShare::answerProxyFor(*this);
+}
 
 bool MCPAppWebPage::allows(const QUrl& address, bool isMainFrame)
 {

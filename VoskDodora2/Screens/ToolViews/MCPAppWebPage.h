@@ -12,7 +12,7 @@ class MCPAppWebPage final : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    using QWebEnginePage::QWebEnginePage;
+    MCPAppWebPage(QWebEngineProfile* profile, QObject* parent);
 
     // Pure: whether a navigation to the address may go ahead.
     static bool allows(const QUrl& address, bool isMainFrame);

@@ -3,6 +3,7 @@
 #include "Screens/ToolViews/MCPAppMessageRelay.h"
 #include "Screens/ToolViews/MCPAppSchemeHandler.h"
 #include "Screens/ToolViews/MCPAppWebPage.h"
+#include "Views/Bridges/EngineProfileShare.h"
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QEvent>
@@ -158,7 +159,7 @@ MCPAppWebView::MCPAppWebView(duzudevi::MCPApps::Page page, duzudevi::ToolViewRec
             target->runJavaScript(script, QWebEngineScript::ApplicationWorld);
     });
     updateBridge();
-    m_view->load(hostPageURL());
+    EngineProfileShare::whenAnswered(*enginePage, [this] { m_view->load(hostPageURL()); });
 }
 
 MCPAppWebView::~MCPAppWebView()

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 // A namespace of its own: the tests compile in batches with other files.
 namespace vosk::testing::ad_browser_engine_tests {
 namespace {
@@ -277,7 +279,8 @@ TEST_F(AdBrowserTest, TheNetworksScriptsRunOnlyOnTheLandingSiteAndItsCookiesStay
         return names;
     };
     const auto inAds = cookiesOf(AdBrowserDialog::adsProfile());
-    const auto inBrowser = cookiesOf(BrowserProfile::shared());
+    const auto browserPageOwner = std::make_unique<QObject>();
+    const auto inBrowser = cookiesOf(BrowserProfile::makeForPage(browserPageOwner.get()));
 
     const QPointer<AdBrowserDialog> browser = open(at(QStringLiteral("click.ads.test"), QStringLiteral("/go")));
     ASSERT_TRUE(shows(browser, QStringLiteral("/landing")));

@@ -3,6 +3,7 @@
 #include "Core/Browser/WebPageSession.h"
 #include "Screens/Browser/BrowserWebPage.h"
 #include "Screens/Browser/QtWebPageEngine.h"
+#include "Views/Bridges/EngineProfileShare.h"
 
 #include "LoopbackHttpServer.h"
 #include "RunTask.h"
@@ -26,6 +27,10 @@ struct BrowserPage {
         auto made = std::make_unique<QtWebPageEngine>(std::move(addresses));
         engine = made.get();
         session = std::make_unique<WebPageSession>(std::move(made), viewport, landscape);
+        // As a page's first load waits: a test's own HTML may then fetch at once.
+        auto answered = std::make_shared<bool>(false);
+        EngineProfileShare::whenAnswered(*engine->page(), [answered] { *answered = true; });
+        testsupport::waitUntil([answered] { return *answered; });
     }
 
     // Serves `html` at `path`.

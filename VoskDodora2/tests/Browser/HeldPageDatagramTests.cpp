@@ -4,22 +4,29 @@
 // its peer's, which carry the page's own bytes) passes no proxy that could
 // judge it, so the engine sends none. Nor does a peer's candidate named
 // in the local network's multicast names (".local") make the engine ask
-// the network for that name, the page's own label in it.
+// the network for that name, the page's own label in it, nor does any name
+// a page gives WebRTC (a relay's, a peer's candidate's) make the engine ask
+// this computer's resolver: the proxy looks up what it dials.
 
 #include "BrowserPage.h"
+#include "BrowserTestNames.h"
+#include "NameTableResolver.h"
 
 #include "RunTask.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -182,12 +189,34 @@ void expectNoDatagramFromAHeldPage(const QStringList& addresses)
 const QString networkSetUp = QStringLiteral(
     "ip link set lo up && ip link add own0 type veth peer name own1 && ip link set own1 up && ip link set own0 up");
 
+// The first name server this computer's resolver asks, if it is an IPv4 address.
+std::optional<QHostAddress> resolversServer()
+{
+    QFile configuration(QStringLiteral("/etc/resolv.conf"));
+    if (!configuration.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : configuration.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 2 && words[0] == "nameserver") {
+            const QHostAddress server(QString::fromLatin1(words[1]));
+            return server.protocol() == QAbstractSocket::IPv4Protocol ? std::optional(server) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The own network holds the resolver's server's address too, where a
+// regular user's test may listen (its port is below 1024): what the
+// resolver would ask reaches the test.
 QString ownNetworkSetUp()
 {
     QStringList setUp{networkSetUp};
     for (const QString& address : ownAddresses)
         setUp.append(QStringLiteral("ip addr add %1/24 dev own0").arg(address));
     setUp.append(QStringLiteral("ip route add default dev own0"));
+    if (const std::optional<QHostAddress> server = resolversServer())
+        setUp.append(QStringLiteral("ip addr add %1/32 dev own0").arg(server->toString()));
+    setUp.append(QStringLiteral("echo 0 > /proc/sys/net/ipv4/ip_unprivileged_port_start"));
     return setUp.join(QStringLiteral(" && "));
 }
 
@@ -241,6 +270,13 @@ TEST(HeldPageDatagrams, NoneReachesAnAddressOfThisComputerOnItsNetworks)
     EXPECT_EQ(runInOwnNetwork(QStringLiteral("HeldPageDatagramsInOwnNetwork.NoneReachesTheOwnAddresses")), 0);
 }
 
+TEST(HeldPageDatagrams, NoNameAPageGivesWebRTCIsAskedOfThisComputersResolver)
+{
+    if (!makesOwnNetworks() || !resolversServer())
+        GTEST_SKIP() << "this system makes no own network for a regular user, or its resolver asks no IPv4 server";
+    EXPECT_EQ(runInOwnNetwork(QStringLiteral("HeldPageDatagramsInOwnNetwork.NoNameAPageGivesWebRTCIsAskedOfTheResolver")), 0);
+}
+
 TEST(HeldPageDatagrams, NoPeerCandidateNameIsAskedOfTheLocalNetwork)
 {
     if (!makesOwnNetworks())
@@ -288,4 +324,85 @@ TEST(HeldPageDatagramsInOwnNetwork, NoPeerCandidateNameIsAskedOfTheLocalNetwork)
         testsupport::waitUntil([&] { return trap.received() > before; }, std::chrono::seconds(5));
         EXPECT_EQ(trap.received() - before, 0) << "questions for a peer's names reached the local network";
     }
+}
+
+// Counts the questions that reach the resolver's server, over UDP and TCP.
+class ResolverTrap {
+public:
+    explicit ResolverTrap(const QHostAddress& server)
+    {
+        m_listening = m_datagrams.bind(server, 53) && m_streams.listen(server, 53);
+        QObject::connect(&m_datagrams, &QUdpSocket::readyRead, &m_datagrams, [this] {
+            while (m_datagrams.hasPendingDatagrams()) {
+                m_names.append(askedName(m_datagrams.receiveDatagram().data()));
+                ++m_questions;
+            }
+        });
+        QObject::connect(&m_streams, &QTcpServer::newConnection, &m_streams, [this] {
+            while (QTcpSocket* socket = m_streams.nextPendingConnection()) {
+                socket->setParent(&m_streams);
+                ++m_questions;
+            }
+        });
+    }
+
+    bool isListening() const { return m_listening; }
+    int questions() const { return m_questions; }
+    // The names asked over UDP.
+    QStringList names() const { return m_names; }
+
+private:
+    // A question's name: its labels after the message's 12-byte header.
+    static QString askedName(const QByteArray& message)
+    {
+        QStringList labels;
+        for (qsizetype at = 12; at < message.size() && message[at] != 0; at += 1 + quint8(message[at]))
+            labels.append(QString::fromLatin1(message.mid(at + 1, quint8(message[at]))));
+        return labels.join(u'.');
+    }
+
+    QStringList m_names;
+    QUdpSocket m_datagrams;
+    QTcpServer m_streams;
+    bool m_listening = false;
+    int m_questions = 0;
+};
+
+// Names a relay for TURN over TCP and over TLS, and a peer's candidates
+// over TCP and UDP, each by a name with the page's own label.
+const QString namedWebRTCTrick = QStringLiteral(R"JS(
+const peer = new RTCPeerConnection({iceServers: [
+  {urls: "turn:turn-over-tcp-label.example:3478?transport=tcp", username: "page", credential: "page"},
+  {urls: "turns:turns-label.example:5349?transport=tcp", username: "page", credential: "page"}]});
+window.heldPeers = (window.heldPeers || []).concat([peer]);
+peer.createDataChannel("page");
+await peer.setLocalDescription(await peer.createOffer());
+await peer.setRemoteDescription({type: "answer", sdp: answer});
+await peer.addIceCandidate({candidate: "candidate:1 1 tcp 2122260223 tcp-candidate-label.example 9 typ host tcptype passive", sdpMid: "0"});
+await peer.addIceCandidate({candidate: "candidate:2 1 udp 2122260223 udp-candidate-label.example 5000 typ host", sdpMid: "0"});
+)JS");
+
+TEST(HeldPageDatagramsInOwnNetwork, NoNameAPageGivesWebRTCIsAskedOfTheResolver)
+{
+    if (!qEnvironmentVariableIsSet(addressesVariable))
+        GTEST_SKIP() << "runs only as the child of HeldPageDatagrams.NoNameAPageGivesWebRTCIsAskedOfThisComputersResolver";
+    const ResolverTrap trap(*resolversServer());
+    ASSERT_TRUE(trap.isListening());
+    // The proxy looks up what it dials, and the page's guard what it
+    // requests: here from a table, so every question that reaches the
+    // resolver is the engine's own.
+    const duzudevi::WebAddressPolicy fromATable{testsupport::nameTableResolver({}),
+                                                duzudevi::WebAddressPolicy::publicOnly().mayConnectTo};
+    const vosk::testing::ScopedConnectionPolicy proxyLooksUpNoName(fromATable);
+    BrowserPage page(fromATable);
+    page.session->setHeldByAgent(true);
+    page.engine->page()->setHtml(QStringLiteral("<title>public</title>"), QUrl(QStringLiteral("https://example.com/")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.engine->page()->title() == u"public"; }));
+
+    page.evaluate(namedWebRTCTrick, {{QStringLiteral("answer"), forgedAnswer}}, WebPageWorld::main);
+    // The engine asks as soon as it reads a name; time for a question to arrive.
+    testsupport::waitUntil([&] { return trap.questions() > 0; }, std::chrono::seconds(5));
+
+    EXPECT_EQ(trap.questions(), 0) << "questions reached this computer's resolver: "
+                                   << trap.names().join(QStringLiteral(", ")).toStdString();
 }

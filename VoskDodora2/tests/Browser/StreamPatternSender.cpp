@@ -1,5 +1,6 @@
 #include "StreamPatternSender.h"
 
+#include "Views/Bridges/EngineProfileShare.h"
 #include "Views/Bridges/WebEngineFirstProfile.h"
 
 #include <QJsonDocument>
@@ -57,7 +58,10 @@ StreamPatternSender::StreamPatternSender(const QUrl& signalling, const QJsonArra
     // A canvas draws only while its page is shown.
     m_view->show();
     const QString relays = QString::fromUtf8(QJsonDocument(iceServers).toJson(QJsonDocument::Compact));
-    page->setHtml(QString::fromUtf8(senderPage).arg(signalling.toString(), relays), QUrl(QStringLiteral("https://sender.test/")));
+    // Through the app's proxy, as the app's pages: with a share of its own.
+    EngineProfileShare::answerProxyFor(*page);
+    const QString html = QString::fromUtf8(senderPage).arg(signalling.toString(), relays);
+    EngineProfileShare::whenAnswered(*page, [page, html] { page->setHtml(html, QUrl(QStringLiteral("https://sender.test/"))); });
 }
 
 StreamPatternSender::~StreamPatternSender()

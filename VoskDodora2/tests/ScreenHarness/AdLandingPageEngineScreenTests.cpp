@@ -122,7 +122,9 @@ TEST_F(AdLandingPageEngineScreenTest, AClickAddressTheAppOpensShowsInTheAdBrowse
     ASSERT_TRUE(browser) << "no ad browser opened";
     ASSERT_TRUE(waitUntil([&] { return browser->isVisible(); }));
     EXPECT_EQ(browser->url(), clickAddress);
-    EXPECT_EQ(browser->view()->page()->requestedUrl(), clickAddress) << "the browser loads the click address itself";
+    // Once its profile's credential is the engine's (EngineProfileShare).
+    EXPECT_TRUE(waitUntil([&] { return browser->view()->page()->requestedUrl() == clickAddress; }))
+        << "the browser loads the click address itself";
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("click.ads.test"));
     EXPECT_EQ(browser->parentWidget()->window(), screen->window()) << "the browser stands over the chat's window";
     EXPECT_TRUE(browser->isModal());

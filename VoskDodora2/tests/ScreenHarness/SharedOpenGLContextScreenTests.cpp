@@ -7,6 +7,8 @@
 
 #include <QOpenGLContext>
 
+#include <memory>
+
 namespace vosk::screens {
 namespace {
 
@@ -27,7 +29,8 @@ TEST_F(SharedOpenGLContextScreenTest, TheLaunchLoadsNoOpenGLDriverUntilTheWebEng
 
     if (const std::optional<QString> refusal = WebEngineAvailability::refusal())
         GTEST_SKIP() << refusal->toStdString();
-    BrowserProfile::shared();
+    const std::unique_ptr<QObject> pageOwner = std::make_unique<QObject>();
+    BrowserProfile::makeForPage(pageOwner.get());
     EXPECT_EQ(QOpenGLContext::globalShareContext(), shared);
     EXPECT_TRUE(shared->isValid()) << "the engine's first profile finds no OpenGL context to share";
 }

@@ -1,5 +1,6 @@
 // The site a connection counts toward: hosts of one registrable domain
-// share one, whatever their labels; addresses and public suffixes stand alone.
+// share one, whatever their labels or a trailing dot; addresses and public
+// suffixes stand alone.
 
 #include "Core/WebProxy/ConnectionSite.h"
 
@@ -26,7 +27,11 @@ INSTANTIATE_TEST_SUITE_P(Hosts, ConnectionSites,
                                            SiteCase{"a.b.example.com", "example.com"},
                                            SiteCase{"News.Example.CO.UK", "example.co.uk"},
                                            SiteCase{"host-3.crowding.test", "crowding.test"},
+                                           SiteCase{"a.example.com.", "example.com"},
+                                           SiteCase{"s1.test.", "s1.test"},
+                                           SiteCase{"News.Example.CO.UK..", "example.co.uk"},
                                            SiteCase{"co.uk", "co.uk"},
+                                           SiteCase{"co.uk.", "co.uk"},
                                            SiteCase{"127.0.0.2", "127.0.0.2"},
                                            SiteCase{"10.1.2.3", "10.1.2.3"},
                                            SiteCase{"::1", "::1"},

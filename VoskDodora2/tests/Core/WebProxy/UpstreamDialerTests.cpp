@@ -1,11 +1,14 @@
 // The dial's last judgement: its server is judged again when it answers, by
-// the rule as it stands then, not as it stood when the host was looked up.
+// the rule as it stands then, not as it stood when the host was looked up,
+// and as this computer when the kernel made the connection to it.
 
 #include "Core/WebProxy/UpstreamDialer.h"
 
 #include "EchoServer.h"
 #include "ProxyExchange.h"
 #include "RunTask.h"
+
+#include <QNetworkInterface>
 
 #include <gtest/gtest.h>
 
@@ -66,5 +69,43 @@ INSTANTIATE_TEST_SUITE_P(
                       DialCase{"RefusedMeanwhileFailsAsARefusedAddress", WhileDialling::aHoldOnAPageElsewhereBegins,
                                ProxyRefusal::blocked()}),
     [](const ::testing::TestParamInfo<DialCase>& info) { return std::string(info.param.name); });
+
+// Stands for an address that was this computer's when the kernel connected
+// to it, and no longer was when the connection was judged: the rule takes it
+// for another computer's, and only the connection tells.
+std::optional<QHostAddress> ownAddressOnANetwork()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address;
+    }
+    return std::nullopt;
+}
+
+TEST(UpstreamDialerJudgementOfItsConnection, AConnectionTheKernelMadeToThisComputerIsJudgedAsLoopbacks)
+{
+    const std::optional<QHostAddress> own = ownAddressOnANetwork();
+    if (!own)
+        GTEST_SKIP() << "this computer has no address on a network";
+    EchoServer server(*own);
+    const QHostAddress ownAddress = *own;
+    auto rule = std::make_shared<ConnectionRule>(
+        duzudevi::WebAddressPolicy{testsupport::nameTableResolver({}),
+                                   [ownAddress](const QHostAddress& address) { return address == ownAddress; }},
+        1min);
+    rule->beginHold(false);
+    ASSERT_TRUE(rule->allowsEach({ownAddress}, server.port()));
+
+    UpstreamDialer dialer({ownAddress}, server.port(), rule, 10s, 0, nullptr);
+    bool connected = false;
+    std::optional<ProxyRefusal> failure;
+    QObject::connect(&dialer, &UpstreamDialer::connected, [&] { connected = true; });
+    QObject::connect(&dialer, &UpstreamDialer::failed, [&](const ProxyRefusal& refusal) { failure = refusal; });
+    dialer.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return connected || failure; }));
+
+    ASSERT_TRUE(failure.has_value()) << "a held page elsewhere reached this computer";
+    EXPECT_EQ(failure->status, ProxyRefusal::blocked().status);
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 // A client's connection to the browser's proxy carries plain requests one
-// after another, each judged and sent to its server on a connection of its
-// own, until the client, an answer or the rule ends it.
+// after another, each judged and sent to its server, on the server
+// connection the last one to that host left open where both sides allow,
+// until the client, an answer or the rule ends it.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace vosk;
 using namespace proxytests;
@@ -85,7 +87,7 @@ protected:
     testsupport::LoopbackHttpServer server{std::unique_ptr<QTcpServer>(listener), publicStandIn};
 };
 
-TEST_F(WebConnectionProxyKeepAlive, AnswersRequestsOneAfterAnotherEachOnAServerConnectionOfItsOwn)
+TEST_F(WebConnectionProxyKeepAlive, AnswersRequestsOneAfterAnotherOnTheServerConnectionTheFirstOpened)
 {
     ProxyClient client(proxy.port());
 
@@ -98,9 +100,9 @@ TEST_F(WebConnectionProxyKeepAlive, AnswersRequestsOneAfterAnotherEachOnAServerC
     EXPECT_EQ(answers(client, 3), (QList<QByteArray>{"/one ", "/two ", "/three "}));
     EXPECT_FALSE(client.received().contains("Connection: close"));
     EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(listener->connections(), 3);
+    EXPECT_EQ(listener->connections(), 1);
     for (const testsupport::HttpRequest& request : server.requests())
-        EXPECT_EQ(request.header("connection"), "close");
+        EXPECT_EQ(request.header("connection"), "");
 }
 
 TEST_F(WebConnectionProxyKeepAlive, TakesARequestSentBeforeTheLastWasAnsweredOnlyOnceThatAnswerWentOut)
@@ -121,7 +123,82 @@ TEST_F(WebConnectionProxyKeepAlive, TakesARequestSentBeforeTheLastWasAnsweredOnl
     EXPECT_EQ(answers(client, 3), (QList<QByteArray>{"slow", "/next ", "/last "}));
     EXPECT_FALSE(secondCameFirst);
     EXPECT_EQ(targetsSeen(), (QList<QByteArray>{"/slow", "/next", "/last"}));
-    EXPECT_EQ(listener->connections(), 3);
+    EXPECT_EQ(listener->connections(), 1);
+}
+
+// Answers the first request of each connection, and closes the connection,
+// unanswered, when a second comes on it: as a server closes a kept
+// connection at its idle limit just as a request goes out on it.
+class OneAnswerPerConnectionServer {
+public:
+    OneAnswerPerConnectionServer()
+    {
+        if (!m_server.listen(publicStandIn))
+            throw std::runtime_error("the server could not listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    const QByteArray request = socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return socket->abort();
+                    socket->setProperty("answered", true);
+                    const QByteArray body = request.split(' ').value(1);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.2:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    int connections() const { return m_connections; }
+
+private:
+    QTcpServer m_server;
+    int m_connections = 0;
+};
+
+TEST_F(WebConnectionProxyKeepAlive, SendsARequestAgainOnANewConnectionWhenItsServerClosedTheKeptOneUnanswered)
+{
+    OneAnswerPerConnectionServer closing;
+    ProxyClient client(proxy.port());
+
+    ASSERT_TRUE(client.send(plainRequest("GET", closing.url("/one"))));
+    ASSERT_EQ(answers(client, 1), QList<QByteArray>{"/one"});
+    client.socket().write(plainRequest("GET", closing.url("/two")));
+
+    EXPECT_EQ(answers(client, 2), (QList<QByteArray>{"/one", "/two"}));
+    EXPECT_EQ(closing.connections(), 2);
+    EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(WebConnectionProxyKeepAlive, KeepsAServerConnectionOnlyForTheSameHost)
+{
+    const QHash<QString, QList<QHostAddress>> names{{QStringLiteral("one.test"), {publicStandIn}},
+                                                   {QStringLiteral("two.test"), {publicStandIn}}};
+    WebConnectionProxy named(standInPolicy(names));
+    ASSERT_TRUE(named.start());
+    ProxyClient client(named.port());
+    const auto at = [&](const QString& host) {
+        QUrl url = server.url("/");
+        url.setHost(host);
+        return url;
+    };
+
+    ASSERT_TRUE(client.send(plainRequest("GET", at(QStringLiteral("one.test")))));
+    ASSERT_EQ(answers(client, 1).size(), 1);
+    client.socket().write(plainRequest("GET", at(QStringLiteral("two.test"))));
+    ASSERT_EQ(answers(client, 2).size(), 2);
+    client.socket().write(plainRequest("GET", at(QStringLiteral("two.test"))));
+    ASSERT_EQ(answers(client, 3).size(), 3);
+
+    EXPECT_EQ(listener->connections(), 2) << "one for each host, the second kept for its next request";
+    ASSERT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(server.requests()[1].header("host"), at(QStringLiteral("two.test")).authority().toUtf8());
 }
 
 struct BodyCase {

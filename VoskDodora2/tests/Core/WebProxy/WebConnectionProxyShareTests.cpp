@@ -1,0 +1,165 @@
+// Each of the engine's profiles has a share of the proxy's limits of its
+// own, told apart by the credential its pages answer the proxy's question
+// with: a request without an open share's credential is asked for one, and
+// one share's crowding gives up only its own waits, a trickling answer's
+// among them.
+
+#include "Core/WebProxy/WebConnectionProxy.h"
+
+#include "LoopbackHttpServer.h"
+#include "ProxyExchange.h"
+
+#include <QTcpServer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace vosk;
+using namespace proxytests;
+using testsupport::HttpResponder;
+
+namespace {
+
+constexpr int crowded = 5;
+
+WebProxyLimits crowdingLimits()
+{
+    WebProxyLimits limits;
+    limits.crowdedConnections = crowded;
+    limits.crowdedWait = std::chrono::milliseconds(100);
+    return limits;
+}
+
+QByteArray credentialField(const ProxyShares::Credential& credential)
+{
+    return "Proxy-Authorization: Basic " + (credential.user + u':' + credential.password).toUtf8().toBase64() + "\r\n";
+}
+
+bool isOpen(ProxyClient& client)
+{
+    client.socket().readAll();
+    return client.socket().state() == QAbstractSocket::ConnectedState;
+}
+
+// Answers "/slow" never, "/trickle" with a begun answer that gains a chunk
+// every 20 ms (well inside the crowded wait), and the rest at once.
+class Answers {
+public:
+    Answers()
+    {
+        m_server.route("GET", "/slow", [this](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+            m_held.push_back(std::move(responder));
+        });
+        m_server.route("GET", "/trickle", [this](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+            responder->beginStream(200, {{"Content-Type", "text/plain"}});
+            responder->sendChunk("x");
+            m_held.push_back(responder);
+            m_trickles.push_back(std::move(responder));
+        });
+        m_server.setFallback([](const testsupport::HttpRequest&, std::shared_ptr<HttpResponder> responder) {
+            responder->respond(200, "answered");
+        });
+        QObject::connect(&m_pulse, &QTimer::timeout, &m_pulse, [this] {
+            for (const std::shared_ptr<HttpResponder>& trickle : m_trickles)
+                trickle->sendChunk("x");
+        });
+        m_pulse.start(std::chrono::milliseconds(20));
+    }
+
+    QUrl url(const QString& path) const { return m_server.url(path); }
+    int held() const { return int(m_held.size()); }
+
+private:
+    testsupport::LoopbackHttpServer m_server{std::make_unique<QTcpServer>(), publicStandIn};
+    std::vector<std::shared_ptr<HttpResponder>> m_held;
+    std::vector<std::shared_ptr<HttpResponder>> m_trickles;
+    QTimer m_pulse;
+};
+
+class WebConnectionProxyShares : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(proxy.start()); }
+
+    // A request of the share's that the server holds; its answer, if any, begun.
+    std::unique_ptr<ProxyClient> held(const QString& path, const ProxyShares::Credential& credential)
+    {
+        const int before = answers.held();
+        auto client = std::make_unique<ProxyClient>(proxy.port());
+        EXPECT_TRUE(client->send(plainRequest("GET", answers.url(path), credentialField(credential))));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answers.held() > before; }));
+        return client;
+    }
+
+    WebConnectionProxy proxy{standInPolicy(), crowdingLimits()};
+    Answers answers;
+};
+
+TEST_F(WebConnectionProxyShares, AskForAnOpenSharesCredentialOnceOneIsIssued)
+{
+    EXPECT_EQ(exchange(proxy.port(), plainRequest("GET", answers.url("/"))).status(), 200)
+        << "with no share open, every request is of the anonymous one";
+    const ProxyShares::Credential credential = proxy.issueShare();
+    ProxyShares::Credential guessed = credential;
+    guessed.password = QStringLiteral("guessed");
+
+    const ProxiedAnswer unnamed = exchange(proxy.port(), plainRequest("GET", answers.url("/")));
+    const ProxiedAnswer wrong = exchange(proxy.port(), plainRequest("GET", answers.url("/"), credentialField(guessed)));
+    const ProxiedAnswer named = exchange(proxy.port(), plainRequest("GET", answers.url("/"), credentialField(credential)));
+    proxy.endShare(credential.share);
+    const ProxiedAnswer afterItsEnd = exchange(proxy.port(), plainRequest("GET", answers.url("/"), credentialField(credential)));
+
+    for (const ProxiedAnswer& asked : {unnamed, wrong}) {
+        EXPECT_EQ(asked.status(), 407);
+        EXPECT_TRUE(asked.hasHeadLine("Proxy-Authenticate: Basic realm=\"Tarnwick\"")) << asked.head().toStdString();
+    }
+    EXPECT_EQ(named.status(), 200);
+    EXPECT_EQ(named.body(), "answered");
+    EXPECT_EQ(afterItsEnd.status(), 200) << "with none open again, the anonymous share takes it";
+    EXPECT_FALSE(unnamed.bytes.contains(credential.password.toUtf8()));
+}
+
+TEST_F(WebConnectionProxyShares, OneSharesCrowdingGivesUpOnlyItsOwnWaits)
+{
+    const ProxyShares::Credential other = proxy.issueShare();
+    const ProxyShares::Credential crowding = proxy.issueShare();
+    // The oldest wait, and of the same site, but of the other share.
+    std::unique_ptr<ProxyClient> othersSlow = held(QStringLiteral("/slow"), other);
+    std::vector<std::unique_ptr<ProxyClient>> crowdingWaits;
+    for (int index = 0; index < crowded - 1; ++index)
+        crowdingWaits.push_back(held(QStringLiteral("/slow"), crowding));
+    // Five open, but no share holds five.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*othersSlow) || !isOpen(*crowdingWaits.front()); },
+                                        std::chrono::seconds(1)));
+
+    crowdingWaits.push_back(held(QStringLiteral("/slow"), crowding));
+    const ProxiedAnswer givenUp = crowdingWaits.front()->readToEnd();
+
+    EXPECT_EQ(givenUp.status(), 504);
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*othersSlow); }, std::chrono::seconds(1)));
+}
+
+TEST_F(WebConnectionProxyShares, ACrowdedSharesTricklingAnswerIsGivenUpThoughItsServerNeverFallsSilent)
+{
+    const ProxyShares::Credential share = proxy.issueShare();
+    std::vector<std::unique_ptr<ProxyClient>> trickles;
+    for (int index = 0; index < crowded; ++index) {
+        trickles.push_back(held(QStringLiteral("/trickle"), share));
+        ASSERT_TRUE(trickles.back()->readUntil("x"));
+    }
+
+    // Each sends again well within the crowded wait.
+    const auto closedCount = [&] {
+        return std::count_if(trickles.begin(), trickles.end(), [](const auto& trickle) { return !isOpen(*trickle); });
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return closedCount() > 0; }));
+
+    EXPECT_FALSE(testsupport::waitUntil([&] { return closedCount() > 1; }, std::chrono::seconds(1)))
+        << "one fewer is not crowded";
+    EXPECT_EQ(proxy.load().connections, crowded - 1);
+}
+
+} // namespace
