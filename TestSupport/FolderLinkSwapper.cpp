@@ -42,8 +42,10 @@ FolderLinkSwapper::FolderLinkSwapper(const QString& folder, const QString& linkT
     m_thread = std::thread([this, way] {
         if (way == Way::exchange)
             exchangeLoop();
-        else
+        else if (way == Way::moveAndLink)
             moveAndLinkLoop();
+        else
+            exchangeWithTargetLoop();
         m_ended = true;
     });
     // A loaded machine may not run the thread for a while: the calls made
@@ -107,6 +109,22 @@ void FolderLinkSwapper::moveAndLinkLoop()
             ::unlink(folder.constData());
         }
         ::rename(aside.constData(), folder.constData());
+        holdTheState();
+    }
+}
+
+// The two folders trade places and back, each exchange one rename.
+void FolderLinkSwapper::exchangeWithTargetLoop()
+{
+    const QByteArray folder = encoded(m_folder);
+    const QByteArray target = encoded(m_linkTarget);
+    while (m_running) {
+        if (::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+            continue;
+        ++m_swaps;
+        holdTheState();
+        while (::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0) {
+        }
         holdTheState();
     }
 }

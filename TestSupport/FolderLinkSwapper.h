@@ -11,13 +11,14 @@ namespace testsupport {
 // thread of its own, as an agent's background command in the sandbox could:
 // either by exchanging the folder and a ready link in one rename, or the
 // plain way (move the folder aside, make the link, remove it, move the folder
-// back). Code that resolves a path once and writes to it later lands in the
-// other place in one of the gaps. Made, it has swapped at least once (unless
+// back), or by exchanging the folder with the other place itself, a folder
+// too, so that no link stands anywhere. Code that resolves a path once and
+// writes to it later lands in the other place in one of the gaps. Made, it has swapped at least once (unless
 // it cannot swap at all); the folder is back in its place when the swapper is
 // stopped or destroyed.
 class FolderLinkSwapper {
 public:
-    enum class Way { exchange, moveAndLink };
+    enum class Way { exchange, moveAndLink, exchangeWithTarget };
 
     FolderLinkSwapper(const QString& folder, const QString& linkTarget, Way way);
     ~FolderLinkSwapper();
@@ -33,6 +34,7 @@ public:
 private:
     void exchangeLoop();
     void moveAndLinkLoop();
+    void exchangeWithTargetLoop();
 
     QString m_folder;
     QString m_linkTarget;

@@ -75,7 +75,6 @@ protected:
         testsupport::runGit({qs("clone"), qs("-q"), hub, evil});
         git(evil, {qs("reset"), qs("-q"), qs("--hard"), qs("HEAD~1")});
         git(evil, {qs("update-ref"), qs("refs/remotes/origin/main"), qs("HEAD")});
-        git(evil, {qs("pack-refs"), qs("--all")});
     }
 
     // Every call that takes or sends commits, as the model makes it; none

@@ -236,7 +236,9 @@ protected:
     ProjectBelowAWritableFolder()
     {
         root = gittesting::repositoryWithCommit(folder, qs("work/site"));
+        // Where the folder led when it became the chat's, as the app records it.
         scope = AgentScope(root);
+        scope.setFolderResolutions({*FolderResolution::current(root)});
         folder.writeFile(qs("work/site/README.md"), "unsaved\n");
         folder.writeFile(qs("work/site/new.txt"), "new\n");
     }
@@ -244,16 +246,18 @@ protected:
 
 } // namespace
 
-// The project's parent moved and replaced by a link to the copy, or
-// exchanged with one, over and over: every restore, commit and file write
-// changes the project itself or is refused, never the copy.
+// The project's parent moved and replaced by a link to the copy, exchanged
+// with such a link, or exchanged with the copy itself, over and over: every
+// restore, commit and file write changes the project itself or is refused,
+// never the copy.
 TEST_F(ProjectBelowAWritableFolder, AParentSwappedForALinkLeadsNoChangeElsewhere)
 {
     if (!RepositoryWriteConfinement::isAvailable())
         GTEST_SKIP() << "this kernel cannot confine a thread's writes (no Landlock)";
     const testsupport::DecoyFolder decoy(folder.filePath(qs("work")), folder.filePath(qs("decoy-work")));
     answer("git_status");
-    for (const auto way : {testsupport::FolderLinkSwapper::Way::exchange, testsupport::FolderLinkSwapper::Way::moveAndLink}) {
+    using Way = testsupport::FolderLinkSwapper::Way;
+    for (const auto way : {Way::exchange, Way::moveAndLink, Way::exchangeWithTarget}) {
         testsupport::FolderLinkSwapper swapper(folder.filePath(qs("work")), decoy.path(), way);
         for (int attempt = 0; attempt < 150; ++attempt) {
             run("git_restore", Json{{"paths", Json::array({"README.md"})}});

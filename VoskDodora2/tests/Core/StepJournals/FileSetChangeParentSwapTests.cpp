@@ -13,8 +13,9 @@
 namespace vosk::testing {
 
 // A repository below the projects folder, which the chat's commands can
-// write: its parent moved and replaced by a link to a copy, or exchanged
-// with one, over and over while changes are made. Each change lands in the
+// write: its parent moved and replaced by a link to a copy, exchanged with
+// such a link, or exchanged with the copy itself, over and over while
+// changes are made. Each change lands in the
 // repository or fails; the copy never changes.
 TEST(FileSetChangeParentSwap, AParentSwappedForALinkLeadsNoChangeElsewhere)
 {
@@ -27,7 +28,8 @@ TEST(FileSetChangeParentSwap, AParentSwappedForALinkLeadsNoChangeElsewhere)
     change("first page");
     const testsupport::DecoyFolder decoy(environment.temp.filePath("projects"), environment.temp.filePath("decoy"));
 
-    for (const auto way : {testsupport::FolderLinkSwapper::Way::exchange, testsupport::FolderLinkSwapper::Way::moveAndLink}) {
+    using Way = testsupport::FolderLinkSwapper::Way;
+    for (const auto way : {Way::exchange, Way::moveAndLink, Way::exchangeWithTarget}) {
         testsupport::FolderLinkSwapper swapper(environment.temp.filePath("projects"), decoy.path(), way);
         for (int attempt = 0; attempt < 150; ++attempt) {
             try {
