@@ -6,7 +6,6 @@
 #include "Core/StepJournals/FileSetChangeRecord.h"
 #include "Core/StepJournals/FileSetChangeSteps.h"
 #include "Core/StepJournals/GitCommitLocks.h"
-#include "Core/StepJournals/KilledSaveLeftovers.h"
 #include "Core/StepJournals/StepJournal.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
@@ -37,9 +36,9 @@ const QString asideMark = QStringLiteral(".tarnwick-aside-");
 const QString removedMark = QStringLiteral(".tarnwick-removed-");
 constexpr int hiddenSuffixLength = 6;
 
-// One change at a time in a process, so that the removal of what earlier
-// saves left never meets a temporary file of a change in progress, and the
-// launch's recovery meets no change of this process.
+// One change at a time in a process, so that neither a change's look at
+// the unfinished ones of its files nor the launch's recovery meets a change
+// of this process in progress.
 std::mutex& changeMutex()
 {
     static std::mutex mutex;
@@ -119,7 +118,7 @@ Record::Removal plannedRemoval(const QString& boundary, const QString& path, boo
     return {path, present ? hiddenNameBeside(&folder, path, removedMark) : QString()};
 }
 
-Record::Put plannedPut(const QString& boundary, const Put& put, const QStringList& newFolders, bool removesLeftovers)
+Record::Put plannedPut(const QString& boundary, const Put& put, const QStringList& newFolders)
 {
     // A folder the change makes holds nothing to look at yet.
     if (newFolders.contains(parentInside(put.path))) {
@@ -136,8 +135,6 @@ Record::Put plannedPut(const QString& boundary, const Put& put, const QStringLis
         fail(folder.path() + " is a symbolic link, which is not written through");
     if (status && !S_ISREG(status->st_mode))
         fail("The file " + folder.path() + " could not be written: something other than a file is at its place");
-    if (removesLeftovers)
-        removeKilledSaveLeftoversBeside(folder, put.path);
     return {put.path, hiddenNameBeside(&folder, put.path, temporaryMark), hiddenNameBeside(&folder, put.path, asideMark),
         status.has_value()};
 }
@@ -155,7 +152,7 @@ Record::Part plannedPart(const Part& part)
             planned.removals.push_back(std::move(removed));
     }
     for (const Put& put : part.puts)
-        planned.puts.push_back(plannedPut(planned.boundary, put, planned.newFolders, part.removesEarlierSaveLeftovers));
+        planned.puts.push_back(plannedPut(planned.boundary, put, planned.newFolders));
     return planned;
 }
 

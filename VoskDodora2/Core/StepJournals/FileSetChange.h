@@ -50,10 +50,6 @@ struct Part {
     // Made with their missing parents (and gone again when the change is
     // undone). A put in a missing folder not among them fails the change.
     QStringList folders;
-    // Also removes what the killed saves of earlier versions left beside
-    // each put's file: their ".<name>.tarnwick-" and six letters, and
-    // QSaveFile's owner-only "<name>." and six letters of both cases.
-    bool removesEarlierSaveLeftovers = false;
 };
 
 // A step after the files are switched, run again by the launch when a kill
