@@ -241,38 +241,44 @@ bool ranFollowUp(const Record::FollowUp& followUp, bool ranBefore, const FollowU
     }
 }
 
+// Takes the steps on the files from the one recorded on: those of writing
+// and undoing end the change, a switch goes on to clearing. The failure
+// when one fails.
+std::optional<QString> filesFinishedFrom(const Record::Change& change, StepJournal& journal)
+{
+    const QString step = journal.step();
+    if (step == writingStep) {
+        FileSetChangeSteps::removeWritten(change);
+        return std::nullopt;
+    }
+    if (step == undoingStep)
+        return FileSetChangeSteps::undo(change);
+    if (step == switchingStep) {
+        if (std::optional<QString> failure = FileSetChangeSteps::switchIn(change))
+            return failure;
+        journal.record(clearingStep);
+    } else if (step != clearingStep && step != followingUpStep) {
+        return QStringLiteral("The step ") + step + QStringLiteral(" is not known");
+    }
+    if (journal.step() == clearingStep)
+        return FileSetChangeSteps::clear(change);
+    return std::nullopt;
+}
+
+bool isUndone(const QString& step)
+{
+    return step == writingStep || step == undoingStep;
+}
+
 // Takes each step from the one recorded on; false when one fails.
 bool finishedFrom(const Record::Change& change, StepJournal& journal, const FollowUpRuns& runs)
 {
-    QString step = journal.step();
-    if (step == writingStep) {
-        FileSetChangeSteps::removeWritten(change);
-        return true;
-    }
-    std::optional<QString> failure;
-    if (step == undoingStep)
-        failure = FileSetChangeSteps::undo(change);
-    else if (step == switchingStep)
-        failure = FileSetChangeSteps::switchIn(change);
-    else if (step != clearingStep && step != followingUpStep)
-        failure = QStringLiteral("The step ") + step + QStringLiteral(" is not known");
-    if (failure) {
-        logChange(QStringLiteral("An unfinished change of files could not be finished"), step, *failure);
+    const QString step = journal.step();
+    if (const std::optional<QString> failure = filesFinishedFrom(change, journal)) {
+        logChange(QStringLiteral("An unfinished change of files could not be finished"), journal.step(), *failure);
         return false;
     }
-    if (step == undoingStep)
-        return true;
-    if (step == switchingStep) {
-        journal.record(clearingStep);
-        step = clearingStep;
-    }
-    if (step == clearingStep) {
-        if (const std::optional<QString> cleared = FileSetChangeSteps::clear(change)) {
-            logChange(QStringLiteral("An unfinished change of files could not be finished"), step, *cleared);
-            return false;
-        }
-    }
-    if (!change.followUp)
+    if (isUndone(step) || !change.followUp)
         return true;
     const bool ranBefore = step == followingUpStep;
     if (!ranBefore)
@@ -280,17 +286,66 @@ bool finishedFrom(const Record::Change& change, StepJournal& journal, const Foll
     return ranFollowUp(*change.followUp, ranBefore, runs);
 }
 
-void finishOne(StepJournal journal, const FollowUpRuns& runs)
+std::optional<Record::Change> changeOf(const StepJournal& journal)
 {
-    Record::Change change;
     try {
-        change = Record::Change::fromJson(duzudevi::JsonValueReader(journal.current()).asObject());
+        return Record::Change::fromJson(duzudevi::JsonValueReader(journal.current()).asObject());
     } catch (const duzudevi::JsonDecodeError& error) {
         logChange(QStringLiteral("An unfinished change of files could not be read"), journal.step(), error.message());
-        return;
+        return std::nullopt;
     }
+}
+
+bool isSameOrInside(const QString& folder, const QString& other)
+{
+    return folder == other || folder.startsWith(other + u'/');
+}
+
+bool sharesABoundary(const Record::Change& change, const QStringList& boundaries)
+{
+    for (const Record::Part& part : change.parts) {
+        for (const QString& boundary : boundaries) {
+            if (isSameOrInside(part.boundary, boundary) || isSameOrInside(boundary, part.boundary))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A change never starts over an unfinished one beneath its boundaries (a
+// switch whose undo failed, or one the launch could not end): that one's
+// steps, taken later, would put an aside back over a file this one saves.
+// Its file steps are taken first; a follow-up left to run is the launch's.
+void finishEarlierChangesBeneath(const QStringList& boundaries)
+{
+    for (StepJournal& journal : StepJournal::unfinished(journalKind)) {
+        const std::optional<Record::Change> earlier = changeOf(journal);
+        if (!earlier || !sharesABoundary(*earlier, boundaries) || journal.step() == followingUpStep)
+            continue;
+        const QString step = journal.step();
+        std::optional<QString> failure;
+        try {
+            failure = filesFinishedFrom(*earlier, journal);
+        } catch (const duzudevi::UserFacingError& error) {
+            failure = error.message();
+        }
+        if (failure) {
+            logChange(QStringLiteral("An unfinished change of files could not be finished"), step, *failure);
+            fail(QStringLiteral("An earlier change of these files could not be finished, so nothing was changed: ")
+                + *failure);
+        }
+        if (isUndone(step) || !earlier->followUp)
+            journal.finish();
+    }
+}
+
+void finishOne(StepJournal journal, const FollowUpRuns& runs)
+{
+    const std::optional<Record::Change> change = changeOf(journal);
+    if (!change)
+        return;
     try {
-        if (finishedFrom(change, journal, runs))
+        if (finishedFrom(*change, journal, runs))
             journal.finish();
     } catch (const duzudevi::UserFacingError& error) {
         logChange(QStringLiteral("An unfinished change of files could not be finished"), journal.step(), error.message());
@@ -302,6 +357,10 @@ void finishOne(StepJournal journal, const FollowUpRuns& runs)
 void make(const std::vector<Part>& parts, const std::optional<FollowUp>& followUp)
 {
     const std::lock_guard lock(changeMutex());
+    QStringList boundaries;
+    for (const Part& part : parts)
+        boundaries.append(duzudevi::Paths::standardized(part.boundary));
+    finishEarlierChangesBeneath(boundaries);
     Record::Change change;
     for (const Part& part : parts)
         change.parts.push_back(plannedPart(part));
