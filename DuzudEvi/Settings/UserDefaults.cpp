@@ -4,6 +4,7 @@
 #include "Foundation/FileDescriptor.h"
 #include "Settings/UserDefaultsChanges.h"
 #include "Settings/UserDefaultsFileFormat.h"
+#include "Storage/FolderSync.h"
 #include "Storage/PrivateStorage.h"
 #include "Storage/StateFile.h"
 
@@ -222,8 +223,9 @@ bool UserDefaults::write(const QString& key, const std::optional<QVariant>& valu
         settings.remove(key);
     settings.sync();
     if (settings.status() == QSettings::NoError) {
-        // Qt makes the file with the umask's mode.
+        // Qt makes the file with the umask's mode, and syncs its bytes but not its rename into place.
         PrivateStorage::restrictFile(m_filePath);
+        syncFolderHolding(m_filePath);
         UserDefaultsChanges::shared().announce(key);
         return true;
     }

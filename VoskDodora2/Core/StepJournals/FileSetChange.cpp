@@ -7,15 +7,19 @@
 #include "Core/StepJournals/FileSetChangeSteps.h"
 #include "Core/StepJournals/GitCommitLocks.h"
 #include "Core/StepJournals/StepJournal.h"
+#include "Foundation/FileDescriptor.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Json/JsonDecodeError.h"
 #include "ToolEngine/RepositoryFileWrites.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vosk::FileSetChange {
 
@@ -203,6 +207,19 @@ void writeAll(const Record::Change& change, const std::vector<Part>& parts, Step
     fail(failure);
 }
 
+// What git wrote for a follow-up (libgit2 syncs none of it) reaches the
+// disk before the journal that would run it again goes: the whole file
+// system of the repository, where git's objects, refs and index lie.
+void syncFollowUpRepository(const Record::FollowUp& followUp)
+{
+    if (!followUp.gitRepository)
+        return;
+    const duzudevi::FileDescriptor repository(
+        ::open(QFile::encodeName(*followUp.gitRepository).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (repository.isValid())
+        ::syncfs(repository.get());
+}
+
 void clearAndFollowUp(const Record::Change& change, StepJournal& journal, const std::function<void(const duzudevi::Json&)>& run)
 {
     if (!recordedOrLogged(journal, clearingStep))
@@ -216,6 +233,7 @@ void clearAndFollowUp(const Record::Change& change, StepJournal& journal, const 
             return;
         if (run)
             run(change.followUp->data);
+        syncFollowUpRepository(*change.followUp);
     }
     journal.finish();
 }
@@ -233,6 +251,7 @@ bool ranFollowUp(const Record::FollowUp& followUp, bool ranBefore, const FollowU
         removeKilledCommitLocks(*followUp.gitRepository);
     try {
         found->second(followUp.data);
+        syncFollowUpRepository(followUp);
         return true;
     } catch (const std::exception& error) {
         logChange(QStringLiteral("The follow-up of a change of files failed"), followUp.name,

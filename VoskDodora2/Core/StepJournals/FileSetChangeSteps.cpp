@@ -78,6 +78,8 @@ std::optional<QString> makeFolder(const QString& boundary, const QString& relati
         return failureAt("The folder", folder.path(), "could not be created", *folder.failure());
     if (::mkdirat(folder.descriptor(), EntryFolder::nameOf(relativeFolder).constData(), 0777) != 0 && errno != EEXIST)
         return failureAt("The folder", folder.path(), "could not be created", systemError(errno));
+    // The files written in it next rely on it.
+    ::fsync(folder.descriptor());
     return std::nullopt;
 }
 
