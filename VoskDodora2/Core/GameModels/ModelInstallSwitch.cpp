@@ -63,20 +63,6 @@ FileSetChange::Part statePart(const NewInstall& install, const QString& stateFol
     return part;
 }
 
-// The failure's paths in the game relative to its repository, however the
-// folders above it were spelled.
-QString relativeToRepository(const QString& failure, const QString& repository)
-{
-    const QString model = modelName(QStringLiteral("x"));
-    const QString canonical = duzudevi::RepositoryFileWrites::placeOf(repository, model).path.chopped(model.size());
-    QString relative = failure;
-    for (const QString& prefix : {canonical, duzudevi::Paths::standardized(repository) + u'/'}) {
-        if (!prefix.isEmpty() && prefix != QStringLiteral("/"))
-            relative.replace(prefix, QString());
-    }
-    return relative;
-}
-
 } // namespace
 
 QString modelName(const QString& name)
@@ -87,6 +73,19 @@ QString modelName(const QString& name)
 QString walkingName(const QString& name)
 {
     return modelsFolder + u'/' + name + QStringLiteral(".walking.glb");
+}
+
+QString relativeToRepository(const QString& failure, const QString& repository)
+{
+    const QString model = modelName(QStringLiteral("x"));
+    const QString place = duzudevi::RepositoryFileWrites::placeOf(repository, model).path;
+    QString relative = failure;
+    for (const QString& prefix : {place.endsWith(model) ? place.chopped(model.size()) : QString(),
+             duzudevi::Paths::standardized(repository) + u'/'}) {
+        if (prefix.size() > 1)
+            relative.replace(prefix, QString());
+    }
+    return relative;
 }
 
 std::optional<QString> placeRefusal(const QString& repository, const QString& name)
@@ -123,8 +122,7 @@ void put(const NewInstall& install)
     try {
         FileSetChange::make({gamePart(install), statePart(install, stateFolder)});
     } catch (const duzudevi::UserFacingError& error) {
-        throw duzudevi::UserFacingError(
-            sentence(relativeToRepository(error.message(), install.repository)), QStringLiteral("model_write"));
+        throw duzudevi::UserFacingError(sentence(error.message()), QStringLiteral("model_write"));
     }
 }
 

@@ -37,9 +37,12 @@ struct NewInstall {
 // none when they can. Paths are relative to the repository.
 std::optional<QString> placeRefusal(const QString& repository, const QString& name);
 
-// Throws UserFacingError, the paths in the game relative to its repository:
-// before the switch with nothing changed, during it with the journal kept
-// for the launch to complete.
+// Throws UserFacingError: before the switch with nothing changed, during it
+// with the journal kept for the launch to complete.
 void put(const NewInstall& install);
+
+// The failure with the paths in the game relative to its repository,
+// however the folders above it were spelled.
+QString relativeToRepository(const QString& failure, const QString& repository);
 
 } // namespace vosk::GameModelLibrary::ModelInstallSwitch
