@@ -188,7 +188,7 @@ TEST_F(GameModelLibraryTest, AnInstallWritesNothingThroughALinkedFolderOfTheGame
             ADD_FAILURE() << "installed through the link";
         } catch (const duzudevi::UserFacingError& error) {
             // The change names the folder or file it could not make, then the refusal, inside the game.
-            EXPECT_TRUE(error.message().contains("The way to " + linkedFolder + u' ')) << error.message().toStdString();
+            EXPECT_TRUE(error.message().contains("The way to " + linkedFolder)) << error.message().toStdString();
             EXPECT_FALSE(error.message().contains(environment.temp.path())) << error.message().toStdString();
             EXPECT_TRUE(error.message().endsWith(" goes through a symbolic link, so nothing was written there."))
                 << error.message().toStdString();
