@@ -267,6 +267,30 @@ TEST_F(GameModelToolsTest, AModelWhosePlaceIsALinkIsRefusedBeforeItIsPaidFor)
     EXPECT_EQ(environment.temp.readFile("elsewhere/knight.glb"), "someone else's");
 }
 
+// A link swapped in at the model's place while it generates makes its
+// install fail once it is paid for: the download is kept in the game under
+// a name of its own, and the reason says where.
+TEST_F(GameModelToolsTest, AModelWhoseInstallFailsOnceItIsPaidForIsKeptInTheGame)
+{
+    const QString outside = environment.temp.writeFile("elsewhere/knight.glb", "someone else's");
+    const auto served = service.modelFor;
+    service.modelFor = [this, served, outside](const QString& stage, const QString& clip) {
+        QDir().mkpath(racer + "/assets/models");
+        QFile::link(outside, racer + "/assets/models/knight.glb");
+        return served(stage, clip);
+    };
+    const duzudevi::ToolExecutionResult result
+        = generate(Json::array({Json{{"name", "knight"}, {"description", "A knight in silver armour."}}}));
+    EXPECT_FALSE(result.success);
+    const QStringList kept = QDir(racer).entryList({"knight.kept-*.glb"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << result.message.toStdString();
+    EXPECT_EQ(racerFile(kept[0]), served("texture", ""));
+    EXPECT_TRUE(result.message.contains("assets/models/knight.glb is a symbolic link, which is not written through. "
+                                        "The generated files were kept in the game at " + kept[0] + "."))
+        << result.message.toStdString();
+    EXPECT_EQ(environment.temp.readFile("elsewhere/knight.glb"), "someone else's");
+}
+
 TEST_F(GameModelToolsTest, LaterStagesThatFailFallBackToTheEarlierModel)
 {
     service.failingStages = {{"texture", "The texture could not be painted."}, {"rig", ""}};
