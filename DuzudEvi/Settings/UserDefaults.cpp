@@ -2,15 +2,14 @@
 
 #include "Configuration/Vidiv.h"
 #include "Foundation/FileDescriptor.h"
-#include "Foundation/Paths.h"
 #include "Settings/UserDefaultsChanges.h"
 #include "Settings/UserDefaultsFileFormat.h"
+#include "Storage/FolderSync.h"
 #include "Storage/PrivateStorage.h"
 #include "Storage/StateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -76,11 +75,13 @@ bool isInAppConfigFolder(const QString& filePath)
     return QFileInfo(filePath).absolutePath() == QFileInfo(appConfigFolder()).absoluteFilePath();
 }
 
-// Removes a lock file that holds no owner (its maker was killed between
-// making it and writing itself into it) unless a process holds it locked,
-// as QLockFile's maker does from the moment it made it. QLockFile would take
-// it for live until it is old.
-void removeOwnerlessSettingsLock(const QString& lockPath)
+// Removes a lock file unless a process holds it locked, as QLockFile's
+// maker does from the moment it made it: one that names no owner (its maker
+// was killed between making it and writing itself into it), a dead one, or
+// a live process of the app's name that does not hold it (a pid taken again
+// by another copy), which QLockFile would take for live until it is old and
+// so keep the next save waiting.
+void removeStaleSettingsLock(const QString& lockPath)
 {
     const QByteArray path = QFile::encodeName(lockPath);
     const FileDescriptor lock(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -91,25 +92,6 @@ void removeOwnerlessSettingsLock(const QString& lockPath)
     // Held now, it is removed only if it is still the file at that name.
     if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
         ::unlink(path.constData());
-}
-
-void removeStaleSettingsLock(const QString& lockPath)
-{
-    // Without a lock there is nothing stale, and nothing to make and take again in the folder.
-    if (!Paths::existsWithoutFollowing(lockPath))
-        return;
-    QLockFile lock(lockPath);
-    qint64 owner = 0;
-    QString host;
-    QString application;
-    if (!lock.getLockInfo(&owner, &host, &application)) {
-        removeOwnerlessSettingsLock(lockPath);
-        return;
-    }
-    // Only a dead owner makes a lock stale, never its age: a slow save stays its own.
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
-        lock.unlock();
 }
 
 } // namespace
@@ -241,8 +223,9 @@ bool UserDefaults::write(const QString& key, const std::optional<QVariant>& valu
         settings.remove(key);
     settings.sync();
     if (settings.status() == QSettings::NoError) {
-        // Qt makes the file with the umask's mode.
+        // Qt makes the file with the umask's mode, and syncs its bytes but not its rename into place.
         PrivateStorage::restrictFile(m_filePath);
+        syncFolderHolding(m_filePath);
         UserDefaultsChanges::shared().announce(key);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "Json/JsonText.h"
 #include "Storage/FileMover.h"
 #include "Storage/FileSystemError.h"
+#include "Storage/FolderSync.h"
 #include "Storage/PrivateStorage.h"
 
 #include <QDateTime>
@@ -144,6 +145,8 @@ std::optional<QString> StateFile::writeAtomically(const QString& path, const QBy
     }
     if (!file.commit())
         return file.errorString();
+    // QSaveFile syncs the bytes, not the rename that publishes them.
+    syncFolderHolding(path);
     return std::nullopt;
 }
 

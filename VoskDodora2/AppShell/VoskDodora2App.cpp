@@ -104,12 +104,16 @@ bool showsWindowsToAPerson()
 
 // Before anything of the launch touches the app folder: the recovery of a
 // second copy would remove what the running one is in the middle of writing.
-bool anotherCopyHoldsTheAppFolder()
+// A lock that cannot be taken may be another copy's as well.
+bool anotherCopyMayHoldTheAppFolder()
 {
     const QString appFolder = AppDirectories::appFolderPath();
-    if (AppFolderLock::take(appFolder) != AppFolderLock::Outcome::heldByAnother)
+    const AppFolderLock::Outcome outcome = AppFolderLock::take(appFolder);
+    if (outcome == AppFolderLock::Outcome::held || outcome == AppFolderLock::Outcome::folderUnavailable)
         return false;
-    const QString sentence = AppFolderLock::anotherCopySentence(appFolder);
+    const QString sentence = outcome == AppFolderLock::Outcome::heldByAnother
+        ? AppFolderLock::anotherCopySentence(appFolder)
+        : AppFolderLock::unavailableLockSentence(appFolder);
     std::fprintf(stderr, "%s\n", qPrintable(sentence));
     if (showsWindowsToAPerson()) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Tarnwick"), sentence);
@@ -159,7 +163,7 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     const QStringList links = linkArguments(QApplication::arguments());
     if (handedOverToRunningInstance(app->m_links, links))
         return {nullptr, 0};
-    if (anotherCopyHoldsTheAppFolder())
+    if (anotherCopyMayHoldTheAppFolder())
         return {nullptr, 1};
     // Only a copy that runs says what it lacks: a refused one has its own sentence.
     if (!QDBusConnection::sessionBus().isConnected())

@@ -178,6 +178,32 @@ TEST_F(UserDefaultsTest, TheLocksAKilledSaveOrAKilledRemovalLeaveAreRemovedWithO
     EXPECT_EQ(UserDefaults(settingsPath()).boolean("flag"), true);
 }
 
+// A write lock that names a live process of the app's name (this one) but
+// that no process holds locked, as a pid taken again by another copy leaves
+// it, is stale at once: QLockFile would take it for live until it is old.
+TEST_F(UserDefaultsTest, AWriteLockNamingALiveProcessThatDoesNotHoldItIsRemoved)
+{
+    UserDefaults defaults(settingsPath());
+    ASSERT_TRUE(defaults.setValue("flag", true));
+    const QString lockPath = settingsPath() + QStringLiteral(".lock");
+    {
+        QLockFile held(settingsPath(QStringLiteral("held.lock")));
+        ASSERT_TRUE(held.tryLock(0));
+        QFile named(settingsPath(QStringLiteral("held.lock")));
+        ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+        folder.writeFile(QStringLiteral("config/Tarnwick/Tarnwick.json.lock"), named.readAll());
+    }
+    qint64 owner = 0;
+    QString host;
+    QString application;
+    ASSERT_TRUE(QLockFile(lockPath).getLockInfo(&owner, &host, &application));
+    ASSERT_EQ(owner, QCoreApplication::applicationPid());
+
+    defaults.removeStaleWriteLock();
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
+    EXPECT_EQ(UserDefaults(settingsPath()).boolean("flag"), true);
+}
+
 // An empty lock a process holds locked is one it has just made and is about to write itself into.
 TEST_F(UserDefaultsTest, AnEmptyWriteLockThatAProcessHoldsLockedIsKept)
 {

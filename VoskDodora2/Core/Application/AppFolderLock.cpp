@@ -41,18 +41,18 @@ Outcome take(const QString& appFolder)
         return Outcome::held;
     // Open to its owner only, as the launch makes it.
     if (duzudevi::PrivateStorage::makeFolder(appFolder))
-        return Outcome::unavailable;
+        return Outcome::folderUnavailable;
     const QByteArray path = QFile::encodeName(duzudevi::Paths::appending(appFolder, lockFileName));
     // Close-on-exec: a program the app starts must not hold the lock after the app ends.
     duzudevi::FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (!file.isValid())
-        return Outcome::unavailable;
+        return Outcome::lockUnavailable;
     int locked = 0;
     do
         locked = ::flock(file.get(), LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
     if (locked != 0)
-        return errno == EWOULDBLOCK ? Outcome::heldByAnother : Outcome::unavailable;
+        return errno == EWOULDBLOCK ? Outcome::heldByAnother : Outcome::lockUnavailable;
     held.folder = appFolder;
     held.file = std::move(file);
     return Outcome::held;
@@ -62,6 +62,13 @@ QString anotherCopySentence(const QString& appFolder)
 {
     return QStringLiteral("Another copy of Tarnwick is running with the data folder %1, so this copy quits without changing anything.")
         .arg(appFolder);
+}
+
+QString unavailableLockSentence(const QString& appFolder)
+{
+    return QStringLiteral("The lock file %1 of the data folder could not be opened or locked, so this copy quits without "
+                          "changing anything.")
+        .arg(duzudevi::Paths::appending(appFolder, lockFileName));
 }
 
 } // namespace vosk::AppFolderLock

@@ -17,9 +17,13 @@ enum class Outcome {
     held,
     // Another running copy holds it.
     heldByAnother,
-    // The lock file could not be made (the folder cannot be made or written),
-    // which the launch finds out on its own when it makes the folders.
-    unavailable,
+    // The folder could not be made, which the launch finds out on its own
+    // when it makes the folders, and ends.
+    folderUnavailable,
+    // The folder is there but its lock file could not be opened or locked
+    // (a folder or a link at its place, an I/O error): another copy may be
+    // running, so this one must not go on.
+    lockUnavailable,
 };
 
 // Takes the lock of the app folder, making the folder if needed; asking again
@@ -28,5 +32,8 @@ Outcome take(const QString& appFolder);
 
 // Said by a copy that found the lock taken, before it ends.
 QString anotherCopySentence(const QString& appFolder);
+
+// Said by a copy that could not take the lock, before it ends.
+QString unavailableLockSentence(const QString& appFolder);
 
 } // namespace vosk::AppFolderLock

@@ -10,6 +10,7 @@
 #include "Core/GameModelTools/ProxyModelError.h"
 #include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameModels/GameModelLibrary.h"
+#include "Core/GameModels/ModelInstallSwitch.h"
 #include "Foundation/BackgroundWork.h"
 
 namespace vosk::ModelTools {
@@ -150,6 +151,13 @@ QCoro::Task<GenerationState> startPhase(std::vector<Job> requested, ProxyModelCl
             }
             if (summary)
                 state.startNotes[request.name].append(replaceNote(request, *entry));
+        }
+        // Before it is paid for: a model its files cannot take their places for would be lost.
+        if (const std::optional<QString> refusal = GameModelLibrary::ModelInstallSwitch::placeRefusal(repository, request.name)) {
+            logInfo(QStringLiteral("generate_3d_models refused a model"), {{QStringLiteral("name"), request.name},
+                                                                          {QStringLiteral("reason"), *refusal}});
+            state.outcomes.insert(request.name, ModelFailed{*refusal + QStringLiteral(", so it was not generated.")});
+            continue;
         }
         if (hasOutOfCredits(state.outcomes)) {
             state.outcomes.insert(request.name, ModelOutOfCredits());

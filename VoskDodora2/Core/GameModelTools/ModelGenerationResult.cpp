@@ -6,8 +6,11 @@
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/GameModels/GameModelRuntime.h"
 #include "Foundation/BackgroundWork.h"
+#include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 namespace vosk::ModelTools {
@@ -33,7 +36,44 @@ QString shownNotes(const QStringList& notes)
 struct Installed {
     std::optional<GLBSummary> summary;
     QString error;
+    // Where a model paid for that could not be installed was kept, relative to the repository.
+    QStringList kept;
 };
+
+// A file of a model paid for whose install failed, kept in the game under a
+// name of its own ("<name>.kept-<stamp>.glb" at its top, then "-2" to "-10"
+// after the stamp when taken), never written over anything: the model is
+// not lost to the failure. Its name, or none when it could not be kept.
+std::optional<QString> keptFile(const QByteArray& bytes, const QString& stem, const QString& repository)
+{
+    const QString stamp = QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("yyyyMMdd-HHmmss"));
+    constexpr int lastAttempt = 10;
+    for (int attempt = 1; attempt <= lastAttempt; ++attempt) {
+        const QString name = stem + QStringLiteral(".kept-") + stamp
+            + (attempt > 1 ? u'-' + QString::number(attempt) : QString()) + QStringLiteral(".glb");
+        const duzudevi::RepositoryFileWrites::Place place = duzudevi::RepositoryFileWrites::placeOf(repository, name);
+        if (place.refusal)
+            return std::nullopt;
+        if (duzudevi::Paths::existsWithoutFollowing(place.path))
+            continue;
+        if (duzudevi::RepositoryFileWrites::writeFile(repository, name, bytes))
+            return std::nullopt;
+        return name;
+    }
+    return std::nullopt;
+}
+
+QStringList keptDownload(const DeliveredModel& model, const QString& name, const QString& repository)
+{
+    QStringList kept;
+    if (const std::optional<QString> file = keptFile(model.bytes, name, repository))
+        kept.append(*file);
+    if (model.walking) {
+        if (const std::optional<QString> file = keptFile(*model.walking, name + QStringLiteral(".walking"), repository))
+            kept.append(*file);
+    }
+    return kept;
+}
 
 // Installs off the calling thread: the check reads the whole file.
 QCoro::Task<Installed> installDelivered(DeliveredModel model, Job job, QString repository)
@@ -42,9 +82,10 @@ QCoro::Task<Installed> installDelivered(DeliveredModel model, Job job, QString r
         try {
             return Installed{GameModelLibrary::install(model.bytes, model.walking, job.name, job.description,
                                                        job.textureResolution, repository),
-                             {}};
+                             {}, {}};
         } catch (const std::exception& error) {
-            return Installed{std::nullopt, duzudevi::UserFacingError::descriptionOf(error)};
+            return Installed{std::nullopt, duzudevi::UserFacingError::descriptionOf(error),
+                             keptDownload(model, job.name, repository)};
         }
     };
     co_return co_await duzudevi::runInBackground(std::move(work));
@@ -70,9 +111,13 @@ QCoro::Task<ModelOutcome> collect(Job job, std::optional<ModelDelivery> delivery
     if (!installed.summary) {
         logAt(duzudevi::VidivLogLevel::error, QStringLiteral("generate_3d_models could not install a model"),
               {{QStringLiteral("name"), job.name}, {QStringLiteral("bytes"), model.bytes.size()},
-               {QStringLiteral("error"), installed.error}});
+               {QStringLiteral("error"), installed.error}, {QStringLiteral("kept"), installed.kept.join(u',')}});
         ModelTools::clearJob(job.name, repository);
-        co_return ModelFailed{QStringLiteral("the model file could not be used: ") + installed.error};
+        const QString keptAt = installed.kept.isEmpty()
+            ? QString()
+            : QStringLiteral(" The generated files were kept in the game at ") + installed.kept.join(QStringLiteral(" and "))
+                + u'.';
+        co_return ModelFailed{QStringLiteral("the model file could not be used: ") + installed.error + keptAt};
     }
     logAt(duzudevi::VidivLogLevel::info, QStringLiteral("generate_3d_models installed a model"),
           {{QStringLiteral("name"), job.name},

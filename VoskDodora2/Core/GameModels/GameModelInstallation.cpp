@@ -112,9 +112,11 @@ Json textsOf(const QStringList& texts)
 
 using namespace InstallationParts;
 
-GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& walking, const QString& name,
-                   const QString& description, const std::optional<QString>& textureResolution,
-                   const QString& repositoryFolder)
+namespace {
+
+GLBSummary installNamingAbsolutePaths(const QByteArray& model, const std::optional<QByteArray>& walking,
+                                      const QString& name, const QString& description,
+                                      const std::optional<QString>& textureResolution, const QString& repositoryFolder)
 {
     GLBSummary summary = GLBSummary::inspect(model);
     if (walking)
@@ -127,6 +129,20 @@ GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& wal
     if (rig)
         ModelReferenceRig::logKept(name, rig->joints);
     return summary;
+}
+
+} // namespace
+
+GLBSummary install(const QByteArray& model, const std::optional<QByteArray>& walking, const QString& name,
+                   const QString& description, const std::optional<QString>& textureResolution,
+                   const QString& repositoryFolder)
+{
+    try {
+        return installNamingAbsolutePaths(model, walking, name, description, textureResolution, repositoryFolder);
+    } catch (const duzudevi::UserFacingError& error) {
+        throw duzudevi::UserFacingError(ModelInstallSwitch::relativeToRepository(error.message(), repositoryFolder),
+                                        error.code());
+    }
 }
 
 void finishInterruptedInstalls()

@@ -3,9 +3,12 @@
 #include "Core/GameModels/GameModelInstallation.h"
 #include "Core/GameModels/GameModelLibrary.h"
 #include "Core/StepJournals/FileSetChange.h"
+#include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
+#include "ToolEngine/RepositoryFileWrites.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vosk::GameModelLibrary::ModelInstallSwitch {
 namespace {
@@ -70,6 +73,41 @@ QString modelName(const QString& name)
 QString walkingName(const QString& name)
 {
     return modelsFolder + u'/' + name + QStringLiteral(".walking.glb");
+}
+
+QString relativeToRepository(const QString& failure, const QString& repository)
+{
+    const QString model = modelName(QStringLiteral("x"));
+    const QString place = duzudevi::RepositoryFileWrites::placeOf(repository, model).path;
+    QString relative = failure;
+    for (const QString& prefix : {place.endsWith(model) ? place.chopped(model.size()) : QString(),
+             duzudevi::Paths::standardized(repository) + u'/'}) {
+        if (prefix.size() > 1)
+            relative.replace(prefix, QString());
+    }
+    return relative;
+}
+
+std::optional<QString> placeRefusal(const QString& repository, const QString& name)
+{
+    const QStringList folders = modelsFolder.split(u'/');
+    QStringList places;
+    for (qsizetype depth = 1; depth <= folders.size(); ++depth)
+        places.append(folders.mid(0, depth).join(u'/'));
+    const qsizetype folderCount = places.size();
+    places << modelName(name) << walkingName(name);
+    for (qsizetype index = 0; index < places.size(); ++index) {
+        const duzudevi::RepositoryFileWrites::Place place = duzudevi::RepositoryFileWrites::placeOf(repository, places[index]);
+        if (place.refusal)
+            return relativeToRepository(*place.refusal, repository);
+        const QFileInfo found(place.path);
+        if (found.isSymLink())
+            return places[index] + QStringLiteral(" is a symbolic link, which is not written through");
+        const bool isFolder = index < folderCount;
+        if (found.exists() && (isFolder ? !found.isDir() : !found.isFile()))
+            return places[index] + (isFolder ? QStringLiteral(" is not a folder") : QStringLiteral(" is not a file"));
+    }
+    return std::nullopt;
 }
 
 void put(const NewInstall& install)

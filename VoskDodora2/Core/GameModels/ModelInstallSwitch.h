@@ -31,8 +31,18 @@ struct NewInstall {
     std::optional<QByteArray> rig;
 };
 
+// Why the model's files could not take their places, looked at before a
+// model is paid for: a symbolic link on the way or at the model's or the
+// walking file's place, or something else than a folder or a file there;
+// none when they can. Paths are relative to the repository.
+std::optional<QString> placeRefusal(const QString& repository, const QString& name);
+
 // Throws UserFacingError: before the switch with nothing changed, during it
 // with the journal kept for the launch to complete.
 void put(const NewInstall& install);
+
+// The failure with the paths in the game relative to its repository,
+// however the folders above it were spelled.
+QString relativeToRepository(const QString& failure, const QString& repository);
 
 } // namespace vosk::GameModelLibrary::ModelInstallSwitch

@@ -66,6 +66,30 @@ QString repositoryNamedBy(const Json& data)
     return found != data.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
+// What the launch commits: the template's files alone, not what was written
+// in the game after a commit that failed. The record of an earlier version
+// names none, and its commit took the whole tree.
+QStringList templateFilesNamedBy(const Json& data)
+{
+    QStringList files;
+    const auto found = data.find("files");
+    if (found == data.end() || !found->is_array())
+        return files;
+    for (const Json& file : *found) {
+        if (file.is_string())
+            files.append(QString::fromStdString(file.get<std::string>()));
+    }
+    return files;
+}
+
+Json followUpData(const QString& repository, const QList<AppTemplateFile>& files)
+{
+    Json paths = Json::array();
+    for (const AppTemplateFile& file : files)
+        paths.push_back(file.relativePath.toStdString());
+    return Json{{"repository", repository.toStdString()}, {"files", std::move(paths)}};
+}
+
 } // namespace
 
 bool place(const QString& repository, const QList<AppTemplateFile>& files, const duzudevi::CommitIdentity& identity)
@@ -73,7 +97,7 @@ bool place(const QString& repository, const QList<AppTemplateFile>& files, const
     refuseTakenNames(repository, files);
     bool committing = false;
     bool committed = false;
-    const FileSetChange::FollowUp firstCommit{firstCommitFollowUp, Json{{"repository", repository.toStdString()}},
+    const FileSetChange::FollowUp firstCommit{firstCommitFollowUp, followUpData(repository, files),
                                               repository, [&](const Json&) {
                                                   committing = true;
                                                   committed = GameTemplateFirstCommit::commitWhenMissing(repository,
@@ -97,7 +121,8 @@ void commitAtLaunch(const Json& data)
     // A game removed since has nothing left to commit.
     if (repository.isEmpty() || !QFileInfo(repository).isDir())
         return;
-    GameTemplateFirstCommit::commitWhenMissing(repository, duzudevi::GitManager::commitIdentity());
+    GameTemplateFirstCommit::commitWhenMissing(repository, duzudevi::GitManager::commitIdentity(),
+                                               templateFilesNamedBy(data));
 }
 
 } // namespace vosk::GameTemplateCopy

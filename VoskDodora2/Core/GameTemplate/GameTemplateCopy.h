@@ -27,7 +27,8 @@ inline const QString firstCommitFollowUp = QStringLiteral("game-template-first-c
 bool place(const QString& repository, const QList<AppTemplateFile>& files, const duzudevi::CommitIdentity& identity);
 
 // The follow-up as the launch runs it: the first commit of the repository
-// its data names, as the identity of the moment, when it has none.
+// its data names, as the identity of the moment, when it has none, of the
+// template's files it names alone.
 void commitAtLaunch(const duzudevi::Json& data);
 
 } // namespace vosk::GameTemplateCopy

@@ -6,11 +6,11 @@
 
 namespace vosk::GameTemplateFirstCommit {
 
-bool commitWhenMissing(const QString& repository, const duzudevi::CommitIdentity& identity)
+bool commitWhenMissing(const QString& repository, const duzudevi::CommitIdentity& identity, const QStringList& paths)
 {
     if (!duzudevi::GitManager::isRepository(repository) || duzudevi::LibGit2Repository::headSHA(repository))
         return false;
-    duzudevi::LibGit2Repository::commit(repository, {}, QStringLiteral("Initial commit\n"), identity.name,
+    duzudevi::LibGit2Repository::commit(repository, paths, QStringLiteral("Initial commit\n"), identity.name,
                                         identity.email);
     return true;
 }

@@ -1,11 +1,12 @@
 #include "Core/Haptics/GameHapticLibrary.h"
 
-#include "Core/UnreadableFiles/UnreadableFile.h"
 #include "Configuration/Vidiv.h"
-#include "Foundation/Paths.h"
 #include "Core/Haptics/HapticLiteral.h"
 #include "Core/Haptics/HapticsManifestTemplate.h"
 #include "Core/Haptics/HapticsManifestText.h"
+#include "Core/StepJournals/FileSetChange.h"
+#include "Core/UnreadableFiles/UnreadableFile.h"
+#include "Foundation/Paths.h"
 #include "Storage/StateFile.h"
 #include "Text/StrictTextCodecs.h"
 #include "ToolEngine/RepositoryFileWrites.h"
@@ -63,6 +64,14 @@ const QString* textOf(const ManifestRead& read)
     return std::get_if<QString>(&read);
 }
 
+// A manifest that is there but that the app cannot edit: not UTF-8, or no
+// map found in it.
+bool isUneditable(const ManifestRead& read)
+{
+    const QString* text = textOf(read);
+    return std::holds_alternative<NotText>(read) || (text && !parse(*text).names);
+}
+
 void logWarning(const QString& message, const LogFields& fields)
 {
     duzudevi::Vidiv::logger()->log(VidivLogLevel::warning, message, fields);
@@ -92,8 +101,37 @@ bool writeText(const QString& path, const QString& text, std::optional<QString>*
     return !failure;
 }
 
+// Replaces a manifest the app cannot edit with the text, a copy of its
+// bytes kept beside it, as one change of files: the scene imports the
+// manifest, so a file stands at its place at every moment, and a kill
+// anywhere leaves the person's file there alone or the copy and the new
+// manifest both.
+bool replaceUneditableManifest(const QString& path, const QString& text)
+{
+    LogFields fields{{QStringLiteral("action"), QStringLiteral("set_aside_haptics_manifest")},
+                     {QStringLiteral("path"), path}};
+    const QString repository = repositoryOf(path);
+    const StateFile::ReadResult read = StateFile::read(path);
+    const std::optional<QString> copy = read.status == StateFile::ReadStatus::read
+        ? freeSetAsideNameBeneath(repository, manifestInRepository)
+        : std::nullopt;
+    const std::optional<QString> failure = copy
+        ? FileSetChange::putIntoRepository(repository, {{*copy, read.bytes}, {manifestInRepository, text.toUtf8()}})
+        : std::optional<QString>(QStringLiteral("no name to keep its copy under"));
+    if (failure) {
+        fields.insert(QStringLiteral("error"), *failure);
+        logWarning(QStringLiteral("Could not set aside a haptics manifest without a readable HAPTICS map"), fields);
+        return false;
+    }
+    fields.insert(QStringLiteral("moved_to"), *copy);
+    logWarning(QStringLiteral("Set aside a haptics manifest without a readable HAPTICS map"), fields);
+    return true;
+}
+
+// The rendered text, when it passes its checks, written over the manifest,
+// or over one the app could not edit, which is then kept beside it.
 bool write(const QList<Entry>& entries, const QString& path, const QString& currentText, const QString& action,
-           const QString& name)
+           const QString& name, bool overUneditable)
 {
     const std::optional<QString> rendered = render(entries, currentText);
     if (!rendered) {
@@ -106,6 +144,8 @@ bool write(const QList<Entry>& entries, const QString& path, const QString& curr
                    editFields(action, name, path));
         return false;
     }
+    if (overUneditable)
+        return replaceUneditableManifest(path, *rendered);
     std::optional<QString> error;
     if (!writeText(path, *rendered, &error)) {
         LogFields fields = editFields(action, name, path);
@@ -132,26 +172,6 @@ bool repairLocked(const QString& path)
     return true;
 }
 
-// Keeps a copy of a manifest the app cannot edit beside it, so that the
-// template can replace it whole without losing the person's text: the scene
-// imports the manifest, so a file stands there at every moment.
-bool keepCopyOfUnreadableManifest(const QString& path)
-{
-    LogFields fields{{QStringLiteral("action"), QStringLiteral("set_aside_haptics_manifest")},
-                     {QStringLiteral("path"), path}};
-    const StateFile::ReadResult read = StateFile::read(path);
-    const std::optional<QString> copiedTo = read.status == StateFile::ReadStatus::read
-        ? copyUnreadableFileAsideBeneath(repositoryOf(path), manifestInRepository, read.bytes)
-        : std::nullopt;
-    if (!copiedTo) {
-        logWarning(QStringLiteral("Could not set aside a haptics manifest without a readable HAPTICS map"), fields);
-        return false;
-    }
-    fields.insert(QStringLiteral("moved_to"), *copiedTo);
-    logWarning(QStringLiteral("Set aside a haptics manifest without a readable HAPTICS map"), fields);
-    return true;
-}
-
 bool writeTemplate(const QString& path)
 {
     if (writeText(path, manifestTemplate()))
@@ -168,24 +188,30 @@ bool ensureLocked(const QString& path)
         return false;
     if (std::holds_alternative<Missing>(read))
         return writeTemplate(path);
-    const QString* text = textOf(read);
-    if (text && parse(*text).names) {
-        repairLocked(path);
-        return true;
-    }
-    return keepCopyOfUnreadableManifest(path) && writeTemplate(path);
+    if (isUneditable(read))
+        return replaceUneditableManifest(path, manifestTemplate());
+    repairLocked(path);
+    return true;
 }
 
-// The manifest an edit starts from. A missing one is the template, written
-// with the edit at once: written first, a save killed before the edit left
-// a manifest that was neither the game's earlier state nor the saved one.
-ManifestRead startingManifest(const QString& path)
+// The manifest an edit starts from, and whether it replaces one the app
+// cannot edit. A missing or uneditable one is the template, written with
+// the edit at once: written first, a save killed before the edit left a
+// manifest that was neither the game's earlier state nor the saved one.
+struct StartingManifest {
+    ManifestRead read;
+    bool overUneditable = false;
+};
+
+StartingManifest startingManifest(const QString& path)
 {
-    ManifestRead read = readManifest(path);
+    const ManifestRead read = readManifest(path);
     if (std::holds_alternative<Missing>(read))
-        return manifestTemplate();
+        return {manifestTemplate()};
+    if (isUneditable(read))
+        return {manifestTemplate(), true};
     ensureLocked(path);
-    return readManifest(path);
+    return {readManifest(path)};
 }
 
 } // namespace
@@ -213,8 +239,8 @@ bool upsert(const QString& name, const duzudevi::Json& effect, const QString& re
 {
     const QString path = manifestPath(repository);
     const std::lock_guard guard(manifestLock(path));
-    const ManifestRead read = startingManifest(path);
-    const QString* text = textOf(read);
+    const StartingManifest starting = startingManifest(path);
+    const QString* text = textOf(starting.read);
     const std::optional<QString> effectLiteral = literal(effect);
     if (!text || !parse(*text).names || !effectLiteral) {
         logWarning(QStringLiteral("Could not read haptics manifest or render effect; haptic not saved"),
@@ -227,7 +253,7 @@ bool upsert(const QString& name, const duzudevi::Json& effect, const QString& re
         existing->literal = *effectLiteral;
     else
         list.append({name, *effectLiteral});
-    return write(list, path, *text, QStringLiteral("upsert_haptic"), name);
+    return write(list, path, *text, QStringLiteral("upsert_haptic"), name, starting.overUneditable);
 }
 
 RemoveOutcome remove(const QString& name, const QString& repository)
@@ -245,7 +271,7 @@ RemoveOutcome remove(const QString& name, const QString& repository)
     const qsizetype removed = list.removeIf([&](const Entry& entry) { return entry.name == name; });
     if (removed == 0)
         return RemoveOutcome::absent;
-    return write(list, path, *text, QStringLiteral("remove_haptic"), name) ? RemoveOutcome::removed
+    return write(list, path, *text, QStringLiteral("remove_haptic"), name, false) ? RemoveOutcome::removed
                                                                             : RemoveOutcome::failed;
 }
 

@@ -6,17 +6,20 @@
 #include "Core/StepJournals/FileSetChangeRecord.h"
 #include "Core/StepJournals/FileSetChangeSteps.h"
 #include "Core/StepJournals/GitCommitLocks.h"
-#include "Core/StepJournals/KilledSaveLeftovers.h"
 #include "Core/StepJournals/StepJournal.h"
+#include "Foundation/FileDescriptor.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UserFacingError.h"
 #include "Json/JsonDecodeError.h"
 #include "ToolEngine/RepositoryFileWrites.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vosk::FileSetChange {
 
@@ -37,9 +40,9 @@ const QString asideMark = QStringLiteral(".tarnwick-aside-");
 const QString removedMark = QStringLiteral(".tarnwick-removed-");
 constexpr int hiddenSuffixLength = 6;
 
-// One change at a time in a process, so that the removal of what earlier
-// saves left never meets a temporary file of a change in progress, and the
-// launch's recovery meets no change of this process.
+// One change at a time in a process, so that neither a change's look at
+// the unfinished ones of its files nor the launch's recovery meets a change
+// of this process in progress.
 std::mutex& changeMutex()
 {
     static std::mutex mutex;
@@ -119,7 +122,7 @@ Record::Removal plannedRemoval(const QString& boundary, const QString& path, boo
     return {path, present ? hiddenNameBeside(&folder, path, removedMark) : QString()};
 }
 
-Record::Put plannedPut(const QString& boundary, const Put& put, const QStringList& newFolders, bool removesLeftovers)
+Record::Put plannedPut(const QString& boundary, const Put& put, const QStringList& newFolders)
 {
     // A folder the change makes holds nothing to look at yet.
     if (newFolders.contains(parentInside(put.path))) {
@@ -136,8 +139,6 @@ Record::Put plannedPut(const QString& boundary, const Put& put, const QStringLis
         fail(folder.path() + " is a symbolic link, which is not written through");
     if (status && !S_ISREG(status->st_mode))
         fail("The file " + folder.path() + " could not be written: something other than a file is at its place");
-    if (removesLeftovers)
-        removeKilledSaveLeftoversBeside(folder, put.path);
     return {put.path, hiddenNameBeside(&folder, put.path, temporaryMark), hiddenNameBeside(&folder, put.path, asideMark),
         status.has_value()};
 }
@@ -155,7 +156,7 @@ Record::Part plannedPart(const Part& part)
             planned.removals.push_back(std::move(removed));
     }
     for (const Put& put : part.puts)
-        planned.puts.push_back(plannedPut(planned.boundary, put, planned.newFolders, part.removesEarlierSaveLeftovers));
+        planned.puts.push_back(plannedPut(planned.boundary, put, planned.newFolders));
     return planned;
 }
 
@@ -206,6 +207,19 @@ void writeAll(const Record::Change& change, const std::vector<Part>& parts, Step
     fail(failure);
 }
 
+// What git wrote for a follow-up (libgit2 syncs none of it) reaches the
+// disk before the journal that would run it again goes: the whole file
+// system of the repository, where git's objects, refs and index lie.
+void syncFollowUpRepository(const Record::FollowUp& followUp)
+{
+    if (!followUp.gitRepository)
+        return;
+    const duzudevi::FileDescriptor repository(
+        ::open(QFile::encodeName(*followUp.gitRepository).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (repository.isValid())
+        ::syncfs(repository.get());
+}
+
 void clearAndFollowUp(const Record::Change& change, StepJournal& journal, const std::function<void(const duzudevi::Json&)>& run)
 {
     if (!recordedOrLogged(journal, clearingStep))
@@ -219,6 +233,7 @@ void clearAndFollowUp(const Record::Change& change, StepJournal& journal, const 
             return;
         if (run)
             run(change.followUp->data);
+        syncFollowUpRepository(*change.followUp);
     }
     journal.finish();
 }
@@ -236,6 +251,7 @@ bool ranFollowUp(const Record::FollowUp& followUp, bool ranBefore, const FollowU
         removeKilledCommitLocks(*followUp.gitRepository);
     try {
         found->second(followUp.data);
+        syncFollowUpRepository(followUp);
         return true;
     } catch (const std::exception& error) {
         logChange(QStringLiteral("The follow-up of a change of files failed"), followUp.name,
@@ -244,38 +260,44 @@ bool ranFollowUp(const Record::FollowUp& followUp, bool ranBefore, const FollowU
     }
 }
 
+// Takes the steps on the files from the one recorded on: those of writing
+// and undoing end the change, a switch goes on to clearing. The failure
+// when one fails.
+std::optional<QString> filesFinishedFrom(const Record::Change& change, StepJournal& journal)
+{
+    const QString step = journal.step();
+    if (step == writingStep) {
+        FileSetChangeSteps::removeWritten(change);
+        return std::nullopt;
+    }
+    if (step == undoingStep)
+        return FileSetChangeSteps::undo(change);
+    if (step == switchingStep) {
+        if (std::optional<QString> failure = FileSetChangeSteps::switchIn(change))
+            return failure;
+        journal.record(clearingStep);
+    } else if (step != clearingStep && step != followingUpStep) {
+        return QStringLiteral("The step ") + step + QStringLiteral(" is not known");
+    }
+    if (journal.step() == clearingStep)
+        return FileSetChangeSteps::clear(change);
+    return std::nullopt;
+}
+
+bool isUndone(const QString& step)
+{
+    return step == writingStep || step == undoingStep;
+}
+
 // Takes each step from the one recorded on; false when one fails.
 bool finishedFrom(const Record::Change& change, StepJournal& journal, const FollowUpRuns& runs)
 {
-    QString step = journal.step();
-    if (step == writingStep) {
-        FileSetChangeSteps::removeWritten(change);
-        return true;
-    }
-    std::optional<QString> failure;
-    if (step == undoingStep)
-        failure = FileSetChangeSteps::undo(change);
-    else if (step == switchingStep)
-        failure = FileSetChangeSteps::switchIn(change);
-    else if (step != clearingStep && step != followingUpStep)
-        failure = QStringLiteral("The step ") + step + QStringLiteral(" is not known");
-    if (failure) {
-        logChange(QStringLiteral("An unfinished change of files could not be finished"), step, *failure);
+    const QString step = journal.step();
+    if (const std::optional<QString> failure = filesFinishedFrom(change, journal)) {
+        logChange(QStringLiteral("An unfinished change of files could not be finished"), journal.step(), *failure);
         return false;
     }
-    if (step == undoingStep)
-        return true;
-    if (step == switchingStep) {
-        journal.record(clearingStep);
-        step = clearingStep;
-    }
-    if (step == clearingStep) {
-        if (const std::optional<QString> cleared = FileSetChangeSteps::clear(change)) {
-            logChange(QStringLiteral("An unfinished change of files could not be finished"), step, *cleared);
-            return false;
-        }
-    }
-    if (!change.followUp)
+    if (isUndone(step) || !change.followUp)
         return true;
     const bool ranBefore = step == followingUpStep;
     if (!ranBefore)
@@ -283,17 +305,66 @@ bool finishedFrom(const Record::Change& change, StepJournal& journal, const Foll
     return ranFollowUp(*change.followUp, ranBefore, runs);
 }
 
-void finishOne(StepJournal journal, const FollowUpRuns& runs)
+std::optional<Record::Change> changeOf(const StepJournal& journal)
 {
-    Record::Change change;
     try {
-        change = Record::Change::fromJson(duzudevi::JsonValueReader(journal.current()).asObject());
+        return Record::Change::fromJson(duzudevi::JsonValueReader(journal.current()).asObject());
     } catch (const duzudevi::JsonDecodeError& error) {
         logChange(QStringLiteral("An unfinished change of files could not be read"), journal.step(), error.message());
-        return;
+        return std::nullopt;
     }
+}
+
+bool isSameOrInside(const QString& folder, const QString& other)
+{
+    return folder == other || folder.startsWith(other + u'/');
+}
+
+bool sharesABoundary(const Record::Change& change, const QStringList& boundaries)
+{
+    for (const Record::Part& part : change.parts) {
+        for (const QString& boundary : boundaries) {
+            if (isSameOrInside(part.boundary, boundary) || isSameOrInside(boundary, part.boundary))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A change never starts over an unfinished one beneath its boundaries (a
+// switch whose undo failed, or one the launch could not end): that one's
+// steps, taken later, would put an aside back over a file this one saves.
+// Its file steps are taken first; a follow-up left to run is the launch's.
+void finishEarlierChangesBeneath(const QStringList& boundaries)
+{
+    for (StepJournal& journal : StepJournal::unfinished(journalKind)) {
+        const std::optional<Record::Change> earlier = changeOf(journal);
+        if (!earlier || !sharesABoundary(*earlier, boundaries) || journal.step() == followingUpStep)
+            continue;
+        const QString step = journal.step();
+        std::optional<QString> failure;
+        try {
+            failure = filesFinishedFrom(*earlier, journal);
+        } catch (const duzudevi::UserFacingError& error) {
+            failure = error.message();
+        }
+        if (failure) {
+            logChange(QStringLiteral("An unfinished change of files could not be finished"), step, *failure);
+            fail(QStringLiteral("An earlier change of these files could not be finished, so nothing was changed: ")
+                + *failure);
+        }
+        if (isUndone(step) || !earlier->followUp)
+            journal.finish();
+    }
+}
+
+void finishOne(StepJournal journal, const FollowUpRuns& runs)
+{
+    const std::optional<Record::Change> change = changeOf(journal);
+    if (!change)
+        return;
     try {
-        if (finishedFrom(change, journal, runs))
+        if (finishedFrom(*change, journal, runs))
             journal.finish();
     } catch (const duzudevi::UserFacingError& error) {
         logChange(QStringLiteral("An unfinished change of files could not be finished"), journal.step(), error.message());
@@ -305,6 +376,10 @@ void finishOne(StepJournal journal, const FollowUpRuns& runs)
 void make(const std::vector<Part>& parts, const std::optional<FollowUp>& followUp)
 {
     const std::lock_guard lock(changeMutex());
+    QStringList boundaries;
+    for (const Part& part : parts)
+        boundaries.append(duzudevi::Paths::standardized(part.boundary));
+    finishEarlierChangesBeneath(boundaries);
     Record::Change change;
     for (const Part& part : parts)
         change.parts.push_back(plannedPart(part));

@@ -22,10 +22,12 @@
 // new bytes written whole beside it as ".<name>.tarnwick-" and six
 // letters), "switching" (each removed entry renamed to its aside name, then
 // each put in order: the file it replaces kept aside by a hard link, so a
-// readable file is at the place at every moment, and the new bytes renamed
-// over it), "clearing" (the asides go), then an optional "following-up"
-// (a named step of the caller's, a first commit for example). A failure
-// while switching records "undoing" and puts every aside back. Every look
+// readable file is at the place at every moment, or renamed aside where the
+// file system has no hard links, and the new bytes renamed over it),
+// "clearing" (the asides go), then an optional "following-up" (a named step
+// of the caller's, a first commit for example). A failure while switching
+// records "undoing" and puts every aside back; an undo that fails is taken
+// again before any later change beneath the same boundaries. Every look
 // and write goes through folders opened beneath the boundary without
 // following a symbolic link, so a folder swapped for a link fails the step
 // instead of leading elsewhere.
@@ -50,10 +52,6 @@ struct Part {
     // Made with their missing parents (and gone again when the change is
     // undone). A put in a missing folder not among them fails the change.
     QStringList folders;
-    // Also removes what the killed saves of earlier versions left beside
-    // each put's file: their ".<name>.tarnwick-" and six letters, and
-    // QSaveFile's owner-only "<name>." and six letters of both cases.
-    bool removesEarlierSaveLeftovers = false;
 };
 
 // A step after the files are switched, run again by the launch when a kill
@@ -75,7 +73,9 @@ using FollowUpRuns = std::map<QString, std::function<void(const duzudevi::Json& 
 // that climbs out of its boundary, is refused before anything is written.
 // Throws duzudevi::UserFacingError (code "file_change_failed"): a failure
 // before or while switching leaves every file as it was (an undo that
-// itself fails leaves the journal to the launch); a follow-up's failure is
+// itself fails is left to the next change of those files and to the
+// launch, and until it is taken every change beneath its boundaries fails
+// and changes nothing); a follow-up's failure is
 // rethrown with the files switched and its journal left for the launch to
 // run it again. One change at a time per process.
 void make(const std::vector<Part>& parts, const std::optional<FollowUp>& followUp = std::nullopt);

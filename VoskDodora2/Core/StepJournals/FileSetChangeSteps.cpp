@@ -78,6 +78,8 @@ std::optional<QString> makeFolder(const QString& boundary, const QString& relati
         return failureAt("The folder", folder.path(), "could not be created", *folder.failure());
     if (::mkdirat(folder.descriptor(), EntryFolder::nameOf(relativeFolder).constData(), 0777) != 0 && errno != EEXIST)
         return failureAt("The folder", folder.path(), "could not be created", systemError(errno));
+    // The files written in it next rely on it.
+    ::fsync(folder.descriptor());
     return std::nullopt;
 }
 
@@ -137,7 +139,35 @@ std::optional<QString> switchRemoval(const QString& boundary, const Removal& rem
     return std::nullopt;
 }
 
-// The new bytes renamed over the file, which a second name keeps until the
+// The errors of a file system that keeps no second name of a file (FAT,
+// exFAT), or not across the folder it was asked in.
+bool isLinkUnsupported(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == EXDEV;
+}
+
+// Keeps the file at the place under its aside name too, so that a readable
+// file stands there throughout; where the file system keeps no second name,
+// the file is renamed aside and the place stays empty until the new bytes
+// are renamed in. The aside there already: this was done before. Only a
+// file is kept: anything else at its place since the change began fails it.
+std::optional<QString> keepAside(const EntryFolder& folder, const Put& put)
+{
+    if (folder.holds(put.aside) || !folder.holds(put.path))
+        return std::nullopt;
+    if (!folder.holdsFile(put.path))
+        return QStringLiteral("something other than a file is at its place");
+    const QByteArray place = EntryFolder::nameOf(put.path);
+    const QByteArray aside = EntryFolder::nameOf(put.aside);
+    int error = ::linkat(folder.descriptor(), place.constData(), folder.descriptor(), aside.constData(), 0) == 0 ? 0 : errno;
+    if (isLinkUnsupported(error))
+        error = renameInFolder(folder, put.path, put.aside, RENAME_NOREPLACE);
+    if (error != 0)
+        return systemError(error);
+    return std::nullopt;
+}
+
+// The new bytes renamed over the file, which its aside keeps until the
 // change ends; a temporary no longer there was switched before.
 std::optional<QString> switchPut(const QString& boundary, const Put& put)
 {
@@ -148,16 +178,13 @@ std::optional<QString> switchPut(const QString& boundary, const Put& put)
         return failureAt("The file", folder.path(), "could not be replaced", *folder.failure());
     if (!folder.holdsFile(put.temporary))
         return std::nullopt;
-    const auto replaceFailure = [&](int error) {
-        return failureAt("The file", folder.path(), "could not be replaced", systemError(error));
-    };
-    if (put.existed && !folder.holds(put.aside) && folder.holds(put.path)
-        && ::linkat(folder.descriptor(), EntryFolder::nameOf(put.path).constData(), folder.descriptor(),
-               EntryFolder::nameOf(put.aside).constData(), 0)
-            != 0)
-        return replaceFailure(errno);
-    if (const int error = renameInFolder(folder, put.temporary, put.path, 0))
-        return replaceFailure(error);
+    std::optional<QString> failure = put.existed ? keepAside(folder, put) : std::nullopt;
+    if (!failure) {
+        if (const int error = renameInFolder(folder, put.temporary, put.path, 0))
+            failure = systemError(error);
+    }
+    if (failure)
+        return failureAt("The file", folder.path(), "could not be replaced", *failure);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "Foundation/UserFacingError.h"
 #include "Json/JsonDecodeError.h"
 #include "Json/JsonText.h"
+#include "Storage/FolderSync.h"
 #include "Storage/MissingFolders.h"
 #include "Storage/StateFile.h"
 
@@ -83,7 +84,11 @@ StepJournal StepJournal::begin(const QString& kind, duzudevi::Json record, const
     const std::optional<QString> folder = journalFolder(kind);
     QString path;
     if (folder) {
-        duzudevi::makeMissingFolders(*folder);
+        if (!duzudevi::Paths::existsWithoutFollowing(*folder)) {
+            duzudevi::makeMissingFolders(*folder);
+            // The record written in it next relies on it.
+            duzudevi::syncFolderHolding(*folder);
+        }
         path = duzudevi::Paths::appending(
             *folder, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + fileSuffix);
     }

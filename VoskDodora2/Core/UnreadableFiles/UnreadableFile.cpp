@@ -39,21 +39,23 @@ QString currentStamp()
     return QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("yyyyMMdd-HHmmss"));
 }
 
-enum class Move { moved, nameTaken, failed };
+// What one name's attempt found.
+enum class Attempt { succeeded, nameTaken, failed };
 
-// Tries the names in turn with the move, which never replaces anything.
-std::optional<QString> setAsideBy(const QString& path, const std::function<Move(const QString& target)>& move)
+// Tries the names in turn with the attempt (a move, which never replaces
+// anything, or a look).
+std::optional<QString> setAsideBy(const QString& path, const std::function<Attempt(const QString& target)>& attempt)
 {
     // One stamp for every attempt: the names differ only by their number.
     const QString stamp = currentStamp();
-    for (int attempt = 1; attempt <= lastAttempt; ++attempt) {
-        const QString target = setAsideName(path, stamp, attempt);
-        switch (move(target)) {
-        case Move::moved:
+    for (int number = 1; number <= lastAttempt; ++number) {
+        const QString target = setAsideName(path, stamp, number);
+        switch (attempt(target)) {
+        case Attempt::succeeded:
             return target;
-        case Move::nameTaken:
+        case Attempt::nameTaken:
             continue;
-        case Move::failed:
+        case Attempt::failed:
             return std::nullopt;
         }
     }
@@ -67,9 +69,9 @@ std::optional<QString> setAsideUnreadableFile(const QString& path)
     return setAsideBy(path, [&path](const QString& target) {
         try {
             duzudevi::FileMover().moveWithoutReplacing(path, target);
-            return Move::moved;
+            return Attempt::succeeded;
         } catch (const duzudevi::FileSystemError& error) {
-            return error.errorNumber() == EEXIST ? Move::nameTaken : Move::failed;
+            return error.errorNumber() == EEXIST ? Attempt::nameTaken : Attempt::failed;
         }
     });
 }
@@ -79,24 +81,20 @@ std::optional<QString> setAsideUnreadableFileBeneath(const QString& repository, 
     namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
     return setAsideBy(relativePath, [&repository, &relativePath](const QString& target) {
         if (!RepositoryFileWrites::rename(repository, relativePath, target, false))
-            return Move::moved;
+            return Attempt::succeeded;
         // The failed move decided; the look only tells a taken name from a failure.
         const RepositoryFileWrites::Place place = RepositoryFileWrites::placeOf(repository, target);
-        return !place.refusal && duzudevi::Paths::existsWithoutFollowing(place.path) ? Move::nameTaken : Move::failed;
+        return !place.refusal && duzudevi::Paths::existsWithoutFollowing(place.path) ? Attempt::nameTaken : Attempt::failed;
     });
 }
 
-std::optional<QString> copyUnreadableFileAsideBeneath(const QString& repository, const QString& relativePath,
-                                                      const QByteArray& bytes)
+std::optional<QString> freeSetAsideNameBeneath(const QString& repository, const QString& relativePath)
 {
-    namespace RepositoryFileWrites = duzudevi::RepositoryFileWrites;
-    return setAsideBy(relativePath, [&repository, &bytes](const QString& target) {
-        const RepositoryFileWrites::Place place = RepositoryFileWrites::placeOf(repository, target);
+    return setAsideBy(relativePath, [&repository](const QString& target) {
+        const duzudevi::RepositoryFileWrites::Place place = duzudevi::RepositoryFileWrites::placeOf(repository, target);
         if (place.refusal)
-            return Move::failed;
-        if (duzudevi::Paths::existsWithoutFollowing(place.path))
-            return Move::nameTaken;
-        return RepositoryFileWrites::writeFile(repository, target, bytes) ? Move::failed : Move::moved;
+            return Attempt::failed;
+        return duzudevi::Paths::existsWithoutFollowing(place.path) ? Attempt::nameTaken : Attempt::succeeded;
     });
 }
 

@@ -19,11 +19,12 @@ std::optional<QString> setAsideUnreadableFile(const QString& path);
 // where the link leads. Gives the new path, relative as well.
 std::optional<QString> setAsideUnreadableFileBeneath(const QString& repository, const QString& relativePath);
 
-// The same, but the file stays where it is and a copy of the bytes given
-// takes the new name: for a file that must exist at every moment (a module
-// that other files import), which its writer then replaces whole. Gives the
-// copy's path, relative to the repository.
-std::optional<QString> copyUnreadableFileAsideBeneath(const QString& repository, const QString& relativePath,
-                                                      const QByteArray& bytes);
+// The name the file of a repository would be set aside under, relative to
+// the repository: the first of the names above that nothing holds yet;
+// none when all ten are taken or a folder on the way is a link. For a file
+// that must exist at every moment (a module that other files import),
+// whose writer puts a copy there and the new file in its place as one
+// change of files.
+std::optional<QString> freeSetAsideNameBeneath(const QString& repository, const QString& relativePath);
 
 } // namespace vosk

@@ -31,7 +31,7 @@ QStringList allInsideBoundary(const QString& boundary, const QStringList& paths)
 void write(const std::vector<File>& files, const QString& boundary, const QStringList& newFolders,
     const QStringList& removals)
 {
-    FileSetChange::Part part{boundary, {}, allInsideBoundary(boundary, removals), allInsideBoundary(boundary, newFolders), true};
+    FileSetChange::Part part{boundary, {}, allInsideBoundary(boundary, removals), allInsideBoundary(boundary, newFolders)};
     for (const File& file : files)
         part.puts.push_back({insideBoundary(boundary, file.path), file.bytes});
     try {

@@ -22,8 +22,7 @@ struct File {
 // folder), and makes the folders given with the missing ones above them,
 // all beneath the boundary (a repository, or the folder that holds a
 // project's bundle) and through no symbolic link; a file in any other
-// missing folder fails the change. Removes first what killed saves of the
-// same files left beside them. Throws XcodeProjectError::writeFailed; a
+// missing folder fails the change. Throws XcodeProjectError::writeFailed; a
 // failure leaves every file as it was.
 void write(const std::vector<File>& files, const QString& boundary, const QStringList& newFolders = {},
     const QStringList& removals = {});

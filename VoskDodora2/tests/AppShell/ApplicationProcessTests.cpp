@@ -11,6 +11,7 @@
 #include "Support/PrivateSessionBus.h"
 
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -197,6 +198,34 @@ TEST_F(ApplicationProcessTest, WithoutASessionBusASecondCopyOnTheSameFoldersIsRe
     EXPECT_EQ(second.readAllStandardOutput(), QByteArray()) << "it ran no launch of its own";
     EXPECT_EQ(data.readFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf")), "being written");
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A lock that cannot be taken may be another copy's: a folder or a dangling
+// link at its place makes a copy quit as the second copy does.
+TEST_F(ApplicationProcessTest, ACopyThatCannotTakeTheLockOfTheDataFolderQuitsAndTouchesNothing)
+{
+    const QString lock = data.filePath(QStringLiteral("Tarnwick/Tarnwick.lock"));
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a dangling link");
+        if (folder)
+            data.makeFolder(QStringLiteral("Tarnwick/Tarnwick.lock"));
+        else
+            ASSERT_TRUE(QFile::link(data.filePath(QStringLiteral("nowhere")), lock));
+        data.writeFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf"), "being written");
+
+        start(first, {}, withoutBus());
+        ASSERT_TRUE(first.waitForFinished(60000));
+
+        EXPECT_EQ(first.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(first.readAllStandardError())
+                        .contains(QStringLiteral("The lock file ") + lock
+                            + QStringLiteral(" of the data folder could not be opened or locked, so this copy quits "
+                                             "without changing anything.\n")));
+        EXPECT_EQ(first.readAllStandardOutput(), QByteArray()) << "it ran no launch of its own";
+        EXPECT_EQ(data.readFile(QStringLiteral("Tarnwick/ZRMeta/state.json.AbCdEf")), "being written");
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+    }
 }
 
 TEST_F(ApplicationProcessTest, ACopyKilledHoldsNoLockOverTheNext)

@@ -34,7 +34,8 @@ namespace vosk::tests {
 // too. Inside a repository's own folder only git's locks: the names of its
 // objects change from run to run with the commits' times. A project's state
 // folder in the app's metadata folder is named by the project's identifier,
-// new in each fixture: it is named "(project)".
+// new in each fixture: it is named "(project)"; a file set aside as
+// unreadable is named without its time.
 inline std::set<QString> namesUnder(const QString& folder)
 {
     static const QRegularExpression projectState(
@@ -43,7 +44,8 @@ inline std::set<QString> namesUnder(const QString& folder)
     QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (walk.hasNext()) {
-        const QString name = QDir(folder).relativeFilePath(walk.next()).replace(projectState, QStringLiteral("app/ZRMeta/(project)"));
+        const QString name = withoutSetAsideStamp(
+            QDir(folder).relativeFilePath(walk.next()).replace(projectState, QStringLiteral("app/ZRMeta/(project)")));
         const bool insideGit = name.startsWith(QStringLiteral(".git/")) || name.contains(QStringLiteral("/.git/"));
         if (insideGit && !name.endsWith(QStringLiteral(".lock")))
             continue;

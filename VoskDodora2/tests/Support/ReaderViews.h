@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QString>
 
 #include <map>
@@ -27,6 +28,14 @@ inline QByteArray pixelsOfPng(const QByteArray& png)
     const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     return QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ' '
         + QCryptographicHash::hash(pixels, QCryptographicHash::Sha1).toHex();
+}
+
+// The name of a file set aside as unreadable with its time in place of the
+// stamp, "(stamp)": a kill's run and a whole one set it aside at other times.
+inline QString withoutSetAsideStamp(QString name)
+{
+    static const QRegularExpression stamp(QStringLiteral(R"(\.unreadable-[0-9]{8}-[0-9]{6}(-[0-9]+)?)"));
+    return name.replace(stamp, QStringLiteral(".unreadable-(stamp)"));
 }
 
 // Every item under the folder (a folder as "<path>/", empty), with the bytes

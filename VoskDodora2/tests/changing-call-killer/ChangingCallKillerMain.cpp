@@ -32,6 +32,14 @@
 //
 // strace's own injection counts each syscall apart and each thread apart,
 // which is why the tests have a tracer of their own.
+//
+// With TARNWICK_LINKS_UNSUPPORTED=1 in its environment, every hard link
+// from one name to another that the program or a program it starts makes
+// fails with EPERM, as on FAT or exFAT (their folders have no link
+// operation); those calls change nothing and are not counted. A link that
+// gives an unnamed temporary file (O_TMPFILE) its name is let through: no
+// such file is made on those file systems, and it is how Qt's saves publish
+// the app's own state files, which lie on another one.
 
 #include <cerrno>
 #include <cstddef>
@@ -144,8 +152,15 @@ sock_filter jumpIfEqual(std::uint32_t value, std::uint8_t skipWhenEqual, std::ui
     return {BPF_JMP | BPF_JEQ | BPF_K, skipWhenEqual, skipOtherwise, value};
 }
 
+bool linksUnsupported()
+{
+    const char* setting = std::getenv("TARNWICK_LINKS_UNSUPPORTED");
+    return setting && std::strcmp(setting, "1") == 0;
+}
+
 // Stops at each syscall that may be a changing call, and at every call of
-// another architecture; lets all others run.
+// another architecture; lets all others run, but fails the links when
+// linksUnsupported.
 std::vector<sock_filter> changingCallFilter()
 {
     std::vector<sock_filter> filter{
@@ -154,6 +169,19 @@ std::vector<sock_filter> changingCallFilter()
         filterStatement(BPF_RET | BPF_K, SECCOMP_RET_TRACE),
         filterStatement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
+    if (linksUnsupported()) {
+        const sock_filter failWithEperm = filterStatement(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM);
+#ifdef SYS_link
+        filter.push_back(jumpIfEqual(SYS_link, 0, 1));
+        filter.push_back(failWithEperm);
+#endif
+        // linkat without flags; with AT_EMPTY_PATH or AT_SYMLINK_FOLLOW it names an unnamed file.
+        filter.push_back(jumpIfEqual(SYS_linkat, 0, 4));
+        filter.push_back(filterStatement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])));
+        filter.push_back(jumpIfEqual(0, 0, 1));
+        filter.push_back(failWithEperm);
+        filter.push_back(filterStatement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    }
     // A match skips the comparisons after it and the allow, to the trace at the end.
     for (std::size_t index = 0; index < changingCallCount; ++index)
         filter.push_back(jumpIfEqual(static_cast<std::uint32_t>(changingCalls[index].number),

@@ -29,6 +29,8 @@
 
 #include <QFileInfo>
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace vosk::testing {
@@ -239,6 +241,54 @@ TEST_F(GameModelToolsTest, OutOfCreditsStopsTheStartsThatFollow)
                                           "- b: not generated, the user has no credits left. Build it from geometry.",
                                           "- c: not generated, the user has no credits left. Build it from geometry."}));
     EXPECT_EQ(service.requests().size(), 1);
+}
+
+// A model whose file could not take its place (a link there, or where its
+// folder goes) is refused before it is paid for, never lost after: nothing
+// is asked of the service, the reason names the place in the game, and the
+// other models are made.
+TEST_F(GameModelToolsTest, AModelWhosePlaceIsALinkIsRefusedBeforeItIsPaidFor)
+{
+    environment.temp.writeFile("elsewhere/knight.glb", "someone else's");
+    QDir().mkpath(racer + "/assets/models");
+    ASSERT_TRUE(QFile::link(environment.temp.filePath("elsewhere/knight.glb"), racer + "/assets/models/knight.glb"));
+    const duzudevi::ToolExecutionResult result = generate(Json::array(
+        {Json{{"name", "knight"}, {"description", "A knight in silver armour."}},
+         Json{{"name", "crate"}, {"description", "A wooden crate."}}}));
+    EXPECT_TRUE(result.success) << result.message.toStdString();
+    EXPECT_TRUE(lines(result)[0].startsWith(
+        "- knight: could not be generated: assets/models/knight.glb is a symbolic link, which is not written through, so it "
+        "was not generated."))
+        << result.message.toStdString();
+    EXPECT_FALSE(result.message.contains(environment.temp.path())) << result.message.toStdString();
+    const QList<testsupport::HttpRequest> created = service.requests("POST", "/models/3d");
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(Json::parse(created[0].body.toStdString())["prompt"], "A wooden crate.");
+    EXPECT_EQ(environment.temp.readFile("elsewhere/knight.glb"), "someone else's");
+}
+
+// A link swapped in at the model's place while it generates makes its
+// install fail once it is paid for: the download is kept in the game under
+// a name of its own, and the reason says where.
+TEST_F(GameModelToolsTest, AModelWhoseInstallFailsOnceItIsPaidForIsKeptInTheGame)
+{
+    const QString outside = environment.temp.writeFile("elsewhere/knight.glb", "someone else's");
+    const auto served = service.modelFor;
+    service.modelFor = [this, served, outside](const QString& stage, const QString& clip) {
+        QDir().mkpath(racer + "/assets/models");
+        QFile::link(outside, racer + "/assets/models/knight.glb");
+        return served(stage, clip);
+    };
+    const duzudevi::ToolExecutionResult result
+        = generate(Json::array({Json{{"name", "knight"}, {"description", "A knight in silver armour."}}}));
+    EXPECT_FALSE(result.success);
+    const QStringList kept = QDir(racer).entryList({"knight.kept-*.glb"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << result.message.toStdString();
+    EXPECT_EQ(racerFile(kept[0]), served("texture", ""));
+    EXPECT_TRUE(result.message.contains("assets/models/knight.glb is a symbolic link, which is not written through. "
+                                        "The generated files were kept in the game at " + kept[0] + "."))
+        << result.message.toStdString();
+    EXPECT_EQ(environment.temp.readFile("elsewhere/knight.glb"), "someone else's");
 }
 
 TEST_F(GameModelToolsTest, LaterStagesThatFailFallBackToTheEarlierModel)

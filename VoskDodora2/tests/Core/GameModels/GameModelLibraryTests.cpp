@@ -187,9 +187,9 @@ TEST_F(GameModelLibraryTest, AnInstallWritesNothingThroughALinkedFolderOfTheGame
             install(modelBytes(), std::nullopt, "knight", "A knight.", std::nullopt, game);
             ADD_FAILURE() << "installed through the link";
         } catch (const duzudevi::UserFacingError& error) {
-            // The change names the folder or file it could not make, then the refusal.
-            EXPECT_TRUE(error.message().contains("The way to " + QFileInfo(game).canonicalFilePath() + u'/' + linkedFolder))
-                << error.message().toStdString();
+            // The change names the folder or file it could not make, then the refusal, inside the game.
+            EXPECT_TRUE(error.message().contains("The way to " + linkedFolder)) << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(environment.temp.path())) << error.message().toStdString();
             EXPECT_TRUE(error.message().endsWith(" goes through a symbolic link, so nothing was written there."))
                 << error.message().toStdString();
         }

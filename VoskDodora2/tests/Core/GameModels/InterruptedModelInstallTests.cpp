@@ -145,6 +145,16 @@ TEST(InterruptedModelInstallTest, AnInstallAndItsRecoveryKilledAnywhereLeaveTheO
             [runner] { return std::make_unique<ModelInstallOverTheOther>(runner); });
 }
 
+// Where the file system keeps no second name of a file (FAT, exFAT: every
+// hard link fails), an install over the other still succeeds and is whole
+// under every kill.
+TEST(InterruptedModelInstallTest, AnInstallWhereHardLinksFailIsWholeUnderKills)
+{
+    const testsupport::ScopedEnvironmentVariable linksFail{"TARNWICK_LINKS_UNSUPPORTED", "1"};
+    tests::expectWholeAfterTwoKills("model install (statue) without hard links",
+        [] { return std::make_unique<ModelInstallOverTheOther>(false); });
+}
+
 TEST(InterruptedModelInstallTest, AnInstallKilledAtAnyStepLeavesTheOldInstallOrTheNew)
 {
     const struct {

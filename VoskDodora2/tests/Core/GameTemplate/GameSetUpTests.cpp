@@ -1,6 +1,8 @@
 #include "Core/GameTemplate/GameSetUp.h"
 
+#include "Core/GameTemplate/GameTemplateCopy.h"
 #include "Core/RunConfiguration/RunConfigurationStore.h"
+#include "Core/StepJournals/FileSetChange.h"
 #include "Support/PromptResources.h"
 #include "Support/ScopedProjectsEnvironment.h"
 
@@ -126,6 +128,26 @@ TEST_F(GameSetUpTest, OnlyAnEmptyGameRepositoryIsSetUp)
     }
     EXPECT_EQ(entriesOf(studio + "/Started"), QStringList{"game.json"});
     EXPECT_EQ(commitsOf(made), QStringList{"Initial commit"});
+}
+
+// A first commit that fails (a lock of git's in its way) is made by the
+// next launch of the template's files alone: what was written in the game
+// since stays out of it.
+TEST_F(GameSetUpTest, AFailedFirstCommitIsMadeByTheLaunchOfTheTemplatesFilesAlone)
+{
+    const QString arcade = game("Arcade");
+    environment.temp.writeFile("projects/Studio/Arcade/.git/index.lock", "");
+    EXPECT_EQ(setUp({{"repository", "Arcade"}, {"engine", "phaser"}}).analytics,
+        (Json{{"engine", "phaser"}, {"committed", false}}));
+    ASSERT_EQ(testsupport::gitOutput({"-C", arcade, "rev-list", "--all"}), QString());
+    environment.temp.writeFile("projects/Studio/Arcade/notes.txt", "written since\n");
+
+    // As the launch runs it.
+    FileSetChange::finishInterrupted({{GameTemplateCopy::firstCommitFollowUp, &GameTemplateCopy::commitAtLaunch}});
+    EXPECT_EQ(commitsOf(arcade), QStringList{"Initial commit"});
+    EXPECT_EQ(testsupport::gitOutput({"-C", arcade, "ls-tree", "-r", "--name-only", "HEAD"}),
+        "game.json\nindex.html\nsrc/main.js\n");
+    EXPECT_EQ(testsupport::gitOutput({"-C", arcade, "status", "--porcelain"}), "?? notes.txt\n");
 }
 
 TEST_F(GameSetUpTest, ARepositoryThatHasACommitGetsNoOther)

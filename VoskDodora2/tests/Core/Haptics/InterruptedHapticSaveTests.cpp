@@ -125,39 +125,62 @@ TEST(InterruptedHapticSaveTest, ASaveAndItsRecoveryKilledAnywhereLeaveNoManifest
     tests::expectWholeAfterTwoKills("haptic save", [] { return std::make_unique<HapticSaveCrash>(); });
 }
 
-// A manifest the app cannot edit is replaced by the template, its text kept
-// beside it: a save killed anywhere on that way leaves a manifest in place
-// for the scene that imports it, and the person's text somewhere.
-TEST(InterruptedHapticSaveTest, ASaveOverAnUnreadableManifestKilledAnywhereKeepsAManifestInPlace)
+// The game with a manifest the app cannot edit: its text has no map.
+class HapticSaveOverUnreadableCrash : public HapticSaveCrash {
+public:
+    static constexpr const char* unreadable = "export const NOT_THE_MAP = 1;\n";
+
+    HapticSaveOverUnreadableCrash() { environment.temp.writeFile("projects/Racer/src/haptics.js", unreadable); }
+
+    // The copy kept of the person's file is named by the time it was made.
+    tests::ReaderView reading() const
+    {
+        tests::ReaderView view;
+        for (auto& [name, bytes] : HapticSaveCrash::reading())
+            view[tests::withoutSetAsideStamp(name)] = bytes;
+        return view;
+    }
+
+    QStringList copies() const { return QDir(racer + "/src").entryList({"haptics.unreadable-*"}, QDir::Files); }
+};
+
+// A manifest the app cannot edit is replaced by the template holding the
+// effect, its text kept beside it, as one change: a save killed at any
+// changing call leaves, after the next launch, the person's file alone in
+// place, or the saved manifest and one copy of the person's text.
+TEST(InterruptedHapticSaveTest, ASaveOverAnUnreadableManifestKilledAnywhereLeavesItAloneOrSavedWithItsCopy)
 {
-    const QByteArray unreadable = "export const NOT_THE_MAP = 1;\n";
-    const auto crashWithUnreadableManifest = [&unreadable] {
-        auto crash = std::make_unique<HapticSaveCrash>();
-        crash->environment.temp.writeFile("projects/Racer/src/haptics.js", unreadable);
-        return crash;
-    };
     int total = 0;
     {
-        const std::unique_ptr<HapticSaveCrash> whole = crashWithUnreadableManifest();
-        const tests::ChangingCallRun run = whole->run(0);
+        HapticSaveOverUnreadableCrash whole;
+        const tests::ChangingCallRun run = whole.run(0);
         ASSERT_FALSE(run.killed);
+        EXPECT_EQ(run.exitCode, 0);
         total = run.changingCalls;
     }
     ASSERT_GT(total, 0);
-    for (const int call : tests::killPoints(total, 40)) {
+    for (int call = 1; call <= total; ++call) {
         SCOPED_TRACE(call);
-        const std::unique_ptr<HapticSaveCrash> crash = crashWithUnreadableManifest();
-        ASSERT_TRUE(crash->run(call).killed);
+        HapticSaveOverUnreadableCrash crash;
+        ASSERT_TRUE(crash.run(call).killed);
         tests::finishInterruptedWork();
-        EXPECT_EQ(tests::leftoverTemporariesIn(crash->racer), QStringList());
-        QFile manifest(manifestPath(crash->racer));
-        ASSERT_TRUE(manifest.open(QIODevice::ReadOnly)) << "the scene imports it";
-        const QByteArray text = manifest.readAll();
-        if (text != unreadable)
-            crash->savedEffects();
-        const QStringList kept = QDir(crash->racer + "/src").entryList({"haptics.unreadable-*"}, QDir::Files);
-        EXPECT_TRUE(text == unreadable || kept.size() == 1) << "the person's text is kept";
+        EXPECT_EQ(tests::leftoverTemporariesIn(crash.racer), QStringList());
+        const QByteArray text = crash.environment.temp.readFile("projects/Racer/src/haptics.js");
+        const QStringList copies = crash.copies();
+        if (text == HapticSaveOverUnreadableCrash::unreadable) {
+            EXPECT_EQ(copies, QStringList()) << "a copy beside the person's file";
+            continue;
+        }
+        EXPECT_EQ(crash.savedEffects(), QStringList{"jump"});
+        ASSERT_EQ(copies.size(), 1) << copies.join(u',').toStdString();
+        EXPECT_EQ(crash.environment.temp.readFile("projects/Racer/src/" + copies[0]), HapticSaveOverUnreadableCrash::unreadable);
     }
+}
+
+TEST(InterruptedHapticSaveTest, ASaveOverAnUnreadableManifestAndItsRecoveryKilledAnywhereLeaveItAloneOrSaved)
+{
+    tests::expectWholeAfterTwoKills("haptic save over an unreadable manifest",
+        [] { return std::make_unique<HapticSaveOverUnreadableCrash>(); });
 }
 
 TEST(InterruptedHapticSaveTest, ACommitOfTheGameAfterAKilledSaveLeavesOutTheTemporaryTheKillLeft)

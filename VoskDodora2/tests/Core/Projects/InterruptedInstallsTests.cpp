@@ -13,6 +13,8 @@
 #include "Support/ScopedProjectsEnvironment.h"
 #include "Support/SolidPng.h"
 
+#include "ScopedEnvironmentVariable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -312,6 +314,17 @@ TEST(InterruptedInstallsTest, AWebsiteIconInstallKilledAnywhereLeavesTheOldIcons
 TEST(InterruptedInstallsTest, AGameIconInstallKilledAnywhereLeavesNoIconOrOneTheTemplateLinks)
 {
     expectWholeAfterEveryKill<GameIconCrash>();
+}
+
+// Where the file system keeps no second name of a file (FAT, exFAT: every
+// hard link fails), the installs that replace files still succeed and are
+// whole under every kill: the website's icons over earlier ones and beside
+// its page, and an Xcode change of the project's files.
+TEST(InterruptedInstallsTest, InstallsWhereHardLinksFailSucceedAndAreWholeUnderEveryKill)
+{
+    const testsupport::ScopedEnvironmentVariable linksFail{"TARNWICK_LINKS_UNSUPPORTED", "1"};
+    expectWholeAfterEveryKill<WebsiteIconCrash>();
+    expectWholeAfterEveryKill<BundleIdentifierCrash>();
 }
 
 // Each install killed, then the launch's recovery of it killed, then a clean launch.

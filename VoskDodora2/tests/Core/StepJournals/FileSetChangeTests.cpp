@@ -3,6 +3,7 @@
 
 #include "Foundation/UserFacingError.h"
 #include "Support/ScopedProjectsEnvironment.h"
+#include "Support/ThisThreadAsRegularUser.h"
 
 #include "QStringPrinting.h"
 
@@ -190,6 +191,71 @@ TEST_F(FileSetChangeTest, ASwitchThatFailsMidwayPutsEveryFileBack)
         QStringLiteral("index.html/\nindex.html/inside = in the way\nold-assets/\nold-assets/a.png = a\n"
                        "old-assets/deep/\nold-assets/deep/b.png = b"));
     EXPECT_EQ(journals(), QString());
+}
+
+// A switch that fails (the page's place taken by a folder) and whose undo
+// fails too (the new manifest's place taken by a folder, or the models'
+// folder made read-only as a person would) leaves that change to be undone
+// before any later one of its files: the person's retry, or another change
+// queued behind it, fails and changes nothing while the undo cannot be
+// taken, and once it can it undoes that change first and is saved, and the
+// launch after it keeps what it saved.
+TEST(FileSetChangeUndoTest, AChangeSavedAfterAFailedUndoStandsAfterTheLaunch)
+{
+    enum class Blocker { folderAtItsPlace, readOnlyFolder };
+    struct Case {
+        const char* name;
+        Blocker blocker;
+        bool retry;
+    };
+    for (const Case& example : {Case{"a folder, the retry", Blocker::folderAtItsPlace, true},
+             Case{"a folder, a queued change", Blocker::folderAtItsPlace, false},
+             Case{"read-only, the retry", Blocker::readOnlyFolder, true},
+             Case{"read-only, a queued change", Blocker::readOnlyFolder, false}}) {
+        SCOPED_TRACE(example.name);
+        ChangeFixture fixture;
+        const QString manifest = fixture.models + "/manifest.json";
+        const tests::ThisThreadAsRegularUser person(fixture.environment.temp.path());
+        StepJournal::setStepHookForTesting([&](const QString&, const QString& step) {
+            if (step == QStringLiteral("switching")) {
+                QFile::remove(fixture.repository + "/index.html");
+                QDir().mkpath(fixture.repository + "/index.html/inside");
+            } else if (step == QStringLiteral("undoing") && example.blocker == Blocker::folderAtItsPlace) {
+                QFile::remove(manifest);
+                QDir().mkpath(manifest + "/inside");
+            } else if (step == QStringLiteral("undoing")) {
+                ::chmod(QFile::encodeName(fixture.models).constData(), 0555);
+            }
+        });
+        EXPECT_THROW(FileSetChange::make(fixture.parts()), duzudevi::UserFacingError);
+        StepJournal::setStepHookForTesting(nullptr);
+        ASSERT_NE(fixture.journals(), QString()) << "the undo did not fail";
+
+        QDir(fixture.repository + "/index.html").removeRecursively();
+        fixture.environment.temp.writeFile("projects/site/index.html", "old page");
+        const auto later = [&] {
+            if (example.retry)
+                FileSetChange::make(fixture.parts());
+            else
+                FileSetChange::make({Part{fixture.models, {{"manifest.json", "queued manifest"}}, {}, {}}});
+        };
+        const QString blocked = fixture.reading();
+        EXPECT_THROW(later(), duzudevi::UserFacingError) << "saved while the undo could not be taken";
+        EXPECT_EQ(fixture.reading(), blocked);
+
+        if (example.blocker == Blocker::folderAtItsPlace)
+            QDir(manifest).removeRecursively();
+        ::chmod(QFile::encodeName(fixture.models).constData(), 0755);
+        later();
+        const QString saved = fixture.reading();
+        EXPECT_EQ(saved,
+            example.retry ? ChangeFixture::madeReading()
+                          : QStringLiteral("manifest.json = queued manifest\n--\nindex.html = old page\nold-assets/\n"
+                                           "old-assets/a.png = a\nold-assets/deep/\nold-assets/deep/b.png = b"));
+        FileSetChange::finishInterrupted();
+        EXPECT_EQ(fixture.reading(), saved) << "the launch undid a saved change";
+        EXPECT_EQ(fixture.journals(), QString());
+    }
 }
 
 // The undo of a failed switch, itself killed, is ended by the launch.

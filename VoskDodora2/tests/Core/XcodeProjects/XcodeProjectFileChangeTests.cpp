@@ -54,16 +54,17 @@ void writeWithMode(const tests::ScopedProjectsEnvironment& environment, const QS
     ::chmod(QFile::encodeName(environment.temp.writeFile(path, "left")).constData(), mode);
 }
 
-// What saves killed before their rename left beside a file goes with its
-// next change, this version's and the earlier ones'; the repository's own
-// files of like names, and links, stay.
-TEST_F(XcodeProjectFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSavesLeftIsCleared)
+// Files are replaced with their modes; whatever lies beside them and no
+// record of the change names stays, owner-only files named like a save's
+// temporary too (with umask 077 every file a person makes is owner-only),
+// and links.
+TEST_F(XcodeProjectFileChangeTest, FilesAreReplacedWithTheirModesAndEveryFileBesideThemStays)
 {
     writeWithMode(environment, "Shop/Shop.xcodeproj/.project.pbxproj.tarnwick-aBcDeF", 0644);
+    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.Backup", 0600);
+    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.MyCopy", 0600);
     writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.AbCdEf", 0600);
-    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.backup", 0600);
-    writeWithMode(environment, "Shop/Shop.xcodeproj/project.pbxproj.MiXeDa", 0644);
-    writeWithMode(environment, "Shop/Shop/Info.plist.QwErTy", 0600);
+    writeWithMode(environment, "Shop/Shop/Info.plist.Before", 0600);
     environment.temp.writeFile("elsewhere", "kept");
     ASSERT_TRUE(QFile::link(environment.temp.filePath("elsewhere"),
                             environment.temp.filePath("Shop/Shop.xcodeproj/project.pbxproj.GhIjKl")));
@@ -78,9 +79,10 @@ TEST_F(XcodeProjectFileChangeTest, FilesAreReplacedWithTheirModesAndWhatKilledSa
     EXPECT_EQ(modeOf(project), 0664U);
     EXPECT_EQ(modeOf(made), 0644U);
     EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop.xcodeproj")),
-              (QStringList{"project.pbxproj", "project.pbxproj.GhIjKl", "project.pbxproj.MiXeDa",
-                           "project.pbxproj.backup"}));
-    EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop")), (QStringList{"Info.plist", "New.swift"}));
+              (QStringList{".project.pbxproj.tarnwick-aBcDeF", "project.pbxproj", "project.pbxproj.AbCdEf",
+                           "project.pbxproj.Backup", "project.pbxproj.GhIjKl", "project.pbxproj.MyCopy"}));
+    EXPECT_EQ(namesIn(environment.temp.filePath("Shop/Shop")), (QStringList{"Info.plist", "Info.plist.Before", "New.swift"}));
+    EXPECT_EQ(contentsOf(environment.temp.filePath("Shop/Shop/Info.plist.Before")), "left");
     EXPECT_EQ(contentsOf(environment.temp.filePath("elsewhere")), "kept");
     EXPECT_EQ(namesIn(records()), QStringList());
 }
