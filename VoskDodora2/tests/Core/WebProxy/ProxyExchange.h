@@ -3,6 +3,7 @@
 #include "NameTableResolver.h"
 #include "RunTask.h"
 
+#include "Core/WebProxy/WebProxyLimits.h"
 #include "Foundation/WebAddressPolicy.h"
 
 #include <QByteArray>
@@ -124,6 +125,25 @@ inline QByteArray plainRequest(const QByteArray& method, const QUrl& url, const 
 inline QByteArray connectRequest(const QByteArray& authority)
 {
     return "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\nProxy-Connection: keep-alive\r\n\r\n";
+}
+
+// The crowding tests' limits: crowded at 5 connections, a wait given up
+// after 100 ms once crowded.
+inline constexpr int crowded = 5;
+
+inline vosk::WebProxyLimits crowdingLimits()
+{
+    vosk::WebProxyLimits limits;
+    limits.crowdedConnections = crowded;
+    limits.crowdedWait = std::chrono::milliseconds(100);
+    return limits;
+}
+
+// Whether the proxy still holds the client's connection; what came is dropped.
+inline bool isOpen(ProxyClient& client)
+{
+    client.socket().readAll();
+    return client.socket().state() == QAbstractSocket::ConnectedState;
 }
 
 } // namespace proxytests

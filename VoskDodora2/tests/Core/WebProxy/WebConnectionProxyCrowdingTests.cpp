@@ -57,22 +57,6 @@ private:
     QByteArray m_received;
 };
 
-constexpr int crowded = 5;
-
-WebProxyLimits crowdingLimits()
-{
-    WebProxyLimits limits;
-    limits.crowdedConnections = crowded;
-    limits.crowdedWait = std::chrono::milliseconds(100);
-    return limits;
-}
-
-bool isOpen(ProxyClient& client)
-{
-    client.socket().readAll();
-    return client.socket().state() == QAbstractSocket::ConnectedState;
-}
-
 struct WaitingCase {
     const char* name;
     bool isTunnel;

@@ -24,25 +24,9 @@ using testsupport::HttpResponder;
 
 namespace {
 
-constexpr int crowded = 5;
-
-WebProxyLimits crowdingLimits()
-{
-    WebProxyLimits limits;
-    limits.crowdedConnections = crowded;
-    limits.crowdedWait = std::chrono::milliseconds(100);
-    return limits;
-}
-
 QByteArray credentialField(const ProxyShares::Credential& credential)
 {
     return "Proxy-Authorization: Basic " + (credential.user + u':' + credential.password).toUtf8().toBase64() + "\r\n";
-}
-
-bool isOpen(ProxyClient& client)
-{
-    client.socket().readAll();
-    return client.socket().state() == QAbstractSocket::ConnectedState;
 }
 
 // Answers "/slow" never, "/trickle" with a begun answer that gains a chunk
