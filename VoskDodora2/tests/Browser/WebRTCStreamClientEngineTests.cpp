@@ -94,6 +94,21 @@ struct StreamFixture {
     QUuid hostToken = QUuid::createUuid();
 };
 
+// A client in a shown host that gives a start 300 ms to get ready.
+struct StartGivenLittleTime {
+    StartGivenLittleTime()
+    {
+        host.resize(320, 240);
+        host.show();
+        client.readyWithin = std::chrono::milliseconds(300);
+        client.attachHost(&host, QUuid::createUuid());
+    }
+
+    // Before the client, which it outlives.
+    QWidget host;
+    WebRTCStreamClient client{bundledPage(), ApplicationWindowStates::shared()};
+};
+
 } // namespace
 
 TEST(WebRTCStreamClientEngine, ShowsTheSentPatternOnceVideoPlays)
@@ -280,12 +295,8 @@ TEST(WebRTCStreamClientEngine, AServerThatNamesNoRelayEndsTheStartWithALine)
         SCOPED_TRACE(saysReady ? "ready without relays" : "never ready");
         StreamSignallingFake signalling(streamToken, QJsonArray{QJsonObject{{"urls", "stun:127.0.0.1:9"}}});
         signalling.saysReady = saysReady;
-        QWidget host;
-        host.resize(320, 240);
-        host.show();
-        WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());
-        client.readyWithin = std::chrono::milliseconds(300);
-        client.attachHost(&host, QUuid::createUuid());
+        StartGivenLittleTime started;
+        WebRTCStreamClient& client = started.client;
         client.startStream(signalling.viewerAddress().toString(), streamToken);
         EXPECT_TRUE(testsupport::waitUntil([&] { return client.status() == noRelay; })) << qPrintable(client.status());
         EXPECT_EQ(signalling.tokensSeen(), QStringList{streamToken});
@@ -304,12 +315,8 @@ TEST(WebRTCStreamClientEngine, AServerThatNeverAnswersTheConnectEndsTheStartWith
         while (QTcpSocket* connection = silent.nextPendingConnection())
             held.append(connection);
     });
-    QWidget host;
-    host.resize(320, 240);
-    host.show();
-    WebRTCStreamClient client(bundledPage(), ApplicationWindowStates::shared());
-    client.readyWithin = std::chrono::milliseconds(300);
-    client.attachHost(&host, QUuid::createUuid());
+    StartGivenLittleTime started;
+    WebRTCStreamClient& client = started.client;
     client.startStream(QStringLiteral("https://127.0.0.1:%1/stream").arg(silent.serverPort()), streamToken);
     EXPECT_TRUE(testsupport::waitUntil([&] {
         return client.status() == QStringLiteral("The simulator's stream did not start: its server did not answer");

@@ -23,6 +23,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Starts the dial and waits until it connected or failed; false on a hang.
+bool dialsToItsEnd(UpstreamDialer& dialer, std::optional<ProxyRefusal>& failure)
+{
+    bool connected = false;
+    // Heard only while this waits.
+    const QObject listening;
+    QObject::connect(&dialer, &UpstreamDialer::connected, &listening, [&] { connected = true; });
+    QObject::connect(&dialer, &UpstreamDialer::failed, &listening, [&](const ProxyRefusal& refusal) { failure = refusal; });
+    dialer.start();
+    return testsupport::waitUntil([&] { return connected || failure; });
+}
+
 enum class WhileDialling { nothingChanges, aHoldOnAPageElsewhereBegins };
 
 struct DialCase {
@@ -45,12 +57,8 @@ TEST_P(UpstreamDialerJudgement, JudgesItsServerAgainWhenItAnswers)
         rule->beginHold(false);
 
     UpstreamDialer dialer(judged, server.port(), rule, 10s, 0, nullptr);
-    bool connected = false;
     std::optional<ProxyRefusal> failure;
-    QObject::connect(&dialer, &UpstreamDialer::connected, [&] { connected = true; });
-    QObject::connect(&dialer, &UpstreamDialer::failed, [&](const ProxyRefusal& refusal) { failure = refusal; });
-    dialer.start();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return connected || failure; }));
+    ASSERT_TRUE(dialsToItsEnd(dialer, failure));
 
     ASSERT_EQ(failure.has_value(), example.expectedFailure.has_value());
     if (failure) {
@@ -97,12 +105,8 @@ TEST(UpstreamDialerJudgementOfItsConnection, AConnectionTheKernelMadeToThisCompu
     ASSERT_TRUE(rule->allowsEach({ownAddress}, server.port()));
 
     UpstreamDialer dialer({ownAddress}, server.port(), rule, 10s, 0, nullptr);
-    bool connected = false;
     std::optional<ProxyRefusal> failure;
-    QObject::connect(&dialer, &UpstreamDialer::connected, [&] { connected = true; });
-    QObject::connect(&dialer, &UpstreamDialer::failed, [&](const ProxyRefusal& refusal) { failure = refusal; });
-    dialer.start();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return connected || failure; }));
+    ASSERT_TRUE(dialsToItsEnd(dialer, failure));
 
     ASSERT_TRUE(failure.has_value()) << "a held page elsewhere reached this computer";
     EXPECT_EQ(failure->status, ProxyRefusal::blocked().status);
