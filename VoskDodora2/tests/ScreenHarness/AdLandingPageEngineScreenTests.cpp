@@ -30,6 +30,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <memory>
+#include <optional>
+
 // An ad network's click address that the app opens, here from a link in an
 // answer as any of the app's callers would, opens in the ad browser over
 // the window, on the real web engine, in a build that names the network's
@@ -200,6 +203,21 @@ TEST_F(AdLandingPageEngineScreenTest, AClickThatLeadsOutOfTheWebGoesToTheDesktop
     }
 }
 
+namespace {
+
+// The tag of the element that has the page's keyboard focus, as its script
+// reads it now; empty until the page answers.
+QString activeElementOf(QWebEnginePage& page)
+{
+    const auto tag = std::make_shared<std::optional<QString>>();
+    page.runJavaScript(QStringLiteral("document.activeElement ? document.activeElement.tagName : ''"),
+                       [tag](const QVariant& result) { *tag = result.toString(); });
+    waitUntil([&] { return tag->has_value(); });
+    return tag->value_or(QString());
+}
+
+} // namespace
+
 // Once a page of the ad shows, a click of the person's stays theirs through
 // the redirects it sets off: the advertiser's link that reaches the store
 // by way of its own redirect opens the store.
@@ -232,10 +250,15 @@ TEST_F(AdLandingPageEngineScreenTest, APersonsClickOnAShownPageStaysTheirsThroug
     ASSERT_TRUE(browser->isVisible());
     ASSERT_TRUE(activate(browser));
 
-    // The person reaches the link with the keyboard and follows it.
+    // The person reaches the link with the keyboard and follows it, each key
+    // once the page has taken the one before.
     QWidget* keys = browser->view()->focusProxy() ? browser->view()->focusProxy() : browser->view();
     keys->setFocus();
-    press(keys, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return keys->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        press(keys, Qt::Key_Tab);
+        return testsupport::waitUntil([&] { return activeElementOf(*page) == QStringLiteral("A"); }, std::chrono::milliseconds(500));
+    })) << "the link never took the keyboard's focus";
     press(keys, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return handed.contains(store); })) << "handed: " << QUrl::toStringList(handed).join(u' ').toStdString();
     EXPECT_FALSE(site.requests(QStringLiteral("/get-the-app")).isEmpty()) << "the click never reached the link";
