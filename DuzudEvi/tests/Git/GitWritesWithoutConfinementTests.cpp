@@ -10,6 +10,7 @@
 #include "FolderSnapshot.h"
 #include "LandlockDenial.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,8 @@ bool isRefusedForTheKernel(const char* name, const std::function<void()>& write)
     const bool readable = denial != LandlockDenial::unavailable || LibGit2Repository::headSHA(at.clean).has_value();
     if (!untouched)
         std::fprintf(stderr, "changed outside: %s\n", qPrintable(home.changes().join(u' ')));
+    // No destructor runs after _Exit: this process's own folder goes first.
+    QDir(at.folder.path()).removeRecursively();
     std::_Exit(refused && untouched && readable ? 0 : 1);
 }
 
