@@ -31,19 +31,4 @@ bool matches(const QByteArray& fileName)
     return !digits.isEmpty() && digits.size() <= mostTemporaryDigits && std::all_of(digits.begin(), digits.end(), isLowerHexDigit);
 }
 
-const QByteArray& gitIgnoreRules()
-{
-    // Globs have no counted repeat: one rule for each number of digits.
-    static const QByteArray rules = [] {
-        QByteArray lines;
-        QByteArray digits;
-        for (qsizetype count = 1; count <= mostTemporaryDigits; ++count) {
-            digits += "[0-9a-f]";
-            lines += temporaryPrefix + digits + '\n';
-        }
-        return lines;
-    }();
-    return rules;
-}
-
 } // namespace duzudevi::ToolWriteTemporaryName

@@ -1,9 +1,9 @@
 #include "Git/LibGit2Repository.h"
 
 #include "Foundation/Paths.h"
-#include "Foundation/ToolWriteTemporaryName.h"
 #include "Git/GitError.h"
 #include "Git/LibGit2Error.h"
+#include "Storage/ToolWriteRecords.h"
 
 #include <QFile>
 
@@ -32,6 +32,23 @@ void check(int result, const void* output, const char* operation)
         throw LibGit2Error::fromLastError(0, QString::fromLatin1(operation));
 }
 
+namespace {
+
+// What a write of the file tools is making, or a killed one left, is never
+// the person's work: no status lists it, and no commit takes it, whatever the
+// pathspec. Only the names the tools recorded, which are random: a person's
+// own file that merely looks like one stays theirs to see and commit.
+void ignoreRecordedTemporaries(git_repository* repository)
+{
+    QByteArray rules;
+    for (const QByteArray& name : ToolWriteRecords::presentNames())
+        rules += name + '\n';
+    if (!rules.isEmpty())
+        check(git_ignore_add_rule(repository, rules.constData()), "ignore_add_rule");
+}
+
+} // namespace
+
 RepositoryHandle openRepository(const QString& folder)
 {
     startLibGit2();
@@ -39,9 +56,7 @@ RepositoryHandle openRepository(const QString& folder)
     RepositoryHandle repository = takeHandle<RepositoryHandle>("repository_open", [&path](git_repository** opened) {
         return git_repository_open(opened, path.constData());
     });
-    // What a killed write of the file tools left is never the person's work:
-    // no status lists it, and no commit takes it, whatever the pathspec.
-    check(git_ignore_add_rule(repository.get(), ToolWriteTemporaryName::gitIgnoreRules().constData()), "ignore_add_rule");
+    ignoreRecordedTemporaries(repository.get());
     return repository;
 }
 

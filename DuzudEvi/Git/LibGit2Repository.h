@@ -48,7 +48,7 @@ Owner takeHandle(const char* operation, Call call)
 
 // Opens exactly the repository whose working (or git) folder is the folder,
 // without searching its parents ("repository_open"), with the file tools'
-// temporaries (ToolWriteTemporaryName) ignored.
+// recorded temporaries (ToolWriteRecords) ignored.
 RepositoryHandle openRepository(const QString& folder);
 
 // What an operation may change in the repository it opens.

@@ -4,6 +4,7 @@
 #include "Foundation/OpenWithoutLinks.h"
 #include "Foundation/Paths.h"
 #include "Foundation/ToolWriteTemporaryName.h"
+#include "Storage/ToolWriteRecords.h"
 #include "ToolEngine/ToolWriteTemporaries.h"
 
 #include <QFile>
@@ -57,8 +58,10 @@ public:
     ~TemporaryFile()
     {
         m_file.close();
-        if (!m_name.isEmpty())
+        if (!m_name.isEmpty()) {
             ::unlinkat(m_folder, m_name.constData(), 0);
+            ToolWriteRecords::noteGone(m_name);
+        }
     }
 
     // Opens a fresh name with the given mode (the umask applies); the error number on failure.
@@ -68,14 +71,17 @@ public:
             const QByteArray name = ToolWriteTemporaryName::make();
             // Before the file exists, so that a kill at any moment leaves only recorded names.
             ToolWriteTemporaries::noteTemporary(m_folderPath, m_folder, name);
+            ToolWriteRecords::noteMaking(name);
             const int descriptor = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
             if (descriptor >= 0) {
                 m_file = FileDescriptor(descriptor);
                 m_name = name;
                 return 0;
             }
-            if (errno != EEXIST)
-                return errno;
+            const int failure = errno;
+            ToolWriteRecords::noteGone(name);
+            if (failure != EEXIST)
+                return failure;
         }
         return EEXIST;
     }
@@ -92,7 +98,11 @@ public:
     }
 
     // The name now belongs to the published file.
-    void release() { m_name.clear(); }
+    void release()
+    {
+        ToolWriteRecords::noteGone(m_name);
+        m_name.clear();
+    }
 
 private:
     int m_folder;

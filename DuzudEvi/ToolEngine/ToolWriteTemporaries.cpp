@@ -7,14 +7,13 @@
 #include "Storage/DescriptorWrite.h"
 #include "Storage/FileSystemError.h"
 #include "Foundation/FileDescriptor.h"
-#include "ToolEngine/RecordedTemporary.h"
+#include "Storage/RecordedTemporary.h"
+#include "Storage/ToolWriteRecords.h"
 #include "ToolEngine/ToolFileWrites.h"
 
 #include <QFile>
-#include <QUuid>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -27,22 +26,7 @@ namespace duzudevi::ToolWriteTemporaries {
 
 namespace {
 
-const QString recordsFolderName = QStringLiteral("ToolWriteFolders");
-const QString recordSuffix = QStringLiteral(".folders");
 constexpr int recordNameAttempts = 16;
-// A folder name may hold any byte but NUL, so each entry in a record ends with one.
-constexpr char entryEnd = '\0';
-// Longer than any path the system opens with the fields before it; a longer
-// run of bytes is no entry of ours and is skipped unread.
-constexpr qsizetype longestEntry = 8192;
-
-std::optional<QString> recordsFolder()
-{
-    const std::optional<QString> app = Vidiv::appDirectory();
-    if (!app)
-        return std::nullopt;
-    return Paths::appending(*app, recordsFolderName);
-}
 
 const QString removalAction = QStringLiteral("remove_tool_write_temporaries");
 
@@ -74,7 +58,7 @@ public:
         if (!identity)
             return;
         const std::lock_guard guard(m_lock);
-        const std::optional<QString> records = recordsFolder();
+        const std::optional<QString> records = ToolWriteRecords::folder();
         if (!records)
             return;
         // Configured with another app folder (as tests are), the process starts a record there.
@@ -84,7 +68,7 @@ public:
         }
         if (!m_file.isValid() && !open())
             return;
-        const QByteArray entry = RecordedTemporary{folder, *identity, name}.encoded() + entryEnd;
+        const QByteArray entry = RecordedTemporary{folder, *identity, name}.encoded() + ToolWriteRecords::entryEnd;
         try {
             writeAllBytes(m_file.get(), entry.constData(), entry.size(), m_recordsFolder);
         } catch (const FileSystemError&) {
@@ -99,8 +83,7 @@ private:
         if (ToolFileWrites::makeFolders(m_recordsFolder))
             return false;
         for (int attempt = 0; attempt < recordNameAttempts; ++attempt) {
-            const QString path = Paths::appending(
-                m_recordsFolder, QUuid::createUuid().toString(QUuid::WithoutBraces) + recordSuffix);
+            const QString path = Paths::appending(m_recordsFolder, ToolWriteRecords::newRecordName());
             FileDescriptor file(::open(QFile::encodeName(path).constData(),
                 O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
             if (!file.isValid() && errno != EEXIST)
@@ -119,57 +102,6 @@ private:
     std::mutex m_lock;
     QString m_recordsFolder;
     FileDescriptor m_file;
-};
-
-// The entries of a record one by one, read in pieces of bounded size; a last
-// one cut short by the kill is left out, since no temporary was made before
-// its end was on disk.
-class RecordEntries {
-public:
-    explicit RecordEntries(int record)
-        : m_record(record)
-    {
-    }
-
-    // The next whole entry; nothing at the record's end.
-    std::optional<QByteArray> next()
-    {
-        for (;;) {
-            const qsizetype end = m_pending.indexOf(entryEnd);
-            if (end >= 0) {
-                QByteArray entry = m_pending.first(end);
-                m_pending.remove(0, end + 1);
-                if (!std::exchange(m_skippingOverlong, false))
-                    return entry;
-                continue;
-            }
-            if (m_pending.size() > longestEntry) {
-                m_pending.clear();
-                m_skippingOverlong = true;
-            }
-            if (!readMore())
-                return std::nullopt;
-        }
-    }
-
-private:
-    bool readMore()
-    {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t count = ::read(m_record, buffer, sizeof buffer);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                return false;
-            m_pending.append(buffer, count);
-            return true;
-        }
-    }
-
-    int m_record;
-    QByteArray m_pending;
-    bool m_skippingOverlong = false;
 };
 
 // The folder of the entries being removed, opened once for a run of entries
@@ -241,7 +173,7 @@ void finishRecord(int recordsFolder, const QByteArray& name)
     FileDescriptor record(::openat(recordsFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!record.isValid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
         return;
-    RecordEntries entries(record.get());
+    ToolWriteRecords::RecordEntries entries(record.get());
     RecordedFolder folder;
     bool removedAll = true;
     while (const std::optional<QByteArray> entry = entries.next()) {
@@ -261,21 +193,13 @@ void noteTemporary(const QString& folder, int folderDescriptor, const QByteArray
 
 void removeLeftovers()
 {
-    const std::optional<QString> records = recordsFolder();
+    const std::optional<QString> records = ToolWriteRecords::folder();
     if (!records)
         return;
     const ToolFileWrites::OpenedFolder folder = ToolFileWrites::openFolder(*records);
     if (folder.failure)
         return;
-    DIR* listing = ::fdopendir(::dup(folder.descriptor.get()));
-    if (!listing)
-        return;
-    QList<QByteArray> names;
-    while (const dirent* entry = ::readdir(listing))
-        if (QFile::decodeName(entry->d_name).endsWith(recordSuffix))
-            names.append(entry->d_name);
-    ::closedir(listing);
-    for (const QByteArray& name : names)
+    for (const QByteArray& name : ToolWriteRecords::recordNames(folder.descriptor.get()))
         finishRecord(folder.descriptor.get(), name);
 }
 

@@ -1,6 +1,11 @@
+#include "Configuration/Vidiv.h"
+#include "Foundation/FolderIdentity.h"
+#include "Foundation/Paths.h"
 #include "Git/LibGit2Repository.h"
 #include "Git/LibGit2RepositoryStatus.h"
 #include "GitTesting.h"
+#include "Storage/RecordedTemporary.h"
+#include "Storage/ToolWriteRecords.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -45,20 +50,35 @@ TEST(GitStatus, ANewRepositoryListsItsFilesAsUntrackedAndFoldersOnce)
     EXPECT_EQ(staged.untracked, QStringList{QStringLiteral("src/")});
 }
 
-// What a killed write of the file tools left is no change of the person's;
-// a file of theirs whose name only begins alike is.
-TEST(GitStatus, OnlyTheFileToolsOwnTemporariesAreLeftOut)
+// What a killed write of the file tools left, or one of this process is
+// making, is no change of the person's: exactly the names recorded. A file of
+// the person's is, even where its name has the temporaries' shape.
+TEST(GitStatus, OnlyTheTemporariesTheFileToolsRecordedAreLeftOut)
 {
     TemporaryFolder folder;
+    Vidiv::setAppDirectory(folder.filePath(QStringLiteral("app")));
     const QString repository = gittesting::repositoryWithCommit(folder, QStringLiteral("repo"));
-    for (const char* temporary : {"repo/.tarnwick-write-1f2e", "repo/src/.tarnwick-write-0123456789abcdef"})
-        folder.writeFile(QString::fromUtf8(temporary), "killed write\n");
-    for (const char* own : {"repo/.tarnwick-write-notes.md", "repo/.tarnwick-write-1F2E", "repo/.tarnwick-write-0123456789abcdef0"})
+    QByteArray deadRecord;
+    for (const char* killed : {"repo/.tarnwick-write-1f2e", "repo/src/.tarnwick-write-0123456789abcdef"}) {
+        const QString path = folder.writeFile(QString::fromUtf8(killed), "killed write\n");
+        const QString inFolder = Paths::parent(path);
+        const std::optional<FolderIdentity> identity = FolderIdentity::ofPath(inFolder, FolderIdentity::Links::follow);
+        ASSERT_TRUE(identity);
+        deadRecord += RecordedTemporary{inFolder, *identity, Paths::lastComponent(path).toUtf8()}.encoded() + '\0';
+    }
+    folder.writeFile(QStringLiteral("app/ToolWriteFolders/killed.folders"), deadRecord);
+    folder.writeFile(QStringLiteral("repo/.tarnwick-write-77"), "being written\n");
+    ToolWriteRecords::noteMaking(".tarnwick-write-77");
+    for (const char* own : {"repo/.tarnwick-write-beef", "repo/.tarnwick-write-notes.md", "repo/.tarnwick-write-1F2E"})
         folder.writeFile(QString::fromUtf8(own), "mine\n");
 
     EXPECT_EQ(LibGit2Repository::status(repository).untracked,
-              (QStringList{QStringLiteral(".tarnwick-write-0123456789abcdef0"), QStringLiteral(".tarnwick-write-1F2E"),
+              (QStringList{QStringLiteral(".tarnwick-write-1F2E"), QStringLiteral(".tarnwick-write-beef"),
                            QStringLiteral(".tarnwick-write-notes.md")}));
+
+    ToolWriteRecords::noteGone(".tarnwick-write-77");
+    EXPECT_TRUE(LibGit2Repository::status(repository).untracked.contains(QStringLiteral(".tarnwick-write-77")));
+    Vidiv::resetForTesting();
 }
 
 TEST(GitStatus, StagedAndWorkingChangesAreToldApart)

@@ -2,7 +2,7 @@
 #include "TemporaryFolder.h"
 
 #include "Configuration/Vidiv.h"
-#include "ToolEngine/RecordedTemporary.h"
+#include "Storage/RecordedTemporary.h"
 #include "ToolEngine/ToolFileWrites.h"
 #include "ToolEngine/ToolWriteTemporaries.h"
 

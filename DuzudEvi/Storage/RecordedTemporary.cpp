@@ -1,4 +1,4 @@
-#include "ToolEngine/RecordedTemporary.h"
+#include "Storage/RecordedTemporary.h"
 
 #include "Foundation/ToolWriteTemporaryName.h"
 
