@@ -10,7 +10,10 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -104,6 +107,23 @@ LockedKeyringDaemon::~LockedKeyringDaemon()
     m_daemon.waitForFinished();
     if (m_hasTestPrompter)
         gcr_mock_prompter_stop();
+}
+
+void LockedKeyringDaemon::startWithNewLoginKeyring(Prompts prompts)
+{
+    ASSERT_FALSE(isSecretServiceRunning()) << "a Secret Service runs on this bus already";
+    const QString loginKeyring = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                                     .filePath(QStringLiteral("keyrings/login.keyring"));
+    ASSERT_FALSE(QFileInfo::exists(loginKeyring));
+    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_daemon.start(QStringLiteral("gnome-keyring-daemon"),
+                   {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+    ASSERT_TRUE(m_daemon.waitForStarted()) << m_daemon.errorString().toStdString();
+    m_daemon.write(loginPassword, sizeof loginPassword - 1);
+    m_daemon.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return isSecretServiceRunning() && QFileInfo::exists(loginKeyring); }))
+        << "the daemon did not make the login keyring";
+    restartUnlocked(prompts);
 }
 
 void LockedKeyringDaemon::restartLocked(Prompts prompts)

@@ -43,6 +43,10 @@ public:
     LockedKeyringDaemon(const LockedKeyringDaemon&) = delete;
     LockedKeyringDaemon& operator=(const LockedKeyringDaemon&) = delete;
 
+    // On a session bus without a Secret Service and a home folder without
+    // keyrings (a screen test's): makes the login keyring with loginPassword,
+    // as keychain-integration.sh does, then restarts unlocked.
+    void startWithNewLoginKeyring(Prompts prompts);
     // Fails the current test when the daemon cannot be restarted.
     void restartLocked(Prompts prompts);
     // A restart whose keyring is then unlocked with its password: where a

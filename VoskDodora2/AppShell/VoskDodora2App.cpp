@@ -13,6 +13,7 @@
 #include "Core/Application/AppFolderLock.h"
 #include "Core/ChatLookup/ChatLookup.h"
 #include "Core/DeviceData/DeviceAccessControl.h"
+#include "Core/Integrations/Calls/IntegrationServices.h"
 #include "Core/LocalSimulators/LocalSimulators.h"
 #include "Core/Notifications/CompletionNotificationController.h"
 #include "Core/Shell/CommandWriteRoots.h"
@@ -181,8 +182,10 @@ VoskDodora2App::Launched VoskDodora2App::launch(QApplication& application, Launc
     if (!app->m_delegate.launch(std::move(steps)))
         return {nullptr, 1};
     // A keyring opened outside the app (a keyring manager) lets it past what stayed locked.
-    if (QDBusConnection::sessionBus().isConnected())
-        new KeyringUnlockWatcher(&app->m_delegate);
+    if (QDBusConnection::sessionBus().isConnected()) {
+        IntegrationServices* integrations = app->m_delegate.integrations();
+        new KeyringUnlockWatcher(integrations ? &integrations->tokenRefresher() : nullptr, &app->m_delegate);
+    }
     // The windows still open when the app quits come back at the next launch.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app->m_delegate, [] { OpenWindows::saveCurrent(); });
     app->reopenWindows();

@@ -6,6 +6,8 @@
 #include "MCP/OAuth/MCPOAuthRefresh.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <QThread>
 
 namespace duzudevi {
 
@@ -84,7 +86,7 @@ QCoro::Task<std::optional<OAuthTokens>> MCPTokenRefresher::refreshOnce(QString i
     if (!refreshed) {
         MCPOAuth::storeTokens(std::nullopt, accountOf(integrationID));
         if (self)
-            self->m_kept.erase(integrationID);
+            self->dropFromMemory(integrationID);
         co_return std::nullopt;
     }
     // The person is asked to unlock once: tokens already waiting for the
@@ -96,21 +98,21 @@ QCoro::Task<std::optional<OAuthTokens>> MCPTokenRefresher::refreshOnce(QString i
         logUnkeptRefresh(integrationID);
     // Rotated tokens the keychain refused are the only usable ones now.
     if (self)
-        self->m_kept.insert_or_assign(integrationID, Kept{*refreshed, !stored});
+        self->holdInMemory(integrationID, *refreshed, !stored);
     co_return refreshed;
 }
 
 std::optional<OAuthTokens> MCPTokenRefresher::storedTokens(const QString& integrationID)
 {
     if (const auto kept = m_kept.find(integrationID); kept != m_kept.end()) {
-        if (kept->second.unsaved && MCPOAuth::storeTokensIfUnlocked(kept->second.tokens, accountOf(integrationID)))
-            kept->second.unsaved = false;
-        return kept->second.tokens;
+        const OAuthTokens tokens = kept->second.tokens;
+        saveIfUnlocked(integrationID, kept->second);
+        return tokens;
     }
     StoredRecord<OAuthTokens> read = MCPOAuth::storedOAuthTokens(accountOf(integrationID));
     if (!read.isFound())
         return std::nullopt;
-    m_kept.insert_or_assign(integrationID, Kept{*read.record, false});
+    holdInMemory(integrationID, *read.record, false);
     return read.record;
 }
 
@@ -119,14 +121,14 @@ bool MCPTokenRefresher::keep(const QString& integrationID, const OAuthTokens& to
     if (!MCPOAuth::storeTokens(tokens, accountOf(integrationID)))
         return false;
     ++m_changes[integrationID];
-    m_kept.insert_or_assign(integrationID, Kept{tokens, false});
+    holdInMemory(integrationID, tokens, false);
     return true;
 }
 
 bool MCPTokenRefresher::forget(const QString& integrationID)
 {
     ++m_changes[integrationID];
-    m_kept.erase(integrationID);
+    dropFromMemory(integrationID);
     return MCPOAuth::storeTokens(std::nullopt, accountOf(integrationID));
 }
 
@@ -139,6 +141,45 @@ bool MCPTokenRefresher::isUnsaved(const QString& integrationID) const
 {
     const auto kept = m_kept.find(integrationID);
     return kept != m_kept.end() && kept->second.unsaved;
+}
+
+void MCPTokenRefresher::saveHeldTokens()
+{
+    Q_ASSERT(thread() == QThread::currentThread());
+    // By id, since a listener of unsavedChanged may change the memory copy.
+    QStringList held;
+    for (const auto& [integrationID, kept] : m_kept) {
+        if (kept.unsaved)
+            held.append(integrationID);
+    }
+    for (const QString& integrationID : held) {
+        if (const auto kept = m_kept.find(integrationID); kept != m_kept.end())
+            saveIfUnlocked(integrationID, kept->second);
+    }
+}
+
+void MCPTokenRefresher::holdInMemory(const QString& integrationID, const OAuthTokens& tokens, bool unsaved)
+{
+    const bool wasUnsaved = isUnsaved(integrationID);
+    m_kept.insert_or_assign(integrationID, Kept{tokens, unsaved});
+    if (wasUnsaved != unsaved)
+        emit unsavedChanged(integrationID);
+}
+
+void MCPTokenRefresher::dropFromMemory(const QString& integrationID)
+{
+    const bool wasUnsaved = isUnsaved(integrationID);
+    m_kept.erase(integrationID);
+    if (wasUnsaved)
+        emit unsavedChanged(integrationID);
+}
+
+void MCPTokenRefresher::saveIfUnlocked(const QString& integrationID, Kept& kept)
+{
+    if (!kept.unsaved || !MCPOAuth::storeTokensIfUnlocked(kept.tokens, accountOf(integrationID)))
+        return;
+    kept.unsaved = false;
+    emit unsavedChanged(integrationID);
 }
 
 quint64 MCPTokenRefresher::changesOf(const QString& integrationID) const

@@ -26,8 +26,9 @@ class HttpClient;
 // forget, its own refreshes), which keeps the memory copy true. Refreshed
 // tokens the keychain would not take stay in memory, preferred over the
 // keychain's older copy, and are written again on the next use until a write
-// succeeds. Only the first of those writes may show the keyring's unlock
-// prompt; the later ones happen only once the keyring is unlocked.
+// succeeds, or until saveHeldTokens finds the keyring unlocked. Only the
+// first of those writes may show the keyring's unlock prompt; the later ones
+// happen only once the keyring is unlocked.
 class MCPTokenRefresher : public QObject {
     Q_OBJECT
 
@@ -59,8 +60,19 @@ public:
 
     // Whether a refresh runs for the integration now.
     bool isRefreshing(const QString& integrationID) const;
+    // Whether the integration's refreshed tokens are held only in memory,
+    // since the keychain would not take them: they go with a quit.
+    bool isUnsaved(const QString& integrationID) const;
+    // Saves the tokens held only in memory where the keychain takes them
+    // without a prompt; for when something unlocked the keyring.
+    void saveHeldTokens();
 
     Date now() const;
+
+signals:
+    // The integration's tokens came to be held only in memory, or stopped
+    // being so (saved, replaced by a sign-in, or forgotten).
+    void unsavedChanged(const QString& integrationID);
 
 private:
     struct Kept {
@@ -72,7 +84,11 @@ private:
 
     QCoro::Task<std::optional<OAuthTokens>> refreshOnce(QString integrationID, OAuthTokens current,
                                                         HttpClient* session, bool force);
-    bool isUnsaved(const QString& integrationID) const;
+    // Each change of the memory copy goes through these, so unsavedChanged
+    // tells every change of isUnsaved.
+    void holdInMemory(const QString& integrationID, const OAuthTokens& tokens, bool unsaved);
+    void dropFromMemory(const QString& integrationID);
+    void saveIfUnlocked(const QString& integrationID, Kept& kept);
     quint64 changesOf(const QString& integrationID) const;
 
     MCPOAuthClock m_now;

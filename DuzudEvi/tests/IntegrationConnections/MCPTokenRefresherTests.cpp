@@ -10,6 +10,8 @@
 #include "FakeMcpServer.h"
 #include "MCP/OAuth/SignInAtFakeOAuthServer.h"
 
+#include <QSignalSpy>
+
 using namespace duzudevi;
 using testsupport::FakeOAuthServer;
 using testsupport::InMemoryKeychainBackend;
@@ -163,6 +165,40 @@ TEST_F(MCPTokenRefresherTest, RefreshedTokensTheKeychainRefusesAreKeptInMemoryUn
     EXPECT_EQ(headers(), refreshed);
     ASSERT_TRUE(inKeychain().isFound());
     EXPECT_EQ(bearerFields(inKeychain().record->accessToken), refreshed);
+}
+
+// The held tokens say so and wait for an unlock: saved when asked once the
+// keychain takes them, with no request, no refresh and no prompt.
+TEST_F(MCPTokenRefresherTest, HeldTokensAreToldAndSavedWhenAskedOnceTheKeyringIsUnlocked)
+{
+    const OAuthTokens tokens = signedIn();
+    now = *tokens.expiresAt;
+    QSignalSpy told(&refresher, &MCPTokenRefresher::unsavedChanged);
+    keychain->failNext(InMemoryKeychainBackend::Operation::update, KeychainStatus::failure(-1, "locked"));
+    const MCPHeaderFields refreshed = headers();
+    ASSERT_NE(refreshed, bearerFields(tokens.accessToken));
+    EXPECT_TRUE(refresher.isUnsaved(integrationID));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().first().toString(), integrationID);
+
+    keychain->lock();
+    keychain->setUnlockAccepted(false);
+    const qsizetype refreshes = tokenRequests();
+    refresher.saveHeldTokens();
+    EXPECT_TRUE(refresher.isUnsaved(integrationID));
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(keychain->callCount(InMemoryKeychainBackend::Operation::unlockForChange), 0) << "it asked for the unlock";
+
+    keychain->setUnlockAccepted(true);
+    ASSERT_TRUE(KeychainManager::shared().unlockForChange(IntegrationSecretStore::service,
+                                                          IntegrationSecretStore::oauthAccount(integrationID)));
+    refresher.saveHeldTokens();
+    EXPECT_FALSE(refresher.isUnsaved(integrationID));
+    EXPECT_EQ(told.count(), 2);
+    ASSERT_TRUE(inKeychain().isFound());
+    EXPECT_EQ(bearerFields(inKeychain().record->accessToken), refreshed);
+    EXPECT_TRUE(server->liveRefreshTokens().contains(*inKeychain().record->refreshToken));
+    EXPECT_EQ(tokenRequests(), refreshes);
 }
 
 TEST_F(MCPTokenRefresherTest, KeptTokensAreReadFromTheKeychainOnceAndKeepAndForgetTellTheMemoryCopy)

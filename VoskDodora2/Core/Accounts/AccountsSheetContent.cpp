@@ -1,5 +1,7 @@
 #include "Core/Accounts/AccountsSheetContent.h"
 
+#include "Core/Accounts/UnsavedSignInText.h"
+
 #include <QCoreApplication>
 
 namespace vosk {
@@ -24,13 +26,6 @@ std::optional<QString> shownName(const VoskAccount& account)
 QString waitingText()
 {
     return tr("Waiting for the sign-in in your browser…");
-}
-
-// A refresh renewed the sign-in while the keyring was locked.
-QString unsavedSignInText()
-{
-    return tr("The keyring is locked, so the renewed sign-in is kept only until Tarnwick quits. Unlock the keyring "
-              "to save it.");
 }
 
 // The parts of a row whose sign-in the keyring keeps locked.

@@ -5,6 +5,7 @@
 #include "Core/Backend/VoskAuth.h"
 
 #include "ChatGPTAuth/ChatGPTTokenStore.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
 
 #include <QDBusConnection>
 #include <QThread>
@@ -20,8 +21,9 @@ bool isAnyCredentialLocked()
 
 } // namespace
 
-KeyringUnlockWatcher::KeyringUnlockWatcher(QObject* parent)
+KeyringUnlockWatcher::KeyringUnlockWatcher(duzudevi::MCPTokenRefresher* integrationTokens, QObject* parent)
     : QObject(parent)
+    , m_integrationTokens(integrationTokens)
     , m_wasLocked(isAnyCredentialLocked())
 {
     Q_ASSERT(thread() == QThread::currentThread());
@@ -36,6 +38,8 @@ void KeyringUnlockWatcher::collectionChanged()
     // Each saves what it holds in memory once the keyring takes it.
     VoskAuth::isSessionUnsaved();
     duzudevi::ChatGPTAuth::hasUnsavedTokens();
+    if (m_integrationTokens)
+        m_integrationTokens->saveHeldTokens();
     const bool wasLocked = m_wasLocked;
     m_wasLocked = isAnyCredentialLocked();
     if (wasLocked && !m_wasLocked)

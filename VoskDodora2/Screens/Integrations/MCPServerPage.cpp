@@ -94,6 +94,7 @@ MCPServerPage::MCPServerPage(QString integrationID, IntegrationsModel& model, du
     connect(&model, &IntegrationsModel::integrationsChanged, this, &MCPServerPage::redraw);
     connect(&model, &IntegrationsModel::statesChanged, this, &MCPServerPage::redraw);
     connect(&model, &IntegrationsModel::refreshingIDsChanged, this, &MCPServerPage::redraw);
+    connect(&model, &IntegrationsModel::unsavedSignInsChanged, this, &MCPServerPage::redraw);
     connect(m_actions, &MCPServerPageActions::signInChanged, this, &MCPServerPage::redraw);
     connect(m_actions, &MCPServerPageActions::removed, this, [this] { NavigationStack::dismiss(this); });
     connect(m_actions, &MCPServerPageActions::removalRefused, this, [this](const QString& reason) {
@@ -122,6 +123,7 @@ MCPServerPageState MCPServerPage::state() const
             snapshot.catalog = m_model->catalog(*snapshot.integration);
         snapshot.health = m_model->state(m_integrationID);
         snapshot.isRefreshing = m_model->refreshingIDs().contains(m_integrationID);
+        snapshot.isSignInUnsaved = m_model->isSignInUnsaved(m_integrationID);
     }
     if (m_actions) {
         snapshot.isSigningIn = m_actions->isSigningIn();
@@ -267,6 +269,8 @@ void MCPServerPage::redraw()
 
     if (QWidget* health = makeHealth(shown, content))
         add(QStringLiteral("health"), health);
+    if (shown.unsavedSignInLine)
+        add(QStringLiteral("unsavedSignIn"), makeUnsavedSignIn(*shown.unsavedSignInLine, content));
     add(QStringLiteral("tools"), makeTools(shown, content));
     if (!shown.leftOut.empty())
         add(QStringLiteral("leftOut"), makeLeftOut(shown, content));
@@ -370,6 +374,16 @@ QWidget* MCPServerPage::makeHealth(const MCPServerPageState& shown, QWidget* par
     }
     action->setObjectName(QStringLiteral("healthAction"));
     return section(isUnreachable ? tr("Can't Connect") : QString(), rows, {}, parent);
+}
+
+QWidget* MCPServerPage::makeUnsavedSignIn(const QString& line, QWidget* parent)
+{
+    QWidget* lineRow = row(parent);
+    QLabel* text = plainLabel(line, TextStyle::Footnote, lineRow);
+    text->setObjectName(QStringLiteral("unsavedSignInText"));
+    setTextColor(text, standardColor(StandardColor::red, text->palette()));
+    lineRow->layout()->addWidget(text);
+    return section({}, {lineRow}, {}, parent);
 }
 
 QWidget* MCPServerPage::makeTools(const MCPServerPageState& shown, QWidget* parent)

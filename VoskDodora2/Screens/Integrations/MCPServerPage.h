@@ -66,7 +66,8 @@ public:
     QCheckBox* enabledSwitch() const { return m_enabled; }
     QCheckBox* asksBeforeChangesSwitch() const { return m_asks; }
     // The widget of each shown part by its name, for tests: "header", "switches",
-    // "health", "tools", "leftOut", "alwaysAllowed", "removal", "removed".
+    // "health", "unsavedSignIn", "tools", "leftOut", "alwaysAllowed",
+    // "removal", "removed".
     QWidget* part(const QString& name) const;
 
 protected:
@@ -77,6 +78,7 @@ private:
     void refreshOnShow();
     QWidget* makeHeader(const MCPServerPageState& shown, QWidget* parent);
     QWidget* makeHealth(const MCPServerPageState& shown, QWidget* parent);
+    QWidget* makeUnsavedSignIn(const QString& line, QWidget* parent);
     QWidget* makeTools(const MCPServerPageState& shown, QWidget* parent);
     QWidget* makeLeftOut(const MCPServerPageState& shown, QWidget* parent);
     QWidget* makeAlwaysAllowed(const MCPServerPageState& shown, QWidget* parent);

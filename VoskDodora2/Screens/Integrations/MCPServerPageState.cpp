@@ -1,5 +1,6 @@
 #include "Screens/Integrations/MCPServerPageState.h"
 
+#include "Core/Accounts/UnsavedSignInText.h"
 #include "Core/Integrations/AgentTools/IntegrationEntry.h"
 #include "Integrations/HTTPAPI.h"
 #include "Integrations/IntegrationKind.h"
@@ -115,6 +116,8 @@ MCPServerPageState MCPServerPageState::make(const Snapshot& snapshot)
     state.showsSignInSpinner = snapshot.isSigningIn;
     state.signInError = snapshot.signInError;
     state.isTryAgainEnabled = !snapshot.isRefreshing;
+    if (snapshot.isSignInUnsaved)
+        state.unsavedSignInLine = unsavedSignInText();
     state.isRefreshing = snapshot.isRefreshing;
 
     fillCatalog(state, integration, snapshot.catalog);

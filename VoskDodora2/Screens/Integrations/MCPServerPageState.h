@@ -24,6 +24,8 @@ struct MCPServerPageState {
         bool isRefreshing = false;
         bool isSigningIn = false;
         std::optional<QString> signInError;
+        // Its renewed sign-in is held only in memory: the keyring was locked.
+        bool isSignInUnsaved = false;
     };
 
     enum class Health { none, needsSignIn, keyRefused, unreachable };
@@ -75,6 +77,8 @@ struct MCPServerPageState {
     bool showsSignInSpinner = false;
     std::optional<QString> signInError;
     bool isTryAgainEnabled = true;
+    // Says the sign-in goes with a quit until the keyring takes it.
+    std::optional<QString> unsavedSignInLine;
 
     // Tools: empty shows the single row "No tools".
     bool isRefreshing = false;

@@ -83,7 +83,7 @@ TEST_F(KeyringLockedMidRefreshTest, ARefreshWhoseSaveIsDismissedKeepsTheRotatedT
 
     // A keyring manager unlocks it: the app hears it and saves the held
     // tokens before anything asks for them, as before a quit.
-    const KeyringUnlockWatcher watcher;
+    const KeyringUnlockWatcher watcher(nullptr);
     LockedKeyringDaemon::unlockWithPassword();
     const auto holdsTheRotatedToken = [&] {
         const std::optional<QString> kept = stored(Store::refreshTokenKey);
@@ -112,7 +112,7 @@ TEST_F(KeyringLockedMidRefreshTest, AnUnlockByAKeyringManagerIsHeardAndAnnounces
                                                duzudevi::AIProviderSettings::openAIAPIKeyAccount,
                                                QStringLiteral("sk-saved-before-the-restart-0123"), true));
     daemon.restartLocked(LockedKeyringDaemon::Prompts::toTestPrompter);
-    const KeyringUnlockWatcher watcher;
+    const KeyringUnlockWatcher watcher(nullptr);
     QSignalSpy announced(&AppNotifications::shared(), &AppNotifications::openAIKeyDidChange);
 
     LockedKeyringDaemon::unlockWithPassword();

@@ -12,6 +12,7 @@
 #include "IntegrationConnections/MCPConnections.h"
 #include "Keychain/KeychainManager.h"
 #include "MCP/OAuth/MCPOAuthKeychain.h"
+#include "MCP/OAuth/MCPTokenRefresher.h"
 #include "Notifications/DuzudEviNotifications.h"
 
 #include <QPointer>
@@ -102,6 +103,9 @@ IntegrationsModel::IntegrationsModel(IntegrationsModelServices services, QObject
     if (m_services.chats)
         QObject::connect(m_services.chats, &RunningChats::runningChatIDsChanged, this,
                          &IntegrationsModel::runningChatsDidChange);
+    if (m_services.tokenRefresher)
+        QObject::connect(m_services.tokenRefresher, &duzudevi::MCPTokenRefresher::unsavedChanged, this,
+                         &IntegrationsModel::unsavedSignInsChanged);
 }
 
 IntegrationsModel::~IntegrationsModel() = default;
@@ -120,6 +124,11 @@ std::optional<Integration> IntegrationsModel::integration(const QString& id) con
 std::optional<duzudevi::IntegrationCatalog> IntegrationsModel::catalog(const Integration& integration) const
 {
     return m_services.store->catalog(integration);
+}
+
+bool IntegrationsModel::isSignInUnsaved(const QString& id) const
+{
+    return m_services.tokenRefresher && m_services.tokenRefresher->isUnsaved(id);
 }
 
 std::optional<IntegrationState> IntegrationsModel::state(const QString& id) const

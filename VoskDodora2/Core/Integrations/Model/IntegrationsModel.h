@@ -91,6 +91,9 @@ public:
     // A device kind's fixed catalog, else the stored one; none when none is stored.
     std::optional<duzudevi::IntegrationCatalog> catalog(const duzudevi::Integration& integration) const;
     std::optional<duzudevi::IntegrationState> state(const QString& id) const;
+    // Whether its sign-in, renewed while the keyring was locked, is held
+    // only in memory and would go with a quit.
+    bool isSignInUnsaved(const QString& id) const;
     // Those that are on and wait for a sign-in or a new key, in list order.
     std::vector<duzudevi::Integration> pendingSignIns() const;
     // MCP servers, on or off, in list order.
@@ -248,6 +251,8 @@ signals:
     void didRetryFailChanged();
     void statesChanged();
     void refreshingIDsChanged();
+    // Some integration's sign-in came to be held only in memory, or was saved.
+    void unsavedSignInsChanged();
     void deviceAccessChanged();
     // The start-up's keychain reads (or an activation's retry of those the
     // keychain could not answer) have ended and their states are set.
