@@ -428,11 +428,12 @@ TEST(HeldPageDatagramsInOwnNetwork, NoNameAPageGivesWebRTCIsAskedOfTheResolver)
     for (const NamedWebRTCCase& example : namedWebRTCCases) {
         SCOPED_TRACE(example.name);
         const int before = trap.questions();
+        const qsizetype namesBefore = trap.names().size();
         page.evaluate(webRTCPeer + example.script, {{QStringLiteral("answer"), forgedAnswer}}, WebPageWorld::main);
         // The engine asks as soon as it reads a name; time for a question to arrive.
         testsupport::waitUntil([&] { return trap.questions() > before; }, std::chrono::seconds(5));
 
         EXPECT_EQ(trap.questions() - before, 0) << "questions reached this computer's resolver: "
-                                                << trap.names().join(QStringLiteral(", ")).toStdString();
+                                                << trap.names().mid(namesBefore).join(QStringLiteral(", ")).toStdString();
     }
 }
