@@ -16,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 using namespace vosk;
@@ -122,6 +123,8 @@ struct KernelRouteCase {
     const char* name;
     QStringList ipArguments;
     QHostAddress dialled;
+
+    friend void PrintTo(const KernelRouteCase& example, std::ostream* out) { *out << example.name; }
 };
 
 class UpstreamDialerJudgementByTheKernelsRoute : public ::testing::TestWithParam<KernelRouteCase> {};
