@@ -50,7 +50,7 @@ struct WebProxyLimits {
     // Connections still sending their request's head, and the bytes those
     // heads hold together (see RequestHeadBudget): a page's kept connections
     // waiting for its next request, in its pool's budget; those still
-    // sending their first, in that pool's.
+    // sending their first, in the budget of the connections no head named.
     int unfinishedHeads = 128;
     qsizetype unfinishedHeadBytes = 4 * 1024 * 1024;
 
