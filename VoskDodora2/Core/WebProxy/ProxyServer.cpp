@@ -152,13 +152,27 @@ void ProxyServer::relieveCrowding()
         if (const std::optional<ConnectionPool> pool = connection->pool())
             pools[*pool].append(connection);
     }
+    const qsizetype crowded = m_limits.crowdedConnections;
+    std::map<ProxyShares::ShareId, std::pair<QList<ProxiedConnection*>, QList<ProxiedConnection*>>> byShare;
     for (const auto& [pool, ofPool] : pools) {
-        if (ofPool.size() >= m_limits.crowdedConnections)
-            relieveCrowdingOf(ofPool);
+        if (ofPool.size() >= crowded)
+            relieveCrowdingOf(ofPool, ofPool.size() - crowded + 1);
+        auto& [answers, tunnels] = byShare[pool.share];
+        (pool.kind == ConnectionPool::Kind::answers ? answers : tunnels) = ofPool;
+    }
+    // A page's answers and its https requests' tunnels draw on the same
+    // connections of the engine, so they crowd together too: then the kind
+    // that holds more gives up, the tunnels on a tie. Quiet WebSockets wait on
+    // no server, so they never make the page's answers give up.
+    for (const auto& [share, kinds] : byShare) {
+        const auto& [answers, tunnels] = kinds;
+        const qsizetype together = answers.size() + tunnels.size();
+        if (answers.size() < crowded && tunnels.size() < crowded && together >= crowded)
+            relieveCrowdingOf(tunnels.size() >= answers.size() ? tunnels : answers, together - crowded + 1);
     }
 }
 
-void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open)
+void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open, qsizetype excess)
 {
     const ProxiedConnection::Clock::time_point now = ProxiedConnection::Clock::now();
     const ProxiedConnection::Clock::time_point waitedEnough = now - m_limits.crowdedWait;
@@ -186,7 +200,6 @@ void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open)
     // Room for the engine's next connections, and no more: the others wait on.
     // Kept connections that wait for a next request go first: the engine
     // opens a new one when it has a request to send.
-    const qsizetype excess = open.size() - m_limits.crowdedConnections + 1;
     const qsizetype idleClosed = std::min(excess, idle.size());
     for (qsizetype index = 0; index < idleClosed; ++index)
         idle[index]->close();

@@ -52,8 +52,9 @@ private:
     void takeConnection(QTcpSocket* client);
     void beginAcceptingTurn();
     void relieveCrowding();
-    // Within one pool's connections, crowded.
-    void relieveCrowdingOf(const QList<ProxiedConnection*>& open);
+    // Within one pool's connections, crowded: closes or gives up this many,
+    // or as many as may go.
+    void relieveCrowdingOf(const QList<ProxiedConnection*>& open, qsizetype excess);
     QList<ProxiedConnection*> openConnections() const;
     qsizetype openConnectionsIn(const ConnectionPools::Pool& pool) const;
 

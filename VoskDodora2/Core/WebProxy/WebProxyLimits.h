@@ -69,7 +69,9 @@ struct WebProxyLimits {
     // up, so a page cannot aim the give-up at another's slow answer, nor its
     // quiet WebSockets at its own, whatever sites it uses. Inside a tunnel
     // the proxy sees only bytes: an https request's tunnel counts among the
-    // tunnels, as a WebSocket's does. With fewer open, a request waits as
+    // tunnels, as a WebSocket's does; and since the engine's connections
+    // serve a page's answers and its https tunnels alike, a page's two pools
+    // crowd together too at this many, the one holding more giving up. With fewer open, a request waits as
     // long as its server takes (long polls), and a stream is never cut.
     int crowdedConnections = 28;
     std::chrono::milliseconds crowdedWait = std::chrono::seconds(5);

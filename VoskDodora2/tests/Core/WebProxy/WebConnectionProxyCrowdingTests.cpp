@@ -3,8 +3,9 @@
 // a server that does not answer, or whose begun answer fell silent, so that
 // one page's silent servers do not stall every page; other sites' waits,
 // tunnels no one has spoken in, and with fewer waits the tunnels whose
-// server answered, stay; with room to spare nothing is given up. Tunnels
-// and answers crowd apart.
+// server answered, stay; with room to spare nothing is given up. A page's
+// answers and tunnels, which hold the same connections of the engine, crowd
+// together, and the kind that holds more gives up.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
@@ -104,10 +105,6 @@ protected:
         return client;
     }
 
-    // Of the wait's own kind (tunnels, or answers), and of the other.
-    std::unique_ptr<ProxyClient> ofItsKind() { return GetParam().isTunnel ? idleTunnel(false) : stream(); }
-    std::unique_ptr<ProxyClient> ofTheOtherKind() { return GetParam().isTunnel ? stream() : idleTunnel(false); }
-
     std::unique_ptr<ProxyClient> stream()
     {
         auto client = std::make_unique<ProxyClient>(proxy.port());
@@ -128,14 +125,11 @@ TEST_P(WebConnectionProxyCrowding, GivesUpTheLongestWaitOnASilentServerOnceCrowd
     std::unique_ptr<ProxyClient> newer = waitOnSilence(QStringLiteral("newer"));
     std::unique_ptr<ProxyClient> events = stream();
     std::unique_ptr<ProxyClient> answeredTunnel = idleTunnel(true);
-    std::unique_ptr<ProxyClient> fourthOfItsKind = ofItsKind();
-    std::unique_ptr<ProxyClient> otherKind = ofTheOtherKind();
 
-    // One short of crowded in its kind, though more are open in all: each
-    // waits as long as its server takes.
+    // One short of crowded: each waits as long as its server takes.
     EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*oldest) || !isOpen(*newer); }, std::chrono::seconds(1)));
 
-    std::unique_ptr<ProxyClient> crowding = ofItsKind();
+    std::unique_ptr<ProxyClient> quietTunnel = idleTunnel(false);
     const ProxiedAnswer givenUp = oldest->readToEnd();
 
     ASSERT_TRUE(givenUp.closed);
@@ -148,13 +142,9 @@ TEST_P(WebConnectionProxyCrowding, GivesUpTheLongestWaitOnASilentServerOnceCrowd
     }
     // One fewer is not crowded: the others stay, the newer wait too.
     EXPECT_FALSE(testsupport::waitUntil(
-        [&] {
-            return !isOpen(*newer) || !isOpen(*events) || !isOpen(*answeredTunnel) || !isOpen(*fourthOfItsKind)
-                || !isOpen(*otherKind) || !isOpen(*crowding);
-        },
+        [&] { return !isOpen(*newer) || !isOpen(*events) || !isOpen(*answeredTunnel) || !isOpen(*quietTunnel); },
         std::chrono::seconds(1)));
-    // Of the other kind: the stream or tunnel that is not the wait's, and one more.
-    EXPECT_EQ(proxy.load().connections, crowded - 1 + 2);
+    EXPECT_EQ(proxy.load().connections, crowded - 1);
     answeredTunnel->socket().write("still there");
     EXPECT_TRUE(answeredTunnel->readUntil("still there"));
 }

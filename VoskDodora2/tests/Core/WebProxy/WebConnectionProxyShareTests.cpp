@@ -193,6 +193,35 @@ TEST_F(WebConnectionProxyShares, APagesQuietTunnelsCrowdNoneOfItsAnswers)
     EXPECT_EQ(proxy.load().connections, crowded + 1);
 }
 
+// A page's waiting answers and its https requests' tunnels hold the same
+// connections of the engine: neither crowds alone, but together they do.
+TEST_F(WebConnectionProxyShares, APagesAnswersAndTunnelsCrowdTogether)
+{
+    const ProxyShares::Credential share = proxy.issueShare();
+    std::vector<std::unique_ptr<ProxyClient>> waits;
+    for (int index = 0; index < crowded / 2; ++index)
+        waits.push_back(held(QStringLiteral("/slow"), share));
+    const QByteArray authority = answers.url(QStringLiteral("/")).authority().toUtf8();
+    for (int index = crowded / 2; index < crowded; ++index) {
+        const int before = answers.held();
+        auto tunnel = std::make_unique<ProxyClient>(proxy.port());
+        ASSERT_TRUE(tunnel->send(tunnelRequest(authority, share)));
+        ASSERT_TRUE(tunnel->readUntil("Established\r\n\r\n"));
+        ASSERT_TRUE(tunnel->send("GET /slow HTTP/1.1\r\nHost: " + authority + "\r\n\r\n"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.held() > before; }));
+        waits.push_back(std::move(tunnel));
+    }
+    const auto closedCount = [&] {
+        return std::count_if(waits.begin(), waits.end(), [](const auto& wait) { return !isOpen(*wait); });
+    };
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return closedCount() > 0; }));
+    EXPECT_FALSE(testsupport::waitUntil([&] { return closedCount() > 1; }, std::chrono::seconds(1)))
+        << "one fewer is not crowded";
+    EXPECT_TRUE(std::all_of(waits.begin(), waits.begin() + crowded / 2, [](const auto& wait) { return isOpen(*wait); }))
+        << "the tunnels hold more, so one of them gives up";
+}
+
 // Each page's own limits on connections at once and on unfinished heads.
 TEST(WebConnectionProxyShareLimits, APageAtItsConnectionLimitRefusesOnlyItsOwnNextRequest)
 {
