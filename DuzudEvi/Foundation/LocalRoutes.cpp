@@ -3,8 +3,10 @@
 #include "Foundation/FileDescriptor.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <cerrno>
+#include <cstring>
 
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -99,7 +101,80 @@ Reading readBatch(int route, QByteArray& batch, QList<Prefix>& prefixes)
     return Reading::more;
 }
 
+// A question for the kernel's route to one address.
+struct RouteQuestion {
+    nlmsghdr header;
+    rtmsg route;
+    rtattr destinationAttribute;
+    quint8 destination[16];
+};
+
+std::optional<RouteQuestion> routeQuestionFor(const QHostAddress& address)
+{
+    RouteQuestion question{};
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    qsizetype length = 0;
+    if (isIPv4) {
+        const quint32 inNetworkOrder = qToBigEndian(ipv4);
+        std::memcpy(question.destination, &inNetworkOrder, sizeof inNetworkOrder);
+        length = sizeof inNetworkOrder;
+        question.route.rtm_family = AF_INET;
+    } else if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+        const Q_IPV6ADDR bytes = address.toIPv6Address();
+        std::memcpy(question.destination, bytes.c, sizeof bytes.c);
+        length = sizeof bytes.c;
+        question.route.rtm_family = AF_INET6;
+    } else {
+        return std::nullopt;
+    }
+    question.route.rtm_dst_len = quint8(length * 8);
+    question.destinationAttribute.rta_type = RTA_DST;
+    question.destinationAttribute.rta_len = RTA_LENGTH(length);
+    question.header.nlmsg_len = NLMSG_LENGTH(sizeof question.route) + RTA_LENGTH(length);
+    question.header.nlmsg_type = RTM_GETROUTE;
+    question.header.nlmsg_flags = NLM_F_REQUEST;
+    question.header.nlmsg_seq = 1;
+    return question;
+}
+
+// The kernel's answer to a route question: the route's type, or that it has
+// no route there.
+std::optional<bool> isLocalRouteIn(const QByteArray& answer, ssize_t received)
+{
+    if (received < ssize_t(sizeof(nlmsghdr)) || received > answer.size())
+        return std::nullopt;
+    const auto* message = reinterpret_cast<const nlmsghdr*>(answer.constData());
+    if (message->nlmsg_len > quint32(received))
+        return std::nullopt;
+    if (message->nlmsg_type == RTM_NEWROUTE && message->nlmsg_len >= NLMSG_LENGTH(sizeof(rtmsg)))
+        return static_cast<const rtmsg*>(NLMSG_DATA(message))->rtm_type == RTN_LOCAL;
+    if (message->nlmsg_type == NLMSG_ERROR && message->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
+        const int error = -static_cast<const nlmsgerr*>(NLMSG_DATA(message))->error;
+        // No way there is no way here either.
+        if (error == ENETUNREACH || error == EHOSTUNREACH)
+            return false;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<bool> LocalRoutes::deliversHere(const QHostAddress& address)
+{
+    const std::optional<RouteQuestion> question = routeQuestionFor(address);
+    const FileDescriptor route(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE));
+    if (!question || !route.isValid()
+        || ::send(route.get(), &*question, question->header.nlmsg_len, 0) != ssize_t(question->header.nlmsg_len))
+        return std::nullopt;
+    // Larger than one route's answer.
+    QByteArray answer(8 * 1024, Qt::Uninitialized);
+    ssize_t received = 0;
+    do
+        received = ::recv(route.get(), answer.data(), answer.size(), MSG_TRUNC);
+    while (received < 0 && errno == EINTR);
+    return isLocalRouteIn(answer, received);
+}
 
 std::optional<QList<QPair<QHostAddress, int>>> LocalRoutes::read()
 {

@@ -19,4 +19,10 @@ namespace duzudevi::LocalRoutes {
 // gives one; none when the kernel could not be asked.
 std::optional<QList<QPair<QHostAddress, int>>> read();
 
+// Whether the kernel's route for a packet this process sends to the address
+// (its rules' and tables' answer, as for a connection) is `local`: the
+// address is this computer, whatever prefix brought it, though no socket
+// names it as its source. Nothing when the kernel could not be asked.
+std::optional<bool> deliversHere(const QHostAddress& address);
+
 } // namespace duzudevi::LocalRoutes

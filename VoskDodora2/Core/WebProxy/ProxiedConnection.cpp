@@ -82,7 +82,7 @@ void ProxiedConnection::awaitRequestHead()
     m_phase = Phase::readingHead;
     m_headDeadline.start(m_context.limits.headWait);
     // May close others at once, never this one.
-    m_headShare.emplace(*m_context.headBudget, [this] { close(); });
+    m_headShare.emplace(m_context.pools->headBudgetOf(m_pool), [this] { close(); });
     readRequestHead();
 }
 
@@ -170,13 +170,17 @@ void ProxiedConnection::readRequestHead()
     const std::optional<ProxyShares::ShareId> share = m_context.shares->shareOf(m_headReader.head());
     if (!share)
         return refuse(ProxyRefusal::credentialAsked());
-    m_share = *share;
-    take(std::get<ProxyRequest>(std::move(reading)));
+    take(std::get<ProxyRequest>(std::move(reading)), *share);
 }
 
-void ProxiedConnection::take(ProxyRequest request)
+void ProxiedConnection::take(ProxyRequest request, ProxyShares::ShareId share)
 {
     m_request = std::move(request);
+    const ConnectionPool pool = poolOf(share, *m_request);
+    // A kept connection holds its place in its pool already.
+    if (pool != m_pool && !m_context.pools->makeRoom(pool))
+        return refuse(ProxyRefusal::tooManyConnections());
+    m_pool = pool;
     // An address written as the host is its own answer, and never pinned.
     if (const std::optional<QHostAddress> literal = hostLiteral(m_request->target.host))
         return judge({*literal});

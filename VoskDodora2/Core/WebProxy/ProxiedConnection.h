@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/WebProxy/ConnectionPools.h"
 #include "Core/WebProxy/ConnectionRule.h"
 #include "Core/WebProxy/HostLookup.h"
 #include "Core/WebProxy/HttpHeadReader.h"
@@ -8,7 +9,6 @@
 #include "Core/WebProxy/ProxyRefusal.h"
 #include "Core/WebProxy/ProxyRequest.h"
 #include "Core/WebProxy/ProxyShares.h"
-#include "Core/WebProxy/RequestHeadBudget.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
 #include <QByteArray>
@@ -48,7 +48,7 @@ public:
         std::shared_ptr<const ProxyShares> shares;
         WebProxyLimits limits;
         // The server's, which outlives its connections.
-        RequestHeadBudget* headBudget = nullptr;
+        ConnectionPools* pools = nullptr;
     };
     using Clock = std::chrono::steady_clock;
 
@@ -77,9 +77,10 @@ public:
     std::optional<Clock::time_point> awaitingServerSince() const { return m_awaitingServerSince; }
     // The bytes its client was sent since that wait began.
     qint64 deliveredSinceAwaiting() const { return m_deliveredSinceAwaiting; }
-    // The share of the proxy its request is of (its profile's); of the last
-    // request while it waits for the next.
-    ProxyShares::ShareId share() const { return m_share; }
+    // The pool of the proxy's limits its request is of (its profile's
+    // share's, answers or tunnels); of the last request while it waits for
+    // the next; nothing before its first request's head came.
+    std::optional<ConnectionPool> pool() const { return m_pool; }
     // The site of the host its request goes to; empty before a request's head.
     QString site() const;
     // Stops waiting: a plain request not yet answered gets a 504; a begun
@@ -94,7 +95,7 @@ private:
     void readHeadBytes();
     void clientSpoke();
     void serverAnswered();
-    void take(ProxyRequest request);
+    void take(ProxyRequest request, ProxyShares::ShareId share);
     void lookUp();
     void takeAnswer(const HostLookupAnswer& answer, quint64 pinEpoch);
     void judge(const ConnectionRule::Addresses& addresses);
@@ -133,7 +134,7 @@ private:
     std::optional<RequestHeadBudget::Share> m_headShare;
     std::optional<Clock::time_point> m_awaitingServerSince;
     qint64 m_deliveredSinceAwaiting = 0;
-    ProxyShares::ShareId m_share = ProxyShares::anonymous;
+    std::optional<ConnectionPool> m_pool;
     QTimer m_headDeadline;
     std::optional<ProxyRequest> m_request;
     UpstreamDialer* m_dialer = nullptr;

@@ -21,6 +21,8 @@ struct ProxyRefusal {
     // A request without its profile's credential (see ProxyShares): the
     // engine asks its page for one and sends the request again.
     static ProxyRefusal credentialAsked() { return {407, {}}; }
+    // A page that holds as many connections as its pool may (see ConnectionPools).
+    static ProxyRefusal tooManyConnections() { return {503, QStringLiteral("ERR_INSUFFICIENT_RESOURCES")}; }
     // A connection to the server that could not be opened, or broke.
     static ProxyRefusal ofSocketError(QAbstractSocket::SocketError error);
 

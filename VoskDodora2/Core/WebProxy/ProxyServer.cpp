@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <map>
 
 namespace vosk {
 
@@ -45,7 +46,7 @@ ProxyServer::ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<P
     , m_failures(std::move(failures))
     , m_shares(std::move(shares))
     , m_limits(limits)
-    , m_headBudget(limits.unfinishedHeads, limits.unfinishedHeadBytes)
+    , m_pools(limits, [this](const ConnectionPools::Pool& pool) { return openConnectionsIn(pool); })
     , m_listener(this)
     , m_crowdingCheck(this)
     , m_addressChanges(this)
@@ -63,7 +64,7 @@ ProxyServer::ProxyServer(std::shared_ptr<ConnectionRule> rule, std::shared_ptr<P
 ProxyServer::~ProxyServer()
 {
     m_handle.release();
-    // Before the budget their heads hold a share of.
+    // Before the budgets their heads hold a share of.
     qDeleteAll(findChildren<ProxiedConnection*>(Qt::FindDirectChildrenOnly));
 }
 
@@ -76,7 +77,8 @@ bool ProxyServer::listen()
     return true;
 }
 
-// At a limit, a new connection closes the oldest unfinished head, and the
+// A new connection is of no pool until its head names its share. At that
+// pool's limit, a new connection closes the oldest unfinished head, and the
 // connections taken so far read their bytes only once the event loop turns:
 // taking many at once would close a page's head that has come whole but was
 // not read yet. So at a limit one is taken a turn, and the others wait in
@@ -106,27 +108,19 @@ void ProxyServer::beginAcceptingTurn()
 
 bool ProxyServer::isAtALimit() const
 {
-    return openConnections().size() >= m_limits.connections || m_headBudget.isFull();
+    return m_pools.isFull(std::nullopt);
 }
 
 void ProxyServer::takeConnection(QTcpSocket* client)
 {
-    if (!makeRoomForConnection()) {
+    if (!m_pools.makeRoom(std::nullopt)) {
         client->abort();
         delete client;
         return;
     }
     auto* connection =
-        new ProxiedConnection(client, ProxiedConnection::Context{m_rule, m_failures, m_shares, m_limits, &m_headBudget}, this);
+        new ProxiedConnection(client, ProxiedConnection::Context{m_rule, m_failures, m_shares, m_limits, &m_pools}, this);
     connection->start();
-}
-
-bool ProxyServer::makeRoomForConnection()
-{
-    if (openConnections().size() < m_limits.connections)
-        return true;
-    // A closed connection gives its descriptors back at once.
-    return m_headBudget.closeOldest();
 }
 
 QList<ProxiedConnection*> ProxyServer::openConnections() const
@@ -136,25 +130,49 @@ QList<ProxiedConnection*> ProxyServer::openConnections() const
     return open;
 }
 
+qsizetype ProxyServer::openConnectionsIn(const ConnectionPools::Pool& pool) const
+{
+    const QList<ProxiedConnection*> open = openConnections();
+    return std::count_if(open.cbegin(), open.cend(),
+                         [&](const ProxiedConnection* connection) { return connection->pool() == pool; });
+}
+
 void ProxyServer::relieveCrowding()
 {
     Q_ASSERT(thread() == QThread::currentThread());
     const QList<ProxiedConnection*> open = openConnections();
-    // A share crowds only once this many are open among all.
+    // A pool crowds only once this many are open among all.
     if (open.size() < m_limits.crowdedConnections) {
         m_crowdingCheck.stop();
         return;
     }
-    QHash<ProxyShares::ShareId, QList<ProxiedConnection*>> shares;
-    for (ProxiedConnection* connection : open)
-        shares[connection->share()].append(connection);
-    for (const QList<ProxiedConnection*>& ofShare : std::as_const(shares)) {
-        if (ofShare.size() >= m_limits.crowdedConnections)
-            relieveCrowdingOf(ofShare);
+    // Those still reading their first head are of no pool, and wait on no server.
+    std::map<ConnectionPool, QList<ProxiedConnection*>> pools;
+    for (ProxiedConnection* connection : open) {
+        if (const std::optional<ConnectionPool> pool = connection->pool())
+            pools[*pool].append(connection);
+    }
+    const qsizetype crowded = m_limits.crowdedConnections;
+    std::map<ProxyShares::ShareId, std::pair<QList<ProxiedConnection*>, QList<ProxiedConnection*>>> byShare;
+    for (const auto& [pool, ofPool] : pools) {
+        if (ofPool.size() >= crowded)
+            relieveCrowdingOf(ofPool, ofPool.size() - crowded + 1);
+        auto& [answers, tunnels] = byShare[pool.share];
+        (pool.kind == ConnectionPool::Kind::answers ? answers : tunnels) = ofPool;
+    }
+    // A page's answers and its https requests' tunnels draw on the same
+    // connections of the engine, so they crowd together too: then the kind
+    // that holds more gives up, the tunnels on a tie. Quiet WebSockets wait on
+    // no server, so they never make the page's answers give up.
+    for (const auto& [share, kinds] : byShare) {
+        const auto& [answers, tunnels] = kinds;
+        const qsizetype together = answers.size() + tunnels.size();
+        if (answers.size() < crowded && tunnels.size() < crowded && together >= crowded)
+            relieveCrowdingOf(tunnels.size() >= answers.size() ? tunnels : answers, together - crowded + 1);
     }
 }
 
-void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open)
+void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open, qsizetype excess)
 {
     const ProxiedConnection::Clock::time_point now = ProxiedConnection::Clock::now();
     const ProxiedConnection::Clock::time_point waitedEnough = now - m_limits.crowdedWait;
@@ -182,7 +200,6 @@ void ProxyServer::relieveCrowdingOf(const QList<ProxiedConnection*>& open)
     // Room for the engine's next connections, and no more: the others wait on.
     // Kept connections that wait for a next request go first: the engine
     // opens a new one when it has a request to send.
-    const qsizetype excess = open.size() - m_limits.crowdedConnections + 1;
     const qsizetype idleClosed = std::min(excess, idle.size());
     for (qsizetype index = 0; index < idleClosed; ++index)
         idle[index]->close();
@@ -213,7 +230,7 @@ void ProxyServer::closeEverything()
 WebConnectionProxy::Load ProxyServer::load() const
 {
     Q_ASSERT(thread() == QThread::currentThread());
-    return WebConnectionProxy::Load{int(openConnections().size()), m_headBudget.heads(), m_headBudget.bytes()};
+    return WebConnectionProxy::Load{int(openConnections().size()), m_pools.unfinishedHeads(), m_pools.unfinishedHeadBytes()};
 }
 
 } // namespace vosk

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Core/WebProxy/ConnectionPools.h"
 #include "Core/WebProxy/ConnectionRule.h"
 #include "Core/WebProxy/ProxyFailureLog.h"
 #include "Core/WebProxy/ProxyShares.h"
-#include "Core/WebProxy/RequestHeadBudget.h"
 #include "Core/WebProxy/WebConnectionProxy.h"
 #include "Core/WebProxy/WebProxyLimits.h"
 
@@ -22,9 +22,9 @@ namespace vosk {
 class ProxiedConnection;
 
 // The proxy's listener on 127.0.0.1 and the connections it took, each
-// relayed on its own, within the limits of what all of them together may
-// hold, and of what each share (each of the engine's profiles: ProxyShares)
-// may (see WebProxyLimits). Made on any thread and moved to the proxy thread
+// relayed on its own, within the limits of what each pool of them (each of
+// the engine's profiles' answers, and its tunnels: ConnectionPools) may hold
+// (see WebProxyLimits). Made on any thread and moved to the proxy thread
 // before it listens; from then on it lives there, and other threads reach
 // it through its handle.
 class ProxyServer final : public QObject {
@@ -51,18 +51,18 @@ private:
     bool isAtALimit() const;
     void takeConnection(QTcpSocket* client);
     void beginAcceptingTurn();
-    // Whether a new connection may be taken, once the oldest unfinished head made room if need be.
-    bool makeRoomForConnection();
     void relieveCrowding();
-    // Within one share's connections, crowded.
-    void relieveCrowdingOf(const QList<ProxiedConnection*>& open);
+    // Within one pool's connections, crowded: closes or gives up this many,
+    // or as many as may go.
+    void relieveCrowdingOf(const QList<ProxiedConnection*>& open, qsizetype excess);
     QList<ProxiedConnection*> openConnections() const;
+    qsizetype openConnectionsIn(const ConnectionPools::Pool& pool) const;
 
     std::shared_ptr<ConnectionRule> m_rule;
     std::shared_ptr<ProxyFailureLog> m_failures;
     std::shared_ptr<const ProxyShares> m_shares;
     WebProxyLimits m_limits;
-    RequestHeadBudget m_headBudget;
+    ConnectionPools m_pools;
     QTcpServer m_listener;
     // Whether a connection taken at a limit closed another since the event
     // loop last turned (see acceptConnections).

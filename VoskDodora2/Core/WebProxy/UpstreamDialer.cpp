@@ -1,5 +1,7 @@
 #include "Core/WebProxy/UpstreamDialer.h"
 
+#include "Foundation/LocalRoutes.h"
+
 #include <QThread>
 
 namespace vosk {
@@ -9,10 +11,17 @@ namespace {
 // The kernel gives a connection to one of this computer's own addresses
 // that address as its source too: so a connection made while its address
 // was this computer's is told, though the address went again before the
-// connection was judged.
+// connection was judged. One to an address that a prefix on the loopback
+// interface (or a local route with a source of its own) brings takes the
+// prefix's own address as its source: the kernel's route to it tells,
+// whatever the prefix. Where the kernel cannot be asked, it may be. A
+// loopback address is this computer's for good, and was judged as itself.
 bool reachedThisComputer(const QTcpSocket& socket)
 {
-    return socket.localAddress().isEqual(socket.peerAddress(), QHostAddress::TolerantConversion);
+    const QHostAddress peer = socket.peerAddress();
+    if (socket.localAddress().isEqual(peer, QHostAddress::TolerantConversion))
+        return true;
+    return !peer.isLoopback() && duzudevi::LocalRoutes::deliversHere(peer).value_or(true);
 }
 
 } // namespace
@@ -63,8 +72,9 @@ void UpstreamDialer::takeConnection()
 {
     m_deadline.stop();
     const quint16 port = m_socket->peerPort();
+    // The kernel is asked only where loopback is refused.
     const bool allowed = m_rule->allows(m_socket->peerAddress(), port)
-        && (!reachedThisComputer(*m_socket) || m_rule->allows(QHostAddress(QHostAddress::LocalHost), port));
+        && (m_rule->allows(QHostAddress(QHostAddress::LocalHost), port) || !reachedThisComputer(*m_socket));
     if (!allowed) {
         dropSocket();
         emit failed(ProxyRefusal::blocked());

@@ -20,7 +20,8 @@ namespace vosk {
 // judges the server it reached once more when it answers: a hold may have
 // begun, or the address become this computer's, while the dial went on; a
 // connection the kernel made to this computer (whose source is its peer) is
-// judged as loopback's, though the address went again meanwhile.
+// judged as loopback's, though the address went again meanwhile, as is one
+// the kernel's route to its peer delivers to this computer.
 // Refused then, the dial fails as a refused address does, trying no other.
 //
 // Lives on the proxy thread.

@@ -368,19 +368,45 @@ private:
     int m_questions = 0;
 };
 
-// Names a relay for TURN over TCP and over TLS, and a peer's candidates
-// over TCP and UDP, each by a name with the page's own label.
-const QString namedWebRTCTrick = QStringLiteral(R"JS(
-const peer = new RTCPeerConnection({iceServers: [
-  {urls: "turn:turn-over-tcp-label.example:3478?transport=tcp", username: "page", credential: "page"},
-  {urls: "turns:turns-label.example:5349?transport=tcp", username: "page", credential: "page"}]});
-window.heldPeers = (window.heldPeers || []).concat([peer]);
-peer.createDataChannel("page");
-await peer.setLocalDescription(await peer.createOffer());
+// A peer connection of the window's kind given, with the relays given,
+// kept alive and gathering.
+const QString webRTCPeer = QStringLiteral(R"JS(
+const startPeer = async (Peer, iceServers) => {
+  const peer = new Peer({iceServers});
+  window.heldPeers = (window.heldPeers || []).concat([peer]);
+  peer.createDataChannel("page");
+  await peer.setLocalDescription(await peer.createOffer());
+  return peer;
+};
+const relay = (url) => ({urls: url, username: "page", credential: "page"});
+)JS");
+
+// Each names WebRTC a host by a name with the page's own label.
+struct NamedWebRTCCase {
+    const char* name;
+    QString script;
+};
+
+const NamedWebRTCCase namedWebRTCCases[] = {
+    {"TURN over TCP", QStringLiteral(R"JS(
+await startPeer(RTCPeerConnection, [relay("turn:turn-over-tcp-label.example:3478?transport=tcp")]);
+)JS")},
+    {"TURNS", QStringLiteral(R"JS(
+await startPeer(RTCPeerConnection, [relay("turns:turns-label.example:5349?transport=tcp")]);
+)JS")},
+    // A frame that loads nothing has a peer connection of its own, made as its opener's page says.
+    {"TURN from a blank frame", QStringLiteral(R"JS(
+const frame = document.createElement("iframe");
+document.body.append(frame);
+await startPeer(frame.contentWindow.RTCPeerConnection, [relay("turn:blank-frame-label.example:3478?transport=tcp")]);
+)JS")},
+    {"host-name candidates over TCP and UDP", QStringLiteral(R"JS(
+const peer = await startPeer(RTCPeerConnection, []);
 await peer.setRemoteDescription({type: "answer", sdp: answer});
 await peer.addIceCandidate({candidate: "candidate:1 1 tcp 2122260223 tcp-candidate-label.example 9 typ host tcptype passive", sdpMid: "0"});
 await peer.addIceCandidate({candidate: "candidate:2 1 udp 2122260223 udp-candidate-label.example 5000 typ host", sdpMid: "0"});
-)JS");
+)JS")},
+};
 
 TEST(HeldPageDatagramsInOwnNetwork, NoNameAPageGivesWebRTCIsAskedOfTheResolver)
 {
@@ -399,10 +425,15 @@ TEST(HeldPageDatagramsInOwnNetwork, NoNameAPageGivesWebRTCIsAskedOfTheResolver)
     page.engine->page()->setHtml(QStringLiteral("<title>public</title>"), QUrl(QStringLiteral("https://example.com/")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return page.engine->page()->title() == u"public"; }));
 
-    page.evaluate(namedWebRTCTrick, {{QStringLiteral("answer"), forgedAnswer}}, WebPageWorld::main);
-    // The engine asks as soon as it reads a name; time for a question to arrive.
-    testsupport::waitUntil([&] { return trap.questions() > 0; }, std::chrono::seconds(5));
+    for (const NamedWebRTCCase& example : namedWebRTCCases) {
+        SCOPED_TRACE(example.name);
+        const int before = trap.questions();
+        const qsizetype namesBefore = trap.names().size();
+        page.evaluate(webRTCPeer + example.script, {{QStringLiteral("answer"), forgedAnswer}}, WebPageWorld::main);
+        // The engine asks as soon as it reads a name; time for a question to arrive.
+        testsupport::waitUntil([&] { return trap.questions() > before; }, std::chrono::seconds(5));
 
-    EXPECT_EQ(trap.questions(), 0) << "questions reached this computer's resolver: "
-                                   << trap.names().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(trap.questions() - before, 0) << "questions reached this computer's resolver: "
+                                                << trap.names().mid(namesBefore).join(QStringLiteral(", ")).toStdString();
+    }
 }

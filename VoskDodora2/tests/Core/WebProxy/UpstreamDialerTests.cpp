@@ -5,6 +5,7 @@
 #include "Core/WebProxy/UpstreamDialer.h"
 
 #include "EchoServer.h"
+#include "OwnNetworkNamespace.h"
 #include "ProxyExchange.h"
 #include "RunTask.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 using namespace vosk;
@@ -111,5 +113,57 @@ TEST(UpstreamDialerJudgementOfItsConnection, AConnectionTheKernelMadeToThisCompu
     ASSERT_TRUE(failure.has_value()) << "a held page elsewhere reached this computer";
     EXPECT_EQ(failure->status, ProxyRefusal::blocked().status);
 }
+
+// Addresses the kernel delivers to this computer though no socket names
+// them as its source: a prefix on the loopback interface brings its whole
+// range with the prefix's own address as the source, as a local route with
+// a source of its own does. Refused to a held page, though the rule takes
+// them for another computer's.
+struct KernelRouteCase {
+    const char* name;
+    QStringList ipArguments;
+    QHostAddress dialled;
+
+    friend void PrintTo(const KernelRouteCase& example, std::ostream* out) { *out << example.name; }
+};
+
+class UpstreamDialerJudgementByTheKernelsRoute : public ::testing::TestWithParam<KernelRouteCase> {};
+
+TEST_P(UpstreamDialerJudgementByTheKernelsRoute, AnAddressTheKernelDeliversHereIsJudgedAsLoopbacks)
+{
+    namespace ownNetwork = testsupport::OwnNetworkNamespace;
+    if (!ownNetwork::isInside())
+        return ownNetwork::runThisTestInside();
+    ownNetwork::addAddress(QHostAddress(QStringLiteral("192.0.2.1")));
+    ownNetwork::runIp(GetParam().ipArguments);
+    EchoServer server(QHostAddress::AnyIPv4);
+    const QHostAddress dialled = GetParam().dialled;
+    auto rule = std::make_shared<ConnectionRule>(
+        duzudevi::WebAddressPolicy{testsupport::nameTableResolver({}),
+                                   [dialled](const QHostAddress& address) { return address == dialled; }},
+        1min);
+    rule->beginHold(false);
+
+    UpstreamDialer dialer({dialled}, server.port(), rule, 10s, 0, nullptr);
+    std::optional<ProxyRefusal> failure;
+    ASSERT_TRUE(dialsToItsEnd(dialer, failure));
+
+    ASSERT_TRUE(failure.has_value()) << "a held page elsewhere reached this computer";
+    EXPECT_EQ(failure->status, ProxyRefusal::blocked().status);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.connections() == 1; })) << "the kernel made no connection to judge";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, UpstreamDialerJudgementByTheKernelsRoute,
+    ::testing::Values(KernelRouteCase{"APrefixOnLoopback",
+                                      {QStringLiteral("address"), QStringLiteral("add"), QStringLiteral("10.77.0.1/24"),
+                                       QStringLiteral("dev"), QStringLiteral("lo")},
+                                      QHostAddress(QStringLiteral("10.77.0.5"))},
+                      KernelRouteCase{"ALocalRouteWithASourceOfItsOwn",
+                                      {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("local"),
+                                       QStringLiteral("198.51.100.0/24"), QStringLiteral("dev"), QStringLiteral("lo"),
+                                       QStringLiteral("src"), QStringLiteral("192.0.2.1")},
+                                      QHostAddress(QStringLiteral("198.51.100.9"))}),
+    [](const ::testing::TestParamInfo<KernelRouteCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,7 +3,9 @@
 // a server that does not answer, or whose begun answer fell silent, so that
 // one page's silent servers do not stall every page; other sites' waits,
 // tunnels no one has spoken in, and with fewer waits the tunnels whose
-// server answered, stay; with room to spare nothing is given up.
+// server answered, stay; with room to spare nothing is given up. A page's
+// answers and tunnels, which hold the same connections of the engine, crowd
+// together, and the kind that holds more gives up.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 

@@ -161,9 +161,10 @@ TEST(WebConnectionProxyLimits, ClosesAConnectionWhoseHeadDoesNotEndInTime)
     EXPECT_TRUE(standIn.requests().isEmpty());
 }
 
-// Every connection it holds has sent its whole head: none is closed for a
-// newcomer, which the proxy ends as soon as it takes it.
-TEST(WebConnectionProxyLimits, RefusesAConnectionPastItsLimitWhenNoHeadIsUnfinished)
+// Every connection of the pool has sent its whole head: none is closed for a
+// newcomer of the pool, whose request the proxy refuses as soon as its head
+// names the pool.
+TEST(WebConnectionProxyLimits, RefusesARequestPastItsPoolsLimitWhenNoHeadIsUnfinished)
 {
     WebProxyLimits limits;
     limits.connections = 1;
@@ -183,7 +184,7 @@ TEST(WebConnectionProxyLimits, RefusesAConnectionPastItsLimitWhenNoHeadIsUnfinis
     const ProxiedAnswer answered = waiting.readToEnd();
 
     EXPECT_TRUE(refused.closed);
-    EXPECT_TRUE(refused.bytes.isEmpty());
+    EXPECT_EQ(refused.status(), 503);
     EXPECT_EQ(answered.status(), 200);
     EXPECT_EQ(answered.body(), "answered");
     EXPECT_EQ(standIn.requests().size(), 1);

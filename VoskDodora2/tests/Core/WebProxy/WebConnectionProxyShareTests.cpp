@@ -1,11 +1,13 @@
 // Each of the engine's profiles has a share of the proxy's limits of its
 // own, told apart by the credential its pages answer the proxy's question
-// with: a request without an open share's credential is asked for one, and
-// one share's crowding gives up only its own waits, a trickling answer's
-// among them.
+// with: a request without an open share's credential is asked for one; one
+// share's crowding gives up only its own waits, a trickling answer's among
+// them, and its tunnels crowd apart from its answers; a share at its limit
+// of connections or of unfinished heads closes or refuses only its own.
 
 #include "Core/WebProxy/WebConnectionProxy.h"
 
+#include "EchoServer.h"
 #include "LoopbackHttpServer.h"
 #include "ProxyExchange.h"
 
@@ -27,6 +29,11 @@ namespace {
 QByteArray credentialField(const ProxyShares::Credential& credential)
 {
     return "Proxy-Authorization: Basic " + (credential.user + u':' + credential.password).toUtf8().toBase64() + "\r\n";
+}
+
+QByteArray tunnelRequest(const QByteArray& authority, const ProxyShares::Credential& credential)
+{
+    return "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n" + credentialField(credential) + "\r\n";
 }
 
 // Answers "/slow" never, "/trickle" with a begun answer that gains a chunk
@@ -64,18 +71,39 @@ private:
     QTimer m_pulse;
 };
 
+// A request of the share's that the server holds; its answer, if any, begun.
+std::unique_ptr<ProxyClient> heldRequest(const WebConnectionProxy& proxy, Answers& answers, const QString& path,
+                                         const ProxyShares::Credential& credential)
+{
+    const int before = answers.held();
+    auto client = std::make_unique<ProxyClient>(proxy.port());
+    EXPECT_TRUE(client->send(plainRequest("GET", answers.url(path), credentialField(credential))));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answers.held() > before; }));
+    return client;
+}
+
+// A connection of the share's whose request was answered, kept for its next one.
+std::unique_ptr<ProxyClient> keptConnection(const WebConnectionProxy& proxy, const Answers& answers,
+                                            const ProxyShares::Credential& credential)
+{
+    auto client = std::make_unique<ProxyClient>(proxy.port());
+    EXPECT_TRUE(client->send(plainRequest("GET", answers.url(QStringLiteral("/")), credentialField(credential))));
+    EXPECT_TRUE(client->readUntil("answered"));
+    return client;
+}
+
+bool anyClosed(std::vector<std::unique_ptr<ProxyClient>>& clients)
+{
+    return std::any_of(clients.begin(), clients.end(), [](const auto& client) { return !isOpen(*client); });
+}
+
 class WebConnectionProxyShares : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(proxy.start()); }
 
-    // A request of the share's that the server holds; its answer, if any, begun.
     std::unique_ptr<ProxyClient> held(const QString& path, const ProxyShares::Credential& credential)
     {
-        const int before = answers.held();
-        auto client = std::make_unique<ProxyClient>(proxy.port());
-        EXPECT_TRUE(client->send(plainRequest("GET", answers.url(path), credentialField(credential))));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return answers.held() > before; }));
-        return client;
+        return heldRequest(proxy, answers, path, credential);
     }
 
     WebConnectionProxy proxy{standInPolicy(), crowdingLimits()};
@@ -144,6 +172,105 @@ TEST_F(WebConnectionProxyShares, ACrowdedSharesTricklingAnswerIsGivenUpThoughIts
     EXPECT_FALSE(testsupport::waitUntil([&] { return closedCount() > 1; }, std::chrono::seconds(1)))
         << "one fewer is not crowded";
     EXPECT_EQ(proxy.load().connections, crowded - 1);
+}
+
+TEST_F(WebConnectionProxyShares, APagesQuietTunnelsCrowdNoneOfItsAnswers)
+{
+    const ProxyShares::Credential share = proxy.issueShare();
+    std::unique_ptr<ProxyClient> slowAnswer = held(QStringLiteral("/slow"), share);
+    // WebSockets no one speaks in, of the same site as the slow answer.
+    EchoServer echo(publicStandIn);
+    std::vector<std::unique_ptr<ProxyClient>> quietTunnels;
+    for (int index = 0; index < crowded; ++index) {
+        quietTunnels.push_back(std::make_unique<ProxyClient>(proxy.port()));
+        ASSERT_TRUE(quietTunnels.back()->send(tunnelRequest(echo.authority(), share)));
+        ASSERT_TRUE(quietTunnels.back()->readUntil("Established\r\n\r\n"));
+    }
+
+    // Past the crowded wait, with more of the page's connections open than crowd.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !isOpen(*slowAnswer) || anyClosed(quietTunnels); },
+                                        std::chrono::seconds(1)));
+    EXPECT_EQ(proxy.load().connections, crowded + 1);
+}
+
+// A page's waiting answers and its https requests' tunnels hold the same
+// connections of the engine: neither crowds alone, but together they do.
+TEST_F(WebConnectionProxyShares, APagesAnswersAndTunnelsCrowdTogether)
+{
+    const ProxyShares::Credential share = proxy.issueShare();
+    std::vector<std::unique_ptr<ProxyClient>> waits;
+    for (int index = 0; index < crowded / 2; ++index)
+        waits.push_back(held(QStringLiteral("/slow"), share));
+    const QByteArray authority = answers.url(QStringLiteral("/")).authority().toUtf8();
+    for (int index = crowded / 2; index < crowded; ++index) {
+        const int before = answers.held();
+        auto tunnel = std::make_unique<ProxyClient>(proxy.port());
+        ASSERT_TRUE(tunnel->send(tunnelRequest(authority, share)));
+        ASSERT_TRUE(tunnel->readUntil("Established\r\n\r\n"));
+        ASSERT_TRUE(tunnel->send("GET /slow HTTP/1.1\r\nHost: " + authority + "\r\n\r\n"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.held() > before; }));
+        waits.push_back(std::move(tunnel));
+    }
+    const auto closedCount = [&] {
+        return std::count_if(waits.begin(), waits.end(), [](const auto& wait) { return !isOpen(*wait); });
+    };
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return closedCount() > 0; }));
+    EXPECT_FALSE(testsupport::waitUntil([&] { return closedCount() > 1; }, std::chrono::seconds(1)))
+        << "one fewer is not crowded";
+    EXPECT_TRUE(std::all_of(waits.begin(), waits.begin() + crowded / 2, [](const auto& wait) { return isOpen(*wait); }))
+        << "the tunnels hold more, so one of them gives up";
+}
+
+// Each page's own limits on connections at once and on unfinished heads.
+TEST(WebConnectionProxyShareLimits, APageAtItsConnectionLimitRefusesOnlyItsOwnNextRequest)
+{
+    WebProxyLimits limits;
+    limits.connections = 4;
+    WebConnectionProxy proxy(standInPolicy(), limits);
+    ASSERT_TRUE(proxy.start());
+    Answers answers;
+    const ProxyShares::Credential full = proxy.issueShare();
+    const ProxyShares::Credential other = proxy.issueShare();
+    std::vector<std::unique_ptr<ProxyClient>> waits;
+    for (int index = 0; index < limits.connections; ++index)
+        waits.push_back(heldRequest(proxy, answers, QStringLiteral("/slow"), full));
+
+    const ProxiedAnswer fullsNext = exchange(proxy.port(), plainRequest("GET", answers.url("/"), credentialField(full)));
+    const ProxiedAnswer othersNext = exchange(proxy.port(), plainRequest("GET", answers.url("/"), credentialField(other)));
+
+    EXPECT_EQ(fullsNext.status(), 503);
+    EXPECT_EQ(othersNext.status(), 200);
+    EXPECT_EQ(othersNext.body(), "answered");
+    EXPECT_FALSE(anyClosed(waits));
+}
+
+TEST(WebConnectionProxyShareLimits, APageAtItsUnfinishedHeadLimitClosesOnlyItsOwnKeptConnection)
+{
+    WebProxyLimits limits;
+    limits.unfinishedHeads = 3;
+    WebConnectionProxy proxy(standInPolicy(), limits);
+    ASSERT_TRUE(proxy.start());
+    Answers answers;
+    const ProxyShares::Credential full = proxy.issueShare();
+    const ProxyShares::Credential other = proxy.issueShare();
+    std::vector<std::unique_ptr<ProxyClient>> fulls;
+    for (int index = 0; index < limits.unfinishedHeads; ++index)
+        fulls.push_back(keptConnection(proxy, answers, full));
+
+    // Another page's kept connections, and its new one still sending its head.
+    std::vector<std::unique_ptr<ProxyClient>> others;
+    for (int index = 0; index < limits.unfinishedHeads; ++index)
+        others.push_back(keptConnection(proxy, answers, other));
+    ProxyClient othersUnfinished(proxy.port());
+    ASSERT_TRUE(othersUnfinished.send("GET "));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return proxy.load().unfinishedHeads == 2 * limits.unfinishedHeads + 1; }));
+    EXPECT_FALSE(testsupport::waitUntil([&] { return anyClosed(fulls); }, std::chrono::seconds(1)));
+
+    // One more of its own closes its own oldest.
+    std::unique_ptr<ProxyClient> fullsNewest = keptConnection(proxy, answers, full);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !isOpen(*fulls.front()); }));
+    EXPECT_FALSE(testsupport::waitUntil([&] { return anyClosed(others) || !isOpen(*fullsNewest); }, std::chrono::seconds(1)));
 }
 
 } // namespace
