@@ -1,7 +1,6 @@
 #include "Storage/ToolWriteRecords.h"
 
 #include "Configuration/Vidiv.h"
-#include "Foundation/FileDescriptor.h"
 #include "Foundation/OpenWithoutLinks.h"
 #include "Foundation/Paths.h"
 #include "Storage/RecordedTemporary.h"
@@ -72,9 +71,8 @@ bool isThere(const RecordedTemporary& temporary)
 // process holds the record: its temporaries come and go as it writes.
 void addPresentOfRecord(int recordsFolder, const QByteArray& recordName, QSet<QByteArray>& names)
 {
-    const FileDescriptor record(
-        ::openat(recordsFolder, recordName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!record.isValid() || ::flock(record.get(), LOCK_SH | LOCK_NB) != 0)
+    const FileDescriptor record = openUnheld(recordsFolder, recordName, LOCK_SH);
+    if (!record.isValid())
         return;
     RecordEntries entries(record.get());
     while (const std::optional<QByteArray> entry = entries.next()) {
@@ -92,6 +90,23 @@ std::optional<QString> folder()
     if (!app)
         return std::nullopt;
     return Paths::appending(*app, recordsFolderName);
+}
+
+FileDescriptor openFolder()
+{
+    const std::optional<QString> records = folder();
+    if (!records)
+        return FileDescriptor();
+    return FileDescriptor(
+        openWithoutLinks(AT_FDCWD, QFile::encodeName(*records).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+FileDescriptor openUnheld(int recordsFolder, const QByteArray& name, int lock)
+{
+    FileDescriptor record(::openat(recordsFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!record.isValid() || ::flock(record.get(), lock | LOCK_NB) != 0)
+        return FileDescriptor();
+    return record;
 }
 
 QString newRecordName()
@@ -164,11 +179,7 @@ void noteGone(const QByteArray& name)
 QSet<QByteArray> presentNames()
 {
     QSet<QByteArray> names = Making::shared().names();
-    const std::optional<QString> records = folder();
-    if (!records)
-        return names;
-    const FileDescriptor recordsFolder(
-        openWithoutLinks(AT_FDCWD, QFile::encodeName(*records).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor recordsFolder = openFolder();
     if (!recordsFolder.isValid())
         return names;
     for (const QByteArray& name : recordNames(recordsFolder.get()))

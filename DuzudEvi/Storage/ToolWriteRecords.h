@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -20,6 +22,11 @@ inline constexpr char entryEnd = '\0';
 
 // The folder of the records; nothing while no app folder is configured.
 std::optional<QString> folder();
+// That folder, opened without following a link; invalid where there is none.
+FileDescriptor openFolder();
+// The record, unless a live process holds it, locked as asked (LOCK_SH to
+// read it, LOCK_EX to clear it); invalid otherwise.
+FileDescriptor openUnheld(int recordsFolder, const QByteArray& name, int lock);
 // A fresh record's file name.
 QString newRecordName();
 // The names of the records in the open records folder.

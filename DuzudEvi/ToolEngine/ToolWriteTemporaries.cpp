@@ -170,8 +170,8 @@ private:
 // Goes through one record unless a live process holds it.
 void finishRecord(int recordsFolder, const QByteArray& name)
 {
-    FileDescriptor record(::openat(recordsFolder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!record.isValid() || ::flock(record.get(), LOCK_EX | LOCK_NB) != 0)
+    const FileDescriptor record = ToolWriteRecords::openUnheld(recordsFolder, name, LOCK_EX);
+    if (!record.isValid())
         return;
     ToolWriteRecords::RecordEntries entries(record.get());
     RecordedFolder folder;
@@ -193,14 +193,11 @@ void noteTemporary(const QString& folder, int folderDescriptor, const QByteArray
 
 void removeLeftovers()
 {
-    const std::optional<QString> records = ToolWriteRecords::folder();
-    if (!records)
+    const FileDescriptor folder = ToolWriteRecords::openFolder();
+    if (!folder.isValid())
         return;
-    const ToolFileWrites::OpenedFolder folder = ToolFileWrites::openFolder(*records);
-    if (folder.failure)
-        return;
-    for (const QByteArray& name : ToolWriteRecords::recordNames(folder.descriptor.get()))
-        finishRecord(folder.descriptor.get(), name);
+    for (const QByteArray& name : ToolWriteRecords::recordNames(folder.get()))
+        finishRecord(folder.get(), name);
 }
 
 } // namespace duzudevi::ToolWriteTemporaries
